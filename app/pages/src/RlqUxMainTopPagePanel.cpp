@@ -2,7 +2,9 @@
 // one-touch run, the memory-card folders and the information area.
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 
+#include "ReelcraftPages/ThemePreviewMonitor.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
+#include "ThemeArea.h"
 #include "TopPageCamcorder.h"
 
 #include "ReelcraftShell/ExtendedItems.h"
@@ -10,6 +12,7 @@
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
+#include "CoreKit/LFile.h"
 #include "CoreKit/Log.h"
 #include "CoreKit/LRegistry.h"
 #include "DiscFlowKeeper/ILCamcorderIntake.h"
@@ -19,6 +22,10 @@
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
+#include "StyleKeeper/ILDvdTheme.h"
+#include "StyleKeeper/ILStyleKeeper.h"
+#include "StyleKeeper/ILThemeCategory.h"
+#include "TBaseU/TClipPreviewerAX.h"
 #include "ReelcraftPages/TopPageDialogs.h"
 #include "Utility/LDriveInformation.h"
 #include "Utility/LFirstPlaySetting.h"
@@ -31,6 +38,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,6 +60,7 @@ constexpr UINT IDS_TOP_WORK_SPACE = 45023;
 constexpr UINT IDS_TOP_VIDEO_SERVER_WAIT = 45067;
 constexpr UINT IDS_TOP_START_REFUSED = 45071;
 constexpr UINT IDS_TOP_CARD_GONE = 45073;
+constexpr UINT IDS_TOP_NO_THEMES = 45093;
 
 constexpr const char16_t* kBurningModeValue = u"BurningMode";
 constexpr const char16_t* kMovieCheckValue = u"FirstDeviceCheckStateMovie";
@@ -110,12 +119,37 @@ void CloseSplash() {
 }
 } // namespace
 
-RlqUxMainTopPagePanel::RlqUxMainTopPagePanel() {
+RlqUxMainTopPagePanel::RlqUxMainTopPagePanel()
+    : m_themeArea(std::make_unique<ThemeArea>(
+          *this, ThemeArea::Names{u"TopPage_SelectThemeCategoryCombo", u"TopPage_SelectThemeListView", u"Thumb",
+                                  u"TopPage_MuteButton", u"TopPage_PreviewMonitorBase"})) {
     g_topPageDestroyed = false;
 }
 
 RlqUxMainTopPagePanel::~RlqUxMainTopPagePanel() {
     g_topPageDestroyed = true;
+}
+
+ThemePreviewMonitor* RlqUxMainTopPagePanel::GetPreviewMonitor() const {
+    return m_themeArea->GetPreviewMonitor();
+}
+
+TClipPreviewerAX* RlqUxMainTopPagePanel::GetThemeMusic() const {
+    return m_themeArea->GetMusic();
+}
+
+bool RlqUxMainTopPagePanel::IsThemeWarningShown() const {
+    return m_themeArea->IsWarningShown();
+}
+
+void RlqUxMainTopPagePanel::ApplySelectedTheme() {
+    if (GetUxStage() != nullptr) {
+        m_themeArea->ApplySelectedTheme(BurningMode() == 1);
+    }
+}
+
+void RlqUxMainTopPagePanel::UpdateThemeMusic() {
+    m_themeArea->UpdateThemeMusic(BurningMode() == 1);
 }
 
 bool RlqUxMainTopPagePanel::IsTopPageDestroyed() {
@@ -208,7 +242,13 @@ bool RlqUxMainTopPagePanel::LeavePage() {
     if (!HasPanelWindow()) {
         return false;
     }
+    m_themeArea->TearDown();
     if (ILDiscFlowKeeper* core = GetDiscFlowKeeper()) {
+        try {
+            core->GetStyleKeeper().RemoveObserver(this);
+        } catch (const std::exception&) {
+            // A core without a theme manager was never observed.
+        }
         core->RemoveObserver(this);
     }
     if (Item(u"TopPage_MovieDeviceCheck") != nullptr) {
@@ -299,6 +339,15 @@ void RlqUxMainTopPagePanel::OnCommand(const CUxCommand& command) {
         }
     } else if (is(u"GoToEditMode")) {
         GoToEditMode();
+    } else if (is(u"MuteButtonClicked")) {
+        if (auto* mute = dynamic_cast<CUxItem*>(Item(u"TopPage_MuteButton"))) {
+            mute->SetItemMode(mute->GetItemMode().CompareNoCase(u"On") == 0 ? u"Off" : u"On");
+            UpdateThemeMusic();
+        }
+    } else if (is(u"CategoryComboSelectChanged")) {
+        m_themeArea->OnCategoryChosen();
+    } else if (is(u"ThemeListSelectChanged")) {
+        ApplySelectedTheme();
     }
 }
 
@@ -386,6 +435,9 @@ LRESULT RlqUxMainTopPagePanel::OnPanelMessage(UINT message, WPARAM wParam, LPARA
         return 0;
     case WM_AUTO_START_REQUEST:
         OnAutoStartRequest();
+        return 0;
+    case TClipPreviewerAX::kNotifyMessage:
+        m_themeArea->OnMusicNotify(wParam, lParam);
         return 0;
     case WM_DEVICECHANGE:
         OnDeviceChange(wParam);
@@ -476,6 +528,15 @@ void RlqUxMainTopPagePanel::OnPageEntered() {
         break;
     }
     CloseSplash();
+    ILStyleKeeper* style = nullptr;
+    if (core != nullptr) {
+        try {
+            style = &core->GetStyleKeeper();
+            style->AddObserver(this);
+        } catch (const std::exception&) {
+            style = nullptr;
+        }
+    }
     if (ILEasyrunSettings* settings = EasyrunSettings()) {
         SetChecked(u"TopPage_RewindTapeCheck", settings->GetRewindTape());
     }
@@ -486,8 +547,16 @@ void RlqUxMainTopPagePanel::OnPageEntered() {
     SetChecked(u"TopPage_StillDeviceCheck", !collaboration && LoadGeneral(kStillCheckValue).value_or(0) != 0);
     EnableStillInput(!Checked(u"TopPage_StillDeviceCheck"));
     RefreshStillDrives();
-    if (core != nullptr && core->GetStateFlag()) {
+    const bool themes = m_themeArea->SetUp(style);
+    if (themes && core != nullptr && core->GetStateFlag()) {
         OnCoreReady();
+    }
+    if (!themes && style != nullptr) {
+        // The program cannot make a disc without a theme.
+        Box(IDS_TOP_NO_THEMES, MB_OK | MB_ICONERROR);
+        if (CWnd* main = AfxGetMainWnd()) {
+            main->PostMessage(WM_CLOSE, 0, 0);
+        }
     }
 }
 
@@ -553,6 +622,14 @@ void RlqUxMainTopPagePanel::SelectBurningMode(int32_t mode) {
 void RlqUxMainTopPagePanel::ArrangeForMode(int32_t mode) {
     const bool video = mode == 1;
     SetMode(u"TopPage_EasyrunText", video ? u"Video" : mode == 2 ? u"VR" : u"HD");
+    if (Item(u"TopPage_DVD_MenuBase") != nullptr) {
+        m_themeArea->ShowPreview(video);
+    }
+    if (video) {
+        m_themeArea->ResumeMusic();
+    } else {
+        m_themeArea->PauseMusic();
+    }
     Show(u"TopPage_DVD_MenuBase", video);
     Show(u"TopPage_StillDeviceBase", video);
     Show(u"TopPage_GoToEditMouseOverArea", video);
@@ -913,7 +990,8 @@ void RlqUxMainTopPagePanel::StartEasyrun() {
                 return;
             }
         }
-        // The theme's preview and music come back with the theme area.
+        // The theme's preview and music come back.
+        ApplySelectedTheme();
     }
     pageBusy = 0;
     UpdateInfoArea();
@@ -954,6 +1032,21 @@ void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings
     settings.SetMenuOption(LFirstPlaySetting::IsFirstPlayTopMenu());
     auto* spin = dynamic_cast<CUxItemSpinBox*>(Item(u"TopPage_TapeLengthSpin"));
     args.tapeMinutes = spin ? spin->GetValue() : 60;
+    m_themeArea->ReleaseMusic();
+    if (ThemePreviewMonitor* monitor = GetPreviewMonitor()) {
+        monitor->Stop();
+        try {
+            ILStyleKeeper& style = core.GetStyleKeeper();
+            ILThemeCategory* category = style.GetThemeCategory(style.GetSelectedThemeCategoryIndex());
+            if (ILDvdTheme* theme = category ? category->GetSelectedTheme() : nullptr) {
+                if (LFile* picture = theme->GetSamplePictureFile()) {
+                    monitor->ShowStillImage(*picture);
+                }
+            }
+        } catch (const std::exception&) {
+            // No theme chosen: the preview stays empty.
+        }
+    }
     ILCapacityInformation* capacity = core.GetCapacityInformation();
     const bool large = capacity != nullptr && capacity->IsLargeDisc();
     if (!HasWorkSpace(capacity ? capacity->GetFreeSpace() : 0, large)) {

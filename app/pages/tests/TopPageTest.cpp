@@ -3,6 +3,9 @@
 // stand for the memory cards: the disc kinds and their tabs, the processor tests for DVD-VR, the card
 // folders and the information area that decides whether the one-touch run may start.
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
+#include "ReelcraftPages/RlqUxMenuThemePanel.h"
+#include "ReelcraftPages/RlqUxThemeListView.h"
+#include "ReelcraftPages/ThemePreviewMonitor.h"
 #include "ReelcraftPages/TopPageDialogs.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
 
@@ -18,7 +21,10 @@
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "Mfc/AfxWin.h"
+#include "TBaseU/TClipPreviewerAX.h"
 #include "TestSupport/ScratchFolder.h"
+#include "ThemeFixtures/ThemeFixtureBuilder.h"
+#include "Utility/LFirstPlaySetting.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/UxControls.h"
 #include "os/DriveMap.h"
@@ -86,6 +92,12 @@ protected:
         }
         Os::SetDriveTableSource(&m_drives);
         SetTopPageProcessorFacts(3, 3000, false);
+        // The fixture themes as the installed ones.
+        const std::string themes = m_folder + "/themes";
+        ThemeFixtures::WriteThemes(themes);
+        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
+                                    "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(themes));
+        LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
     }
     void TearDown() override {
         if (m_stage) {
@@ -94,7 +106,10 @@ protected:
         m_stage.reset();
         m_host.DestroyWindow();
         CWnd::DeleteTempMap();
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMainTopPagePanel", {});
+        for (const char16_t* name : {u"RlqUxMainTopPagePanel", u"RlqUxMenuThemePanel", u"RlqUxThemeListView",
+                                     u"RlqUxThemeListViewElement"}) {
+            CUxClassFactoryCustom::RegisterItemClass(name, {});
+        }
         Os::SetDriveTableSource(nullptr);
         SetTopPageProcessorFacts(-1, 0, false);
         unsetenv("VELMORA_BURN_DRIVES");
@@ -116,6 +131,7 @@ protected:
         TestSupport::WriteFileBytes(path, scene);
         CUxClassFactoryCustom::RegisterItemClass(
             u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
+        RegisterMenuPageClasses();
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
                                     HMENU()));
         m_stage = std::make_unique<CUxStageCustom>();
@@ -522,6 +538,64 @@ TEST_F(TopPageTest, AStartTheInformationAreaRefusesSays45071) {
     script.Run();
     EXPECT_TRUE(dialogs.runs.empty());
     EXPECT_EQ(m_panel->gaugeSuspended, 0);
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMusicUntilMuted) {
+    UseWriter(true);
+    Enter();
+    auto* categories = Item<CItemComboBox>(u"TopPage_SelectThemeCategoryCombo");
+    ASSERT_NE(categories, nullptr);
+    ASSERT_EQ(categories->GetStringNumber(), static_cast<int>(ThemeFixtures::Categories().size()));
+    ILStyleKeeper& style = m_stage->PeekDiscFlowKeeper()->GetStyleKeeper();
+    EXPECT_EQ(categories->GetSelectedIndex(), static_cast<int>(style.GetSelectedThemeCategoryIndex()));
+    auto* mute = Item<CUxItem>(u"TopPage_MuteButton");
+    EXPECT_EQ(mute->GetItemMode(), CString(u"Off")) << "nothing stored: not muted";
+    ASSERT_NE(m_panel->GetPreviewMonitor(), nullptr);
+
+    // The first category's themes, the first one chosen: its picture, and its music playing.
+    categories->SelectString(0);
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
+    auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
+    ASSERT_GE(themes->GetElementCount(), 1);
+    themes->SetSelectAll(FALSE);
+    themes->SetElementSelect(0, TRUE);
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"ThemeListSelectChanged", u"", u"", 0));
+    EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
+    ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
+    EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_Theme");
+
+    // At its end the music starts over.
+    for (int step = 0; step < 80 && m_panel->GetThemeMusic() != nullptr; ++step) {
+        m_session.Advance(50);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        UiTestSession::Pump();
+    }
+    ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
+    EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
+
+    // DVD-VR pauses it and hides the preview; DVD-Video brings both back.
+    Command(RlqUxMainTopPagePanel::ID_DASH_VR_MODE);
+    EXPECT_FALSE(m_panel->GetThemeMusic()->IsPlaying());
+    EXPECT_FALSE(m_panel->GetPreviewMonitor()->IsWindowVisible());
+    Command(RlqUxMainTopPagePanel::ID_VIDEO_MODE);
+    EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
+    EXPECT_TRUE(m_panel->GetPreviewMonitor()->IsWindowVisible());
+
+    // Muting lets the player go and is stored.
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"MuteButtonClicked", u"", u"", 0));
+    EXPECT_EQ(mute->GetItemMode(), CString(u"On"));
+    EXPECT_EQ(m_panel->GetThemeMusic(), nullptr);
+    EXPECT_EQ(General(u"ThemePreviewMute"), 1ul);
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"MuteButtonClicked", u"", u"", 0));
+    ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
+    EXPECT_EQ(General(u"ThemePreviewMute"), 0ul);
 }
 
 } // namespace

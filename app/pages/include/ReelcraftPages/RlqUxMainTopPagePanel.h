@@ -8,11 +8,16 @@
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class TClipPreviewerAX;
 
 namespace Velmora {
 
 class ILCamcorderIntake;
+class ThemeArea;
+class ThemePreviewMonitor;
 class ILDiscFlowKeeper;
 struct EasyrunDialogArgs;
 class ILEasyrunSettings;
@@ -73,6 +78,9 @@ public:
     static int32_t CamcorderRefusal(int32_t condition, int32_t mode, bool qWire, uint32_t capabilities);
     // Whether `freeBytes` of the work folder's drive are enough: 12 GiB for a large disc, else 6 GiB.
     static bool HasWorkSpace(uint64_t freeBytes, bool largeDisc);
+    // The theme list's selection into the theme manager, the preview and the music.
+    void ApplySelectedTheme();
+    void UpdateThemeMusic();
     // Rebuilds the information area (unless the core is not ready or devices are changing, when it
     // retries every second); whether the one-touch run may start.
     bool UpdateInfoArea();
@@ -85,12 +93,14 @@ public:
     bool IsAnalogDashVRCapable();
 
     // What the page holds, for the tests and the screenshot program.
+    ThemePreviewMonitor* GetPreviewMonitor() const;
+    TClipPreviewerAX* GetThemeMusic() const;
     bool IsCoreReady() const { return m_coreReady != 0; }
     bool AreDevicesChanging() const { return m_devicesChanged != 0; }
     bool IsAutomaticRunBusy() const { return m_automaticRunBusy != 0; }
     bool IsWriterProblemShown() const { return m_writerProblemShown != 0; }
     bool IsAnalogDeviceAvailable() const { return m_analogDeviceAvailable != 0; }
-    bool IsThemeWarningShown() const { return m_themeWarningShown != 0; }
+    bool IsThemeWarningShown() const;
     UINT GetInfoRetryTimer() const { return m_infoRetryTimer; }
     UINT GetStillDriveTimer() const { return m_stillDriveTimer; }
     // How often the page's set-up on entry (message 1542) ran.
@@ -139,11 +149,11 @@ private:
     // The space check and the run's dialog, once the settings are handed over.
     void RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings& settings, EasyrunDialogArgs& args, int32_t mode);
 
+    std::unique_ptr<ThemeArea> m_themeArea;
     uint8_t m_coreReady = 0;
     uint8_t m_devicesChanged = 0;
     UINT m_infoRetryTimer = 0;
     UINT m_stillDriveTimer = 0;
-    uint8_t m_themeWarningShown = 0;
     uint8_t m_qWireDashVRPossible = 0;
     uint8_t m_analogDashVRPossible = 1;
     uint8_t m_automaticRunBusy = 0;
