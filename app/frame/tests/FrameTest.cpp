@@ -21,6 +21,7 @@
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "TestSupport/ScratchFolder.h"
+#include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -301,6 +303,11 @@ TEST_F(FrameTest, MaximisedFrameCoversTheWorkAreaHidesTheResizeBoxAndIsSavedSo) 
 
 TEST_F(FrameTest, RealCoreStartsAndStopsWithTheFrame) {
     CMainFrame::SetStageMaker({}); // the workflow core itself
+    // The program needs menu themes: the fixture ones are the installed ones.
+    const std::string themes = TestSupport::MakeScratchFolder("frame-themes");
+    ThemeFixtures::WriteThemes(themes);
+    TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
+                                "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(themes));
     UiScript script(m_session);
     Start(script);
     ASSERT_TRUE(m_started);

@@ -548,7 +548,7 @@ void RlqUxMainTopPagePanel::OnPageEntered() {
     EnableStillInput(!Checked(u"TopPage_StillDeviceCheck"));
     RefreshStillDrives();
     const bool themes = m_themeArea->SetUp(style);
-    if (themes && core != nullptr && core->GetStateFlag()) {
+    if (core != nullptr && core->GetStateFlag()) {
         OnCoreReady();
     }
     if (!themes && style != nullptr) {
