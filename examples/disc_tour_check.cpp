@@ -12,12 +12,13 @@
 // order, to the movie's title or to another menu page; the top menu's picture N (its first is 1) must
 // match the theme's still PNG above 30 dB. With --chapters the movie has N chapters over chapter pages
 // with the given thumbnail places and arrow places (see CheckChapterPages).
-// disc_tour_check --image IMAGE CLIP reads a disc image written without its folder (disc_flow_tour's):
-// UDF, and one title as long as CLIP. disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters
-// of a movie of one or more sources (one chapter each, the disc's first): every title carries exactly
-// the sound streams its title set declares, and each chapter has the movie's picture aspect and its
-// source's length, sound and picture (against the FFmpeg program's picture of the source). Prints one
-// line per fault and exits 1 when there is any.
+// disc_tour_check --image IMAGE CLIP [--menus] reads a disc image written without its folder
+// (disc_flow_tour's): UDF, and one title as long as CLIP (with --menus, one of its titles).
+// disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters of a movie of one or more sources
+// (one chapter each, the disc's first): every title carries exactly the sound streams its title set
+// declares, and each chapter has the movie's picture aspect and its source's length, sound and
+// picture (against the FFmpeg program's picture of the source). Prints one line per fault and exits 1
+// when there is any.
 #include "DiscWalk.h"
 
 extern "C" {
@@ -527,8 +528,9 @@ void CheckChapterPages(const DiscWalk::Walk& walk, int movieTitle, int chapters,
     }
 }
 
-// A disc image written without its folder: UDF, and one title as long as the clip.
-int CheckImageOnly(const std::string& image, const std::string& clip) {
+// A disc image written without its folder: UDF, and one title as long as the clip (with `menus`, one
+// of its titles: the others are the theme's opening and link clips).
+int CheckImageOnly(const std::string& image, const std::string& clip, bool menus) {
     if (!HasUdf(image)) {
         Fault(image + ": no UDF volume descriptor");
     }
@@ -536,6 +538,14 @@ int CheckImageOnly(const std::string& image, const std::string& clip) {
     const double clipSeconds = ClipSeconds(clip);
     if (titles.empty()) {
         Fault(image + ": libdvdread cannot read the video manager or finds no title");
+    } else if (menus) {
+        const auto movie = std::find_if(titles.begin(), titles.end(), [&](double seconds) {
+            return std::fabs(seconds - clipSeconds) <= 0.5;
+        });
+        if (clipSeconds < 0 || movie == titles.end()) {
+            Fault("none of the " + std::to_string(titles.size()) + " titles plays as long as the clip (" +
+                  std::to_string(clipSeconds) + " s)");
+        }
     } else if (titles.size() != 1) {
         Fault("the disc has " + std::to_string(titles.size()) + " titles, not 1");
     } else if (clipSeconds < 0 || std::fabs(titles[0] - clipSeconds) > 0.5) {
@@ -862,12 +872,13 @@ int main(int argc, char** argv) {
             "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
             "[--links title|menu,...]\n"
             "                       [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]\n"
-            "       disc_tour_check --image IMAGE CLIP\n"
+            "       disc_tour_check --image IMAGE CLIP [--menus]\n"
             "       disc_tour_check --movie OUT 4:3|16:9 SECONDS,sound|silent[,REFERENCE.png,AT]...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "--image") == 0) {
-        return argc == 4 ? CheckImageOnly(argv[2], argv[3]) : 2;
+        const bool menus = argc == 5 && std::strcmp(argv[4], "--menus") == 0;
+        return argc == 4 || menus ? CheckImageOnly(argv[2], argv[3], menus) : 2;
     }
     if (std::strcmp(argv[1], "--movie") == 0) {
         std::vector<ChapterSpec> chapters;

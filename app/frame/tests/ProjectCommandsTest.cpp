@@ -141,6 +141,10 @@ public:
     void StartEasyrun() override { m_state.calls.push_back("return to top"); }
     // The menu theme page asks for the menu tree as it opens.
     void StartEditingMenu() override {}
+    // The HDV project page asks for its estimate, the disc's title and the writers as it opens.
+    void EndHdDataDisc() override {}
+    const LString& GetMenuTitle() override { return m_title; }
+    ILDiscScribe* GetDiscScribe() override { return nullptr; }
     ILEasyrun* GetEasyrun() override { return this; }
     ILProjectManagement* GetProjectManagement() override { return this; }
     ILContentsImporter* GetContentsImporter() override { return m_state.hasImporter ? &m_importer : nullptr; }
@@ -181,7 +185,6 @@ public:
     void SetRewindTape(bool) override {}
     const LString& GetStillDriveLetter() override { return m_stillDrive; }
     ILCamcorderIntake* GetCamcorderIntake() override { return nullptr; }
-    ILDiscScribe* GetDiscScribe() override { return nullptr; }
     int32_t SendCamcorderError() override { return 0; }
 
     void FinishCapsules() {
@@ -224,6 +227,7 @@ public:
     ProjectStyleKeeper m_themes{m_runners, m_structure};
     LString m_path;
     LString m_stillDrive{u"M"};
+    LString m_title;
     CapsuleImporter m_importer{m_state, m_reporter.m_hWnd};
 };
 

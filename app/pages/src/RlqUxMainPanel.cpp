@@ -1,10 +1,14 @@
 // The page panel base and the spin lock guard.
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
+#include "ReelcraftPages/RlqUxBurnDVDPanel.h"
+#include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
 
+#include "ReelcraftShell/DVDPreviewNavigatorButton.h"
+#include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UIMouseHookRegistry.h"
 #include "ReelcraftShell/UxStageCustom.h"
@@ -398,6 +402,12 @@ SpinLockGuard::~SpinLockGuard() {
 }
 
 void RegisterPageClasses() {
+    RegisterPreviewNavigatorClasses();
+    RegisterDnDListClasses();
+    CUxClassFactoryCustom::RegisterItemClass(u"RlqUxBurnDVDPanel",
+                                             [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxMainHDVProjectPanel", [] { return static_cast<CUxItem*>(new RlqUxMainHDVProjectPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();
