@@ -26,7 +26,8 @@
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILThemeCategory.h"
 #include "TBaseU/TClipPreviewerAX.h"
-#include "ReelcraftPages/TopPageDialogs.h"
+#include "ReelcraftPages/DlgBurnProgressPlural.h"
+#include "ReelcraftPages/DlgEasyrunBurnProgress.h"
 #include "Utility/LDriveInformation.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "CoreKit/LString.h"
@@ -1059,7 +1060,6 @@ void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings
     args.parent = GetItemsWnd();
     reportFailures = 0;
     m_automaticRunBusy = 1;
-    const TopPageDialogs& dialogs = GetTopPageDialogs();
     INT_PTR end = IDCANCEL;
     if (mode == 3) {
         EasyrunDialogArgs several = args;
@@ -1067,19 +1067,13 @@ void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings
         several.stillsOnly = 0;
         several.hdData = 0;
         m_hdDialogRunning = 1;
-        if (dialogs.runEasyrunSeveralDiscs) {
-            end = dialogs.runEasyrunSeveralDiscs(several);
-        } else {
-            LFILE_LOG(u"RlqUxMainTopPagePanel: no several-discs dialog installed\n");
-        }
+        end = RunSeveralDiscsDialog(several);
         if (IsTopPageDestroyed()) {
             return;
         }
         m_hdDialogRunning = 0;
-    } else if (dialogs.runEasyrun) {
-        end = dialogs.runEasyrun(args);
     } else {
-        LFILE_LOG(u"RlqUxMainTopPagePanel: no one-touch dialog installed\n");
+        end = RunEasyrunDialog(args);
     }
     if (IsTopPageDestroyed()) {
         return;
@@ -1092,6 +1086,18 @@ void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings
     }
     m_automaticRunBusy = 0;
     reportFailures = 1;
+}
+
+INT_PTR RlqUxMainTopPagePanel::RunEasyrunDialog(const EasyrunDialogArgs& args) {
+    DlgEasyrunBurnProgress dialog(args.facade, args.camcorder, args.stillsOnly, args.stage, args.tapeMinutes,
+                                  args.parent);
+    return dialog.DoModal();
+}
+
+INT_PTR RlqUxMainTopPagePanel::RunSeveralDiscsDialog(const EasyrunDialogArgs& args) {
+    DlgEasyrunBurnProgressPlural dialog(args.facade, args.camcorder, args.stillsOnly, args.hdData, args.stage,
+                                        args.tapeMinutes, args.parent);
+    return dialog.DoModal();
 }
 
 void RlqUxMainTopPagePanel::OnAutoStartRequest() {

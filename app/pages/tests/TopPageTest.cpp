@@ -6,7 +6,6 @@
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
 #include "ReelcraftPages/RlqUxThemeListView.h"
 #include "ReelcraftPages/ThemePreviewMonitor.h"
-#include "ReelcraftPages/TopPageDialogs.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
 
 #include "PagesTesting.h"
@@ -56,6 +55,27 @@ class FolderDrives final : public Os::DriveTableSource {
 public:
     std::vector<Os::DriveEntry> Drives() override { return drives; }
     std::vector<Os::DriveEntry> drives;
+};
+
+// The top page with the run's dialogs recorded in place of the program's.
+class RecordingTopPage final : public RlqUxMainTopPagePanel {
+public:
+    INT_PTR RunEasyrunDialog(const EasyrunDialogArgs& args) override {
+        if (realDialogs) {
+            return RlqUxMainTopPagePanel::RunEasyrunDialog(args);
+        }
+        runs.push_back(args);
+        titles.push_back(args.facade->GetEasyrun()->GetSettings()->GetMenuTitle());
+        return IDOK;
+    }
+    INT_PTR RunSeveralDiscsDialog(const EasyrunDialogArgs& args) override {
+        severalDiscs.push_back(args);
+        return IDCANCEL;
+    }
+    bool realDialogs = false;
+    std::vector<EasyrunDialogArgs> runs;
+    std::vector<EasyrunDialogArgs> severalDiscs;
+    std::vector<LString> titles;
 };
 
 std::string TopPageSceneText(const std::string& path) {
@@ -130,13 +150,13 @@ protected:
         const std::string path = m_folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);
         CUxClassFactoryCustom::RegisterItemClass(
-            u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
+            u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RecordingTopPage()); });
         RegisterMenuPageClasses();
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
                                     HMENU()));
         m_stage = std::make_unique<CUxStageCustom>();
         ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
-        m_panel = dynamic_cast<RlqUxMainTopPagePanel*>(
+        m_panel = dynamic_cast<RecordingTopPage*>(
             m_stage->SearchItem(u"TopPagePanel", u"RlqUxMainTopPagePanel"));
         ASSERT_NE(m_panel, nullptr);
         UiScript script(m_session);
@@ -199,7 +219,7 @@ protected:
     FolderDrives m_drives;
     CWnd m_host;
     std::unique_ptr<CUxStageCustom> m_stage;
-    RlqUxMainTopPagePanel* m_panel = nullptr;
+    RecordingTopPage* m_panel = nullptr;
 };
 
 TEST_F(TopPageTest, EachDiscKindArrangesThePageAndIsKeptForTheNextStart) {
@@ -449,31 +469,10 @@ TEST(TopPageStartRulesTest, SixGiBOfWorkSpaceAreEnoughAndTwelveForALargeDisc) {
     EXPECT_FALSE(RlqUxMainTopPagePanel::HasWorkSpace(0, false));
 }
 
-// The run's dialogs, recorded in place of the program's.
-struct RecordedDialogs {
-    RecordedDialogs() {
-        TopPageDialogs dialogs;
-        dialogs.runEasyrun = [this](const EasyrunDialogArgs& args) {
-            runs.push_back(args);
-            titles.push_back(args.facade->GetEasyrun()->GetSettings()->GetMenuTitle());
-            return static_cast<INT_PTR>(IDOK);
-        };
-        dialogs.runEasyrunSeveralDiscs = [this](const EasyrunDialogArgs& args) {
-            severalDiscs.push_back(args);
-            return static_cast<INT_PTR>(IDCANCEL);
-        };
-        SetTopPageDialogs(dialogs);
-    }
-    ~RecordedDialogs() { SetTopPageDialogs({}); }
-    std::vector<EasyrunDialogArgs> runs;
-    std::vector<EasyrunDialogArgs> severalDiscs;
-    std::vector<LString> titles;
-};
-
 TEST_F(TopPageTest, TheStartHandsTheStillsCardToTheRunAndIsRefusedWhenItCannotGoOn) {
     UseWriter(true);
     Enter();
-    RecordedDialogs dialogs;
+    RecordingTopPage& dialogs = *m_panel;
     ILEasyrunSettings* settings = m_stage->PeekDiscFlowKeeper()->GetEasyrun()->GetSettings();
 
     // Nothing to take in: nothing visible happens.
@@ -526,7 +525,7 @@ TEST_F(TopPageTest, TheStartHandsTheStillsCardToTheRunAndIsRefusedWhenItCannotGo
 TEST_F(TopPageTest, AStartTheInformationAreaRefusesSays45071) {
     UseWriter(false);
     Enter();
-    RecordedDialogs dialogs;
+    RecordingTopPage& dialogs = *m_panel;
     UiScript script(m_session);
     // The menu command is not even routed while its update handler disables it; the button's is.
     m_panel->GetPanelWindow()->SendMessage(WM_COMMAND, RlqUxMainTopPagePanel::ID_START_EASYRUN, 0);

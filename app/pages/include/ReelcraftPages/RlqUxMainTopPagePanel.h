@@ -18,14 +18,29 @@ namespace Velmora {
 class ILCamcorderIntake;
 class ThemeArea;
 class ThemePreviewMonitor;
+class CUxStageCustom;
 class ILDiscFlowKeeper;
-struct EasyrunDialogArgs;
 class ILEasyrunSettings;
 class RlqUxItemButtonEx;
 class RlqUxItemTextBoxEx;
 
 class RLQPAGES_API RlqUxMainTopPagePanel : public RlqUxMainPanel {
 public:
+    // What the one-touch run's dialog is made with.
+    struct EasyrunDialogArgs {
+        ILDiscFlowKeeper* facade = nullptr;
+        // The camcorder input is chosen (the several-discs dialog: always 1).
+        int camcorder = 0;
+        // Only the card's stills are taken in (the several-discs dialog: always 0).
+        int stillsOnly = 0;
+        // The several-discs dialog's HD data argument: 0 from the top page.
+        int hdData = 0;
+        CUxStageCustom* stage = nullptr;
+        // The analog recording's minutes.
+        int tapeMinutes = 60;
+        CWnd* parent = nullptr;
+    };
+
     // The page window's messages.
     static constexpr UINT WM_CORE_READY = 2074;
     static constexpr UINT WM_DRIVES_CHANGED = 2075;
@@ -68,7 +83,7 @@ public:
     static bool IsTopPageDestroyed();
 
     // The one-touch run: the checks, the settings handed to the core, the free-space rule and the
-    // run's modal dialog (see TopPageDialogs).
+    // run's modal dialog.
     void StartEasyrun();
     // The core's automatic start request (message 2076).
     void OnAutoStartRequest();
@@ -109,6 +124,10 @@ public:
 protected:
     LRESULT OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
     BOOL OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
+    // The one-touch run's modal dialog (DlgEasyrunBurnProgress), and the several-discs one of the HD
+    // data disc (DlgEasyrunBurnProgressPlural); their end (IDOK, IDCANCEL, ...).
+    virtual INT_PTR RunEasyrunDialog(const EasyrunDialogArgs& args);
+    virtual INT_PTR RunSeveralDiscsDialog(const EasyrunDialogArgs& args);
 
 private:
     // Items by name, and the small steps every handler takes on them; a missing item is skipped.
