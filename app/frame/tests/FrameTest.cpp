@@ -358,16 +358,18 @@ TEST_F(FrameTest, MenuKeysReachTheTopPagesBarAndItsCommandsTheFrame) {
             // A character in a menu: the bar takes it and the menu closes.
             EXPECT_EQ(SendMessageW(frame, WM_MENUCHAR, 'x', 0), LRESULT{0x10000});
         })
-        .Call([&] { EXPECT_EQ(bar->GetCurrentIndex(), 0); }) // 'x' is no title's
+        .Call([&] { EXPECT_EQ(bar->GetCurrentIndex(), 0); })                    // 'x' is no title's
         .Call([frame] { SendMessageW(frame, WM_SYSCOMMAND, SC_KEYMENU, 'g'); }) // Alt+G: the Go menu
         .Call([&] {
             EXPECT_TRUE(bar->IsMenuOpen());
             EXPECT_EQ(bar->GetCurrentIndex(), 2);
         })
         .Key(VK_RETURN) // its first row: back to the top page, which asks first
-        .AnswerBox(IDNO, [](const UiBoxInfo& box) {
-            EXPECT_EQ(Os::Utf16ToUtf8(box.text), "Save the project before going back to the top page?");
-        })
+        .AnswerBox(IDNO,
+                   [](const UiBoxInfo& box) {
+                       EXPECT_EQ(Os::Utf16ToUtf8(box.text),
+                                 "Save the project before going back to the top page?");
+                   })
         .Run();
     EXPECT_FALSE(bar->IsMenuOpen());
     EXPECT_EQ(bar->GetCurrentIndex(), -1);

@@ -122,8 +122,8 @@ void CloseSplash() {
 
 RlqUxMainTopPagePanel::RlqUxMainTopPagePanel()
     : m_themeArea(std::make_unique<ThemeArea>(
-          *this, ThemeArea::Names{u"TopPage_SelectThemeCategoryCombo", u"TopPage_SelectThemeListView", u"Thumb",
-                                  u"TopPage_MuteButton", u"TopPage_PreviewMonitorBase"})) {
+          *this, ThemeArea::Names{u"TopPage_SelectThemeCategoryCombo", u"TopPage_SelectThemeListView",
+                                  u"Thumb", u"TopPage_MuteButton", u"TopPage_PreviewMonitorBase"})) {
     g_topPageDestroyed = false;
 }
 
@@ -291,7 +291,8 @@ void RlqUxMainTopPagePanel::OnXMLLoadEnd() {
     Enable(u"TopPage_GoToEditModeButton", false);
     // The one-touch caption draws the text of its text module; its modes change the item's text.
     CIITextBox::CreateModule(Item(u"TopPage_EasyrunText"));
-    if (Item(u"TopPage_TapeLengthSpin") && Item(u"TopPage_TapeLengthText") && Item(u"TopPage_TapeLengthMinText")) {
+    if (Item(u"TopPage_TapeLengthSpin") && Item(u"TopPage_TapeLengthText") &&
+        Item(u"TopPage_TapeLengthMinText")) {
         Show(u"TopPage_TapeLengthSpin", false);
         Show(u"TopPage_TapeLengthText", false);
         Show(u"TopPage_TapeLengthMinText", false);
@@ -356,7 +357,8 @@ void RlqUxMainTopPagePanel::OnCommand(const CUxCommand& command) {
 
 void RlqUxMainTopPagePanel::update(QelObservable& observable, void* record) {
     RlqUxMainPanel::update(observable, record);
-    const auto* result = dynamic_cast<const LBurningCommandResult*>(static_cast<const LCommandResult*>(record));
+    const auto* result =
+        dynamic_cast<const LBurningCommandResult*>(static_cast<const LCommandResult*>(record));
     CWnd* window = GetPanelWindow();
     if (result == nullptr || window == nullptr || !HasPanelWindow()) {
         return;
@@ -736,13 +738,14 @@ void RlqUxMainTopPagePanel::EnableMovieInput(bool disable) {
     }
     const auto* combo = dynamic_cast<CItemComboBox*>(Item(u"TopPage_SelectAnalogImportDeviceCombo"));
     const bool fewDevices = combo == nullptr || combo->GetStringNumber() < 2;
-    const bool hasTapeLength =
-        Item(u"TopPage_TapeLengthSpin") && Item(u"TopPage_TapeLengthText") && Item(u"TopPage_TapeLengthMinText");
+    const bool hasTapeLength = Item(u"TopPage_TapeLengthSpin") && Item(u"TopPage_TapeLengthText") &&
+                               Item(u"TopPage_TapeLengthMinText");
     Enable(u"TopPage_InputMovieDeviceRadio", !disable);
     SetMode(u"TopPage_qWire_Illust", disable ? u"Disabled" : u"Normal");
     SetMode(u"TopPage_Analog_Illust", disable ? u"Disabled" : u"Normal");
     if (disable) {
-        for (const char16_t* name : {u"TopPage_SelectAnalogImportDeviceCombo", u"TopPage_SelectInputMovieDeviceText"}) {
+        for (const char16_t* name :
+             {u"TopPage_SelectAnalogImportDeviceCombo", u"TopPage_SelectInputMovieDeviceText"}) {
             if (fewDevices) {
                 Show(name, false);
             } else {
@@ -898,7 +901,8 @@ void RlqUxMainTopPagePanel::GoToEditMode() {
 
 // ---- the one-touch run
 
-int32_t RlqUxMainTopPagePanel::CamcorderRefusal(int32_t condition, int32_t mode, bool qWire, uint32_t capabilities) {
+int32_t RlqUxMainTopPagePanel::CamcorderRefusal(int32_t condition, int32_t mode, bool qWire,
+                                                uint32_t capabilities) {
     switch (condition) {
     case 0:
         return mode == 3 ? ((capabilities & 0x40) != 0 ? 45111 : 45110) : 0;
@@ -917,11 +921,6 @@ int32_t RlqUxMainTopPagePanel::CamcorderRefusal(int32_t condition, int32_t mode,
     default:
         return 0;
     }
-}
-
-bool RlqUxMainTopPagePanel::HasWorkSpace(uint64_t freeBytes, bool largeDisc) {
-    constexpr uint64_t kGiB = uint64_t{1} << 30;
-    return freeBytes >= (largeDisc ? 12 : 6) * kGiB;
 }
 
 void RlqUxMainTopPagePanel::StartEasyrun() {
@@ -1052,7 +1051,7 @@ void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings
     const bool large = capacity != nullptr && capacity->IsLargeDisc();
     if (!HasWorkSpace(capacity ? capacity->GetFreeSpace() : 0, large)) {
         CString text;
-        text.Format(LoadText(IDS_TOP_WORK_SPACE).GetString(), large ? 12 : 6);
+        text.Format(LoadText(IDS_TOP_WORK_SPACE).GetString(), WorkSpaceGib(large));
         AfxMessageBox(text.GetString(), MB_OK);
         return;
     }
@@ -1124,8 +1123,10 @@ bool RlqUxMainTopPagePanel::UpdateInfoArea() {
         std::vector<CString> messages;
         CItem* movieCheck = Item(u"TopPage_MovieDeviceCheck");
         CItem* stillCheck = Item(u"TopPage_StillDeviceCheck");
-        const bool stillChosen = stillCheck != nullptr && Checked(u"TopPage_StillDeviceCheck") && stillCheck->IsDrawable();
-        if (movieCheck != nullptr && !Checked(u"TopPage_MovieDeviceCheck") && stillCheck != nullptr && !stillChosen) {
+        const bool stillChosen =
+            stillCheck != nullptr && Checked(u"TopPage_StillDeviceCheck") && stillCheck->IsDrawable();
+        if (movieCheck != nullptr && !Checked(u"TopPage_MovieDeviceCheck") && stillCheck != nullptr &&
+            !stillChosen) {
             messages.push_back(LoadText(IDS_TOP_NOTHING_CHOSEN));
         }
         if (Checked(u"TopPage_MovieDeviceCheck") && Checked(u"TopPage_InputQWireRadio")) {

@@ -152,7 +152,8 @@ void ThemeArea::OnCategoryChosen() {
             element->caption = theme->GetName().GetString();
             try {
                 if (LFile* picture = theme->GetSamplePictureFile()) {
-                    element->SetDIB(m_names.pictureColumn, picture->GetPathName().GetString(), CSize(80, 60), 0);
+                    element->SetDIB(m_names.pictureColumn, picture->GetPathName().GetString(), CSize(80, 60),
+                                    0);
                 }
             } catch (const NullPointerException&) {
                 // A theme without a sample picture shows none.

@@ -20,11 +20,11 @@ class ThemePreviewMonitor;
 class ThemeArea {
 public:
     struct Names {
-        const char16_t* categories;   // CUxItemComboBox
-        const char16_t* themes;       // RlqUxThemeListView
+        const char16_t* categories;    // CUxItemComboBox
+        const char16_t* themes;        // RlqUxThemeListView
         const char16_t* pictureColumn; // the themes' picture column, list mode 1
-        const char16_t* mute;         // CUxItemButton, modes "On" and "Off"
-        const char16_t* previewPlace; // the item the preview monitor's window sits on
+        const char16_t* mute;          // CUxItemButton, modes "On" and "Off"
+        const char16_t* previewPlace;  // the item the preview monitor's window sits on
     };
 
     ThemeArea(RlqUxMainPanel& panel, const Names& names);

@@ -137,7 +137,8 @@ protected:
     // The writer drive F: on a blank DVD-R image, or no writer at all.
     void UseWriter(bool writer) {
         const std::string table = m_folder + "/drives.txt";
-        TestSupport::WriteFileBytes(table, writer ? "F stdio:" + m_folder + "/disc.iso dvd-r 4700000000\n" : "");
+        TestSupport::WriteFileBytes(table,
+                                    writer ? "F stdio:" + m_folder + "/disc.iso dvd-r 4700000000\n" : "");
         setenv("VELMORA_BURN_DRIVES", table.c_str(), 1);
     }
     // The stage with the page's own fragment over the workflow core; entered, and the core ready.
@@ -156,8 +157,8 @@ protected:
                                     HMENU()));
         m_stage = std::make_unique<CUxStageCustom>();
         ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
-        m_panel = dynamic_cast<RecordingTopPage*>(
-            m_stage->SearchItem(u"TopPagePanel", u"RlqUxMainTopPagePanel"));
+        m_panel =
+            dynamic_cast<RecordingTopPage*>(m_stage->SearchItem(u"TopPagePanel", u"RlqUxMainTopPagePanel"));
         ASSERT_NE(m_panel, nullptr);
         UiScript script(m_session);
         script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"TopPage"); }).Run();
@@ -181,7 +182,8 @@ protected:
     RecordedCmdUI UpdateUI(UINT id) {
         RecordedCmdUI ui;
         ui.m_nID = id;
-        EXPECT_TRUE(m_panel->GetPanelWindow()->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr));
+        EXPECT_TRUE(
+            m_panel->GetPanelWindow()->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr));
         return ui;
     }
     void Check(const char16_t* name, bool on, const char16_t* command) {
@@ -210,7 +212,8 @@ protected:
         return value;
     }
     static void DashVR(const char16_t* name, unsigned long value) {
-        LRegistry(LString((std::u16string(Reelcraft::kProductKey) + u"\\DashVR").c_str())).Save(LString(name), value);
+        LRegistry(LString((std::u16string(Reelcraft::kProductKey) + u"\\DashVR").c_str()))
+            .Save(LString(name), value);
     }
 
     UiTestSession m_session;
@@ -258,7 +261,8 @@ TEST_F(TopPageTest, EachDiscKindArrangesThePageAndIsKeptForTheNextStart) {
         EXPECT_EQ(Mode(u"TopPage_DVD_HDVModeTabButton"), CString(kind.hdTab));
         EXPECT_EQ(Mode(u"TopPage_EasyrunText"), CString(kind.caption));
         EXPECT_EQ(Mode(u"TopPage_DVDTitleEditText"), CString(kind.title));
-        EXPECT_EQ(Mode(u"TopPage_MovieDeviceSelectionBase"), CString(kind.mode == 1 ? u"DVD-Video" : u"DVD-VR"));
+        EXPECT_EQ(Mode(u"TopPage_MovieDeviceSelectionBase"),
+                  CString(kind.mode == 1 ? u"DVD-Video" : u"DVD-VR"));
         EXPECT_EQ(Shown(u"TopPage_StillDeviceBase"), kind.stillsShown);
         EXPECT_EQ(Shown(u"TopPage_DVD_MenuBase"), kind.stillsShown);
         EXPECT_EQ(Shown(u"TopPage_MovieDeviceCheck"), kind.mode == 1);
@@ -301,17 +305,17 @@ TEST_F(TopPageTest, DvdVrFromTheCamcorderFollowsTheProcessorAndTheStoredThreshol
         bool capable;
     };
     const Case cases[] = {
-        {4, 9000, false, 0, 0, false},   // Celeron: never
-        {7, 9000, false, 0, 0, false},   // Crusoe: never
-        {9, 1650, true, 0, 0, true},     // Pentium M from 1650 MHz
-        {9, 1649, false, 0, 0, false},   //
-        {3, 2350, false, 0, 0, true},    // Pentium 4 from 2350 MHz
-        {3, 9000, true, 0, 0, false},    // unless mobile
-        {3, 2349, false, 0, 0, false},   //
-        {15, 2350, true, 0, 0, true},    // any other from 2350 MHz, mobile or not
-        {15, 2349, false, 0, 0, false},  //
+        {4, 9000, false, 0, 0, false},    // Celeron: never
+        {7, 9000, false, 0, 0, false},    // Crusoe: never
+        {9, 1650, true, 0, 0, true},      // Pentium M from 1650 MHz
+        {9, 1649, false, 0, 0, false},    //
+        {3, 2350, false, 0, 0, true},     // Pentium 4 from 2350 MHz
+        {3, 9000, true, 0, 0, false},     // unless mobile
+        {3, 2349, false, 0, 0, false},    //
+        {15, 2350, true, 0, 0, true},     // any other from 2350 MHz, mobile or not
+        {15, 2349, false, 0, 0, false},   //
         {15, 2000, false, 2000, 0, true}, // the stored thresholds win
-        {9, 1600, false, 0, 1500, true}, //
+        {9, 1600, false, 0, 1500, true},  //
         {9, 1600, false, 0, 1700, false},
     };
     for (const Case& c : cases) {
@@ -448,14 +452,15 @@ TEST(TopPageStartRulesTest, TheCamcorderConditionRefusesByDiscKind) {
         int32_t refusal;
     };
     const Case cases[] = {
-        {0, 1, true, 0, 0},        {0, 2, true, 0, 0},       {0, 3, true, 0, 45110}, {0, 3, true, 0x40, 45111},
-        {1, 1, true, 0, 45102},    {1, 2, true, 0, 45103},   {1, 3, true, 0, 45104}, {1, 0, true, 0, -1},
-        {2, 1, true, 0, 0},        {2, 3, true, 0, 45107},   {3, 2, true, 0, 45105}, {3, 2, false, 0, 0},
-        {3, 3, true, 0, 0},        {4, 3, true, 0, 45108},   {5, 3, true, 0, 45106}, {6, 3, true, 0, 45109},
-        {6, 1, true, 0, 0},        {7, 3, true, 0, 0},
+        {0, 1, true, 0, 0},     {0, 2, true, 0, 0},     {0, 3, true, 0, 45110}, {0, 3, true, 0x40, 45111},
+        {1, 1, true, 0, 45102}, {1, 2, true, 0, 45103}, {1, 3, true, 0, 45104}, {1, 0, true, 0, -1},
+        {2, 1, true, 0, 0},     {2, 3, true, 0, 45107}, {3, 2, true, 0, 45105}, {3, 2, false, 0, 0},
+        {3, 3, true, 0, 0},     {4, 3, true, 0, 45108}, {5, 3, true, 0, 45106}, {6, 3, true, 0, 45109},
+        {6, 1, true, 0, 0},     {7, 3, true, 0, 0},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RlqUxMainTopPagePanel::CamcorderRefusal(c.condition, c.mode, c.qWire, c.capabilities), c.refusal)
+        EXPECT_EQ(RlqUxMainTopPagePanel::CamcorderRefusal(c.condition, c.mode, c.qWire, c.capabilities),
+                  c.refusal)
             << "condition " << c.condition << " mode " << c.mode << (c.qWire ? " camcorder" : " analog");
     }
 }

@@ -91,8 +91,6 @@ public:
     // none; -1: refused without a message); `qWire` the camcorder input is chosen, `capabilities` its
     // capability bits.
     static int32_t CamcorderRefusal(int32_t condition, int32_t mode, bool qWire, uint32_t capabilities);
-    // Whether `freeBytes` of the work folder's drive are enough: 12 GiB for a large disc, else 6 GiB.
-    static bool HasWorkSpace(uint64_t freeBytes, bool largeDisc);
     // The theme list's selection into the theme manager, the preview and the music.
     void ApplySelectedTheme();
     void UpdateThemeMusic();
@@ -166,7 +164,8 @@ private:
     // False, after telling the user, while the media platform's video server is still getting ready.
     bool WaitForVideoServer();
     // The space check and the run's dialog, once the settings are handed over.
-    void RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings& settings, EasyrunDialogArgs& args, int32_t mode);
+    void RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings& settings, EasyrunDialogArgs& args,
+                    int32_t mode);
 
     std::unique_ptr<ThemeArea> m_themeArea;
     uint8_t m_coreReady = 0;
