@@ -20,6 +20,8 @@
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "Mfc/AfxWin.h"
+#include "QelThread/QelObservable.h"
+#include "RecDiscScribe/LBurningCommandResult.h"
 #include "TBaseU/TClipPreviewerAX.h"
 #include "TestSupport/ScratchFolder.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
@@ -36,6 +38,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Velmora {
@@ -600,6 +603,31 @@ TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMus
     m_panel->OnCommand(CUxCommand(u"TopPage", u"MuteButtonClicked", u"", u"", 0));
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
     EXPECT_EQ(General(u"ThemePreviewMute"), 0ul);
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// The core reports on a thread of its own: a fatal capture error is logged and only posts the
+// information area's rebuild, which then runs on the page's thread.
+TEST_F(TopPageTest, AFatalCaptureErrorRebuildsTheAreaOnThePagesThread) {
+    UseWriter(true);
+    Enter();
+    CItem* first = Item(u"TopPage_Info1_Text");
+    first->SetText(u"stale");
+    QelObservable source;
+    std::thread notifier([&] {
+        LBurningCommandResult result{LCommandId(3)};
+        result.SetEventId(107);
+        result.SetError(ERROR_CODE(411999));
+        m_panel->update(source, &result);
+    });
+    notifier.join();
+    EXPECT_EQ(first->GetText(), CString(u"stale")) << "the notifier touched no item";
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return first->GetText() == Text(30011); }));
 }
 
 } // namespace
