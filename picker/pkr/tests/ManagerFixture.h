@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Velmora {
@@ -110,6 +111,11 @@ public:
     void Clear() {
         std::lock_guard<std::mutex> guard(lock_);
         received_.clear();
+    }
+    // The records so far, taken: what comes while they are handled stays for the next take.
+    std::vector<PKRNotification> Take() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return std::exchange(received_, {});
     }
 
 private:

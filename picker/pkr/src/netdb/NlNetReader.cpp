@@ -2,6 +2,7 @@
 #include "netdb/NlNetReader.h"
 
 #include "netdb/PKRNetRootObject.h"
+#include "nlcdb/NlCdbNames.h"
 #include "nlcdb/NlObjectProperties.h"
 #include "nlcdb/NlObjects.h"
 

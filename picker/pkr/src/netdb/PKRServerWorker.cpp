@@ -2,6 +2,8 @@
 #include "netdb/PKRServerWorker.h"
 
 #include "controls/PKRResourceScope.h"
+#include "nlcdb/NlCdbConnection.h"
+#include "nlcdb/NlCdbNames.h"
 #include "nlcdb/NlObjectProperties.h"
 #include "nlcdb/NlObjects.h"
 #include "sources/PKRUrl.h"
