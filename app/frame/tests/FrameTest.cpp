@@ -21,6 +21,7 @@
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "TestSupport/ScratchFolder.h"
+#include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -301,6 +303,11 @@ TEST_F(FrameTest, MaximisedFrameCoversTheWorkAreaHidesTheResizeBoxAndIsSavedSo) 
 
 TEST_F(FrameTest, RealCoreStartsAndStopsWithTheFrame) {
     CMainFrame::SetStageMaker({}); // the workflow core itself
+    // The program needs menu themes: the fixture ones are the installed ones.
+    const std::string themes = TestSupport::MakeScratchFolder("frame-themes");
+    ThemeFixtures::WriteThemes(themes);
+    TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
+                                "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(themes));
     UiScript script(m_session);
     Start(script);
     ASSERT_TRUE(m_started);
@@ -351,16 +358,18 @@ TEST_F(FrameTest, MenuKeysReachTheTopPagesBarAndItsCommandsTheFrame) {
             // A character in a menu: the bar takes it and the menu closes.
             EXPECT_EQ(SendMessageW(frame, WM_MENUCHAR, 'x', 0), LRESULT{0x10000});
         })
-        .Call([&] { EXPECT_EQ(bar->GetCurrentIndex(), 0); }) // 'x' is no title's
+        .Call([&] { EXPECT_EQ(bar->GetCurrentIndex(), 0); })                    // 'x' is no title's
         .Call([frame] { SendMessageW(frame, WM_SYSCOMMAND, SC_KEYMENU, 'g'); }) // Alt+G: the Go menu
         .Call([&] {
             EXPECT_TRUE(bar->IsMenuOpen());
             EXPECT_EQ(bar->GetCurrentIndex(), 2);
         })
         .Key(VK_RETURN) // its first row: back to the top page, which asks first
-        .AnswerBox(IDNO, [](const UiBoxInfo& box) {
-            EXPECT_EQ(Os::Utf16ToUtf8(box.text), "Save the project before going back to the top page?");
-        })
+        .AnswerBox(IDNO,
+                   [](const UiBoxInfo& box) {
+                       EXPECT_EQ(Os::Utf16ToUtf8(box.text),
+                                 "Save the project before going back to the top page?");
+                   })
         .Run();
     EXPECT_FALSE(bar->IsMenuOpen());
     EXPECT_EQ(bar->GetCurrentIndex(), -1);

@@ -204,6 +204,12 @@ public:
         m_state.calls.push_back("mode " + std::to_string(mode));
         return mode == 2;
     }
+    // What the top page reads as it is entered.
+    bool GetRewindTape() override { return true; }
+    void SetRewindTape(bool) override {}
+    const LString& GetStillDriveLetter() override { return m_stillDrive; }
+    ILCamcorderIntake* GetCamcorderIntake() override { return nullptr; }
+    int32_t SendCamcorderError() override { return 0; }
 
     void FinishCapsules() {
         LBurningCommandResult result{LCommandId(7)};
@@ -245,6 +251,7 @@ public:
     ProjectStyleKeeper m_themes{m_runners, m_structure};
     ProjectClips m_clips{m_runners, m_structure};
     LString m_path;
+    LString m_stillDrive{u"M"};
     LString m_title;
     CapsuleImporter m_importer{m_state, m_reporter.m_hWnd};
 };

@@ -53,7 +53,6 @@ enum : UINT {
     ID_MENU = 32931,
 };
 
-constexpr uint64_t kWorkSpaceUnit = uint64_t{1} << 30; // a GiB
 // The preview's abort or failure, heard on the core's thread: the controls are hidden on the page's.
 constexpr UINT kHidePreviewControls = WM_APP + 0x61;
 
@@ -415,8 +414,9 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
     ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
     ILCapacityInformation* capacity = facade ? facade->GetCapacityInformation() : nullptr;
     ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
-    const int neededGib = capacity && capacity->IsLargeDisc() ? 12 : 6;
-    if (capacity && capacity->GetFreeSpace() < static_cast<uint64_t>(neededGib) * kWorkSpaceUnit) {
+    const bool largeDisc = capacity && capacity->IsLargeDisc();
+    const int neededGib = WorkSpaceGib(largeDisc);
+    if (capacity && !HasWorkSpace(capacity->GetFreeSpace(), largeDisc)) {
         CString format, text;
         format.LoadString(45023);
         text.Format(format.GetString(), neededGib);

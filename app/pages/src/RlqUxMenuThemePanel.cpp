@@ -5,7 +5,7 @@
 #include "ReelcraftPages/RlqUxThemeListView.h"
 #include "ReelcraftPages/ThemePreviewMonitor.h"
 
-#include "PlainBox.h"
+#include "ThemeArea.h"
 
 #include "ReelcraftShell/ExtendedItems.h"
 #include "ReelcraftShell/FlatMenuBar.h"
@@ -31,7 +31,6 @@
 
 namespace Velmora {
 namespace {
-constexpr UINT IDS_GREAT_THEME = 51014;
 constexpr UINT IDS_TITLE_FOR_EVERY_MENU = 51009;
 constexpr const char16_t* kNextStep = u"MenuTheme_NaviNextStepExplanation";
 constexpr const char16_t* kPreviousStep = u"MenuTheme_NaviPrevStepExplanation";
@@ -51,25 +50,24 @@ bool Same(const CString& a, const char16_t* b) {
     return a.CompareNoCase(b) == 0;
 }
 
-bool IsMuted() {
-    try {
-        unsigned long muted = 0;
-        return LRegistry(LString(Reelcraft::kGeneralKey))
-                   .Load(LString(RlqUxMenuThemePanel::kMuteValue), muted) &&
-               muted != 0;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
 } // namespace
 
-RlqUxMenuThemePanel::RlqUxMenuThemePanel() = default;
+RlqUxMenuThemePanel::RlqUxMenuThemePanel()
+    : m_themeArea(std::make_unique<ThemeArea>(
+          *this, ThemeArea::Names{kCategories, kThemes, u"Name", kMuteButton, kPreviewWindow})) {}
 
-RlqUxMenuThemePanel::~RlqUxMenuThemePanel() {
-    ReleaseSoundPlayer();
-    if (m_previewMonitor && m_previewMonitor->m_hWnd) {
-        m_previewMonitor->DestroyWindow();
-    }
+RlqUxMenuThemePanel::~RlqUxMenuThemePanel() = default;
+
+ThemePreviewMonitor* RlqUxMenuThemePanel::GetPreviewMonitor() const {
+    return m_themeArea->GetPreviewMonitor();
+}
+
+TClipPreviewerAX* RlqUxMenuThemePanel::GetSoundPlayer() const {
+    return m_themeArea->GetMusic();
+}
+
+bool RlqUxMenuThemePanel::IsGreatThemeWarningShown() const {
+    return m_themeArea->IsWarningShown();
 }
 
 void RlqUxMenuThemePanel::GetClassNames(std::vector<CString>& names) {
@@ -105,29 +103,11 @@ bool RlqUxMenuThemePanel::EnterPage() {
     return created;
 }
 
-void RlqUxMenuThemePanel::ReleaseSoundPlayer() {
-    if (m_soundPlayer != nullptr) {
-        m_soundPlayer->Release();
-        m_soundPlayer = nullptr;
-    }
-}
-
 bool RlqUxMenuThemePanel::LeavePage() {
     if (!HasPanelWindow()) {
         return false;
     }
-    ReleaseSoundPlayer();
-    if (CItem* item = SearchChildCItem(kPreviewWindow, u"CUxItemPlain")) {
-        if (auto* module = dynamic_cast<CIIWindow*>(item->GetHookModule(CIIWindow::GetModuleName()))) {
-            module->ReleaseWindow();
-        }
-    }
-    if (m_previewMonitor) {
-        if (m_previewMonitor->m_hWnd) {
-            m_previewMonitor->DestroyWindow();
-        }
-        m_previewMonitor.reset();
-    }
+    m_themeArea->TearDown();
     if (ILDiscFlowKeeper* facade = GetDiscFlowKeeper()) {
         try {
             facade->GetStyleKeeper().RemoveObserver(this);
@@ -147,7 +127,7 @@ LRESULT RlqUxMenuThemePanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM 
     }
     if (message == TClipPreviewerAX::kNotifyMessage) {
         handled = true;
-        OnSoundPlayerNotify(wParam, lParam);
+        m_themeArea->OnMusicNotify(wParam, lParam);
         return 0;
     }
     return RlqUxMainPanel::OnPanelMessage(message, wParam, lParam, handled);
@@ -182,42 +162,9 @@ void RlqUxMenuThemePanel::OnPageStart() {
     }
     // The core makes the menu tree of the selected theme and moves on to menu editing.
     facade->StartEditingMenu();
-    if (!m_previewMonitor) {
-        m_previewMonitor = std::make_unique<ThemePreviewMonitor>();
-        CWnd* host = GetItemsWnd();
-        m_previewMonitor->Create(u"", WS_CHILD | WS_VISIBLE, CRect(), host, 0xFFFF);
-    }
-    if (CItem* item = SearchChildCItem(kPreviewWindow, u"CUxItemPlain")) {
-        if (CIIWindow* module = CIIWindow::CreateModule(item)) {
-            module->SetWindow(m_previewMonitor->m_hWnd);
-            module->RefreshWindow();
-        }
-    }
-    if (auto* mute = dynamic_cast<CUxItem*>(SearchChildCItem(kMuteButton, u"CUxItemButton"))) {
-        mute->SetItemMode(IsMuted() ? u"On" : u"Off");
-    }
-    RestoreSelectedTheme();
-    if (auto* categories = dynamic_cast<CUxItemComboBox*>(SearchChildCItem(kCategories, u"CUxItemComboBox"));
-        categories != nullptr && style != nullptr) {
-        try {
-            categories->DeleteStringAll();
-            const unsigned count = style->GetThemeCategoryCount();
-            for (unsigned i = 0; i < count; ++i) {
-                categories->AddString(style->GetThemeCategory(i)->GetName().GetString());
-            }
-            if (count > 0) {
-                categories->SelectString(static_cast<int>(style->GetSelectedThemeCategoryIndex()));
-            }
-        } catch (const NoSuchElementException&) {
-            // No category selected yet: the box stays as it is.
-        }
-    }
-    if (auto* themes = dynamic_cast<RlqUxThemeListView*>(SearchChildCItem(kThemes, u"RlqUxThemeListView"))) {
-        themes->SetColumnElementRect(u"Name", 1, CRect(6, 6, 86, 66));
-        themes->SetRemoveSelectionOnClickExceptElement(FALSE);
-    }
+    m_themeArea->SetUp(style);
     // The list shows the selected category's themes once the page has started.
-    OnCategoryChanged();
+    m_themeArea->OnCategoryChosen();
     try {
         WriteTitle(facade->GetPageKeeper().GetDvdTitle().GetString());
     } catch (const std::exception&) {
@@ -230,14 +177,11 @@ void RlqUxMenuThemePanel::OnCommand(const CUxCommand& command) {
     const CString& name = command.GetName();
     if (Same(group, u"MenuTheme")) {
         if (Same(name, u"ThemeCategorySelectChanged")) {
-            OnCategoryChanged();
+            m_themeArea->OnCategoryChosen();
         } else if (Same(name, u"ThemeListSelectChanged")) {
-            OnThemeListSelectChanged();
+            m_themeArea->ApplySelectedTheme(true);
         } else if (Same(name, u"MuteButtonClicked")) {
-            if (auto* mute = dynamic_cast<CUxItem*>(SearchChildCItem(kMuteButton, u"CUxItemButton"))) {
-                mute->SetItemMode(Same(mute->GetItemMode(), u"On") ? u"Off" : u"On");
-                UpdateThemeSound();
-            }
+            m_themeArea->ToggleMute();
         } else if (Same(name, u"DVDTitleEditTextChangeText")) {
             OnTitleChanged();
         }
@@ -247,158 +191,6 @@ void RlqUxMenuThemePanel::OnCommand(const CUxCommand& command) {
         } else if (Same(name, u"MouseOutToTaskBar")) {
             Dim(false);
         }
-    }
-}
-
-void RlqUxMenuThemePanel::OnCategoryChanged() {
-    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
-    auto* categories = dynamic_cast<CUxItemComboBox*>(SearchChildCItem(kCategories, u"CUxItemComboBox"));
-    if (facade == nullptr || categories == nullptr) {
-        return;
-    }
-    const int selected = categories->GetSelectedIndex();
-    if (selected < 0) {
-        return;
-    }
-    try {
-        ILStyleKeeper& style = facade->GetStyleKeeper();
-        style.SelectThemeCategory(static_cast<unsigned>(selected));
-        ILThemeCategory* category = style.GetThemeCategory(style.GetSelectedThemeCategoryIndex());
-        auto* themes = dynamic_cast<RlqUxThemeListView*>(SearchChildCItem(kThemes, u"RlqUxThemeListView"));
-        if (category == nullptr || themes == nullptr) {
-            return;
-        }
-        themes->DeleteElementAll();
-        const unsigned count = category->GetThemeCount();
-        std::vector<CItemListViewElement*> elements(count, nullptr);
-        if (count > 0) {
-            themes->CreateElements(static_cast<int>(count), elements.data());
-        }
-        for (unsigned i = 0; i < count; ++i) {
-            auto* element = dynamic_cast<RlqUxThemeListViewElement*>(elements[i]);
-            ILDvdTheme* theme = category->GetTheme(i);
-            if (element == nullptr || theme == nullptr) {
-                continue;
-            }
-            element->caption = theme->GetName().GetString();
-            try {
-                if (LFile* picture = theme->GetSamplePictureFile()) {
-                    element->SetDIB(u"Name", picture->GetPathName().GetString(), CSize(80, 60), 0);
-                }
-            } catch (const NullPointerException&) {
-                // A theme without a sample picture shows none.
-            }
-        }
-        try {
-            const unsigned chosen = category->GetSelectedThemeIndex();
-            if (chosen < count) {
-                themes->SetElementSelect(static_cast<int>(chosen), TRUE);
-            }
-        } catch (const NoSuchElementException&) {
-            // A category without a selected theme selects nothing.
-        }
-        themes->RefreshItems();
-    } catch (const std::exception&) {
-        // The theme manager's failures are reported through its results.
-    }
-}
-
-void RlqUxMenuThemePanel::OnThemeListSelectChanged() {
-    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
-    if (facade == nullptr) {
-        return;
-    }
-    ILStyleKeeper* style = nullptr;
-    try {
-        style = &facade->GetStyleKeeper();
-        ILThemeCategory* category = style->GetThemeCategory(style->GetSelectedThemeCategoryIndex());
-        auto* themes = dynamic_cast<RlqUxThemeListView*>(SearchChildCItem(kThemes, u"RlqUxThemeListView"));
-        const int index = themes ? themes->GetSelectedElementIndex() : -1;
-        if (category != nullptr && index >= 0 && static_cast<unsigned>(index) < category->GetThemeCount()) {
-            style->SelectTheme(static_cast<unsigned>(index));
-            ILDvdTheme* theme = category->GetSelectedTheme();
-            if (m_previewMonitor && theme != nullptr) {
-                m_previewMonitor->Stop();
-                if (IsMotionMenuType(theme->GetMenuType())) {
-                    m_previewMonitor->SetFile(*theme->GetSampleMovieFile());
-                    m_previewMonitor->Play();
-                } else {
-                    m_previewMonitor->ShowStillImage(*theme->GetSamplePictureFile());
-                }
-            }
-            SaveSelectedTheme();
-            UpdateThemeSound();
-        }
-    } catch (const ArrayIndexOutOfBoundsException&) {
-        // On to the first-play check.
-    } catch (const NoSuchElementException&) {
-        // On to the first-play check.
-    } catch (const NullPointerException&) {
-        // A theme without its sample: on to the first-play check.
-    }
-    bool great = false;
-    try {
-        ILThemeCategory* category =
-            style ? style->GetThemeCategory(style->GetSelectedThemeCategoryIndex()) : nullptr;
-        ILDvdTheme* theme = category ? category->GetSelectedTheme() : nullptr;
-        great = theme != nullptr && theme->GetMenuType() == GREAT_MENU;
-    } catch (const std::exception&) {
-        great = false;
-    }
-    if (!LFirstPlaySetting::IsFirstPlayTopMenu() && great) {
-        if (!m_greatThemeWarningShown) {
-            ShowPlainBox(GetItemsWnd(), IDS_GREAT_THEME, MB_OK);
-            m_greatThemeWarningShown = true;
-        }
-    } else {
-        m_greatThemeWarningShown = false;
-    }
-}
-
-void RlqUxMenuThemePanel::UpdateThemeSound() {
-    auto* mute = dynamic_cast<CUxItem*>(SearchChildCItem(kMuteButton, u"CUxItemButton"));
-    if (mute == nullptr) {
-        return;
-    }
-    const bool muted = Same(mute->GetItemMode(), u"On");
-    ReleaseSoundPlayer();
-    try {
-        ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
-        ILStyleKeeper* style = facade ? &facade->GetStyleKeeper() : nullptr;
-        ILThemeCategory* category =
-            style ? style->GetThemeCategory(style->GetSelectedThemeCategoryIndex()) : nullptr;
-        ILDvdTheme* theme = category ? category->GetSelectedTheme() : nullptr;
-        LFile* music = theme ? theme->GetThemeBgmFile() : nullptr;
-        if (music != nullptr) {
-            const CString path = DlgMenuSettingsBgm::ListeningFile(music->GetPathName().GetString());
-            if (!muted && Os::PathNameTaken(path.Str())) {
-                m_soundPlayer = TClipPreviewerAX::CreateInstance();
-                CWnd* window = GetPanelWindow();
-                if (m_soundPlayer->Open(path.GetString(), window ? window->m_hWnd : HWND(), RECT{}, 1) < 0) {
-                    ReleaseSoundPlayer();
-                } else {
-                    m_soundPlayer->Play(-1.0);
-                }
-            }
-        }
-    } catch (const NullPointerException&) {
-        // A theme without music stays silent.
-    } catch (const NoSuchElementException&) {
-        // Nothing selected.
-    } catch (const std::exception&) {
-        // No theme manager.
-    }
-    try {
-        LRegistry(LString(Reelcraft::kGeneralKey)).Save(LString(kMuteValue), muted ? 1ul : 0ul);
-    } catch (const std::exception&) {
-        // Write failures are not reported.
-    }
-}
-
-void RlqUxMenuThemePanel::OnSoundPlayerNotify(WPARAM wParam, LPARAM lParam) {
-    if (m_soundPlayer != nullptr && m_soundPlayer->HandleNotify(wParam, lParam) == 1) {
-        // The music loops.
-        m_soundPlayer->Play(0.0);
     }
 }
 
@@ -453,8 +245,8 @@ void RlqUxMenuThemePanel::OnChangedRect() {
     if (CItem* frameItem = SearchChildCItem(kPreviewFrame, u"CUxItemPlain")) {
         frameItem->SetRect(frame);
     }
-    if (m_previewMonitor && m_previewMonitor->m_hWnd) {
-        m_previewMonitor->Invalidate(TRUE);
+    if (ThemePreviewMonitor* monitor = GetPreviewMonitor(); monitor != nullptr && monitor->m_hWnd) {
+        monitor->Invalidate(TRUE);
     }
     if (CItem* mute = SearchChildCItem(kMuteButton, u"CUxItemButton")) {
         mute->SetRect(CRect(frame.right - 64, frame.bottom + 4, frame.right, frame.bottom + 26));

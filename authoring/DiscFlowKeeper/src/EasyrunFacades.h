@@ -55,6 +55,8 @@ public:
     bool GetSecondOption() override { return m_secondOption; }
     void SetFitToDisc(bool on) override { m_fitToDisc = on; }
     bool IsFitToDisc() override { return m_fitToDisc; }
+    void SetRewindTape(bool on) override { SetSecondOption(on); }
+    bool GetRewindTape() override { return GetSecondOption(); }
 
 private:
     StateMachine& m_machine;

@@ -242,6 +242,27 @@ TEST_F(EasyrunFlow, ANewSettingsObjectFitsNothingAndScans) {
     EXPECT_EQ(FlowTest::Utf8(LEasyrunImportSettings::GetStillDriveLetter()), "G:");
 }
 
+// The rewind choice of the pages is the scan option: the tape's scan (capture mode 4) asks the
+// camcorder to rewind first (capture option 2 on top) only while it is on.
+TEST_F(EasyrunFlow, TheRewindChoiceIsTheScanOptionTheTapeScanTakes) {
+    EXPECT_TRUE(settings->GetRewindTape()) << "on at first";
+    settings->SetRewindTape(false);
+    EXPECT_FALSE(settings->GetRewindTape());
+    EXPECT_FALSE(settings->GetSecondOption());
+    settings->SetSecondOption(true);
+    EXPECT_TRUE(settings->GetRewindTape());
+
+    ASSERT_TRUE(settings->SetBurningMode(2));
+    LDirectMpegCaptureSetting::UseMpegCaptureWhenAutomaticMode();
+    camcorder->flags = 1;
+    settings->SetRewindTape(false);
+    easyrun->StartFromCamcorder(false, true);
+    Idle();
+    ASSERT_EQ(Leaf(), 502) << "scanning the tape";
+    EXPECT_TRUE(calls.Has("camcorder capture options 4")) << ::testing::PrintToString(calls.Entries());
+    EXPECT_FALSE(calls.Has("camcorder capture options 6"));
+}
+
 TEST_F(EasyrunFlow, ACamcorderTapeGoesStraightOntoDvdVrAndBackToTheHub) {
     ASSERT_TRUE(settings->SetBurningMode(2));
     LDirectMpegCaptureSetting::UseMpegCaptureWhenAutomaticMode();

@@ -69,6 +69,12 @@ public:
     // icon shown and the information icon hidden; no message hides the area. True when there was no
     // message. Nothing is touched without "TopPage_InfoArea".
     bool ShowInfoArea(const std::vector<CString>& messages);
+    // The work space a disc needs on the drive of the work and capture folder, in GiB (2^30 bytes): 12
+    // for a large disc (8 000 000 000 bytes and more), else 6; and whether `freeBytes` are enough.
+    static int WorkSpaceGib(bool largeDisc) { return largeDisc ? 12 : 6; }
+    static bool HasWorkSpace(uint64_t freeBytes, bool largeDisc) {
+        return freeBytes >= static_cast<uint64_t>(WorkSpaceGib(largeDisc)) << 30;
+    }
     // The gauge's mode for a fill in per cent; empty: the mode stays.
     static CString DiscGaugeMode(int32_t fill);
     static CString HddGaugeMode(int64_t usedPercent);

@@ -12,6 +12,7 @@ class TClipPreviewerAX;
 
 namespace Velmora {
 
+class ThemeArea;
 class ThemePreviewMonitor;
 
 class RLQPAGES_API RlqUxMenuThemePanel : public RlqUxMainPanel {
@@ -34,9 +35,9 @@ public:
     void OnChangedRect() override;
     void OnXMLLoadEnd() override;
 
-    ThemePreviewMonitor* GetPreviewMonitor() const { return m_previewMonitor.get(); }
-    TClipPreviewerAX* GetSoundPlayer() const { return m_soundPlayer; }
-    bool IsGreatThemeWarningShown() const { return m_greatThemeWarningShown; }
+    ThemePreviewMonitor* GetPreviewMonitor() const;
+    TClipPreviewerAX* GetSoundPlayer() const;
+    bool IsGreatThemeWarningShown() const;
     // The frame around the preview for a preview base of `width` x `height`, from its origin.
     static CRect PreviewFrame(int width, int height);
 
@@ -45,18 +46,11 @@ protected:
 
 private:
     void OnPageStart();
-    void OnCategoryChanged();
-    void OnThemeListSelectChanged();
-    void UpdateThemeSound();
-    void OnSoundPlayerNotify(WPARAM wParam, LPARAM lParam);
     void OnTitleChanged();
     void WriteTitle(const CString& title);
-    void ReleaseSoundPlayer();
     void Dim(bool brighter);
 
-    std::unique_ptr<ThemePreviewMonitor> m_previewMonitor;
-    TClipPreviewerAX* m_soundPlayer = nullptr;
-    bool m_greatThemeWarningShown = false;
+    std::unique_ptr<ThemeArea> m_themeArea;
     bool m_titleUpdateInProgress = false;
 };
 

@@ -56,6 +56,10 @@ public:
     // Off at first.
     virtual void SetFitToDisc(bool on) = 0;
     virtual bool IsFitToDisc() = 0;
+    // Whether the camcorder's tape is rewound before the automatic capture: the scan option above
+    // under the pages' name (on at first, kept in memory only).
+    virtual void SetRewindTape(bool on) = 0;
+    virtual bool GetRewindTape() = 0;
 
 protected:
     virtual ~ILEasyrunSettings();
