@@ -67,7 +67,7 @@ constexpr UINT IDS_DELETE_FOLDER = 45029;
 constexpr UINT IDS_FOLDER_LIMIT = 49030;
 constexpr UINT IDS_FOLDER_FULL = 49032;
 constexpr UINT IDS_EMPTY_TRASH = 50200;
-constexpr int kMenuCell = 16;
+constexpr int kStillMenuCell = 16;
 
 // The detail row's height and the thumbnail's request size.
 constexpr int kDetailHeight = 60;
@@ -1110,7 +1110,7 @@ UINT RlqUxStillEditPanel::TrackMenu(FlatPopupMenu* menu, CPoint screen) {
 
 void RlqUxStillEditPanel::ShowFolderMenu(const CString& elementReference) {
     ILPhotoKeeper* keeper = Keeper();
-    FlatPopupMenu* menu = FlatMenuRegistry::GetInstance()->GetMenu(IDR_FOLDER_MENU, kMenuCell);
+    FlatPopupMenu* menu = FlatMenuRegistry::GetInstance()->GetMenu(IDR_FOLDER_MENU, kStillMenuCell);
     if (keeper == nullptr || menu == nullptr) {
         if (menu != nullptr) {
             FlatMenuRegistry::GetInstance()->DestroyMenu(menu);
@@ -1157,7 +1157,7 @@ void RlqUxStillEditPanel::ShowStillMenu(const CString& elementReference) {
     }
     ILStructStillList* folder = keeper->GetSelectedStillList();
     FlatPopupMenu* menu =
-        folder ? FlatMenuRegistry::GetInstance()->GetMenu(IDR_STILL_MENU, kMenuCell) : nullptr;
+        folder ? FlatMenuRegistry::GetInstance()->GetMenu(IDR_STILL_MENU, kStillMenuCell) : nullptr;
     if (menu == nullptr) {
         return;
     }
@@ -1229,7 +1229,7 @@ void RlqUxStillEditPanel::ShowStillMenu(const CString& elementReference) {
 
 void RlqUxStillEditPanel::ShowTrashMenu() {
     ILPhotoKeeper* keeper = Keeper();
-    FlatPopupMenu* menu = FlatMenuRegistry::GetInstance()->GetMenu(IDR_TRASH_MENU, kMenuCell);
+    FlatPopupMenu* menu = FlatMenuRegistry::GetInstance()->GetMenu(IDR_TRASH_MENU, kStillMenuCell);
     if (menu == nullptr) {
         return;
     }
@@ -1247,7 +1247,7 @@ void RlqUxStillEditPanel::ShowTrashMenu() {
 
 void RlqUxStillEditPanel::ShowSortMenu() {
     CItem* button = SearchChildCItem(kSortButton, u"CUxItemButton");
-    FlatPopupMenu* menu = FlatMenuRegistry::GetInstance()->GetMenu(IDR_SORT_MENU, kMenuCell);
+    FlatPopupMenu* menu = FlatMenuRegistry::GetInstance()->GetMenu(IDR_SORT_MENU, kStillMenuCell);
     if (menu == nullptr) {
         return;
     }

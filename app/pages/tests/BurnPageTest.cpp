@@ -5,6 +5,7 @@
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 
 #include "BurnTesting.h"
+#include "PagesTesting.h"
 
 #include "ReelcraftShell/ExtendedItems.h"
 #include "ReelcraftShell/FlatMenuBar.h"
@@ -54,12 +55,6 @@ constexpr const char* kBurnScene = R"(<Stage width="640" height="480">
 </Stage>
 )";
 
-// An update-command-UI element that remembers what it was told.
-struct RecordingCmdUI : CCmdUI {
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    bool enabled = true;
-};
-
 CString BurnText(UINT id) {
     CString text;
     text.LoadString(id);
@@ -96,7 +91,7 @@ protected:
         m_page->OnCommand(CUxCommand(u"", name, value, u"", 0, nullptr));
     }
     bool Enabled(UINT id) {
-        RecordingCmdUI ui;
+        PagesTesting::RecordingCmdUI ui;
         ui.m_nID = id;
         CWnd* window = m_page->GetPanelWindow();
         EXPECT_NE(window, nullptr);

@@ -198,13 +198,6 @@ GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
     return points;
 }
 
-std::string ReadScene(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 class MenuEditPageTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -212,7 +205,7 @@ protected:
         ASSERT_TRUE(m_session.Started());
         ASSERT_TRUE(m_resources.Loaded());
         // The build tree's chronicle theme pack as the installed themes.
-        std::string hive = ReadScene(std::string(VELMORA_THEME_PACK) + "/machine.reg");
+        std::string hive = PagesTesting::ReadText(std::string(VELMORA_THEME_PACK) + "/machine.reg");
         const size_t at = hive.find("\"ThemeFolder\"=\"");
         ASSERT_NE(at, std::string::npos);
         const size_t end = hive.find('\n', at);
@@ -249,7 +242,7 @@ protected:
         const std::string scene =
             "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
             "fill=\"#16212B\">\n" +
-            ReadScene(std::string(VELMORA_PAGES_SCENES) + "/MenuEditPage.xml") +
+            PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/MenuEditPage.xml") +
             "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
         const std::string path = folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);

@@ -43,12 +43,6 @@ namespace {
 
 using namespace EditDialogsTesting;
 
-// An update-command-UI element that remembers what it was told.
-struct RecordingCmdUI : CCmdUI {
-    void Enable(BOOL on) override { enabled = on != FALSE; }
-    bool enabled = true;
-};
-
 // The page with the dialogs and menus it would run written down in place of running them.
 class TestMovieEditPage final : public RlqUxMovieEditPanel {
 public:
@@ -164,7 +158,7 @@ protected:
         UiTestSession::Pump();
     }
     bool Enabled(UINT id) {
-        RecordingCmdUI ui;
+        PagesTesting::RecordingCmdUI ui;
         ui.m_nID = id;
         CWnd* window = m_page->GetPanelWindow();
         EXPECT_TRUE(window && window->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr))

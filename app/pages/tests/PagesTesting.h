@@ -55,6 +55,12 @@ inline void PaintNow(HWND window) {
 
 // The folder the pages' snapshots go to.
 // A text file's bytes (empty when it cannot be read): a scene fragment, a log of calls.
+// An update-command-UI element that remembers what it was told.
+struct RecordingCmdUI : CCmdUI {
+    void Enable(BOOL on) override { enabled = on != FALSE; }
+    bool enabled = true;
+};
+
 inline std::string ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;

@@ -43,13 +43,6 @@
 namespace Velmora {
 namespace {
 
-std::string ReadScene(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // The command ids the still manager reported, from whichever thread reported them.
 class CommandLog final : public QelObserver {
 public:
@@ -105,7 +98,7 @@ protected:
         const std::string scene =
             "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
             "fill=\"#16212B\">\n" +
-            ReadScene(std::string(VELMORA_PAGES_SCENES) + "/StillEditPage.xml") +
+            PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/StillEditPage.xml") +
             "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
         const std::string path = m_folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);
