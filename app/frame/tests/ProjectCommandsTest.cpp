@@ -79,6 +79,8 @@ class ProjectCategory final : public Stubs::StubILThemeCategory {
 public:
     LGuid GetGuid() const override { return LGuid(); }
     ILDvdTheme* GetSelectedTheme() const override { return const_cast<ProjectTheme*>(&theme); }
+    // The top page's theme area lists the categories by name.
+    LString GetName() const override { return LString(u"Fixture"); }
     ProjectTheme theme;
 };
 class ProjectStyleKeeper final : public Stubs::StubILStyleKeeper {
@@ -92,6 +94,10 @@ public:
     unsigned GetThemeCategoryCount() override { return 1; }
     ILThemeCategory* GetThemeCategory(unsigned) override { return &category; }
     int GenerateDvdStructTree() override { return 0; }
+    // The top page's theme area watches the theme manager and shows the chosen category.
+    unsigned GetSelectedThemeCategoryIndex() override { return 0; }
+    void AddObserver(QelObserver*) override {}
+    void RemoveObserver(QelObserver*) override {}
     ProjectCategory category;
 };
 
@@ -174,6 +180,8 @@ public:
     // The movie edit page asks for the movie manager as it opens.
     void StartEditingMovie() override {}
     ILClipKeeper& GetClipKeeper() override { return m_clips; }
+    // The capture page asks for the analog capture, which this core has not.
+    ILLineInIntake* GetLineInIntake() override { return nullptr; }
     bool GetStateFlag() override { return true; }
     bool NeedsSaving() override { return m_state.needsSaving; }
     void RequestStop() override {}
