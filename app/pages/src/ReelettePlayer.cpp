@@ -142,65 +142,70 @@ void ReelettePlayer::Play() {
 }
 
 bool ReelettePlayer::Step() {
-    std::lock_guard source(m_sourceLock);
-    if (m_pending) {
-        if (m_current) {
-            m_current->Release();
-        }
-        m_current = m_pending;
-        m_pending = nullptr;
-    }
-    if (!m_current) {
-        // Started without an effect: nothing to play until one is given.
-        m_run.Reset();
-        return true;
-    }
-    const HWND self = m_self.load();
-    RECT client{};
-    if (self) {
-        ::Velmora::GetClientRect(self, &client);
-    }
-    const CSize size = FrameSize(m_aspectWidth.load(), CRect(client));
-    const int position = m_position.load();
-    const uint32_t t0 = timeGetTime();
-    TImage* rendered = m_current->RenderFrameMode1(position, size.cx, size.cy);
-    {
-        std::lock_guard paint(m_paintLock);
-        if (rendered != nullptr && rendered->IsValid()) {
-            if (!m_frame || !m_frame->IsValid() || m_frame->GetWidth() != rendered->GetWidth() ||
-                m_frame->GetHeight() != rendered->GetHeight() ||
-                m_frame->GetPixelFormat() != rendered->GetPixelFormat()) {
-                m_frame = std::make_unique<TImage>();
-                m_frame->Create(rendered->GetWidth(), rendered->GetHeight(), rendered->GetPixelFormat());
-            }
-            if (m_frame->IsValid() && m_frame->GetSize() == rendered->GetSize()) {
-                std::memcpy(m_frame->GetBits(), rendered->GetBits(), rendered->GetSize());
-            }
-        }
-    }
-    const uint32_t t1 = timeGetTime();
-    const uint32_t d = t1 - t0;
-    const int length = m_current->GetLength();
+    uint32_t t1 = 0;
+    uint32_t d = 0;
     int step = 1;
-    if (m_lastTick.load() != 0) {
-        step = std::clamp(static_cast<int>(d / kFramePeriodMs), 1, 3);
-    }
-    if (position + step > length) {
-        step = std::max(length - position, 1);
-    }
-    m_position.store(position + step);
-    if (position + step > length) {
-        if (m_loop) {
-            m_position.store(1);
-        } else {
+    {
+        // The source lock is not held through the wait for the next frame: SetSource may come meanwhile.
+        std::lock_guard source(m_sourceLock);
+        if (m_pending) {
+            if (m_current) {
+                m_current->Release();
+            }
+            m_current = m_pending;
+            m_pending = nullptr;
+        }
+        if (!m_current) {
+            // Started without an effect: nothing to play until one is given.
             m_run.Reset();
+            return true;
         }
-        if (m_notifyWindow) {
-            PostMessageW(m_notifyWindow, m_notifyMessage, reinterpret_cast<WPARAM>(this), 0);
+        const HWND self = m_self.load();
+        RECT client{};
+        if (self) {
+            ::Velmora::GetClientRect(self, &client);
         }
-    }
-    if (self) {
-        PostMessageW(self, WM_REELETTE_FRAME, 0, 0);
+        const CSize size = FrameSize(m_aspectWidth.load(), CRect(client));
+        const int position = m_position.load();
+        const uint32_t t0 = timeGetTime();
+        TImage* rendered = m_current->RenderFrameMode1(position, size.cx, size.cy);
+        {
+            std::lock_guard paint(m_paintLock);
+            if (rendered != nullptr && rendered->IsValid()) {
+                if (!m_frame || !m_frame->IsValid() || m_frame->GetWidth() != rendered->GetWidth() ||
+                    m_frame->GetHeight() != rendered->GetHeight() ||
+                    m_frame->GetPixelFormat() != rendered->GetPixelFormat()) {
+                    m_frame = std::make_unique<TImage>();
+                    m_frame->Create(rendered->GetWidth(), rendered->GetHeight(), rendered->GetPixelFormat());
+                }
+                if (m_frame->IsValid() && m_frame->GetSize() == rendered->GetSize()) {
+                    std::memcpy(m_frame->GetBits(), rendered->GetBits(), rendered->GetSize());
+                }
+            }
+        }
+        t1 = timeGetTime();
+        d = t1 - t0;
+        const int length = m_current->GetLength();
+        if (m_lastTick.load() != 0) {
+            step = std::clamp(static_cast<int>(d / kFramePeriodMs), 1, 3);
+        }
+        if (position + step > length) {
+            step = std::max(length - position, 1);
+        }
+        m_position.store(position + step);
+        if (position + step > length) {
+            if (m_loop) {
+                m_position.store(1);
+            } else {
+                m_run.Reset();
+            }
+            if (m_notifyWindow) {
+                PostMessageW(m_notifyWindow, m_notifyMessage, reinterpret_cast<WPARAM>(this), 0);
+            }
+        }
+        if (self) {
+            PostMessageW(self, WM_REELETTE_FRAME, 0, 0);
+        }
     }
     if (step == 1 && d < kFramePeriodMs && !WaitOnClock(m_stop, t1, kFramePeriodMs - d)) {
         return false;
