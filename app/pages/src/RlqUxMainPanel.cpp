@@ -4,6 +4,7 @@
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
+#include "ReelcraftPages/RlqUxSuperChapterSelectListView.h"
 
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UIMouseHookRegistry.h"
@@ -358,6 +359,7 @@ void RegisterPageClasses() {
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();
+    RegisterSuperChapterClasses();
     // The shell's in-place editor watches the mouse through the pages' hook registry.
     static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
     UISetMouseHookRegistry(&mouseHooks);
