@@ -1,9 +1,13 @@
 // Where a dialog's own scene file lies beside the program: the first of "../Corvanne/Data/",
 // "../Data/" and "./Data/" of the program's folder that holds it, with that folder's "Image" for its
-// pictures; both empty when none does.
+// pictures; both empty when none does. And the hosting of a dialog's stage on that file.
 #pragma once
 
+#include "ReelcraftPages/DlgThumbnailViewer.h"
+
+#include "Items/Items.h"
 #include "Mfc/Afx.h"
+#include "Ux/Ux.h"
 
 #include "RGround/CRCommonAPI.h"
 #include "RGround/CRFile.h"
@@ -30,6 +34,30 @@ inline void FindDialogScene(const char16_t* fileName, CString& scene, CString& p
     }
     scene.Empty();
     pictures.Empty();
+}
+
+// Puts a dialog's stage in the place of its placeholder control `hostId`: a viewer window of that id
+// made there, the stage created in it on the dialog's scene file `sceneFile`, resizing with it, and
+// its items windows painted once.
+inline void HostDialogStage(CWnd& dialog, int hostId, DlgThumbnailViewer& host, CUxStage& stage,
+                            const char16_t* sceneFile) {
+    CRect place(0, 0, 0, 0);
+    if (CWnd* placeholder = dialog.GetDlgItem(hostId)) {
+        placeholder->GetWindowRect(&place);
+        dialog.ScreenToClient(&place);
+        placeholder->DestroyWindow();
+    }
+    host.Create(u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, place, &dialog, hostId);
+    CString scene;
+    CString pictures;
+    FindDialogScene(sceneFile, scene, pictures);
+    stage.Create(&host, scene, pictures, FALSE);
+    stage.SetAutoResize(TRUE, CRect(0, 0, 0, 0));
+    for (int kind : {1, 0}) {
+        if (CItemsWnd* items = stage.GetItemsWnd(kind)) {
+            items->SendMessage(WM_PAINT, 0, 0);
+        }
+    }
 }
 
 } // namespace Velmora

@@ -56,24 +56,8 @@ BOOL DlgSuperChapterSelect::OnInitDialog() {
     m_cancel.SubclassDlgItem(IDCANCEL, this);
     m_help.SubclassDlgItem(DialogIds::IDC_HELP_BUTTON, this);
     if (m_stage) {
-        CRect place(0, 0, 0, 0);
-        if (CWnd* placeholder = GetDlgItem(IDC_HOST)) {
-            placeholder->GetWindowRect(&place);
-            ScreenToClient(&place);
-            placeholder->DestroyWindow();
-        }
-        m_host.Create(u"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, place, this, IDC_HOST);
         m_stage->notifyWindow = m_hWnd;
-        CString scene;
-        CString pictures;
-        FindDialogScene(kSceneFile, scene, pictures);
-        m_stage->Create(&m_host, scene, pictures, FALSE);
-        m_stage->SetAutoResize(TRUE, CRect(0, 0, 0, 0));
-        for (int kind : {1, 0}) {
-            if (CItemsWnd* items = m_stage->GetItemsWnd(kind)) {
-                items->SendMessage(WM_PAINT, 0, 0);
-            }
-        }
+        HostDialogStage(*this, IDC_HOST, m_host, *m_stage, kSceneFile);
     }
     FillChapterList();
     if (RlqUxSuperChapterSelectListView* list = FindListView()) {
