@@ -27,20 +27,6 @@ namespace Velmora {
 namespace {
 constexpr const char16_t* kThumbViewScene = u"ThumbViewApp.xml";
 constexpr const char16_t* kEntryPictureColumn = u"Chapter";
-
-// The quarter turns of a rotation in tenths of a degree; any other angle shows unturned.
-int QuarterTurns(int32_t rotation) {
-    switch (rotation) {
-    case 900:
-        return 1;
-    case 1800:
-        return 2;
-    case 2700:
-        return 3;
-    default:
-        return 0;
-    }
-}
 } // namespace
 
 // ---- both dialogs ----
@@ -125,25 +111,9 @@ void DlgMenuFolderThumbnailChangeBase::FillList() {
 }
 
 LRESULT DlgMenuFolderThumbnailChangeBase::OnImageExtracted(WPARAM wParam, LPARAM lParam) {
-    auto* observer = reinterpret_cast<AssetItemObserver*>(wParam);
-    if (observer == nullptr) {
-        return 0;
-    }
-    // A picture of an earlier fill, whose element may be gone, is dropped.
-    if (RlqUxItemListViewEx* list = FindListView(); list != nullptr && m_pending.Contains(observer)) {
-        const auto* wanted = reinterpret_cast<const CItemListViewElement*>(lParam);
-        for (int i = 0; i < list->GetElementCount(); ++i) {
-            CItemListViewElement* element = list->GetElement(i);
-            if (element == wanted) {
-                if (TImage* picture = observer->GetImage(); picture != nullptr && picture->IsValid()) {
-                    ShowPicture(*element, *picture);
-                }
-                break;
-            }
-        }
-    }
-    m_pending.Remove(observer);
-    observer->Release();
+    DeliverElementPicture(
+        m_pending, FindListView(), wParam, lParam,
+        [&](CItemListViewElement& element, TImage& picture) { ShowPicture(element, picture); });
     return 0;
 }
 
@@ -253,7 +223,7 @@ bool DlgMenuFolderThumbnailChangeStill::EntryPicture(unsigned index, std::shared
     }
     item = still->GetPicture();
     position.SetFrameIndex(0);
-    rotation = QuarterTurns(still->GetRotation());
+    rotation = StillRotationCode(still->GetRotation());
     return item != nullptr;
 }
 

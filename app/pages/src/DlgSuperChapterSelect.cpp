@@ -115,25 +115,11 @@ void DlgSuperChapterSelect::FillChapterList() {
 }
 
 LRESULT DlgSuperChapterSelect::OnImageExtracted(WPARAM wParam, LPARAM lParam) {
-    auto* observer = reinterpret_cast<AssetItemObserver*>(wParam);
-    if (observer == nullptr) {
-        return 0;
-    }
-    if (RlqUxSuperChapterSelectListView* list = FindListView()) {
-        const auto* wanted = reinterpret_cast<const CItemListViewElement*>(lParam);
-        for (int i = 0; i < list->GetElementCount(); ++i) {
-            CItemListViewElement* element = list->GetElement(i);
-            if (element == wanted) {
-                if (TImage* picture = observer->GetImage(); picture != nullptr && picture->IsValid()) {
-                    element->SetDIB(kPictureColumn, picture->GetBITMAPINFOHEADER(), picture->GetBits(),
-                                    CSize(picture->GetWidth(), picture->GetHeight()), kPicturePlacement);
-                }
-                break;
-            }
-        }
-    }
-    m_pending.Remove(observer);
-    observer->Release();
+    DeliverElementPicture(
+        m_pending, FindListView(), wParam, lParam, [&](CItemListViewElement& element, TImage& picture) {
+            element.SetDIB(kPictureColumn, picture.GetBITMAPINFOHEADER(), picture.GetBits(),
+                           CSize(picture.GetWidth(), picture.GetHeight()), kPicturePlacement);
+        });
     return 0;
 }
 

@@ -48,24 +48,8 @@ protected:
     }
 };
 
-class FolderThumbnailTest : public testing::Test {
+class FolderThumbnailTest : public PagesTesting::CoreDialogTest {
 protected:
-    void SetUp() override {
-        setenv("VELMORA_UI_BACKEND", "headless", 1);
-        ASSERT_TRUE(m_session.Started());
-        ASSERT_TRUE(m_resources.Loaded());
-        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
-        RegisterPageClasses();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 20, 20, 900, 600,
-                                      HWND(), HMENU()));
-        m_facade = CreateDiscFlowKeeper();
-        ASSERT_NE(m_facade, nullptr);
-    }
-    void TearDown() override {
-        PagesTesting::ReleaseCore(m_facade);
-        m_parent.DestroyWindow();
-        CWnd::DeleteTempMap();
-    }
     ILStructCutList* Folder(int chapters) {
         ILDvdStructManager& structure = m_facade->GetDvdStructManager();
         structure.MakeCutList();
@@ -95,11 +79,6 @@ protected:
         dialog.FindListView()->GetSelectedElementIndices(selected);
         return selected;
     }
-
-    UiTestSession m_session;
-    PagesTesting::ProgramResources m_resources;
-    CWnd m_parent;
-    ILDiscFlowKeeper* m_facade = nullptr;
 };
 
 TEST_F(FolderThumbnailTest, TheEntryGivenIsPreselectedAndOkHandsBackTheSelectedOneOrTheFirst) {

@@ -37,24 +37,8 @@
 namespace Velmora {
 namespace {
 
-class SuperChapterTest : public testing::Test {
+class SuperChapterTest : public PagesTesting::CoreDialogTest {
 protected:
-    void SetUp() override {
-        setenv("VELMORA_UI_BACKEND", "headless", 1);
-        ASSERT_TRUE(m_session.Started());
-        ASSERT_TRUE(m_resources.Loaded());
-        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
-        RegisterPageClasses();
-        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 20, 20, 900, 600,
-                                      HWND(), HMENU()));
-        m_facade = CreateDiscFlowKeeper();
-        ASSERT_NE(m_facade, nullptr);
-    }
-    void TearDown() override {
-        PagesTesting::ReleaseCore(m_facade);
-        m_parent.DestroyWindow();
-        CWnd::DeleteTempMap();
-    }
     std::shared_ptr<ILAssetItem> Movie() {
         std::shared_ptr<ILAssetItem> movie =
             GetAssetItemManager()->RegisterVideo(LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0));
@@ -108,11 +92,6 @@ protected:
             EXPECT_FALSE(list.GetSeparator(k)->IsMoving());
         }
     }
-
-    UiTestSession m_session;
-    PagesTesting::ProgramResources m_resources;
-    CWnd m_parent;
-    ILDiscFlowKeeper* m_facade = nullptr;
 };
 
 TEST_F(SuperChapterTest, TheFramesSpanTheGroupsOfCheckedChaptersAndFollowAClick) {
