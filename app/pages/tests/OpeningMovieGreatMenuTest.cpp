@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -73,12 +74,16 @@ protected:
     }
     // Runs `then` at the first idle moment of a loop at which `ready` holds (a step that puts itself
     // back at the end while it does not, so nested loops end in between).
-    static void WhenReady(UiScript& script, std::function<bool()> ready, std::function<void()> then) {
-        script.Call([&script, ready, then] {
+    static void WhenReady(UiScript& script, std::function<bool()> ready, std::function<void()> then,
+                          std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() +
+                                                                        std::chrono::seconds(15)) {
+        script.Call([&script, ready, then, until] {
             if (ready()) {
                 then();
+            } else if (std::chrono::steady_clock::now() > until) {
+                ADD_FAILURE() << "never ready";
             } else {
-                WhenReady(script, ready, then);
+                WhenReady(script, ready, then, until);
             }
         });
     }
@@ -188,6 +193,62 @@ TEST_F(OpeningMovieGreatMenuTest, ACancelledRenderPutsBackTheMaterialAndTheFirst
                                                     after.list, after.item);
     EXPECT_EQ(after.background, before.background);
     EXPECT_EQ(after.opening, before.opening);
+    EXPECT_EQ(OpeningItem(), nullptr);
+}
+
+TEST_F(OpeningMovieGreatMenuTest, ChoosingAgainStartsOnTheStoredMaterialAndItsCancelKeepsTheMovie) {
+    DlgOpeningMovieGreatMenu dialog(*m_facade, &m_parent);
+    std::shared_ptr<ILAssetItem> first;
+    auto overDialog = [&](int control) {
+        CWnd* popup = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
+        return popup != nullptr && popup->m_hWnd != dialog.m_hWnd && popup->GetDlgItem(control) != nullptr
+                   ? popup
+                   : nullptr;
+    };
+    UiScript script(m_session);
+    // The first render on the second picture.
+    script.Call([&] {
+        CWnd* material = Over(dialog, DlgGreatMenuOpeningSelect::IDC_TITLES);
+        ASSERT_NE(material, nullptr);
+        auto& select = *static_cast<DlgGreatMenuOpeningSelect*>(material);
+        select.FindListView()->SetSelectAll(FALSE);
+        select.FindListView()->SetElementSelect(1, TRUE);
+        material->PostMessage(WM_COMMAND, IDOK, 0);
+    });
+    // Each wait is scheduled by the one before, so that they come in turn.
+    auto afterChoosingAgain = [&] {
+        WhenReady(
+            script, [&] { return overDialog(DlgGreatMenuOpeningSelect::IDC_TITLES) == nullptr; },
+            [&] {
+                // Nothing rendered: the dialog stays with the movie it had, playing again.
+                EXPECT_TRUE(IsWindow(dialog.m_hWnd));
+                EXPECT_EQ(dialog.GetOpeningMovie(), first);
+                EXPECT_TRUE(dialog.GetPreviewMonitor()->IsPlaying());
+                dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+            });
+    };
+    auto chooseAgain = [&] {
+        WhenReady(
+            script, [&] { return overDialog(DlgGreatMenuOpeningSelect::IDC_TITLES) != nullptr; },
+            [&] {
+                auto& select = *static_cast<DlgGreatMenuOpeningSelect*>(
+                    overDialog(DlgGreatMenuOpeningSelect::IDC_TITLES));
+                EXPECT_EQ(select.FindListView()->GetSelectedElementIndex(), 1);
+                EXPECT_FALSE(dialog.GetPreviewMonitor()->IsPlaying());
+                select.PostMessage(WM_COMMAND, IDCANCEL, 0);
+                afterChoosingAgain();
+            });
+    };
+    WhenReady(
+        script, [&] { return dialog.GetOpeningMovie() != nullptr && overDialog(IDCANCEL) == nullptr; },
+        [&] {
+            first = dialog.GetOpeningMovie();
+            dialog.PostMessage(WM_COMMAND, MAKEWPARAM(DlgOpeningMovieGreatMenu::IDC_CHOOSE_AGAIN, BN_CLICKED),
+                               0);
+            chooseAgain();
+        });
+    script.Run([&] { EXPECT_EQ(dialog.DoModal(), IDCANCEL); });
+    ASSERT_NE(first, nullptr);
     EXPECT_EQ(OpeningItem(), nullptr);
 }
 
