@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -107,6 +108,16 @@ void DeliverElementPicture(PendingObserverSet& pending, CItemListViewBase* list,
     }
     pending.Remove(observer);
     observer->Release();
+}
+
+// The end of a dialog's stage: pictures still to come go nowhere (every request is detached and
+// released), then the stage goes.
+template <class Stage> void EndDialogStage(PendingObserverSet& pending, std::unique_ptr<Stage>& stage) {
+    pending.ReleaseAll();
+    if (stage) {
+        stage->Destroy();
+        stage.reset();
+    }
 }
 
 } // namespace Velmora

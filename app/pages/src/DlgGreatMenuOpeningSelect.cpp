@@ -202,11 +202,7 @@ void DlgGreatMenuOpeningSelect::OnButtonOK() {
 }
 
 void DlgGreatMenuOpeningSelect::OnDestroy() {
-    m_pending.ReleaseAll();
-    if (m_stage) {
-        m_stage->Destroy();
-        m_stage.reset();
-    }
+    EndDialogStage(m_pending, m_stage);
     TolvaneDialog2::OnDestroy();
 }
 

@@ -130,12 +130,7 @@ void DlgMenuFolderThumbnailChangeBase::OnHelp() {
 }
 
 void DlgMenuFolderThumbnailChangeBase::OnDestroy() {
-    // Late pictures go nowhere: every request is detached and released.
-    m_pending.ReleaseAll();
-    if (m_stage) {
-        m_stage->Destroy();
-        m_stage.reset();
-    }
+    EndDialogStage(m_pending, m_stage);
     TolvaneDialog2::OnDestroy();
 }
 

@@ -7,6 +7,8 @@
 #include "ReelcraftPages/MenuMusicPicker.h"
 #include "ReelcraftPages/QavePropRegistryUtils.h"
 
+#include "DialogTips.h"
+
 #include "ReelcraftShell/ControlStateRegistry.h"
 
 #include "AssetItem/ILAssetItemAudio.h"
@@ -158,18 +160,9 @@ BOOL DlgSlideShowSettingsBgm::OnInitDialog() {
     m_list.Tolvane();
     UpdateButtons();
 
-    if (m_tips.Create(this, TTS_ALWAYSTIP)) {
-        const std::pair<CWnd*, UINT> tools[] = {
-            {&m_down, IDS_DOWN_TIP}, {&m_up, IDS_UP_TIP}, {&m_play, IDS_PLAY_TIP}, {&m_stop, IDS_STOP_TIP}};
-        for (const auto& [button, textId] : tools) {
-            CString text;
-            text.LoadString(textId);
-            m_tips.AddTool(button, text);
-        }
-        m_tips.SendMessage(TTM_SETMAXTIPWIDTH, 0, 400);
-        m_tips.Activate(TRUE);
-        m_tipsReady = true;
-    }
+    m_tipsReady = CreateButtonTips(
+        m_tips, *this,
+        {{&m_down, IDS_DOWN_TIP}, {&m_up, IDS_UP_TIP}, {&m_play, IDS_PLAY_TIP}, {&m_stop, IDS_STOP_TIP}});
     return TRUE;
 }
 

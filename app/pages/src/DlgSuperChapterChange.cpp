@@ -2,6 +2,7 @@
 #include "ReelcraftPages/DlgSuperChapterChange.h"
 
 #include "DialogIds.h"
+#include "DialogTips.h"
 
 #include "ReelcraftShell/HtmlHelpLauncher.h"
 
@@ -79,16 +80,7 @@ BOOL DlgSuperChapterChange::OnInitDialog() {
     m_frames.SetItems(items);
     ShowFrame(m_frame);
 
-    if (m_tips.Create(this, TTS_ALWAYSTIP)) {
-        CString tip;
-        tip.LoadString(IDS_BACK_TIP);
-        m_tips.AddTool(&m_back, tip);
-        tip.LoadString(IDS_FORWARD_TIP);
-        m_tips.AddTool(&m_forward, tip);
-        m_tips.SendMessage(TTM_SETMAXTIPWIDTH, 0, 400);
-        m_tips.Activate(TRUE);
-        m_tipsReady = true;
-    }
+    m_tipsReady = CreateButtonTips(m_tips, *this, {{&m_back, IDS_BACK_TIP}, {&m_forward, IDS_FORWARD_TIP}});
     return TRUE;
 }
 

@@ -164,12 +164,7 @@ BOOL DlgSuperChapterSelect::PreTranslateMessage(MSG* message) {
 }
 
 void DlgSuperChapterSelect::OnDestroy() {
-    // Late pictures go nowhere: every request is detached and released.
-    m_pending.ReleaseAll();
-    if (m_stage) {
-        m_stage->Destroy();
-        m_stage.reset();
-    }
+    EndDialogStage(m_pending, m_stage);
     TolvaneDialog2::OnDestroy();
 }
 

@@ -624,8 +624,12 @@ TEST_F(SlideShowSettingsTest, PickedMusicIsFetchedOnceWhereNeededAndCopiedOffARe
         .AnswerBox(IDYES,
                    [](const UiBoxInfo& box) { EXPECT_NE(box.text.find(u"removable"), std::u16string::npos); })
         .Call([&] {
-            // The still manager's import has copied the file and added the copy.
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return dialog.WorkingMusic()->GetAudioCount() == 3; }));
+            // The still manager's import has copied the file and added the copy, and the page shows it
+            // once the import's progress dialog has closed.
+            CListCtrl& list =
+                *static_cast<CListCtrl*>(dialog.MusicPage()->GetDlgItem(DlgSlideShowSettingsBgm::IDC_LIST));
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return list.GetItemCount() == 3; }));
+            EXPECT_EQ(dialog.WorkingMusic()->GetAudioCount(), 3u);
             const std::vector<std::string> names = MusicNames(dialog.WorkingMusic());
             EXPECT_EQ(names.back(), "medium.wav");
             std::shared_ptr<ILAssetItemAudio> copy;
