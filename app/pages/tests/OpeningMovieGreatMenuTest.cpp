@@ -72,21 +72,6 @@ protected:
         auto* unit = dynamic_cast<ILStructTransitionUnit*>(Root().GetFirstPlayUnit());
         return unit != nullptr ? unit->GetMediaItem() : nullptr;
     }
-    // Runs `then` at the first idle moment of a loop at which `ready` holds (a step that puts itself
-    // back at the end while it does not, so nested loops end in between).
-    static void WhenReady(UiScript& script, std::function<bool()> ready, std::function<void()> then,
-                          std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() +
-                                                                        std::chrono::seconds(15)) {
-        script.Call([&script, ready, then, until] {
-            if (ready()) {
-                then();
-            } else if (std::chrono::steady_clock::now() > until) {
-                ADD_FAILURE() << "never ready";
-            } else {
-                WhenReady(script, ready, then, until);
-            }
-        });
-    }
     // The dialog that the opening dialog has opened over itself, once it is there.
     static CWnd* Over(CWnd& dialog, int control) {
         CWnd* found = nullptr;
@@ -127,7 +112,7 @@ TEST_F(OpeningMovieGreatMenuTest, ARenderIsShownAndOkKeepsItWhileCancelPutsBackT
             material->PostMessage(WM_COMMAND, IDOK, 0);
         });
         // The encode runs under the progress dialog, which closes when it is done.
-        WhenReady(
+        PagesTesting::WhenReady(
             script, [&] { return dialog.GetOpeningMovie() != nullptr; },
             [&] {
                 std::shared_ptr<ILAssetItem> movie = dialog.GetOpeningMovie();
@@ -170,7 +155,7 @@ TEST_F(OpeningMovieGreatMenuTest, ACancelledRenderPutsBackTheMaterialAndTheFirst
         ASSERT_NE(material, nullptr);
         material->PostMessage(WM_COMMAND, IDOK, 0);
     });
-    WhenReady(
+    PagesTesting::WhenReady(
         script,
         [&] {
             CWnd* popup = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
@@ -217,7 +202,7 @@ TEST_F(OpeningMovieGreatMenuTest, ChoosingAgainStartsOnTheStoredMaterialAndItsCa
     });
     // Each wait is scheduled by the one before, so that they come in turn.
     auto afterChoosingAgain = [&] {
-        WhenReady(
+        PagesTesting::WhenReady(
             script, [&] { return overDialog(DlgGreatMenuOpeningSelect::IDC_TITLES) == nullptr; },
             [&] {
                 // Nothing rendered: the dialog stays with the movie it had, playing again.
@@ -228,7 +213,7 @@ TEST_F(OpeningMovieGreatMenuTest, ChoosingAgainStartsOnTheStoredMaterialAndItsCa
             });
     };
     auto chooseAgain = [&] {
-        WhenReady(
+        PagesTesting::WhenReady(
             script, [&] { return overDialog(DlgGreatMenuOpeningSelect::IDC_TITLES) != nullptr; },
             [&] {
                 auto& select = *static_cast<DlgGreatMenuOpeningSelect*>(
@@ -239,7 +224,7 @@ TEST_F(OpeningMovieGreatMenuTest, ChoosingAgainStartsOnTheStoredMaterialAndItsCa
                 afterChoosingAgain();
             });
     };
-    WhenReady(
+    PagesTesting::WhenReady(
         script, [&] { return dialog.GetOpeningMovie() != nullptr && overDialog(IDCANCEL) == nullptr; },
         [&] {
             first = dialog.GetOpeningMovie();

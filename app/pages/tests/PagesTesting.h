@@ -116,6 +116,23 @@ inline void ReleaseCore(ILDiscFlowKeeper* facade) {
     facade->Release();
 }
 
+// Runs `then` at the first idle moment of a loop at which `ready` holds (a step that puts itself
+// back at the end while it does not, so nested loops end in between). A wait that is to follow another
+// is scheduled from the other's `then`.
+inline void WhenReady(UiScript& script, std::function<bool()> ready, std::function<void()> then,
+                      std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() +
+                                                                    std::chrono::seconds(15)) {
+    script.Call([&script, ready, then, until] {
+        if (ready()) {
+            then();
+        } else if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "never ready";
+        } else {
+            WhenReady(script, ready, then, until);
+        }
+    });
+}
+
 // A test of dialogs over a fresh workflow core: the headless session with the program's resources,
 // the NTSC video system, the pages' item classes, a parent window and the core's facade.
 class CoreDialogTest : public testing::Test {

@@ -621,14 +621,17 @@ TEST_F(SlideShowSettingsTest, PickedMusicIsFetchedOnceWhereNeededAndCopiedOffARe
             Os::SetTestDriveTable(&removable);
             dialog.MusicPage()->PostMessage(WM_COMMAND, DlgSlideShowSettingsBgm::IDC_ADD, 0);
         })
-        .AnswerBox(IDYES,
-                   [](const UiBoxInfo& box) { EXPECT_NE(box.text.find(u"removable"), std::u16string::npos); })
-        .Call([&] {
-            // The still manager's import has copied the file and added the copy, and the page shows it
-            // once the import's progress dialog has closed.
-            CListCtrl& list =
-                *static_cast<CListCtrl*>(dialog.MusicPage()->GetDlgItem(DlgSlideShowSettingsBgm::IDC_LIST));
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return list.GetItemCount() == 3; }));
+        .AnswerBox(IDYES, [](const UiBoxInfo& box) {
+            EXPECT_NE(box.text.find(u"removable"), std::u16string::npos);
+        });
+    // The still manager's import copies the file and adds the copy; the page shows it once the
+    // import's progress dialog has closed.
+    auto list = [&] {
+        return static_cast<CListCtrl*>(dialog.MusicPage()->GetDlgItem(DlgSlideShowSettingsBgm::IDC_LIST));
+    };
+    PagesTesting::WhenReady(
+        script, [&] { return list()->GetItemCount() == 3; },
+        [&] {
             EXPECT_EQ(dialog.WorkingMusic()->GetAudioCount(), 3u);
             const std::vector<std::string> names = MusicNames(dialog.WorkingMusic());
             EXPECT_EQ(names.back(), "medium.wav");
@@ -637,8 +640,8 @@ TEST_F(SlideShowSettingsTest, PickedMusicIsFetchedOnceWhereNeededAndCopiedOffARe
             EXPECT_EQ(Os::Utf16ToUtf8(copy->GetPathName().GetString()).find(medium), std::string::npos);
             EXPECT_EQ(dialog.MusicPage()->GetSelectedRow(), 2);
             dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
-        })
-        .Run([&] { dialog.DoModal(); });
+        });
+    script.Run([&] { dialog.DoModal(); });
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].extensions, (std::vector<CString>{u"mp3", u"wav"}));
     EXPECT_EQ(requests[1].startUrl, CString(u"file:///picked/here")); // the last folder of kind 3
