@@ -81,7 +81,7 @@ BOOL DlgOpeningMovieGreatMenu::OnInitDialog() {
     m_previewMonitor = std::make_unique<ThemePreviewMonitor>();
     m_previewMonitor->Create(u"", WS_CHILD | WS_VISIBLE, place, this, kPreviewMonitorId);
 
-    // Cancel puts back what there was when the dialog opened, whatever it held.
+    // What Cancel puts back, whatever it holds.
     m_savedOpening = ReadSettings();
     ILStructDvd* root = m_facade.GetPageKeeper().GetDvdRoot();
     ILStructMediaUnit* unit = root != nullptr ? root->GetFirstPlayUnit() : nullptr;
@@ -100,6 +100,11 @@ BOOL DlgOpeningMovieGreatMenu::OnInitDialog() {
         }
         m_openingMovie = transition->GetMediaItem();
         m_renderOnShow = !m_openingMovie;
+        // The opening movie there is, also one the menu manager's settings do not name (rendered
+        // before the settings were read back), is what Cancel puts back.
+        if (!m_savedOpening.opening) {
+            m_savedOpening.opening = m_openingMovie;
+        }
     } else {
         m_openingMovie = unit->GetMediaItem();
     }
@@ -159,6 +164,7 @@ bool DlgOpeningMovieGreatMenu::Render() {
         return false;
     }
     const OpeningSettings undo = ReadSettings();
+    m_applied = true;
     m_facade.GetPageKeeper().ApplyGreatMenuMaterials();
 
     DlgProgress progress(true, IsWindowVisible() ? static_cast<CWnd*>(this) : AfxGetMainWnd());
@@ -214,7 +220,11 @@ void DlgOpeningMovieGreatMenu::OnOK() {
 }
 
 void DlgOpeningMovieGreatMenu::OnCancel() {
-    WriteSettings(m_savedOpening);
+    // Whatever the settings held when the dialog opened, also nothing rendered yet, comes back; a
+    // dialog that changed nothing writes nothing (writing would give every menu that background).
+    if (m_applied) {
+        WriteSettings(m_savedOpening);
+    }
     EndDialog(IDCANCEL);
 }
 

@@ -72,17 +72,17 @@ protected:
         auto* unit = dynamic_cast<ILStructTransitionUnit*>(Root().GetFirstPlayUnit());
         return unit != nullptr ? unit->GetMediaItem() : nullptr;
     }
-    // The dialog that the opening dialog has opened over itself, once it is there.
+    // The dialog that the opening dialog has opened over itself, or null.
+    static CWnd* Popup(CWnd& dialog, int control) {
+        CWnd* popup = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
+        return popup != nullptr && popup->m_hWnd != dialog.m_hWnd && popup->GetDlgItem(control) != nullptr
+                   ? popup
+                   : nullptr;
+    }
+    // The same, once it is there.
     static CWnd* Over(CWnd& dialog, int control) {
         CWnd* found = nullptr;
-        PagesTesting::PumpUntil([&] {
-            CWnd* popup = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
-            found =
-                popup != nullptr && popup->m_hWnd != dialog.m_hWnd && popup->GetDlgItem(control) != nullptr
-                    ? popup
-                    : nullptr;
-            return found != nullptr;
-        });
+        PagesTesting::PumpUntil([&] { return (found = Popup(dialog, control)) != nullptr; });
         return found;
     }
 };
@@ -184,12 +184,7 @@ TEST_F(OpeningMovieGreatMenuTest, ACancelledRenderPutsBackTheMaterialAndTheFirst
 TEST_F(OpeningMovieGreatMenuTest, ChoosingAgainStartsOnTheStoredMaterialAndItsCancelKeepsTheMovie) {
     DlgOpeningMovieGreatMenu dialog(*m_facade, &m_parent);
     std::shared_ptr<ILAssetItem> first;
-    auto overDialog = [&](int control) {
-        CWnd* popup = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
-        return popup != nullptr && popup->m_hWnd != dialog.m_hWnd && popup->GetDlgItem(control) != nullptr
-                   ? popup
-                   : nullptr;
-    };
+    auto overDialog = [&](int control) { return Popup(dialog, control); };
     UiScript script(m_session);
     // The first render on the second picture.
     script.Call([&] {
@@ -235,6 +230,43 @@ TEST_F(OpeningMovieGreatMenuTest, ChoosingAgainStartsOnTheStoredMaterialAndItsCa
     script.Run([&] { EXPECT_EQ(dialog.DoModal(), IDCANCEL); });
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(OpeningItem(), nullptr);
+}
+
+TEST_F(OpeningMovieGreatMenuTest, ARenderedOpeningPlaysAtOnceAndCancelPutsItBackOrTouchesNothing) {
+    std::shared_ptr<ILAssetItem> movie = m_facade->GetAssetItemManager().RegisterVideo(
+        LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0));
+    for (const bool render : {false, true}) {
+        ASSERT_TRUE(Root().MakeFirstPlay(movie, nullptr, LGuid(kPageProbe), LGuid(TransitionKind::Top)));
+        Root().ClearModified();
+        DlgOpeningMovieGreatMenu dialog(*m_facade, &m_parent);
+        UiScript script(m_session);
+        script.Call([&] {
+            EXPECT_EQ(dialog.GetOpeningMovie(), movie);
+            EXPECT_TRUE(dialog.GetPreviewMonitor()->IsPlaying());
+            EXPECT_EQ(GetLastActivePopup(dialog.m_hWnd), dialog.m_hWnd) << "no material dialog";
+            if (render) {
+                dialog.PostMessage(WM_COMMAND,
+                                   MAKEWPARAM(DlgOpeningMovieGreatMenu::IDC_CHOOSE_AGAIN, BN_CLICKED), 0);
+            } else {
+                dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        if (render) {
+            PagesTesting::WhenReady(
+                script, [&] { return Popup(dialog, DlgGreatMenuOpeningSelect::IDC_TITLES) != nullptr; },
+                [&] {
+                    Popup(dialog, DlgGreatMenuOpeningSelect::IDC_TITLES)->PostMessage(WM_COMMAND, IDOK, 0);
+                    PagesTesting::WhenReady(
+                        script, [&] { return dialog.GetOpeningMovie() != movie; },
+                        [&] { dialog.PostMessage(WM_COMMAND, IDCANCEL, 0); });
+                });
+        }
+        script.Run([&] { EXPECT_EQ(dialog.DoModal(), IDCANCEL); });
+        EXPECT_EQ(OpeningItem(), movie) << render;
+        if (!render) {
+            EXPECT_FALSE(Root().IsModified());
+        }
+    }
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // Cancel closes this dialog too); 1141 chooses the material again and renders. A render applies the
 // chosen material and encodes the opening page under a cancellable progress dialog (53006, 53007);
 // a cancelled one puts back the opening settings read before it. OK keeps the rendered movie as the
-// opening's; Cancel puts back the opening settings read when the dialog opened. Help 2005.
+// opening's; Cancel puts back the opening settings read when the dialog opened once a render has
+// changed them (and touches nothing otherwise). Help 2005.
 #pragma once
 
 #include "ReelcraftPages/DlgProgress.h"
@@ -84,6 +85,7 @@ private:
     OpeningSettings m_savedOpening;
     bool m_renderOnShow = false;
     bool m_autoRender = true;
+    bool m_applied = false; // a render has applied a material since the dialog opened
     TolvaneButton2 m_chooseAgain;
     TolvaneButton2 m_ok;
     TolvaneButton2 m_cancel;
