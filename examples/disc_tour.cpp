@@ -3,14 +3,18 @@
 // disc image onto a "stdio:" pseudo-drive. Each step shows one line it rewrites with its name and per
 // cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
-// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--movie MOVIE]... The image
+// Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
+// [--top-menu-title TEXT] [--movie MOVIE]... The image
 // folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of
 // 4.7 GB). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
 // frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
-// each shown on the chapter pages. Each --movie adds a further movie, played after the ones before as a
-// chapter of its own, that the menus do not list (they show the first movie). A movie whose header
-// names more than the file holds makes a disc of what it holds, and a warning on standard error names
-// it. Exit code 0 when both are made; 1 with one line on standard error otherwise.
+// each shown on the chapter pages. With --divide-at the movie edit page's divide (the movie
+// manager's) makes two chapters of the movie at SECONDS; with --top-menu-title the top menu's title
+// is TEXT, set as the menu edit page sets it, instead of the theme's default. Each --movie adds a
+// further movie, played after the ones before as a chapter of its own, that the menus do not list
+// (they show the first movie). A movie whose header names more than the file holds makes a disc of
+// what it holds, and a warning on standard error names it. Exit code 0 when both are made; 1 with
+// one line on standard error otherwise (a bad option value too, before any disc is made).
 //
 // Both are built beside their targets under names of this run (".DVDVolume.partial-<pid>",
 // ".disc.iso.partial-<pid>") and renamed into place only when whole, so a failure or a kill leaves
@@ -25,6 +29,7 @@
 #include "AssetItem/ILAssetItemManager.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
+#include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
@@ -41,6 +46,7 @@
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "MediaEngine/IQivMediaObject.h"
+#include "PageKeeper/ILPageKeeper.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
@@ -61,6 +67,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -69,6 +76,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -422,6 +430,77 @@ int DivideIntoChapters(ILStructCutList& list, int chapters) {
     return 0;
 }
 
+// Seconds as a person writes them: "30", "59.94".
+std::string SecondsText(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", seconds);
+    std::string shown = text;
+    shown.erase(shown.find_last_not_of('0') + 1);
+    if (shown.back() == '.') {
+        shown.pop_back();
+    }
+    return shown;
+}
+
+// The seconds of a --divide-at value; the line that says why not otherwise.
+std::string ParseDivision(const char* text, double& seconds) {
+    char* end = nullptr;
+    seconds = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !std::isfinite(seconds)) {
+        return std::string("--divide-at ") + text + ": not a number of seconds";
+    }
+    if (seconds < 0) {
+        return std::string("--divide-at ") + text + ": a time in the movie cannot be negative";
+    }
+    return "";
+}
+
+// Divides the title's first cut at `seconds` the way the movie edit page does: the movie manager's
+// divide on its selected folder.
+int DivideAt(ILDvdStructManager& structure, Managers& managers, unsigned folder, double seconds) {
+    ILClipKeeper* clips = CreateClipKeeper(*managers.runners, structure, *GetAssetItemManager());
+    if (clips == nullptr) {
+        return Stop("no movie manager");
+    }
+    JobWatch watch;
+    clips->AddObserver(&watch);
+    clips->SelectMovieFolder(static_cast<int32_t>(folder));
+    clips->DivideCut(0, LVideoTime(std::llround(seconds * 1000)), false);
+    const bool divided = watch.WaitForEnd();
+    clips->RemoveObserver(&watch);
+    clips->Release();
+    if (!divided) {
+        return Stop("the movie cannot be divided at " + SecondsText(seconds) + " s (" + watch.Describe() +
+                    ")");
+    }
+    return 0;
+}
+
+// Gives the top menu the title `text` the way the menu edit page does: the menu manager's title text
+// of the selected menu, the top menu selected.
+int SetTopMenuTitle(ILDvdStructManager& structure, Managers& managers, const std::string& text) {
+    ILPageKeeper* pages = CreatePageKeeper(*managers.runners, structure);
+    if (pages == nullptr) {
+        return Stop("no menu manager");
+    }
+    ILStructMenuGroup* group = pages->GetTopMenuGroup();
+    int result = 0;
+    if (group == nullptr || group->GetMenuCount() == 0) {
+        result = Stop("the theme made no top menu");
+    } else {
+        JobWatch watch;
+        pages->AddObserver(&watch);
+        pages->SelectMenu(group->GetStructMenu(0));
+        pages->SetMenuTitleText(LString(Os::Utf8ToUtf16(text)));
+        if (!watch.WaitForEnd()) {
+            result = Stop("the top menu's title cannot be set (" + watch.Describe() + ")");
+        }
+        pages->RemoveObserver(&watch);
+    }
+    pages->Release();
+    return result;
+}
+
 // Says on standard error when the movie holds fewer pictures than its header names (a file cut short).
 void WarnIfCutShort(const std::string& movie) {
     IQivMediaObject* media =
@@ -487,8 +566,19 @@ int AddFurtherMovies(ILStructCutList& list, const std::vector<std::string>& movi
     return 0;
 }
 
-int Tour(const std::string& movie, const std::string& outArgument, const std::string& topMenuStill,
-         int chapters, const std::vector<std::string>& furtherMovies) {
+// What the options ask of the disc.
+struct TourOptions {
+    std::string topMenuStill;
+    int chapters = 1;
+    std::optional<double> divideAt;          // seconds into the movie
+    std::optional<std::string> topMenuTitle; // UTF-8
+    std::vector<std::string> furtherMovies;
+};
+
+int Tour(const std::string& movie, const std::string& outArgument, const TourOptions& options) {
+    const std::string& topMenuStill = options.topMenuStill;
+    const int chapters = options.chapters;
+    const std::vector<std::string>& furtherMovies = options.furtherMovies;
     std::error_code error;
     if (!fs::is_regular_file(movie, error)) {
         return Stop(movie + ": no such movie file");
@@ -526,6 +616,10 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
     video->RecomputeTimes();
     long long milliseconds = format->duration.GetMilliSec();
     uint64_t movieBytes = fs::file_size(movie, error);
+    if (options.divideAt && *options.divideAt * 1000 >= static_cast<double>(milliseconds)) {
+        return Stop("--divide-at " + SecondsText(*options.divideAt) + ": past the end of " + movie + " (" +
+                    SecondsText(milliseconds / 1000.0) + " s)");
+    }
 
     ILDvdStructManager* structure = CreateDvdStructManager();
     if (structure == nullptr) {
@@ -545,6 +639,10 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
         if (chapters > 1) {
             result = DivideIntoChapters(*list, chapters);
         }
+        if (result == 0 && options.divideAt) {
+            Stage("dividing the movie at " + SecondsText(*options.divideAt) + " s");
+            result = DivideAt(*structure, managers, structure->GetCutListCount() - 1, *options.divideAt);
+        }
         if (result == 0) {
             result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
         }
@@ -561,7 +659,11 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
             managers.styles->RemoveObserver(&watch);
             if (!made) {
                 result = Stop("the theme's menus cannot be made (" + watch.Describe() + ")");
-            } else if (!topMenuStill.empty()) {
+            } else if (options.topMenuTitle) {
+                Stage("titling the top menu \"" + *options.topMenuTitle + "\"");
+                result = SetTopMenuTitle(*structure, managers, *options.topMenuTitle);
+            }
+            if (result == 0 && !topMenuStill.empty()) {
                 Stage("saving the top menu's still as " + topMenuStill);
                 result = SaveTopMenuStill(*structure, *managers.effects, pal, topMenuStill);
             }
@@ -593,31 +695,49 @@ int Tour(const std::string& movie, const std::string& outArgument, const std::st
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string still;
-    int chapters = 1;
-    std::vector<std::string> furtherMovies;
+    TourOptions options;
+    std::string refusal;
     bool usage = argc < 3 || argc % 2 == 0;
     for (int i = 3; i + 1 < argc && !usage; i += 2) {
-        if (std::string(argv[i]) == "--top-menu-still") {
-            still = argv[i + 1];
-        } else if (std::string(argv[i]) == "--chapters") {
-            chapters = std::atoi(argv[i + 1]);
-            usage = chapters < 1;
-        } else if (std::string(argv[i]) == "--movie") {
-            furtherMovies.emplace_back(argv[i + 1]);
+        const std::string option = argv[i];
+        const char* value = argv[i + 1];
+        if (option == "--top-menu-still") {
+            options.topMenuStill = value;
+        } else if (option == "--chapters") {
+            options.chapters = std::atoi(value);
+            usage = options.chapters < 1;
+        } else if (option == "--divide-at") {
+            double seconds = 0;
+            const std::string why = ParseDivision(value, seconds);
+            refusal = refusal.empty() ? why : refusal;
+            options.divideAt = seconds;
+        } else if (option == "--top-menu-title") {
+            if (*value == '\0' && refusal.empty()) {
+                refusal = "--top-menu-title: the title text is empty";
+            }
+            options.topMenuTitle = value;
+        } else if (option == "--movie") {
+            options.furtherMovies.emplace_back(value);
         } else {
             usage = true;
         }
     }
     if (usage) {
-        std::fprintf(stderr,
-                     "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--movie MOVIE]...\n");
+        std::fprintf(
+            stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
+                    "                 [--top-menu-title TEXT] [--movie MOVIE]...\n");
         return 2;
+    }
+    if (refusal.empty() && options.divideAt && options.chapters > 1) {
+        refusal = "--divide-at and --chapters cannot both divide the movie";
+    }
+    if (!refusal.empty()) {
+        return Stop(refusal);
     }
     int result = 1;
     try {
         LUnique::GetInstance();
-        result = Tour(argv[1], argv[2], still, chapters, furtherMovies);
+        result = Tour(argv[1], argv[2], options);
     } catch (const std::exception& error) {
         LFILE_LOG(u"disc_tour - stopped by an exception(%s)\n", Os::Utf8ToUtf16(error.what()));
         result = Stop("stopped on an unexpected failure (the suite's log RLQLOG.txt has the details)");

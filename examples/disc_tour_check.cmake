@@ -5,7 +5,9 @@
 # second tour, whose menus come from the first's renders. A missing movie first: exit code 1, one line
 # naming it, no DVDVolume. The chapter pages are checked against the layout's thumbnail and arrow
 # places; with -DCHAPTERS=N the movie is divided into N chapters (the still, the missing movie and the
-# kills are left to the default run of one chapter). Then the run is killed at several moments of
+# kills are left to the default run of one chapter). The default run also refuses bad option values
+# and makes the disc of a 60-second clip divided at 30 s with the top menu titled "Lake Holiday",
+# whose top menu must differ from the first run's. Then the run is killed at several moments of
 # further runs on a short clip, which must leave the disc as it was, and a next run must take away what
 # they left.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
@@ -31,6 +33,27 @@ else()
      OR EXISTS ${WORK}/missing/DVDVolume)
     message(FATAL_ERROR "disc_tour on a missing movie: exit ${result}\n${output}\n${errors}")
   endif()
+  # A bad value of an option: one line that names what is wrong, exit code 1, no disc. The time past
+  # the end is past that of the 60-second clip the divided run below takes.
+  execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 60 RESULT_VARIABLE result
+    ERROR_VARIABLE errors OUTPUT_QUIET)
+  set(long_movie ${FIXTURES_DIR}/dv_ntsc_60s.avi)
+  if(NOT result EQUAL 0 OR NOT EXISTS ${long_movie})
+    message(FATAL_ERROR "the 60-second clip cannot be written: ${errors}")
+  endif()
+  foreach(case "--divide-at=thirty|not a number" "--divide-at=-5|cannot be negative"
+               "--divide-at=90|past the end of [^\n]*dv_ntsc_60s\\.avi" "--top-menu-title=|text is empty")
+    string(REGEX MATCH "^([^=]+)=([^|]*)\\|(.*)$" parts "${case}")
+    set(option ${CMAKE_MATCH_1})
+    set(value "${CMAKE_MATCH_2}")
+    set(expected "${CMAKE_MATCH_3}")
+    execute_process(COMMAND ${TOUR} ${long_movie} ${WORK}/refused ${option} "${value}" RESULT_VARIABLE result
+      OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: [^\n]*${expected}[^\n]*\n$"
+       OR EXISTS ${WORK}/refused/DVDVolume OR EXISTS ${WORK}/refused/disc.iso)
+      message(FATAL_ERROR "disc_tour ${option} \"${value}\": exit ${result}\n${output}\n${errors}")
+    endif()
+  endforeach()
   set(tour_options --top-menu-still ${WORK}/top-menu.png)
 endif()
 
@@ -115,6 +138,29 @@ execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons
 message(STATUS "${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")
+endif()
+
+# The disc a person makes on the program's pages: the 60-second clip divided at 30 s on the movie edit
+# page, the top menu titled on the menu edit page. The clip goes by the default run's movie name, which
+# is the disc's title and thus the top menu's default title: what differs from that run's top menu is
+# the title given here. The disc's top menu is the plug-in's still of the titled menu.
+if(NOT CHAPTERS)
+  file(MAKE_DIRECTORY ${WORK}/holiday)
+  file(CREATE_LINK ${long_movie} ${WORK}/holiday/dv_ntsc_20s.avi SYMBOLIC)
+  execute_process(COMMAND ${TOUR} ${WORK}/holiday/dv_ntsc_20s.avi ${WORK}/titled --divide-at 30
+      --top-menu-title "Lake Holiday" --top-menu-still ${WORK}/titled-menu.png
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0 OR NOT output MATCHES "${WORK}/titled/disc\\.iso\n$")
+    message(FATAL_ERROR "disc_tour --divide-at 30 --top-menu-title: exit ${result}\n${output}\n${errors}")
+  endif()
+  execute_process(COMMAND ${CHECK} ${WORK}/titled ${WORK}/holiday/dv_ntsc_20s.avi --still ${WORK}/titled-menu.png
+      --still-frame 31 --buttons "${rectangles}" --links title,menu --title-chapters 2 --menu-differs-from ${WORK}/out
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  message(STATUS "${output}")
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "disc_tour_check of the divided, titled disc: exit ${result}\n${output}\n${errors}")
+  endif()
+  file(REMOVE_RECURSE ${WORK}/titled ${WORK}/holiday)
 endif()
 
 # The kills are the default run's.

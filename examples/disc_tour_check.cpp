@@ -4,6 +4,7 @@
 // Usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...]
 //                        [--links title|menu,...]
 //                        [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]
+//                        [--title-chapters N] [--menu-differs-from OTHER-OUT]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
 // The folder is walked as with a remote (DiscWalk): from first play, Enter on every button of every
 // page shown and the arrow keys on each; a press that plays nothing and stays or ends, a button the
@@ -11,13 +12,16 @@
 // whose buttons must fill the first of the given rectangles (the layout's button places) and lead, in
 // order, to the movie's title or to another menu page; the top menu's picture N (its first is 1) must
 // match the theme's still PNG above 30 dB. With --chapters the movie has N chapters over chapter pages
-// with the given thumbnail places and arrow places (see CheckChapterPages).
-// disc_tour_check --image IMAGE CLIP reads a disc image written without its folder (disc_flow_tour's):
-// UDF, and one title as long as CLIP. disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters
-// of a movie of one or more sources (one chapter each, the disc's first): every title carries exactly
-// the sound streams its title set declares, and each chapter has the movie's picture aspect and its
-// source's length, sound and picture (against the FFmpeg program's picture of the source). Prints one
-// line per fault and exits 1 when there is any.
+// with the given thumbnail places and arrow places (see CheckChapterPages). With --title-chapters the
+// movie's title has N chapters (parts of title); with --menu-differs-from the top menu's picture N
+// differs from that of the disc in OTHER-OUT by a text's worth of pixels.
+// disc_tour_check --image IMAGE CLIP [--menus] reads a disc image written without its folder
+// (disc_flow_tour's): UDF, and one title as long as CLIP (with --menus, one of its titles).
+// disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters of a movie of one or more sources
+// (one chapter each, the disc's first): every title carries exactly the sound streams its title set
+// declares, and each chapter has the movie's picture aspect and its source's length, sound and
+// picture (against the FFmpeg program's picture of the source). Prints one line per fault and exits 1
+// when there is any.
 #include "DiscWalk.h"
 
 extern "C" {
@@ -344,20 +348,28 @@ std::vector<std::string> SplitWords(const std::string& text) {
 }
 
 // The top menu's picture at the theme's still frame against the plug-in's own render of that frame.
-void ComparePicture(const fs::path& out, const std::string& blocks, const std::string& still,
-                    int stillFrame) {
+// Picture `frame` (from 1) of the first menu page with buttons that first play leads to, decoded by
+// FFmpeg from the blocks the player shows (kept in OUT/top-menu.vob while decoding).
+bool TopMenuPicture(const fs::path& out, int frame, int& width, int& height, std::vector<uint8_t>& rgb) {
+    const std::string blocks = FirstMenuBlocks((out / "DVDVolume").string());
     const std::string menuStream = (out / "top-menu.vob").string();
     {
         std::ofstream file(menuStream, std::ios::binary | std::ios::trunc);
         file.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
     }
+    const bool decoded = !blocks.empty() && DecodePicture(menuStream, frame - 1, width, height, rgb);
+    fs::remove(menuStream);
+    return decoded;
+}
+
+void ComparePicture(const fs::path& out, const std::string& still, int stillFrame) {
     int width = 0;
     int height = 0;
     int refWidth = 0;
     int refHeight = 0;
     std::vector<uint8_t> menu;
     std::vector<uint8_t> reference;
-    if (!DecodePicture(menuStream, stillFrame - 1, width, height, menu) ||
+    if (!TopMenuPicture(out, stillFrame, width, height, menu) ||
         !DecodePicture(still, 0, refWidth, refHeight, reference)) {
         Fault("the menu's picture " + std::to_string(stillFrame) + " or the theme's still cannot be decoded");
     } else if (width != refWidth || height != refHeight) {
@@ -370,7 +382,60 @@ void ComparePicture(const fs::path& out, const std::string& blocks, const std::s
             Fault("the menu's picture is not the theme's still (PSNR " + std::to_string(psnr) + " dB)");
         }
     }
-    fs::remove(menuStream);
+}
+
+// The top menu's picture `frame` of this disc and of the disc in `other` must differ in a text's worth
+// of pixels (any channel off by more than 32), not in coding noise alone.
+void CompareMenus(const fs::path& out, const fs::path& other, int frame) {
+    constexpr int kChannelStep = 32;
+    constexpr size_t kTextPixels = 200;
+    int width = 0;
+    int height = 0;
+    int otherWidth = 0;
+    int otherHeight = 0;
+    std::vector<uint8_t> menu;
+    std::vector<uint8_t> otherMenu;
+    if (!TopMenuPicture(out, frame, width, height, menu) ||
+        !TopMenuPicture(other, frame, otherWidth, otherHeight, otherMenu)) {
+        Fault("the top menu's picture " + std::to_string(frame) + " of " + out.string() + " or " +
+              other.string() + " cannot be decoded");
+        return;
+    }
+    if (width != otherWidth || height != otherHeight) {
+        return; // pictures of different sizes differ
+    }
+    size_t differing = 0;
+    for (size_t p = 0; p + 2 < menu.size(); p += 3) {
+        for (size_t c = 0; c < 3; ++c) {
+            if (std::abs(static_cast<int>(menu[p + c]) - static_cast<int>(otherMenu[p + c])) > kChannelStep) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    std::printf("top menu picture %d against %s's: %zu pixels differ\n", frame, other.string().c_str(),
+                differing);
+    if (differing < kTextPixels) {
+        Fault("the top menu's picture is " + other.string() + "'s (" + std::to_string(differing) +
+              " pixels differ)");
+    }
+}
+
+// The chapters (parts of title) the video manager lists for title `title` (from 1); -1 when unread.
+int TitleChapters(const std::string& where, int title) {
+    int chapters = -1;
+    dvd_reader_t* dvd = DVDOpen(where.c_str());
+    ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+    if (vmg != nullptr && title >= 1 && title <= vmg->tt_srpt->nr_of_srpts) {
+        chapters = vmg->tt_srpt->title[title - 1].nr_of_ptts;
+    }
+    if (vmg != nullptr) {
+        ifoClose(vmg);
+    }
+    if (dvd != nullptr) {
+        DVDClose(dvd);
+    }
+    return chapters;
 }
 
 std::string Played(const DiscWalk::Outcome& outcome) {
@@ -527,8 +592,9 @@ void CheckChapterPages(const DiscWalk::Walk& walk, int movieTitle, int chapters,
     }
 }
 
-// A disc image written without its folder: UDF, and one title as long as the clip.
-int CheckImageOnly(const std::string& image, const std::string& clip) {
+// A disc image written without its folder: UDF, and one title as long as the clip (with `menus`, one
+// of its titles: the others are the theme's opening and link clips).
+int CheckImageOnly(const std::string& image, const std::string& clip, bool menus) {
     if (!HasUdf(image)) {
         Fault(image + ": no UDF volume descriptor");
     }
@@ -536,6 +602,14 @@ int CheckImageOnly(const std::string& image, const std::string& clip) {
     const double clipSeconds = ClipSeconds(clip);
     if (titles.empty()) {
         Fault(image + ": libdvdread cannot read the video manager or finds no title");
+    } else if (menus) {
+        const auto movie = std::find_if(titles.begin(), titles.end(), [&](double seconds) {
+            return std::fabs(seconds - clipSeconds) <= 0.5;
+        });
+        if (clipSeconds < 0 || movie == titles.end()) {
+            Fault("none of the " + std::to_string(titles.size()) + " titles plays as long as the clip (" +
+                  std::to_string(clipSeconds) + " s)");
+        }
     } else if (titles.size() != 1) {
         Fault("the disc has " + std::to_string(titles.size()) + " titles, not 1");
     } else if (clipSeconds < 0 || std::fabs(titles[0] - clipSeconds) > 0.5) {
@@ -862,12 +936,14 @@ int main(int argc, char** argv) {
             "usage: disc_tour_check OUT CLIP [--still PNG] [--still-frame N] [--buttons x,y,w,h;...] "
             "[--links title|menu,...]\n"
             "                       [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]\n"
-            "       disc_tour_check --image IMAGE CLIP\n"
+            "                       [--title-chapters N] [--menu-differs-from OTHER-OUT]\n"
+            "       disc_tour_check --image IMAGE CLIP [--menus]\n"
             "       disc_tour_check --movie OUT 4:3|16:9 SECONDS,sound|silent[,REFERENCE.png,AT]...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "--image") == 0) {
-        return argc == 4 ? CheckImageOnly(argv[2], argv[3]) : 2;
+        const bool menus = argc == 5 && std::strcmp(argv[4], "--menus") == 0;
+        return argc == 4 || menus ? CheckImageOnly(argv[2], argv[3], menus) : 2;
     }
     if (std::strcmp(argv[1], "--movie") == 0) {
         std::vector<ChapterSpec> chapters;
@@ -891,6 +967,8 @@ int main(int argc, char** argv) {
     int chapters = 0;
     std::vector<Rect> chapterPlaces;
     std::vector<Rect> arrowPlaces;
+    int titleChapters = 0;
+    fs::path differentFrom;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--still") == 0) {
             still = argv[i + 1];
@@ -906,6 +984,10 @@ int main(int argc, char** argv) {
             chapterPlaces = ParseRects(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--arrows") == 0) {
             arrowPlaces = ParseRects(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--title-chapters") == 0) {
+            titleChapters = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--menu-differs-from") == 0) {
+            differentFrom = argv[i + 1];
         }
     }
     const fs::path volume = out / "DVDVolume";
@@ -933,6 +1015,11 @@ int main(int argc, char** argv) {
         Fault("no title plays the clip's " + std::to_string(clipSeconds) + " s; the titles play" + lengths +
               " s");
     }
+    if (titleChapters > 0 && movieTitle != 0 && TitleChapters(volume.string(), movieTitle) != titleChapters) {
+        Fault("title " + std::to_string(movieTitle) + " has " +
+              std::to_string(TitleChapters(volume.string(), movieTitle)) + " chapters, not " +
+              std::to_string(titleChapters));
+    }
     if (!titles.empty() && !HasMenus(volume.string(), titleSets)) {
         Fault(volume.string() + ": no title set has menus");
     }
@@ -952,7 +1039,10 @@ int main(int argc, char** argv) {
             CheckChapterPages(walk, movieTitle, chapters, chapterPlaces, arrowPlaces);
         }
         if (!still.empty()) {
-            ComparePicture(out, FirstMenuBlocks(volume.string()), still, stillFrame);
+            ComparePicture(out, still, stillFrame);
+        }
+        if (!differentFrom.empty()) {
+            CompareMenus(out, differentFrom, stillFrame);
         }
     }
 

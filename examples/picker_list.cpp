@@ -4,19 +4,24 @@
 //
 //   picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]...
 //               [--content-type N] [--enable MASK] [--disable MASK] [--sources]
-//               [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT]
-//               [--text ID,...] [--show URL]... [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID]
-//               [URL]...
+//               [--props ID,...] [--policy password=N|timed=N|download=N] [--unlock URL=TEXT]
+//               [--text ID,...] [--show URL]... [--mime TYPE=EXT,...] [--copy DEST] [--copy-url DEST=URL]...
+//               [--cancel-at N] [--options N] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...
 //
 // The URLs are handled in order in one run (--copy copies the last). A child of a source that answers
 // asynchronously (the DVD source) is each URL of the listing's closing notification 7. A list
 // property prints as its values joined by "|".
 //
 // --show prints "show URL" with the asked properties of that URL after the listings (a drive item, say).
-// --policy sets the recorder's password or timed-task policy before the start. After the listings,
+// --policy sets the password, timed-task or download policy before the start (--options N the
+// manager's option flags, which it keeps as its timed-task policy: bit 0x1 lists the network
+// recorder's reservations), --mime the manager's
+// MIME-type filter (TYPE=EXT pairs). After the listings,
 // --unlock gives the item its access password (the manager's Unlock, printed "unlock 0x%08X"), then
 // --text prints "text URL" with TAB "ID=TEXT" per child for the ids GetProperty answers (bools 0/1).
-// --copy of an item reads the folders above it first. A file URL is used as the explorer's URL of it
+// --copy of an item reads the folders above it first; so does each --copy-url, which copies URL to DEST
+// after --unlock and --text, one after the other. --cancel-at N cancels the copy that reports the
+// N-th progress (101) of the run. A file URL is used as the explorer's URL of it
 // (below the shell's computer or documents folder), as the selection window has it.
 //
 // --thumbs and --sort ID list the URL through a view item list (folders and files, folders first when
@@ -97,12 +102,16 @@ struct CopyReports {
         auto* self = static_cast<CopyReports*>(context);
         std::lock_guard<std::mutex> guard(self->lock);
         Printer::Print(static_cast<int>(code), static_cast<int>(value), {}, self->url);
+        if (code == PKRNotifyCopyProgress && self->cancelAt != nullptr && --*self->cancelAt == 0) {
+            PKRContentsManager::GetInstance()->CancelCopy(self->url.c_str());
+        }
         if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
             self->finished = true;
             self->done.notify_all();
         }
     }
     std::u16string url;
+    int* cancelAt = nullptr; // the progress reports left before the cancel (shared by the run's copies)
     std::mutex lock;
     std::condition_variable done;
     bool finished = false;
@@ -216,11 +225,13 @@ void ListViewItems(const std::u16string& url, bool thumbs, const char* sortId) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
-                 " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
-                 " [--props ID,...] [--policy password=N|timed=N] [--unlock URL=TEXT] [--text ID,...]"
-                 " [--show URL]... [--copy DEST] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
+    std::fprintf(
+        stderr,
+        "usage: picker_list [--drive L:=FOLDER[,fixed|removable|cdrom][,serial=HEX][,label=TEXT]]..."
+        " [--content-type N] [--enable MASK] [--disable MASK] [--sources]"
+        " [--props ID,...] [--policy password=N|timed=N|download=N] [--unlock URL=TEXT] [--text ID,...]"
+        " [--show URL]... [--mime TYPE=EXT,...] [--copy DEST] [--copy-url DEST=URL]... [--cancel-at N]"
+        " [--options N] [--watch SECONDS] [--thumbs] [--sort ID] [URL]...\n");
     return 1;
 }
 
@@ -261,6 +272,9 @@ int main(int argc, char** argv) {
     bool unlock = false;
     std::vector<std::pair<bool, uint32_t>> maskChanges; // true: enable
     std::string copyTo;
+    std::vector<std::pair<std::string, std::string>> copyUrls; // destination, URL
+    std::list<PKRMimeType> mimeTypes;
+    int cancelAt = 0;
     int watchSeconds = 0;
     uint32_t contentsType = 7;
     bool showSources = false;
@@ -271,7 +285,8 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if ((arg == "--drive" || arg == "--props" || arg == "--copy" || arg == "--watch" ||
              arg == "--content-type" || arg == "--enable" || arg == "--disable" || arg == "--policy" ||
-             arg == "--unlock" || arg == "--text" || arg == "--sort" || arg == "--show") &&
+             arg == "--unlock" || arg == "--text" || arg == "--sort" || arg == "--show" || arg == "--mime" ||
+             arg == "--copy-url" || arg == "--cancel-at" || arg == "--options") &&
             i + 1 >= argc) {
             return Usage();
         }
@@ -295,7 +310,8 @@ int main(int argc, char** argv) {
                 unlock = true;
                 unlockUrl = value.substr(0, equals);
                 unlockText = value.substr(equals + 1);
-            } else if (value.compare(0, equals, "password") == 0 || value.compare(0, equals, "timed") == 0) {
+            } else if (value.compare(0, equals, "password") == 0 || value.compare(0, equals, "timed") == 0 ||
+                       value.compare(0, equals, "download") == 0) {
                 policies.emplace_back(value.substr(0, equals),
                                       std::strtol(value.c_str() + equals + 1, nullptr, 0));
             } else {
@@ -303,6 +319,26 @@ int main(int argc, char** argv) {
             }
         } else if (arg == "--copy") {
             copyTo = argv[++i];
+        } else if (arg == "--copy-url") {
+            const std::string value = argv[++i];
+            const size_t equals = value.find('=');
+            if (equals == std::string::npos || equals == 0 || equals + 1 == value.size()) {
+                return Usage();
+            }
+            copyUrls.emplace_back(value.substr(0, equals), value.substr(equals + 1));
+        } else if (arg == "--mime") {
+            for (const std::string& pair : SplitIds(argv[++i])) {
+                const size_t equals = pair.find('=');
+                if (equals == std::string::npos || equals == 0) {
+                    return Usage();
+                }
+                mimeTypes.emplace_back(Os::Utf8ToUtf16(pair.substr(0, equals)),
+                                       Os::Utf8ToUtf16(pair.substr(equals + 1)));
+            }
+        } else if (arg == "--cancel-at") {
+            cancelAt = std::atoi(argv[++i]);
+        } else if (arg == "--options") {
+            policies.emplace_back("timed", std::strtol(argv[++i], nullptr, 0));
         } else if (arg == "--watch") {
             watchSeconds = std::atoi(argv[++i]);
         } else if (arg == "--content-type") {
@@ -349,9 +385,14 @@ int main(int argc, char** argv) {
         for (const auto& [name, number] : policies) {
             if (name == "password") {
                 manager->SetPasswordPolicy(static_cast<int>(number));
+            } else if (name == "download") {
+                manager->SetDownloadPolicy(static_cast<int>(number));
             } else {
                 manager->SetTimedTaskPolicy(static_cast<uint32_t>(number));
             }
+        }
+        if (!mimeTypes.empty()) {
+            manager->SetMIMETypeFilterForOrbel(mimeTypes);
         }
         for (const auto& change : maskChanges) {
             if (change.first) {
@@ -467,6 +508,26 @@ int main(int argc, char** argv) {
             std::printf("%s\n", line.c_str());
         }
         std::fflush(stdout);
+        for (const auto& [destination, url] : copyUrls) {
+            // The folders above the item are read first, so that the item is known.
+            const std::u16string target = Os::Utf8ToUtf16(url);
+            std::vector<std::u16string> chain = ChainOf(target);
+            chain.pop_back();
+            std::list<std::u16string> children;
+            for (const std::u16string& folder : chain) {
+                if (manager->GetChildren(&children, folder.c_str(), false) &&
+                    manager->GetNodeState(folder.c_str()) == 3) {
+                    printer.WaitForEnd(folder);
+                }
+            }
+            CopyReports reports;
+            reports.url = target;
+            reports.cancelAt = cancelAt > 0 ? &cancelAt : nullptr;
+            manager->CopyContents(Os::Utf8ToUtf16(destination).c_str(), target.c_str(), 0,
+                                  &CopyReports::OnReport, &reports);
+            std::unique_lock<std::mutex> guard(reports.lock);
+            reports.done.wait_for(guard, std::chrono::seconds(60), [&] { return reports.finished; });
+        }
         if (!copyTo.empty()) {
             CopyReports reports;
             reports.url = listed;

@@ -2,7 +2,12 @@
 // backgrounds in every state, and its borders, in the colours of the picker's resource module; page
 // two, below it, a scrolling view with its drawn bars, a list box with the skinned bar and the combo
 // box, for a person to scroll, drag and open; page three, below that, the header strip, the column
-// header and the picture preview, where a right click opens the contents pane's drawn menu.
+// header and the picture preview, where a right click opens the contents pane's drawn menu; page
+// four, beside them, the contents pane's list view in four modes; page five, below it, the drawn tree
+// with lines and marks and in the source trees' style; page six, a window of its own, the picker's
+// dialog frame with its status line; page seven, below page three, the image check boxes; page eight,
+// below page five, the source trees; page nine, below page seven, the image buttons, the category tabs
+// and the split pane; page ten, below page eight, the shell-folder tree of this machine's folders.
 //
 //   pkr_controls_tour                    shows both pages on SDL2 (with a display) until the window
 //                                        closes
@@ -14,11 +19,38 @@
 //   pkr_controls_tour --snapshot-menus FILE
 //                                        draws page three headless, alone on a 440 x 250 window, and
 //                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-list FILE
+//                                        draws page four headless, alone on a 560 x 420 window, and
+//                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-tree FILE
+//                                        draws page five headless, alone on a 560 x 220 window, and
+//                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-checks FILE
+//                                        draws page seven headless, alone on a 440 x 120 window, and
+//                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-sources FILE
+//                                        draws page eight headless, alone on a 600 x 200 window, and
+//                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-buttons FILE
+//                                        draws page nine headless, alone on a 440 x 160 window, and
+//                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-folders FILE
+//                                        draws page ten headless, alone on a 260 x 220 window, and
+//                                        writes FILE (PNG)
+//   pkr_controls_tour --snapshot-dialog FILE
+//                                        draws page six headless (the dialog) and writes FILE (PNG)
 //
 // scripts/ui-screenshot.sh runs it under Xvfb and keeps the last frame.
+#include "PkrButtonsPage.h"
+#include "PkrCheckPage.h"
 #include "PkrControlsParts.h"
+#include "PkrDialogPage.h"
+#include "PkrFolderPage.h"
+#include "PkrListPage.h"
 #include "PkrMenusPage.h"
 #include "PkrScrollPage.h"
+#include "PkrSourcePage.h"
+#include "PkrTreePage.h"
 #include "UiTourStart.h"
 #include "controls/PKRResourceScope.h"
 
@@ -42,6 +74,8 @@ constexpr const char16_t* kTourClass = u"PkrControlsTour";
 // Page two starts below page one; a window of page two alone has it at its top.
 int g_scrollPageTop = kPkrControlsPartsHeight;
 bool g_partsShown = true;
+// Page four stands beside the others.
+constexpr int kListPageLeft = 450;
 // Page three, below page two, opens the pane's menu at a right click.
 PkrMenusPage* g_menusPage = nullptr;
 
@@ -81,11 +115,22 @@ LRESULT TourProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int main(int argc, char** argv) {
     const bool scrollSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-scroll") == 0;
     const bool menusSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-menus") == 0;
-    const bool snapshot =
-        (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot || menusSnapshot;
+    const bool listSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-list") == 0;
+    const bool treeSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-tree") == 0;
+    const bool dialogSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-dialog") == 0;
+    const bool checksSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-checks") == 0;
+    const bool sourcesSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-sources") == 0;
+    const bool buttonsSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-buttons") == 0;
+    const bool foldersSnapshot = argc == 3 && std::strcmp(argv[1], "--snapshot-folders") == 0;
+    const bool snapshot = (argc == 3 && std::strcmp(argv[1], "--snapshot") == 0) || scrollSnapshot ||
+                          menusSnapshot || listSnapshot || treeSnapshot || dialogSnapshot || checksSnapshot ||
+                          sourcesSnapshot || buttonsSnapshot || foldersSnapshot;
     if (argc != 1 && !snapshot) {
         std::fprintf(stderr, "usage: pkr_controls_tour [--snapshot FILE | --snapshot-scroll FILE | "
-                             "--snapshot-menus FILE]\n");
+                             "--snapshot-menus FILE | --snapshot-list FILE | --snapshot-tree FILE | "
+                             "--snapshot-dialog FILE | --snapshot-checks FILE | "
+                             "--snapshot-sources FILE | --snapshot-buttons FILE | "
+                             "--snapshot-folders FILE]\n");
         return 2;
     }
     if (const int failed = StartUiTour("pkr_controls_tour", snapshot); failed != 0) {
@@ -111,10 +156,30 @@ int main(int argc, char** argv) {
         } else if (menusSnapshot) {
             g_partsShown = false;
             frame = RECT{0, 0, PkrMenusPage::kWidth, PkrMenusPage::kHeight};
+        } else if (listSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrListPage::kWidth, PkrListPage::kHeight};
+        } else if (treeSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrTreePage::kWidth, PkrTreePage::kHeight};
+        } else if (checksSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrCheckPage::kWidth, PkrCheckPage::kHeight};
+        } else if (sourcesSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrSourcePage::kWidth, PkrSourcePage::kHeight};
+        } else if (buttonsSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrButtonsPage::kWidth, PkrButtonsPage::kHeight};
+        } else if (foldersSnapshot) {
+            g_partsShown = false;
+            frame = RECT{0, 0, PkrFolderPage::kWidth, PkrFolderPage::kHeight};
         } else if (!snapshot) {
-            frame =
-                RECT{0, 0, std::max({kPkrControlsPartsWidth, PkrScrollPage::kWidth, PkrMenusPage::kWidth}),
-                     kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight};
+            frame = RECT{0, 0, kListPageLeft + std::max(PkrListPage::kWidth, PkrSourcePage::kWidth),
+                         std::max(kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight +
+                                      PkrCheckPage::kHeight + PkrButtonsPage::kHeight,
+                                  PkrListPage::kHeight + PkrTreePage::kHeight + PkrSourcePage::kHeight +
+                                      PkrFolderPage::kHeight)};
         }
         AdjustWindowRectEx(&frame, style, FALSE, 0);
         HWND window =
@@ -128,6 +193,12 @@ int main(int argc, char** argv) {
         CWnd host;
         PkrScrollPage page;
         PkrMenusPage menus;
+        PkrListPage list;
+        PkrTreePage trees;
+        PkrCheckPage checks;
+        PkrSourcePage sources;
+        PkrButtonsPage buttons;
+        PkrFolderPage folders;
         if (window && (scrollSnapshot || !snapshot) &&
             !(host.Attach(window) && page.Create(&host, POINT{0, g_scrollPageTop}))) {
             std::fprintf(stderr, "pkr_controls_tour: page two could not be made\n");
@@ -141,15 +212,75 @@ int main(int argc, char** argv) {
             DestroyWindow(window);
             window = HWND();
         }
+        const POINT listOrigin{listSnapshot ? 0 : kListPageLeft, 0};
+        if (window && (listSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && list.Create(&host, listOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page four could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT treeOrigin{treeSnapshot ? 0 : kListPageLeft, treeSnapshot ? 0 : PkrListPage::kHeight};
+        if (window && (treeSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && trees.Create(&host, treeOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page five could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT checksOrigin{
+            0, checksSnapshot ? 0 : kPkrControlsPartsHeight + PkrScrollPage::kHeight + PkrMenusPage::kHeight};
+        if (window && (checksSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && checks.Create(&host, checksOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page seven could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT sourcesOrigin{sourcesSnapshot ? 0 : kListPageLeft,
+                                  sourcesSnapshot ? 0 : PkrListPage::kHeight + PkrTreePage::kHeight};
+        if (window && (sourcesSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && sources.Create(&host, sourcesOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page eight could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT buttonsOrigin{0, buttonsSnapshot ? 0
+                                                     : kPkrControlsPartsHeight + PkrScrollPage::kHeight +
+                                                           PkrMenusPage::kHeight + PkrCheckPage::kHeight};
+        if (window && (buttonsSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && buttons.Create(&host, buttonsOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page nine could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
+        const POINT foldersOrigin{
+            foldersSnapshot ? 0 : kListPageLeft,
+            foldersSnapshot ? 0 : PkrListPage::kHeight + PkrTreePage::kHeight + PkrSourcePage::kHeight};
+        if (window && (foldersSnapshot || !snapshot) &&
+            !((host.GetSafeHwnd() || host.Attach(window)) && folders.Create(&host, foldersOrigin))) {
+            std::fprintf(stderr, "pkr_controls_tour: page ten could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
+        }
         if (window && !snapshot) {
             g_menusPage = &menus;
+        }
+        PkrDialogPage dialog;
+        if (window && (dialogSnapshot || !snapshot) &&
+            !dialog.Make(dialogSnapshot ? POINT{0, 0} : POINT{600, 480})) {
+            std::fprintf(stderr, "pkr_controls_tour: page six could not be made\n");
+            DestroyWindow(window);
+            window = HWND();
         }
         if (!window) {
             std::fprintf(stderr, "pkr_controls_tour: the window could not be made\n");
         } else if (snapshot) {
             UpdateWindow(window);
+            const HWND shown = dialogSnapshot ? dialog.GetSafeHwnd() : window;
+            UpdateWindow(shown);
             const std::u16string path = Os::Utf8ToUtf16(argv[2]);
-            result = SnapshotWindow(window, path.c_str()) ? 0 : 1;
+            result = SnapshotWindow(shown, path.c_str()) ? 0 : 1;
+            if (dialog.GetSafeHwnd()) {
+                dialog.DestroyWindow();
+            }
             std::printf("%s %s\n", result == 0 ? "wrote" : "could not write", argv[2]);
             DestroyWindow(window);
         } else {
@@ -161,6 +292,9 @@ int main(int argc, char** argv) {
             }
             result = static_cast<int>(message.wParam);
             g_menusPage = nullptr;
+            if (dialog.GetSafeHwnd()) {
+                dialog.DestroyWindow();
+            }
         }
     }
     StopUiRuntime();

@@ -15,19 +15,24 @@ if(NOT taken STREQUAL kept)
   message(FATAL_ERROR "page one (${WORK}/page1.png) differs from ${REFERENCE}")
 endif()
 
-# Pages two (the scroll bars and the combo box) and three (the header strip, the column header and
-# the preview) headless: pictures of the pages' 440 x 250. Their text takes the machine's fonts here,
+# Pages two (the scroll bars and the combo box), three (the header strip, the column header and the
+# preview), four (the list view's modes), five (the trees), six (the dialog frame), seven (the check boxes), eight (the source trees), nine (the buttons, tabs and split pane) and ten (the shell-folder tree) headless: pictures of the pages' sizes. Their text takes the machine's fonts here,
 # so pkr_tests compares the pages with their committed pictures instead.
-foreach(page IN ITEMS "2;--snapshot-scroll" "3;--snapshot-menus")
+foreach(page IN ITEMS "2;--snapshot-scroll;000001b8000000fa" "3;--snapshot-menus;000001b8000000fa"
+                     "4;--snapshot-list;00000230000001a4" "5;--snapshot-tree;00000230000000dc"
+                     "6;--snapshot-dialog;00000152000000ce" "7;--snapshot-checks;000001b800000078"
+                     "8;--snapshot-sources;00000258000000c8" "9;--snapshot-buttons;000001b8000000a0"
+                     "10;--snapshot-folders;00000104000000dc")
   list(GET page 0 number)
   list(GET page 1 option)
+  list(GET page 2 size)
   execute_process(COMMAND ${TOUR} ${option} ${WORK}/page${number}.png RESULT_VARIABLE result)
   if(NOT result EQUAL 0 OR NOT EXISTS ${WORK}/page${number}.png)
     message(FATAL_ERROR "pkr_controls_tour ${option} failed: ${result}")
   endif()
   file(READ ${WORK}/page${number}.png header OFFSET 16 LIMIT 8 HEX)
-  if(NOT header STREQUAL "000001b8000000fa")
-    message(FATAL_ERROR "page ${number} is not 440 x 250 (${header})")
+  if(NOT header STREQUAL size)
+    message(FATAL_ERROR "page ${number} is not of its size ${size} (${header})")
   endif()
 endforeach()
 

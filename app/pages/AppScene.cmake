@@ -5,11 +5,15 @@ set(app_scene_parts
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.head.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/TopPage.xml
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuThemePage.xml
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/BurnDVDPage.xml
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/HDVProject.xml
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.tail.xml)
 set(app_manifest_parts
     ${CMAKE_SOURCE_DIR}/app/shell/scenes/App.manifest
     ${CMAKE_SOURCE_DIR}/app/pages/scenes/TopPage.manifest
-    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuThemePage.manifest)
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/MenuThemePage.manifest
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/BurnDVDPage.manifest
+    ${CMAKE_SOURCE_DIR}/app/pages/scenes/HDVProject.manifest)
 set(app_scene_out ${CMAKE_BINARY_DIR}/share/velmora/Data/App.xml)
 set(app_manifest_out ${CMAKE_BINARY_DIR}/share/velmora/Data/App.manifest)
 add_custom_command(

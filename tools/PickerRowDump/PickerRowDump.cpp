@@ -3,6 +3,7 @@
 #include "browser/PKRViewItemKinds.h"
 #include "browser/PKRViewRow.h"
 #include "controls/PKRResourceScope.h"
+#include "controls/UIColumnHeader.h"
 #include "sources/PKRPropertySet.h"
 
 #include "TBaseU/TImage.h"
@@ -19,7 +20,9 @@ using namespace Velmora;
 
 // Fontconfig keeps its configuration for the process's life; the leak checker of sanitized builds is
 // told so.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 namespace {
 
@@ -38,13 +41,14 @@ bool ParseNumber(const std::string& text, long long& value) {
     }
     char* end = nullptr;
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    value = hex ? static_cast<long long>(std::strtoull(text.c_str(), &end, 16)) : std::strtoll(text.c_str(), &end, 10);
+    value = hex ? static_cast<long long>(std::strtoull(text.c_str(), &end, 16))
+                : std::strtoll(text.c_str(), &end, 10);
     return end != nullptr && *end == 0;
 }
 
 bool IsListId(int32_t id) {
-    static const int32_t lists[] = {106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 119,
-                                    120, 126, 130, 142, 144, 198, 209, 297, 599, 11222, 11225};
+    static const int32_t lists[] = {106, 107, 108, 109, 110, 111, 112, 113, 114, 115, 116,   117,  118,
+                                    119, 120, 126, 130, 142, 144, 198, 209, 297, 599, 11222, 11225};
     for (int32_t list : lists) {
         if (list == id) {
             return true;
@@ -63,7 +67,8 @@ bool SetTyped(PKRPropertySet& set, int32_t id, const std::string& text) {
         size_t start = 0;
         while (true) {
             const size_t bar = wide.find(u'|', start);
-            values.push_back(wide.substr(start, bar == std::u16string::npos ? std::u16string::npos : bar - start));
+            values.push_back(
+                wide.substr(start, bar == std::u16string::npos ? std::u16string::npos : bar - start));
             if (bar == std::u16string::npos) {
                 break;
             }
@@ -104,7 +109,8 @@ void PrintRect(const char* what, const RECT& r) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: PickerRowDump VIEW W H [--selected] [--column ID,WIDTH,ALIGN]... ID=TEXT...\n");
+    std::fprintf(stderr,
+                 "usage: PickerRowDump VIEW W H [--selected] [--column ID,WIDTH,ALIGN]... ID=TEXT...\n");
     return 2;
 }
 
@@ -115,12 +121,12 @@ int main(int argc, char** argv) {
         return Usage();
     }
     long long view = 0, width = 0, height = 0;
-    if (!ParseNumber(argv[1], view) || !ParseNumber(argv[2], width) || !ParseNumber(argv[3], height) || width <= 0 ||
-        height <= 0 || width > 4096 || height > 4096) {
+    if (!ParseNumber(argv[1], view) || !ParseNumber(argv[2], width) || !ParseNumber(argv[3], height) ||
+        width <= 0 || height <= 0 || width > 4096 || height > 4096) {
         return Usage();
     }
     bool selected = false;
-    std::vector<PKRColumnLayoutEntry> columns;
+    UIColumnModel columns;
     auto* properties = new PKRPropertySet();
     for (int i = 4; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -137,8 +143,8 @@ int main(int argc, char** argv) {
                 delete properties;
                 return Usage();
             }
-            columns.push_back(PKRColumnLayoutEntry{static_cast<int32_t>(id), static_cast<int>(columnWidth),
-                                                   static_cast<int>(align)});
+            columns.AddColumn(UIHeaderColumn{static_cast<uint32_t>(id), static_cast<int>(columnWidth), u"",
+                                             static_cast<uint32_t>(align)});
         } else {
             const size_t equals = argument.find('=');
             long long id = 0;
@@ -163,11 +169,9 @@ int main(int argc, char** argv) {
         item = new PKRFileViewItem(nullptr, properties, HWND(), nullptr, false);
     }
     item->AddRef();
-    PKRTileRenderer tile;
-    PKRReportRenderer report(&columns);
-    PKRTitleRowRenderer title;
-    PKRIconRenderer icon;
-    PKRItemRenderer* renderer = PKRRendererForView(static_cast<int>(view), tile, report, title, icon);
+    const std::unique_ptr<PKRItemRenderer> made =
+        PKRCreateItemRenderer(PKRRendererKindForView(static_cast<int>(view)), &columns);
+    PKRItemRenderer* renderer = made.get();
     PKRRowFactory factory;
     std::unique_ptr<PKRViewRow> row(factory.CreateRow(item));
     row->SetRenderer(renderer);

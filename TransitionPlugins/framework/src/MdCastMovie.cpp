@@ -71,7 +71,7 @@ const AssetItemPtrEx* MdMovieFrameSource::FindItem(int64_t position, LVideoTime&
     return &m_list[0];
 }
 
-TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
+TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed, int width, int height) {
     bool decoded = false;
     if (changed != nullptr) {
         *changed = false;
@@ -105,8 +105,16 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
         current = 0;
     }
     const bool movie = IsMovie(picture);
-    const bool upToDate =
-        picture.IsValid() && (!movie || static_cast<int64_t>(current) == time.GetFrameIndex());
+    // A picture decoded smaller than now needed is decoded again.
+    const bool reduced = width > 0 && height > 0;
+    int fullWidth = 0;
+    int fullHeight = 0;
+    const bool largeEnough = reduced
+                                 ? picture.GetWidth() >= width && picture.GetHeight() >= height
+                                 : picture.GetDimension(&fullWidth, &fullHeight) < 0 ||
+                                       (picture.GetWidth() >= fullWidth && picture.GetHeight() >= fullHeight);
+    const bool upToDate = picture.IsValid() &&
+                          (!movie || (static_cast<int64_t>(current) == time.GetFrameIndex() && largeEnough));
     if (!upToDate) {
         const auto milliseconds = static_cast<uint32_t>(time.GetMilliSec());
         if (!movie) {
@@ -118,13 +126,15 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed) {
                     TEffectImage::ConvertDepth(&picture, 24);
                 }
                 if (picture.GetWidth() > kStageWidth || picture.GetHeight() > kStageHeight) {
-                    int width = 0;
-                    int height = 0;
+                    int fitWidth = 0;
+                    int fitHeight = 0;
                     TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight,
-                                      &width, &height);
-                    TEffectImage::Resize(&picture, std::max(width, 1), std::max(height, 1));
+                                      &fitWidth, &fitHeight);
+                    TEffectImage::Resize(&picture, std::max(fitWidth, 1), std::max(fitHeight, 1));
                 }
             }
+        } else if (reduced) {
+            picture.GetImageForSize(milliseconds, width, height);
         } else {
             picture.GetImage(milliseconds);
         }
@@ -170,18 +180,19 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
         rect.top >= stage.GetHeight() || rect.GetWidth() <= 0 || rect.GetHeight() <= 0) {
         return;
     }
-    bool changed = false;
-    TImage* frame = m_source.GetFrame(stage.GetCurrentFrame(), &changed);
-    if (frame == nullptr || !frame->IsValid()) {
-        return;
-    }
     // A picture fitted to the stage and drawn whole and unturned is fitted straight into the box it is
-    // drawn in, and its filters work on that: one scaling, not one to the stage and one to the box.
+    // drawn in, and its filters work on that: one scaling, not one to the stage and one to the box. A
+    // movie is then decoded no larger than needed for the box.
     MdTweenValue<MdRect> clip;
+    bool changed = false;
     if (m_fitToStage && AngleAt(tween, progress) == 0.0 && !tween.GetValue("clip_rect", clip)) {
         MdRect box = rect;
         stage.ScaleRect(box);
         if (box.GetWidth() <= 0 || box.GetHeight() <= 0) {
+            return;
+        }
+        TImage* frame = m_source.GetFrame(stage.GetCurrentFrame(), &changed, box.GetWidth(), box.GetHeight());
+        if (frame == nullptr || !frame->IsValid()) {
             return;
         }
         if (changed || !m_drawn.IsValid() || m_drawn.GetWidth() != box.GetWidth() ||
@@ -196,6 +207,10 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
         }
         m_stageCopyStale = true;
         PlacePicture(stage, box, m_drawn, {0, 0, m_drawn.GetWidth(), m_drawn.GetHeight()}, sprite.GetAlpha());
+        return;
+    }
+    TImage* frame = m_source.GetFrame(stage.GetCurrentFrame(), &changed);
+    if (frame == nullptr || !frame->IsValid()) {
         return;
     }
     if (changed || !m_cached.IsValid() || m_stageCopyStale) {

@@ -68,11 +68,7 @@ void MdStage::Render(int frame, int width, int height) {
     if (!m_picture.IsValid()) {
         return;
     }
-    // A stage without a size has no scale; the scales of the last usable render stay.
-    if (m_width > 0 && m_height > 0) {
-        m_scaleX = static_cast<double>(width) / m_width;
-        m_scaleY = static_cast<double>(height) / m_height;
-    }
+    ScalesFor(width, height, m_scaleX, m_scaleY);
     std::memset(m_picture.GetBits(), 0, m_picture.GetSize());
     for (const auto& sprite : m_sprites) {
         sprite->Update(*this);
@@ -93,6 +89,22 @@ void MdStage::ScaleRect(MdRect& rect) const {
     MdPoint corners[2] = {{rect.left, rect.top}, {rect.right, rect.bottom}};
     ScalePoints(corners, 2);
     rect = {corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+void MdStage::ScalesFor(int width, int height, double& scaleX, double& scaleY) const {
+    // A stage without a size has no scale; the scales of the last usable render stay.
+    if (m_width > 0 && m_height > 0) {
+        scaleX = static_cast<double>(width == 0 ? m_width : width) / m_width;
+        scaleY = static_cast<double>(height == 0 ? m_height : height) / m_height;
+    }
+}
+
+void MdStage::ScaleRectFor(MdRect& rect, int width, int height) const {
+    double scaleX = m_scaleX;
+    double scaleY = m_scaleY;
+    ScalesFor(width, height, scaleX, scaleY);
+    rect = {ScaleCoordinate(rect.left, scaleX), ScaleCoordinate(rect.top, scaleY),
+            ScaleCoordinate(rect.right, scaleX), ScaleCoordinate(rect.bottom, scaleY)};
 }
 
 } // namespace Velmora

@@ -63,7 +63,11 @@ bool HasButton(const MenuInformation& menu, int k) {
 } // namespace
 
 ChronicleBase::ChronicleBase() = default;
-ChronicleBase::~ChronicleBase() = default;
+ChronicleBase::~ChronicleBase() {
+    if (m_holdsShared) {
+        SharedBackgrounds::Instance().LetGo();
+    }
+}
 
 std::unique_ptr<MdCastText> ChronicleBase::MakeTextCast(std::string name) {
     return std::make_unique<MdCastText>(std::move(name));
@@ -165,6 +169,11 @@ void ChronicleBase::AddMovieCast() {
     m_outPoint = span.GetOutPoint();
     const LString path = first.item->GetPathName();
     m_movieSource = MakeMovieSource(path.GetString());
+    m_movieIdentity = MovieFileIdentity(path.GetString());
+    if (m_movieIdentity && !m_holdsShared) {
+        SharedBackgrounds::Instance().Hold();
+        m_holdsShared = true;
+    }
     if (m_movieSource && m_movieSource->Open(path.GetString(), 1, -1, 0) >= 0 &&
         (m_movieSource->GetImageType() & TImageTypeMovieMask) != 0) {
         m_movieSource->SetSetting(0);
@@ -244,7 +253,7 @@ void ChronicleBase::AddAllFolderCasts() {
 
 // --- The background movie ------------------------------------------------------------------------
 
-void ChronicleBase::UpdateFrame(int frame, int, int, bool) {
+void ChronicleBase::UpdateFrame(int frame, int width, int height, bool) {
     m_grain.Seed(static_cast<uint64_t>(static_cast<uint32_t>(frame)));
     if (!m_movieSource) {
         return;
@@ -253,7 +262,7 @@ void ChronicleBase::UpdateFrame(int frame, int, int, bool) {
     if (cast == nullptr) {
         return;
     }
-    TImage& source = *m_movieSource;
+    const TImage& source = *m_movieSource;
     int64_t index = m_inPoint.GetFrameIndex() + static_cast<int64_t>(static_cast<uint32_t>(frame - 1) >> 1);
     const bool still = (source.GetImageType() & TImageTypeStillMask) != 0;
     if (still) {
@@ -265,6 +274,45 @@ void ChronicleBase::UpdateFrame(int frame, int, int, bool) {
     if (frozen) {
         index = m_outPoint.GetFrameIndex();
     }
+    const bool averaged = (frame & 1) == 0 && !frozen;
+    auto* movie = dynamic_cast<ChronicleMovieCast*>(cast);
+    if (movie != nullptr && m_movieIdentity && m_movieSprite != nullptr) {
+        // The other pages of the run show the same frame of the same movie alike: it is prepared once.
+        const MdRect box = m_movieSprite->GetRect();
+        const std::string key =
+            *m_movieIdentity + " " + std::to_string(index) + (averaged ? " mean" : " one") +
+            (still ? " still " + std::to_string(m_orientation) : "") + " grain " + std::to_string(frame) +
+            " output " + std::to_string(width) + "x" + std::to_string(height) + " stage " +
+            std::to_string(GetStage().GetWidth()) + "x" + std::to_string(GetStage().GetHeight()) +
+            " sprite " + std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+            std::to_string(box.right) + "," + std::to_string(box.bottom);
+        SharedBackgrounds::Prepared prepared =
+            SharedBackgrounds::Instance().Take(key, [&]() -> SharedBackgrounds::Prepared {
+                TImage picture;
+                if (!ReadBackground(index, still, averaged, picture)) {
+                    return nullptr;
+                }
+                movie->TakeFrame(picture);
+                return movie->Prepare(GetStage(), box, width, height);
+            });
+        if (prepared) {
+            movie->ShowPrepared(std::move(prepared));
+        }
+        return;
+    }
+    TImage picture;
+    if (!ReadBackground(index, still, averaged, picture)) {
+        return;
+    }
+    if (movie != nullptr) {
+        movie->TakeFrame(picture);
+    } else {
+        cast->SetImage(picture);
+    }
+}
+
+bool ChronicleBase::ReadBackground(int64_t index, bool still, bool averaged, TImage& picture) {
+    TImage& source = *m_movieSource;
     uint32_t current = 0;
     if (!source.FindUInt32(u"current_frame", &current)) {
         current = 0;
@@ -280,14 +328,13 @@ void ChronicleBase::UpdateFrame(int frame, int, int, bool) {
                 source.GetImage(static_cast<uint32_t>(time.GetMilliSec()));
             }
         } catch (const std::exception&) {
-            return;
+            return false;
         }
     }
     if (!source.IsValid()) {
-        return;
+        return false;
     }
-    TImage picture;
-    if ((frame & 1) != 0 || frozen) {
+    if (!averaged) {
         picture = source;
     } else {
         const TImage held = source;
@@ -300,11 +347,7 @@ void ChronicleBase::UpdateFrame(int frame, int, int, bool) {
             RotateImage(&picture, m_orientation);
         }
     }
-    if (auto* movie = dynamic_cast<ChronicleMovieCast*>(cast)) {
-        movie->TakeFrame(picture);
-    } else {
-        cast->SetImage(picture);
-    }
+    return true;
 }
 
 // --- Script helpers ----------------------------------------------------------------------------
@@ -345,6 +388,7 @@ void ChronicleBase::Append(const SpriteGroup& group, int length, int from, int t
 
 void ChronicleBase::AddBackdrop(const int (&movie)[6], int dim, int first, int last) {
     MdSprite* background = AddSprite("movie", 0, 0, 640, 480);
+    m_movieSprite = background;
     background->AddTween(Fade(movie[0], movie[1], 0, 255));
     background->AddTween(Fade(movie[2], movie[3], 255, 255));
     background->AddTween(Fade(movie[4], movie[5], 255, 0));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,16 @@ private:
     void AddText(const std::string& name, const LString& text, const LTextProperty* style, int size,
                  int alignment);
     void LoadPicture(MdCastBitmap& cast, const char16_t* fileName);
+    // The background's source frame `index` (its first for a still), or the mean of it and the next
+    // when `averaged`, blurred, a still turned; false when the source gives no picture.
+    bool ReadBackground(int64_t index, bool still, bool averaged, TImage& picture);
 
     std::unique_ptr<TImage> m_movieSource;
+    // What names the background movie's file as it is, when it is one: pages of one movie share its
+    // prepared frames.
+    std::optional<std::string> m_movieIdentity;
+    MdSprite* m_movieSprite = nullptr; // the background's sprite, which never moves
+    bool m_holdsShared = false;        // SharedBackgrounds::Hold was called for this page
     LVideoTime m_inPoint;
     LVideoTime m_outPoint;
     int32_t m_orientation = 0;

@@ -197,10 +197,12 @@ StepMatrix Steps(uint64_t steps) {
     return result;
 }
 
-// xorshift64*: the top 32 bits of the product scaled to 0..2 without a modulo bias worth noticing.
+// xorshift64*: the top 32 bits of the product scaled to 0..2 without a modulo bias worth noticing:
+// (value x 3) >> 32, which is 1 from 0x55555556 on and 2 from 0xAAAAAAAB on.
 int8_t GrainOf(uint64_t state) {
     const uint64_t value = (state * 0x2545F4914F6CDD1Dull) >> 32;
-    return static_cast<int8_t>((static_cast<int>((value * 3) >> 32) - 1) * 10);
+    const int third = static_cast<int>(value >= 0x55555556ull) + static_cast<int>(value >= 0xAAAAAAABull);
+    return static_cast<int8_t>((third - 1) * 10);
 }
 
 } // namespace
@@ -271,12 +273,17 @@ void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGene
     for (int y = 0; y < height; ++y) {
         uint8_t* pixel = picture->GetLine(y);
         for (int x = 0; x < width; ++x, pixel += bytes) {
-            const int mx = std::max({pixel[0], pixel[1], pixel[2]});
-            const int mn = std::min({pixel[0], pixel[1], pixel[2]});
-            const uint8_t* tinted = table.At(mx + mn, *next++);
-            pixel[0] = tinted[0];
-            pixel[1] = tinted[1];
-            pixel[2] = tinted[2];
+            const uint8_t blue = pixel[0];
+            const uint8_t green = pixel[1];
+            const uint8_t red = pixel[2];
+            const int mx = std::max({blue, green, red});
+            const int mn = std::min({blue, green, red});
+            // The entry in a register: the stores into the picture cannot change it.
+            uint32_t tinted = 0;
+            std::memcpy(&tinted, table.At(mx + mn, *next++), sizeof tinted);
+            pixel[0] = static_cast<uint8_t>(tinted);
+            pixel[1] = static_cast<uint8_t>(tinted >> 8);
+            pixel[2] = static_cast<uint8_t>(tinted >> 16);
         }
     }
 }

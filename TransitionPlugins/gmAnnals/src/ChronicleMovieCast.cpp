@@ -21,6 +21,7 @@ ChronicleMovieCast::ChronicleMovieCast(std::string name, GrainGenerator& grain, 
 ChronicleMovieCast::~ChronicleMovieCast() = default;
 
 void ChronicleMovieCast::TakeFrame(TImage& frame) {
+    m_shown.reset();
     m_frame.Destroy();
     if (frame.IsValid()) {
         m_frame.TakePicture(frame);
@@ -149,42 +150,85 @@ void ChronicleMovieCast::AcrossRow(const TRowDivider& across, int targetWidth, u
 }
 
 MdPoint ChronicleMovieCast::GetSize() const {
+    if (m_shown) {
+        return {m_shown->frameWidth, m_shown->frameHeight};
+    }
     return m_frame.IsValid() ? MdPoint{m_frame.GetWidth(), m_frame.GetHeight()} : MdPoint{};
 }
 
-void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double) {
-    const int alpha = sprite.GetAlpha();
-    TImage* output = stage.GetPicture();
-    if (!m_frame.IsValid() || alpha <= 0 || output == nullptr || !output->IsValid()) {
-        return;
-    }
+template <class Scale>
+bool ChronicleMovieCast::FitBoxes(MdRect box, Scale&& scale, MdRect& scaledBox, MdRect& picture) const {
     // The frame's box inside the sprite's, in stage coordinates, then both in output pixels.
-    MdRect box = sprite.GetRect();
     int fitWidth = 0;
     int fitHeight = 0;
     TRect::GetFitRect(m_frame.GetWidth(), m_frame.GetHeight(), box.GetWidth(), box.GetHeight(), &fitWidth,
                       &fitHeight);
     if (fitWidth <= 0 || fitHeight <= 0) {
-        return;
+        return false;
     }
     const int left = box.left + (box.GetWidth() - fitWidth) / 2;
     const int top = box.top + (box.GetHeight() - fitHeight) / 2;
-    MdRect picture{left, top, left + fitWidth, top + fitHeight};
-    stage.ScaleRect(box);
-    stage.ScaleRect(picture);
-    if (picture.GetWidth() <= 0 || picture.GetHeight() <= 0) {
-        return;
-    }
+    picture = {left, top, left + fitWidth, top + fitHeight};
+    scale(box);
+    scale(picture);
+    scaledBox = box;
+    return picture.GetWidth() > 0 && picture.GetHeight() > 0;
+}
+
+bool ChronicleMovieCast::FitAndTint(const MdRect& picture) {
     if (!m_work.IsValid() || m_work.GetWidth() != picture.GetWidth() ||
         m_work.GetHeight() != picture.GetHeight() || m_work.GetPixelFormat() != TPixelFormatRGB24) {
         m_work.Create(picture.GetWidth(), picture.GetHeight(), TPixelFormatRGB24);
     }
     if (!m_work.IsValid() || m_frame.GetBitCount() < 24) {
-        return;
+        return false;
     }
     Resample();
     TintOldPhoto(&m_work, m_contrast, m_brightness, m_grain);
-    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), &m_work,
+    return true;
+}
+
+SharedBackgrounds::Prepared ChronicleMovieCast::Prepare(const MdStage& stage, const MdRect& spriteRect,
+                                                        int width, int height) {
+    m_shown.reset();
+    auto prepared = std::make_shared<PreparedBackground>();
+    if (!m_frame.IsValid() ||
+        !FitBoxes(
+            spriteRect, [&](MdRect& rect) { stage.ScaleRectFor(rect, width, height); }, prepared->box,
+            prepared->pictureBox) ||
+        !FitAndTint(prepared->pictureBox)) {
+        return nullptr;
+    }
+    prepared->picture = m_work;
+    prepared->frameWidth = m_frame.GetWidth();
+    prepared->frameHeight = m_frame.GetHeight();
+    return prepared;
+}
+
+void ChronicleMovieCast::ShowPrepared(SharedBackgrounds::Prepared prepared) {
+    m_frame.Destroy();
+    m_shown = std::move(prepared);
+}
+
+void ChronicleMovieCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double) {
+    const int alpha = sprite.GetAlpha();
+    TImage* output = stage.GetPicture();
+    if ((!m_frame.IsValid() && !m_shown) || alpha <= 0 || output == nullptr || !output->IsValid()) {
+        return;
+    }
+    MdRect box;
+    MdRect picture;
+    const TImage* tinted = &m_work;
+    if (m_shown) {
+        box = m_shown->box;
+        picture = m_shown->pictureBox;
+        tinted = &m_shown->picture;
+    } else if (!FitBoxes(
+                   sprite.GetRect(), [&](MdRect& rect) { stage.ScaleRect(rect); }, box, picture) ||
+               !FitAndTint(picture)) {
+        return;
+    }
+    TAlphaBlend::BltAlpha(output, picture.left, picture.top, picture.GetWidth(), picture.GetHeight(), tinted,
                           0, 0, alpha);
     // The borders beside the fitted frame are opaque black (the tint keeps black black).
     const TBrushSolid black(static_cast<uint32_t>(alpha) << 24);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ChronicleFilters.h"
+#include "SharedBackgrounds.h"
 
 #include "TransitionFramework/MdCastBitmap.h"
 
@@ -26,11 +27,23 @@ public:
     // Shows `frame` from now on (24-bit or 32-bit; an invalid picture shows nothing); `frame` is left empty.
     void TakeFrame(TImage& frame);
     const TImage& GetFrame() const { return m_frame; }
+    // The frame taken last, fitted and tinted for a sprite of `spriteRect` in a render of `width` x
+    // `height` (the grain drawn now), as Draw would draw it; null when there is nothing to show.
+    SharedBackgrounds::Prepared Prepare(const MdStage& stage, const MdRect& spriteRect, int width,
+                                        int height);
+    // Shows `prepared` from now on, as it is, until the next frame is taken or prepared.
+    void ShowPrepared(SharedBackgrounds::Prepared prepared);
 
     void Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double progress) override;
     MdPoint GetSize() const override;
 
 private:
+    // The sprite's box and the frame's fitted box inside it, in output pixels, by `scale`; false when
+    // the frame has no room.
+    template <class Scale> bool FitBoxes(MdRect box, Scale&& scale, MdRect& scaledBox, MdRect& picture) const;
+    // m_frame fitted into m_work (made `picture`'s size) and tinted; false when it cannot be.
+    bool FitAndTint(const MdRect& picture);
+
     // The source pixels and weights of each output pixel along one direction: area averages when
     // shrinking, linear between pixel centres when growing.
     struct Taps {
@@ -53,6 +66,7 @@ private:
     double m_brightness;
     TImage m_frame;
     TImage m_work;
+    SharedBackgrounds::Prepared m_shown;
     Taps m_down;
     Taps m_across;
     std::vector<uint32_t> m_sums;

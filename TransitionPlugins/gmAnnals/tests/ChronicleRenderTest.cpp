@@ -5,8 +5,11 @@
 #include "ChroniclePages.h"
 
 #include "ChronicleMovieCast.h"
+#include "SharedBackgrounds.h"
 
 #include "TBaseU/TEffectImage.h"
+#include "TestSupport/ScratchFolder.h"
+#include "os/Path.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,8 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <future>
+#include <thread>
 
 namespace Velmora::Testing {
 namespace {
@@ -23,8 +28,9 @@ using namespace Chronicle;
 class ChronicleRenderTest : public ChronicleMenuTest {
 protected:
     // A menu with a synthetic movie background whose span runs from frame `in` to frame `out`.
-    ILStructMenu& MovieMenu(int buttons, long long in, long long out) {
-        auto video = std::make_shared<FakeVideo>(u"/synthetic.mpg", out);
+    ILStructMenu& MovieMenu(int buttons, long long in, long long out,
+                            const char16_t* path = u"/synthetic.mpg") {
+        auto video = std::make_shared<FakeVideo>(path, out);
         LVideoTime first;
         first.SetFrameIndex(in);
         LVideoTime last;
@@ -233,6 +239,111 @@ TEST_F(ChronicleRenderTest, AShuffledCloneRendersTheSameFrames) {
     EXPECT_EQ(Hashes(*movingClone, Shuffled(14)), opening);
     movingClone->Release();
     moving->Release();
+}
+
+// Pages over one movie file (here a file standing for the synthetic movie) show its frames alike: the
+// first page prepares each background frame, a second one open at the same time takes it without
+// decoding, and both show what a page that shares nothing shows. Once no page is open the frames are
+// dropped; a file written again is a new movie.
+TEST_F(ChronicleRenderTest, PagesOverOneMovieFilePrepareEachBackgroundFrameOnce) {
+    const std::string file = TestSupport::MakeScratchFolder("shared") + "/movie.dv";
+    TestSupport::WriteFileBytes(file, "one");
+    const std::u16string path = Os::FromNativePath(file);
+    SharedBackgrounds::Instance().Clear();
+    const std::vector<int> frames = {1, 2, 3, 29, 30, 31, 32, 899};
+    struct Rendered {
+        ITransition* page;
+        std::map<int, uint64_t> hashes;
+        int decodes = 0;
+    };
+    const auto render = [&](const char16_t* moviePath) {
+        auto rendered = std::make_unique<Rendered>();
+        auto* page = new TestPage<ChronicleTop>(false, &rendered->decodes);
+        page->SetMenus(&MovieMenu(2, 10, 400, moviePath), nullptr);
+        rendered->page = page;
+        rendered->hashes = Hashes(*page, frames);
+        return rendered;
+    };
+    const auto unshared = render(u"/synthetic.mpg");
+    unshared->page->Release();
+    const uint64_t taken = SharedBackgrounds::Instance().GetTakenCount();
+    const auto first = render(path.c_str());
+    EXPECT_EQ(first->hashes, unshared->hashes);
+    EXPECT_EQ(first->decodes, unshared->decodes);
+    const auto second = render(path.c_str());
+    EXPECT_EQ(second->hashes, unshared->hashes);
+    EXPECT_EQ(second->decodes, 0);
+    EXPECT_EQ(SharedBackgrounds::Instance().GetTakenCount(), taken + frames.size());
+    first->page->Release();
+    second->page->Release();
+    const auto after = render(path.c_str());
+    EXPECT_EQ(after->decodes, unshared->decodes) << "no page held the frames";
+    TestSupport::WriteFileBytes(file, "written again");
+    const auto rewritten = render(path.c_str());
+    EXPECT_EQ(rewritten->decodes, unshared->decodes);
+    after->page->Release();
+    rewritten->page->Release();
+}
+
+std::shared_ptr<const PreparedBackground> Picture(int width) {
+    auto prepared = std::make_shared<PreparedBackground>();
+    prepared->picture.Create(width, 2, TPixelFormatRGB24);
+    return prepared;
+}
+
+TEST(SharedBackgrounds, AFrameBeingMadeIsWaitedForAFailedOneIsMadeAgainAndTheOldestGoFirst) {
+    SharedBackgrounds& shared = SharedBackgrounds::Instance();
+    shared.Clear();
+    // A second renderer asking while the first makes the frame gets the first's picture.
+    std::promise<void> making;
+    std::promise<void> release;
+    const auto made = Picture(4);
+    std::thread first([&] {
+        shared.Take("busy", [&] {
+            making.set_value();
+            release.get_future().wait();
+            return made;
+        });
+    });
+    making.get_future().wait();
+    int secondMakes = 0;
+    std::thread second([&] {
+        EXPECT_EQ(shared.Take("busy",
+                              [&] {
+                                  ++secondMakes;
+                                  return Picture(5);
+                              }),
+                  made);
+    });
+    release.set_value();
+    first.join();
+    second.join();
+    EXPECT_EQ(secondMakes, 0);
+    // Nothing made is nothing kept.
+    EXPECT_EQ(shared.Take("failed", [] { return SharedBackgrounds::Prepared(); }), nullptr);
+    int makes = 0;
+    const auto count = [&] {
+        ++makes;
+        return Picture(6);
+    };
+    shared.Take("failed", count);
+    shared.Take("failed", count);
+    EXPECT_EQ(makes, 1);
+    // Past kKept frames the least recently used one goes.
+    const int kept = static_cast<int>(SharedBackgrounds::kKept);
+    for (int i = 0; i < kept; ++i) {
+        shared.Take("frame " + std::to_string(i), count);
+    }
+    EXPECT_EQ(makes, 1 + kept);
+    shared.Take("frame 0", count);
+    EXPECT_EQ(makes, 1 + kept) << "kept";
+    shared.Take("failed", count);
+    EXPECT_EQ(makes, 2 + kept) << "\"failed\" was the oldest";
+    shared.Take("frame 1", count);
+    EXPECT_EQ(makes, 3 + kept) << "\"frame 1\" was the oldest once \"frame 0\" was used";
+    shared.Take("frame 0", count);
+    EXPECT_EQ(makes, 3 + kept);
+    shared.Clear();
 }
 
 } // namespace

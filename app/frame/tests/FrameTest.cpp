@@ -367,6 +367,46 @@ TEST_F(FrameTest, MenuKeysReachTheTopPagesBarAndItsCommandsTheFrame) {
     EXPECT_EQ(Frame()->GetStage()->GetSceneChanger()->GetCurrentScene(), CString(u"TopPage"));
 }
 
+TEST_F(FrameTest, AltFromTheKeyboardReachesTheTopPagesBar) {
+    UiScript script(m_session);
+    Start(script);
+    ASSERT_TRUE(m_started);
+    CUxPagePanel* top = Frame()->GetStage()->GetCurrentPanel();
+    ASSERT_NE(top, nullptr);
+    auto* bar = dynamic_cast<UIFlatToolbarMenu*>(top->GetMenuBarWindow());
+    ASSERT_NE(bar, nullptr);
+    UiScript keys(m_session);
+    keys.Key(VK_MENU) // Alt pressed and released alone: the first title
+        .Call([&] {
+            EXPECT_EQ(bar->GetCurrentIndex(), 0);
+            EXPECT_FALSE(bar->IsMenuOpen());
+        })
+        .KeyDown(VK_MENU) // Alt+G while the bar has the keys: the Go menu
+        .Key('G')
+        .KeyUp(VK_MENU)
+        .Call([&] {
+            EXPECT_TRUE(bar->IsMenuOpen());
+            EXPECT_EQ(bar->GetCurrentIndex(), 2);
+        })
+        .Key(VK_ESCAPE) // the menu closes, its title stays
+        .Call([&] {
+            EXPECT_FALSE(bar->IsMenuOpen());
+            EXPECT_EQ(bar->GetCurrentIndex(), 2);
+        })
+        .Key(VK_ESCAPE) // the bar lets the keys go
+        .Call([&] { EXPECT_EQ(bar->GetCurrentIndex(), -1); })
+        .KeyDown(VK_MENU) // Alt+G from the page: the Go menu
+        .Key('G')
+        .KeyUp(VK_MENU)
+        .Call([&] {
+            EXPECT_TRUE(bar->IsMenuOpen());
+            EXPECT_EQ(bar->GetCurrentIndex(), 2);
+        })
+        .Key(VK_ESCAPE)
+        .Run();
+    EXPECT_FALSE(bar->IsMenuOpen());
+}
+
 TEST_F(FrameTest, InactiveBorderIsGrey) {
     UiScript script(m_session);
     Start(script);

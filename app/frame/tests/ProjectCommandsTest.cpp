@@ -141,6 +141,10 @@ public:
     void StartEasyrun() override { m_state.calls.push_back("return to top"); }
     // The menu theme page asks for the menu tree as it opens.
     void StartEditingMenu() override {}
+    // The HDV project page asks for its estimate, the disc's title and the writers as it opens.
+    void EndHdDataDisc() override {}
+    const LString& GetMenuTitle() override { return m_title; }
+    ILDiscScribe* GetDiscScribe() override { return nullptr; }
     ILEasyrun* GetEasyrun() override { return this; }
     ILProjectManagement* GetProjectManagement() override { return this; }
     ILContentsImporter* GetContentsImporter() override { return m_state.hasImporter ? &m_importer : nullptr; }
@@ -216,6 +220,7 @@ private:
 public:
     ProjectStyleKeeper m_themes{m_runners, m_structure};
     LString m_path;
+    LString m_title;
     CapsuleImporter m_importer{m_state, m_reporter.m_hWnd};
 };
 

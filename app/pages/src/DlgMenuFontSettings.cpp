@@ -34,6 +34,9 @@ constexpr DWORD kButtonsHelpId = 2001;
 constexpr int kSmallestSize = 16;
 constexpr int kLargestSize = 50;
 constexpr int kStartSize = 20;
+// The pointer messages whose point the tooltips read (WM_MOUSEMOVE to WM_XBUTTONDBLCLK).
+constexpr UINT kFirstPointMessage = 0x200;
+constexpr UINT kLastPointMessage = 0x20D;
 // A track bar's word that the user let its thumb go.
 constexpr UINT kReleasedCapture = static_cast<UINT>(-16);
 } // namespace
@@ -148,6 +151,10 @@ BOOL DlgMenuFontSettings::OnInitDialog() {
     states.RestoreListSelection(&m_targets);
     FetchCopies();
     Refresh();
+    if (m_isJapanese) {
+        m_multiByteFace.StartFontPreview();
+    }
+    m_singleByteFace.StartFontPreview();
 
     if (m_tips.Create(this, TTS_ALWAYSTIP)) {
         for (size_t i = 0; i < 3; ++i) {
@@ -167,9 +174,23 @@ BOOL DlgMenuFontSettings::OnInitDialog() {
     return TRUE;
 }
 
+MSG DlgMenuFontSettings::TipMessageOf(const MSG& message) {
+    MSG relayed = message;
+    POINT point = message.pt;
+    relayed.hwnd = HWND(
+        static_cast<uint32_t>(m_tips.SendMessage(TTM_WINDOWFROMPOINT, 0, reinterpret_cast<LPARAM>(&point))));
+    if (relayed.hwnd && message.message >= kFirstPointMessage && message.message <= kLastPointMessage) {
+        Velmora::ScreenToClient(relayed.hwnd, &point);
+        relayed.lParam = MAKELPARAM(point.x, point.y);
+    }
+    return relayed;
+}
+
 BOOL DlgMenuFontSettings::PreTranslateMessage(MSG* message) {
     if (m_tipsActive && m_tips.m_hWnd) {
-        m_tips.RelayEvent(message);
+        // A disabled control's messages come to the dialog: the tip follows the point instead.
+        MSG relayed = TipMessageOf(*message);
+        m_tips.RelayEvent(&relayed);
     }
     return TolvaneDialog2::PreTranslateMessage(message);
 }

@@ -5,7 +5,7 @@
 
 #include "ProjectList.h"
 
-#include "ReelcraftPages/ProjectFileChooser.h"
+#include "Mfc/AfxDlgs.h"
 #include "ReelcraftShell/HtmlHelpLauncher.h"
 
 #include "CoreKit/LFile.h"
@@ -83,12 +83,11 @@ void DlgProjectOpen::OnOK() {
 }
 
 void DlgProjectOpen::OnOtherFile() {
-    ProjectFileRequest request;
-    request.flags = kFileDialogFlags;
-    request.filter.LoadString(IDS_PROJECT_FILTER);
-    CString path;
-    if (ChooseProjectFile(request, path)) {
-        m_selectedPath = path;
+    CString filter;
+    filter.LoadString(IDS_PROJECT_FILTER);
+    CFileDialog files(TRUE, nullptr, nullptr, kFileDialogFlags, filter.GetString(), this);
+    if (files.DoModal() == IDOK) {
+        m_selectedPath = files.GetPathName();
         EndDialog(IDOK);
     }
 }

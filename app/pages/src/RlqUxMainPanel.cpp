@@ -1,11 +1,15 @@
 // The page panel base and the spin lock guard.
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
+#include "ReelcraftPages/RlqUxBurnDVDPanel.h"
+#include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftPages/MouseHookRegistry.h"
 #include "ReelcraftPages/RlqUxMenuThemePanel.h"
 #include "ReelcraftPages/RlqUxSuperChapterSelectListView.h"
 
+#include "ReelcraftShell/DVDPreviewNavigatorButton.h"
+#include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UIMouseHookRegistry.h"
 #include "ReelcraftShell/UxStageCustom.h"
@@ -48,6 +52,11 @@ class RlqUxMainPanel::PanelWnd : public MsgWnd {
 public:
     explicit PanelWnd(RlqUxMainPanel& panel) : m_panel(panel) {}
 
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override {
+        return m_panel.OnPanelCommand(id, code, extra, handlerInfo) ||
+               MsgWnd::OnCmdMsg(id, code, extra, handlerInfo);
+    }
+
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         bool handled = false;
@@ -68,6 +77,44 @@ RlqUxMainPanel::~RlqUxMainPanel() {
 }
 
 void RlqUxMainPanel::OnSettingsChanged() {}
+
+BOOL RlqUxMainPanel::OnPanelCommand(UINT, int, void*, AFX_CMDHANDLERINFO*) {
+    return FALSE;
+}
+
+bool RlqUxMainPanel::ShowInfoArea(const std::vector<CString>& messages) {
+    CItem* area = SearchChildCItem(u"TopPage_InfoArea", nullptr, TRUE);
+    if (area == nullptr) {
+        return messages.empty();
+    }
+    const auto item = [&](const char16_t* name) { return SearchChildCItem(name, nullptr, TRUE); };
+    if (CItem* info = item(u"TopPage_Info1_Icon_Info")) {
+        info->SetVisible(FALSE);
+    }
+    if (CItem* warning = item(u"TopPage_Info1_Icon_Warning")) {
+        warning->SetVisible(TRUE);
+    }
+    if (messages.empty()) {
+        area->SetVisible(FALSE);
+        return true;
+    }
+    area->SetVisible(TRUE);
+    const char16_t* const rows[] = {nullptr, u"TopPage_Info2", u"TopPage_Info3"};
+    const char16_t* const texts[] = {u"TopPage_Info1_Text", u"TopPage_Info2_Text", u"TopPage_Info3_Text"};
+    for (size_t i = 0; i < 3; ++i) {
+        if (rows[i] != nullptr) {
+            if (CItem* row = item(rows[i])) {
+                row->SetVisible(i < messages.size() ? TRUE : FALSE);
+            }
+        }
+        if (i < messages.size()) {
+            if (CItem* text = item(texts[i])) {
+                text->SetText(messages[i]);
+            }
+        }
+    }
+    return false;
+}
 
 LRESULT RlqUxMainPanel::ShowErrorMessage(WPARAM error, LPARAM) {
     // The error message handler of the program maps the code to its message.
@@ -356,6 +403,12 @@ SpinLockGuard::~SpinLockGuard() {
 }
 
 void RegisterPageClasses() {
+    RegisterPreviewNavigatorClasses();
+    RegisterDnDListClasses();
+    CUxClassFactoryCustom::RegisterItemClass(u"RlqUxBurnDVDPanel",
+                                             [] { return static_cast<CUxItem*>(new RlqUxBurnDVDPanel()); });
+    CUxClassFactoryCustom::RegisterItemClass(
+        u"RlqUxMainHDVProjectPanel", [] { return static_cast<CUxItem*>(new RlqUxMainHDVProjectPanel()); });
     CUxClassFactoryCustom::RegisterItemClass(
         u"RlqUxMainTopPagePanel", [] { return static_cast<CUxItem*>(new RlqUxMainTopPagePanel()); });
     RegisterMenuPageClasses();

@@ -7,6 +7,8 @@
 
 #include "PlainBox.h"
 
+#include "ReelcraftShell/ExtendedItems.h"
+#include "ReelcraftShell/FlatMenuBar.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
@@ -42,6 +44,8 @@ constexpr const char16_t* kCategories = u"MenuTheme_SelectThemeCategoryListView"
 constexpr const char16_t* kThemes = u"TopPage_SelectThemeListView";
 constexpr const char16_t* kTitleLabel = u"MenuTheme_DVDTitleText";
 constexpr const char16_t* kTitleEdit = u"MenuTheme_DVDTitleEditText";
+constexpr const char16_t* kTitleEditClass = u"RlqUxItemTextBoxEx";
+constexpr const char16_t* kMenuBar = u"MenuTheme_Menu";
 
 bool Same(const CString& a, const char16_t* b) {
     return a.CompareNoCase(b) == 0;
@@ -77,8 +81,22 @@ BOOL RlqUxMenuThemePanel::ExistClassName(LPCTSTR className) {
     return CString(className) == CString(u"RlqUxMenuThemePanel") || RlqUxMainPanel::ExistClassName(className);
 }
 
+CWnd* RlqUxMenuThemePanel::GetMenuBarWindow() {
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(kMenuBar, u"RlqUxMenuBar", TRUE));
+    return bar ? bar->GetMenuWindow() : nullptr;
+}
+
+int RlqUxMenuThemePanel::GetMenuBarId() {
+    auto* bar = dynamic_cast<RlqUxMenuBar*>(SearchChildCItem(kMenuBar, u"RlqUxMenuBar", TRUE));
+    return bar ? bar->GetMenuId() : 0;
+}
+
 bool RlqUxMenuThemePanel::EnterPage() {
     const bool created = EnterPanel();
+    // "GoToMenuTab" leads here until the menu edit page clears this at its start.
+    if (CUxStageCustom* stage = GetStageCustom()) {
+        stage->menuTabShowsTheme = true;
+    }
     if (created) {
         if (CWnd* window = GetPanelWindow()) {
             window->PostMessage(Reelcraft::WM_PAGE_ENTERED, 0, 0);
@@ -385,7 +403,7 @@ void RlqUxMenuThemePanel::OnSoundPlayerNotify(WPARAM wParam, LPARAM lParam) {
 }
 
 void RlqUxMenuThemePanel::WriteTitle(const CString& title) {
-    if (CItem* edit = SearchChildCItem(kTitleEdit, u"CUxItemTextBox")) {
+    if (CItem* edit = SearchChildCItem(kTitleEdit, kTitleEditClass)) {
         m_titleUpdateInProgress = true;
         edit->SetText(title);
         m_titleUpdateInProgress = false;
@@ -397,7 +415,7 @@ void RlqUxMenuThemePanel::OnTitleChanged() {
         return;
     }
     ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
-    CItem* edit = SearchChildCItem(kTitleEdit, u"CUxItemTextBox");
+    CItem* edit = SearchChildCItem(kTitleEdit, kTitleEditClass);
     if (facade == nullptr || edit == nullptr) {
         return;
     }
@@ -447,7 +465,7 @@ void RlqUxMenuThemePanel::OnChangedRect() {
         label->SetRect(CRect(frame.left + 2, frame.bottom + 9, frame.left + 2 + own.Width(),
                              frame.bottom + 9 + own.Height()));
     }
-    if (CItem* edit = SearchChildCItem(kTitleEdit, u"CUxItemTextBox")) {
+    if (CItem* edit = SearchChildCItem(kTitleEdit, kTitleEditClass)) {
         const CRect own = edit->GetRect();
         const int left = frame.left + (label ? label->GetRect().Width() : 0) + 3;
         edit->SetRect(CRect(left, frame.bottom + 4, left + own.Width(), frame.bottom + 4 + own.Height()));
@@ -460,7 +478,7 @@ void RlqUxMenuThemePanel::OnXMLLoadEnd() {
         FitLabelToText(label->GetText(), label, SearchChildCItem(kCategories, u"CUxItemComboBox"));
     }
     if (CItem* label = SearchChildCItem(kTitleLabel, u"CUxItemTextBox")) {
-        FitLabelToText(label->GetText(), label, SearchChildCItem(kTitleEdit, u"CUxItemTextBox"));
+        FitLabelToText(label->GetText(), label, SearchChildCItem(kTitleEdit, kTitleEditClass));
     }
 }
 

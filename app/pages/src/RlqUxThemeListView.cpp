@@ -18,15 +18,13 @@ RlqUxThemeListView::RlqUxThemeListView() = default;
 RlqUxThemeListView::~RlqUxThemeListView() = default;
 
 void RlqUxThemeListView::GetClassNames(std::vector<CString>& names) {
-    CUxItemListView::GetClassNames(names);
-    names.emplace_back(u"RlqUxItemListViewEx");
+    RlqUxItemListViewEx::GetClassNames(names);
     names.emplace_back(u"RlqUxThemeListView");
 }
 
 BOOL RlqUxThemeListView::ExistClassName(LPCTSTR className) {
-    const CString name(className);
-    return name == CString(u"RlqUxItemListViewEx") || name == CString(u"RlqUxThemeListView") ||
-           CUxItemListView::ExistClassName(className);
+    return CString(className) == CString(u"RlqUxThemeListView") ||
+           RlqUxItemListViewEx::ExistClassName(className);
 }
 
 CItemListViewElement* RlqUxThemeListView::NewListElement() {
@@ -38,7 +36,7 @@ CRect RlqUxThemeListView::CaptionRect(const CRect& element) {
 }
 
 void RlqUxThemeListView::RefreshItems() {
-    CUxItemListView::RefreshItems();
+    RlqUxItemListViewEx::RefreshItems();
     OnRefreshItemsEnd();
 }
 
@@ -56,6 +54,7 @@ void RlqUxThemeListView::OnRefreshItemsEnd() {
         while (m_captionBoxes.size() <= at) {
             auto* box = new CUxItemTextBox();
             box->Create(area != nullptr ? area : this);
+            box->SetLogfont(GetLogfont());
             box->SetTextColor(kCaptionColour);
             box->SetTextDrawFormat(DT_CENTER | DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
             m_captionBoxes.push_back(box);

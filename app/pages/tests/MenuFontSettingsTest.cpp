@@ -312,6 +312,65 @@ TEST_F(MenuFontSettingsTest, InJapaneseModeTheFirstEntryWritesTheJapaneseFaceAsT
         PagesTesting::PumpUntil([&] { return TitleLook(TopMenu()).GetSingleByteFontFace() == japanese; }));
 }
 
+TEST_F(MenuFontSettingsTest, TheFaceListsShowEachFaceInItselfAndTipsFollowThePointer) {
+    DlgMenuFontSettings dialog(m_themes.get(), &Pages(), &m_parent);
+    bool tipShown = false;
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            UIFontComboBox& faces = dialog.GetFaceBox(DlgMenuFontSettings::IDC_SINGLE_BYTE_FACE);
+            EXPECT_EQ(faces.GetStyle() & (CBS_OWNERDRAWFIXED | CBS_HASSTRINGS),
+                      DWORD(CBS_OWNERDRAWFIXED | CBS_HASSTRINGS));
+            ASSERT_GT(faces.GetCount(), 0);
+            EXPECT_EQ(faces.GetPreviewHeight(), 1 - static_cast<int>(faces.SendMessage(CB_GETITEMHEIGHT, 0)))
+                << "the previews were started";
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !faces.IsPreviewing(); }));
+            CString first;
+            faces.GetLBText(0, first);
+            EXPECT_TRUE(faces.HasPreview(first.Str())) << "the face's name drawn in the face";
+            faces.ShowDropDown(TRUE);
+            PagesTesting::WriteSnapshot(m_session, HWND(), "DlgMenuFontSettings-faces");
+            faces.ShowDropDown(FALSE);
+            // Outside Japanese mode the multi-byte list is hidden and not previewed.
+            EXPECT_FALSE(dialog.GetFaceBox(DlgMenuFontSettings::IDC_MULTI_BYTE_FACE).IsPreviewing());
+            EXPECT_EQ(dialog.GetFaceBox(DlgMenuFontSettings::IDC_MULTI_BYTE_FACE).GetPreviewHeight(), -12);
+        })
+        .Call([&] {
+            // The pointer over the centre alignment button, its message addressed to the dialog: the
+            // tooltips are told of the button under the point, in the button's own coordinates.
+            CRect button;
+            dialog.GetDlgItem(DlgMenuFontSettings::IDC_ALIGN_CENTER)->GetWindowRect(&button);
+            MSG moved{};
+            moved.hwnd = dialog.m_hWnd;
+            moved.message = WM_MOUSEMOVE;
+            moved.pt = POINT{button.left + 3, button.top + 2};
+            POINT inDialog = moved.pt;
+            ScreenToClient(dialog.m_hWnd, &inDialog);
+            moved.lParam = MAKELPARAM(inDialog.x, inDialog.y);
+            const MSG relayed = dialog.TipMessageOf(moved);
+            EXPECT_EQ(relayed.hwnd, dialog.GetDlgItem(DlgMenuFontSettings::IDC_ALIGN_CENTER)->m_hWnd);
+            EXPECT_EQ(relayed.lParam, MAKELPARAM(3, 2));
+            static_cast<CWnd&>(dialog).PreTranslateMessage(&moved);
+        })
+        .Advance(600)
+        .Call([&] {
+            CToolTipCtrl& tips = dialog.GetTips();
+            tipShown = tips.IsWindowVisible() != FALSE;
+            // A key's message carries its point but no coordinates of its own to convert.
+            MSG key{};
+            key.hwnd = dialog.m_hWnd;
+            key.message = WM_KEYDOWN;
+            key.lParam = 0x1234;
+            CRect button;
+            dialog.GetDlgItem(DlgMenuFontSettings::IDC_ALIGN_CENTER)->GetWindowRect(&button);
+            key.pt = POINT{button.left + 3, button.top + 2};
+            EXPECT_EQ(dialog.TipMessageOf(key).lParam, LPARAM(0x1234));
+            dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+        })
+        .Run([&] { dialog.DoModal(); });
+    EXPECT_TRUE(tipShown);
+}
+
 TEST_F(MenuFontSettingsTest, ResetAsksAndGivesEveryMenuTheThemesLook) {
     DlgMenuFontSettings dialog(m_themes.get(), &Pages(), &m_parent);
     INT_PTR result = 0;

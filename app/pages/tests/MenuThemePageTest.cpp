@@ -9,6 +9,7 @@
 #include "PagesTesting.h"
 #include "PageStubs.h"
 
+#include "ReelcraftShell/ExtendedItems.h"
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
@@ -274,6 +275,10 @@ TEST_F(MenuThemePageTest, CaptionsFollowTheThemesAndBoxesAreKeptForLater) {
         EXPECT_EQ(box->GetRect(), RlqUxThemeListView::CaptionRect(Themes()->GetElement(i)->GetRect())) << i;
     }
     EXPECT_EQ(Themes()->GetCaptionBoxes()[2]->GetText(), CString(u"Autumn"));
+    // The captions are written in the list's own font.
+    const LOGFONTW& listFont = Themes()->GetLogfont();
+    EXPECT_EQ(std::u16string(Themes()->GetCaptionBoxes()[0]->GetLogfont().lfFaceName), u"Tahoma");
+    EXPECT_EQ(Themes()->GetCaptionBoxes()[4]->GetLogfont().lfHeight, listFont.lfHeight);
     EXPECT_EQ(m_pages->title, LString(u"Summer"));
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage");
 
@@ -292,6 +297,26 @@ TEST_F(MenuThemePageTest, CaptionsFollowTheThemesAndBoxesAreKeptForLater) {
     UiScript again(m_session);
     again.Call([this] { EXPECT_FALSE(m_panel->EnterPage()); }).Run();
     EXPECT_EQ(m_core->menuStarts, 1);
+}
+
+TEST_F(MenuThemePageTest, EnteringPointsTheMenuTabHereAndShowsThePagesMenuBar) {
+    EXPECT_EQ(m_panel->GetMenuBarId(), 133);
+    EXPECT_EQ(m_panel->GetMenuBarWindow(), nullptr) << "the bar's window comes with its scene";
+    auto* list = Themes();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->ExistClassName(u"RlqUxItemListViewEx"));
+    EXPECT_NE(dynamic_cast<RlqUxItemListViewEx*>(list), nullptr) << "the shell's extended list view";
+    EXPECT_NE(Item<RlqUxItemTextBoxEx>(u"MenuTheme_DVDTitleEditText", u"RlqUxItemTextBoxEx"), nullptr);
+    // The menu edit page clears the flag at its start; each entry here sets it again.
+    for (int entry = 0; entry < 2; ++entry) {
+        m_stage->menuTabShowsTheme = false;
+        m_stage->GetSceneChanger()->ChangeScene(u"Other");
+        Enter();
+        EXPECT_TRUE(m_stage->menuTabShowsTheme) << entry;
+        CWnd* bar = m_panel->GetMenuBarWindow();
+        ASSERT_NE(bar, nullptr) << entry;
+        EXPECT_TRUE(bar->IsWindowVisible()) << entry;
+    }
 }
 
 TEST_F(MenuThemePageTest, AGreatThemeWarnsOncePerRunAndAgainAfterAnotherKind) {
@@ -341,7 +366,7 @@ TEST_F(MenuThemePageTest, MutingStopsTheMusicAndUnmutedItLoops) {
 
 TEST_F(MenuThemePageTest, NoToTheTitleQuestionRestoresTheTitle) {
     Enter();
-    auto* edit = Item<CItem>(u"MenuTheme_DVDTitleEditText", u"CUxItemTextBox");
+    auto* edit = Item<CItem>(u"MenuTheme_DVDTitleEditText", u"RlqUxItemTextBoxEx");
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->GetText(), CString(u"Summer"));
     UiScript script(m_session);

@@ -6,7 +6,8 @@
 #include "ReelcraftPages/DlgProjectOpen.h"
 #include "ReelcraftPages/DlgProjectSave.h"
 #include "ReelcraftPages/DlgSelectFolder.h"
-#include "ReelcraftPages/ProjectFileChooser.h"
+
+#include "CommonControls/FileDialogs.h"
 
 #include "PagesTesting.h"
 #include "PageStubs.h"
@@ -21,6 +22,8 @@
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoSystemSetting.h"
+#include "OsDoubles/TestDriveTable.h"
+#include "os/DriveMap.h"
 #include "os/File.h"
 #include "os/Registry.h"
 
@@ -102,7 +105,6 @@ protected:
         m_base = Os::Utf16ToUtf8(LUnique::GetInstance()->GetWorkAndCaptureBasePath().GetString());
     }
     void TearDown() override {
-        SetProjectFileChooser({});
         m_core.reset();
         PagesTesting::ReleaseCore(m_facade);
         m_parent.DestroyWindow();
@@ -172,25 +174,63 @@ TEST_F(ProjectDialogsTest, OpenGivesTheChosenProjectOrAnotherFile) {
         EXPECT_EQ(result, IDOK);
         EXPECT_EQ(dialog.GetSelectedPath(), CString(Os::Utf8ToUtf16(trip)));
     }
-    // Another file through the file dialog, as the user picks it.
-    ProjectFileRequest asked;
-    SetProjectFileChooser([&](const ProjectFileRequest& request, CString& path) {
-        asked = request;
-        path = u"/elsewhere/Old.rlq";
-        return true;
-    });
+    // Another file through the system's file dialog, as the user picks it: a project file only, one
+    // that exists.
+    const std::string elsewhere = TestSupport::MakeScratchFolder("elsewhere");
+    TestSupport::WriteFileBytes(elsewhere + "/Old.rlq", "<Project/>");
+    TestSupport::WriteFileBytes(elsewhere + "/notes.txt", "x");
+    const std::u16string folder = Os::Utf8ToUtf16(elsewhere);
     DlgProjectOpen other(m_core.get(), &m_parent);
     INT_PTR result = 0;
+    UiBoxInfo asked{};
+    std::vector<std::u16string> listed;
+    std::u16string refusal;
     UiScript script(m_session);
-    script.Call([&] { other.PostMessage(WM_COMMAND, DlgProjectOpen::IDC_OTHER_FILE, 0); }).Run([&] {
-        result = other.DoModal();
-    });
+    script.Call([&] { other.PostMessage(WM_COMMAND, DlgProjectOpen::IDC_OTHER_FILE, 0); })
+        .AnswerBox(IDOK,
+                   [&](const UiBoxInfo& box) {
+                       asked = box;
+                       // The user goes to the folder and asks for a file that is not there.
+                       SetDlgItemTextW(box.window, FileDialogIds::Name, folder.c_str());
+                       SendMessageW(box.window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                       HWND files = GetDlgItem(box.window, FileDialogIds::Files);
+                       for (LRESULT i = 0; i < SendMessageW(files, LB_GETCOUNT, 0, 0); ++i) {
+                           char16_t name[64] = {};
+                           SendMessageW(files, LB_GETTEXT, static_cast<WPARAM>(i),
+                                        reinterpret_cast<LPARAM>(name));
+                           listed.emplace_back(name);
+                       }
+                       SetDlgItemTextW(box.window, FileDialogIds::Name, u"Gone.rlq");
+                   })
+        .AnswerBox(IDOK, [&](const UiBoxInfo& box) { refusal = box.text; })
+        .Call([&] {
+            EXPECT_TRUE(IsWindow(other.m_hWnd)) << "the project dialog waits for the file dialog";
+            HWND files = asked.window;
+            ASSERT_TRUE(IsWindow(files)) << "the file dialog stays after the refusal";
+            SetDlgItemTextW(files, FileDialogIds::Name, u"Old.rlq");
+            SendMessageW(files, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        })
+        .Run([&] { result = other.DoModal(); });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(asked.flags, 0x1806u);
-    CString filter;
-    filter.LoadString(33002);
-    EXPECT_EQ(asked.filter, filter);
-    EXPECT_EQ(other.GetSelectedPath(), CString(u"/elsewhere/Old.rlq"));
+    EXPECT_EQ(asked.kind, u"GetOpenFileName");
+    EXPECT_EQ(asked.style & 0xFFFFu, 0x1806u)
+        << "hide read-only, prompt before overwriting, the path and the file must exist";
+    EXPECT_EQ(listed, std::vector<std::u16string>{u"Old.rlq"}) << "the filter of 33002 shows projects";
+    EXPECT_NE(refusal.find(u"Gone.rlq\nFile not found."), std::u16string::npos);
+    EXPECT_EQ(other.GetSelectedPath(), CString(folder + u"/Old.rlq"));
+
+    // Cancel in the file dialog keeps the project dialog open, nothing chosen.
+    DlgProjectOpen kept(m_core.get(), &m_parent);
+    UiScript cancel(m_session);
+    cancel.Call([&] { kept.PostMessage(WM_COMMAND, DlgProjectOpen::IDC_OTHER_FILE, 0); })
+        .AnswerBox(IDCANCEL)
+        .Call([&] {
+            EXPECT_TRUE(IsWindow(kept.m_hWnd));
+            kept.PostMessage(WM_COMMAND, IDCANCEL, 0);
+        })
+        .Run([&] { result = kept.DoModal(); });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(kept.GetSelectedPath().IsEmpty());
 }
 
 TEST_F(ProjectDialogsTest, SaveProposesANameRefusesBadOnesAndEndsOnlyOnTheCoresAnswer) {
@@ -353,26 +393,54 @@ TEST_F(ProjectDialogsTest, TheFolderProbeNeverTouchesAUsersFileAndReadOnlyFolder
     EXPECT_FALSE(DlgSelectFolder::FolderAcceptsFiles(CString(Os::Utf8ToUtf16(folder + "/missing"))));
     EXPECT_FALSE(DlgSelectFolder::FolderAcceptsFiles(CString()));
 
-    // In the dialog: OK follows the folder the user chooses.
-    DlgSelectFolder dialog(CString(Os::Utf8ToUtf16(folder)), &m_parent);
+    // In the dialog, on the shell's folder tree over a drive of the test's own: the initial folder is
+    // selected once the tree is built, and OK follows the folder the user clicks.
+    const std::string work = folder + "/Work";
+    std::filesystem::create_directories(work);
+    std::vector<Os::DriveEntry> drives = {
+        {u'D', Os::Utf8ToUtf16(folder), Os::DriveEntry::Kind::Fixed, u"/dev/test1", 0x1234, u"Videos"}};
+    Os::SetTestDriveTable(&drives);
+    DlgSelectFolder dialog(CString(Os::Utf8ToUtf16(work)), &m_parent);
     INT_PTR result = 0;
+    bool lockedRefused = false;
     UiScript script(m_session);
     script
         .Call([&] {
-            EXPECT_EQ(dialog.GetSelectedPath(), CString(Os::Utf8ToUtf16(folder)));
-            EXPECT_TRUE(Enabled(dialog, IDOK));
+            UIShellFolderCtrl* tree = dialog.GetTree();
+            ASSERT_NE(tree, nullptr);
+            EXPECT_EQ(tree->GetDlgCtrlID(), DlgSelectFolder::IDC_TREE);
+            EXPECT_EQ(dialog.GetDlgItem(1020), nullptr) << "the tree took the placeholder's place";
+            EXPECT_TRUE(Enabled(dialog, IDOK)) << "the initial folder takes files";
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return tree->IsBuilt() && !tree->IsFetchingIcons(); }));
+            EXPECT_EQ(tree->GetSelectedPath(), CString(Os::Utf8ToUtf16(work)));
             PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd, "DlgSelectFolder");
-            ASSERT_TRUE(dialog.SelectFolder(CString(Os::Utf8ToUtf16(locked))));
+            // The user clicks the read-only folder beside it: OK goes off.
+            HTREEITEM item = tree->GetParentItem(tree->GetSelectedItem());
+            for (item = tree->GetChildItem(item); item && tree->GetItemText(item) != CString(u"locked");) {
+                item = tree->GetNextSiblingItem(item);
+            }
+            ASSERT_TRUE(item);
+            RECT row{};
+            *reinterpret_cast<HTREEITEM*>(&row) = item;
+            ASSERT_TRUE(tree->SendMessage(TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&row)));
+            UiScript click(m_session);
+            click.Click(tree->m_hWnd, row.left + 4, (row.top + row.bottom) / 2).Run();
+            EXPECT_EQ(tree->GetSelectedPath(), CString(Os::Utf8ToUtf16(locked)));
+            lockedRefused = !Enabled(dialog, IDOK);
+            dialog.SendMessage(WM_COMMAND, IDOK, 0);
+            EXPECT_TRUE(IsWindow(dialog.m_hWnd)) << "Enter cannot confirm it either";
+            ASSERT_TRUE(tree->SelectFolder(Os::Utf8ToUtf16(work).c_str()));
             dialog.SendMessage(DlgSelectFolder::WM_FOLDER_SELECTED, 0, 0);
-            EXPECT_FALSE(Enabled(dialog, IDOK));
-            ASSERT_TRUE(dialog.SelectFolder(CString(Os::Utf8ToUtf16(folder))));
-            dialog.SendMessage(DlgSelectFolder::WM_FOLDER_SELECTED, 0, 0);
+            EXPECT_TRUE(Enabled(dialog, IDOK));
             dialog.PostMessage(WM_COMMAND, IDOK, 0);
         })
         .Run([&] { result = dialog.DoModal(); });
+    Os::SetTestDriveTable(nullptr);
     Os::SetReadOnly(Os::Utf8ToUtf16(locked), false);
+    EXPECT_TRUE(lockedRefused);
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(dialog.GetSelectedFolder(), CString(Os::Utf8ToUtf16(folder)));
+    EXPECT_EQ(dialog.GetTree(), nullptr) << "the tree went with the window";
+    EXPECT_EQ(dialog.GetSelectedFolder(), CString(Os::Utf8ToUtf16(work)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The program's stage, its item factory, its view scene changer and the dialogs' stages.
 #include "ReelcraftShell/UxStageCustom.h"
 
+#include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/ScenePanel.h"
 
 #include "ShellItemMakers.h"
@@ -223,7 +224,11 @@ CUxItem* CUxClassFactoryCustom::NewItem(LPCTSTR className) {
 }
 
 CItemHookModule* CUxClassFactoryCustom::CreateHook(LPCTSTR name, CUxItem* item) {
-    // The program's one hook of its own, the ripple of the preview navigator, comes with that item.
+    // The program's one hook of its own: the ripple of the preview navigator.
+    if (item != nullptr && name != nullptr &&
+        CString(name).CompareNoCase(RlqUxExHookEventRippleTransition::GetModuleName()) == 0) {
+        return item->GetItem()->AddHookModule(std::make_unique<RlqUxExHookEventRippleTransition>());
+    }
     return CUxClassFactory::CreateHook(name, item);
 }
 

@@ -106,8 +106,9 @@ TEST_F(ShellTreeTest, AFolderChosenBeforeTheTreeIsBuiltIsSelectedOnceItIsWithout
     const HTREEITEM root = m_tree.GetRootItem();
     EXPECT_EQ(std::u16string(m_tree.GetItemText(root)), u"Desktop");
     const std::vector<std::u16string> top = Texts(m_tree.GetChildItem(root));
-    ASSERT_EQ(top.size(), 2u) << "the documents folder and the computer; the network holds no files";
+    ASSERT_EQ(top.size(), 3u) << "the documents folder, the computer and the network, whose shares would be file-system folders";
     EXPECT_EQ(top[1], u"Computer");
+    EXPECT_EQ(top[2], u"Network");
     const HTREEITEM computer = Find(m_tree.GetChildItem(root), u"Computer");
     EXPECT_TRUE(m_tree.GetItemState(computer, TVIS_EXPANDED) & TVIS_EXPANDED);
     const HTREEITEM drive = Find(m_tree.GetChildItem(computer), u"Holiday (D:)");

@@ -136,6 +136,10 @@ public:
             m_encoder = encoder;
         }
         encoder->AddObserver(this);
+        // The pages render side by side, each with renderers for every processor: an encoder of one
+        // thread each keeps them all busy with less hand-over, and the same page makes the same bytes
+        // on any machine.
+        encoder->SetEncoderThreadCount(1);
         if (!encoder->StartEncodeTransition(m_effect, nullptr)) {
             Finish(TransitionConversionInfo::STATE_FAILED);
         } else if (!WaitUnlessAborted(m_done, abort)) {

@@ -365,6 +365,10 @@ int32_t Easyrun::SendCamcorderError() {
     return m_controllers.GetCamLink().SendError(0, kCamLinkTimeout);
 }
 
+int32_t Easyrun::ClearErrorOnDevice() {
+    return m_controllers.GetCamLink().SendStatus(0, kCamLinkTimeout);
+}
+
 int32_t Easyrun::CamLinkOperation11() {
     return m_controllers.GetCamLink().IsConnected();
 }

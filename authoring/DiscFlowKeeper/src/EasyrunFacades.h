@@ -92,6 +92,7 @@ public:
     void SwitchToDvdVr(bool overwrite, bool force) override;
     ILEasyrunSettings* GetSettings() override { return &m_settings; }
     int32_t SendCamcorderError() override;
+    int32_t ClearErrorOnDevice() override;
     int32_t CamLinkOperation11() override;
     bool ReleaseDrives() override;
     void SwitchToDvdDriveController() override;

@@ -606,3 +606,12 @@ TEST_F(RealComposerFlow, TheRealCreatorEstimatesAnEmptyProjectAndFailsToBurnItWi
 }
 
 } // namespace
+
+// The automatic dialogs show an error on the camcorder while their box is open and withdraw it after.
+TEST_F(EasyrunFlow, AnErrorShownOnTheCamcorderIsWithdrawnToTheNormalStatus) {
+    ASSERT_NE(packages.camLink, nullptr);
+    packages.camLink->sends.clear();
+    EXPECT_EQ(easyrun->SendCamcorderError(), 0);
+    EXPECT_EQ(easyrun->ClearErrorOnDevice(), 0);
+    EXPECT_EQ(packages.camLink->sends, (std::vector<std::string>{"error 0", "status 0"}));
+}

@@ -573,6 +573,16 @@ struct FakeCamLink : Observed<Logged<Stubs::StubILCamLink>> {
     void Open() override { Note("open"); }
     void Close() override { Note("close"); }
     int32_t Flush(int32_t) override { return 0; }
+    // The statuses and errors sent, in order ("status N", "error N"), kept apart from the call log.
+    int32_t SendStatus(int32_t status, int32_t) override {
+        sends.push_back("status " + std::to_string(status));
+        return 0;
+    }
+    int32_t SendError(int32_t code, int32_t) override {
+        sends.push_back("error " + std::to_string(code));
+        return 0;
+    }
+    std::vector<std::string> sends;
 };
 
 struct FakeRecoder : Observed<Logged<Stubs::StubILClipRecoder>> {

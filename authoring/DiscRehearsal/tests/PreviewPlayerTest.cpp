@@ -3,10 +3,13 @@
 #include "DvdPreviewPlayer.h"
 
 #include "AsBridge/LAsBasicFunction.h"
+#include "AsBridge/LAsObjects.h"
 #include "AsBridge/LAsProject.h"
 #include "AsBridge/LAsTrack.h"
 #include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "QelThread/QelObserver.h"
+#include "MediaFixtures/FixturePath.h"
+#include "TestSupport/Utf16Bytes.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"
 
@@ -359,4 +362,68 @@ TEST_F(PlayerTest, APollOfTheSameProgramAfterAResultWithAnOlderBlockStillGivesTh
     EXPECT_EQ(block.chapterCount, 3);
     EXPECT_EQ(block.audioTrackCount, 1);
     EXPECT_EQ(block.subpictureTrackCount, 3);
+}
+
+// With the real back end the engine plays the disc it builds: a title whose file turned unreadable
+// after it was imported makes the idle fail, which the player reports once.
+TEST(RealPlayerTest, AnUnreadableTitleReportsTheIdlesFailure) {
+    Hooks::SetBackendName("real");
+    const std::string folder = TestSupport::MakeScratchFolder("real");
+    const std::string clip = folder + "/title.vob";
+    TestSupport::WriteFileBytes(clip, TestSupport::ReadFileBytes(MediaFixtures::FixturePath("dvd.vob")));
+    ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
+    LAsProject* project = nullptr;
+    ASSERT_FALSE(LAsBasicFunction::CreateProject(LString(Velmora::Os::Utf8ToUtf16(folder)), LAsProject::TYPE_DEFAULT,
+                                                 LAsProject::TV_NTSC, &project)
+                     .IsError());
+    LAsSession* session = nullptr;
+    ASSERT_FALSE(project->ImportMedia(LString(Velmora::Os::Utf8ToUtf16(clip)), session).IsError());
+    LAsStream* stream = nullptr;
+    ASSERT_FALSE(session->GetStream(0, stream).IsError());
+    LAsMovie* movie = nullptr;
+    ASSERT_FALSE(project->CreateMovie(movie).IsError());
+    LAsTrack* track = nullptr;
+    ASSERT_FALSE(movie->GetTrack(LAsTrack::TRACK_VIDEO, 0, track).IsError());
+    ASSERT_FALSE(track->AppendSegment(*stream, 0.0, 0.5).IsError());
+    ASSERT_FALSE(project->SetFirstPlay(*movie).IsError());
+    delete track;
+    delete movie;
+    delete stream;
+    delete session;
+    std::string noise = TestSupport::ReadFileBytes(clip);
+    for (size_t i = 0; i < noise.size(); ++i) {
+        noise[i] = static_cast<char>((i * 7919u) >> 3);
+    }
+    TestSupport::WriteFileBytes(clip, noise);
+    Recorder recorder;
+    {
+        DvdPreviewPlayer player;
+        player.AddObserver(&recorder);
+        player.SetProjectSession(std::make_shared<ProjectSession>(project));
+        player.StartPreview();
+        player.Play();
+        std::vector<LPreviewPlayerCommandResult> sent;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (sent.empty() && std::chrono::steady_clock::now() < deadline) {
+            player.Idle();
+            for (const LPreviewPlayerCommandResult& result : recorder.Take()) {
+                if (result.GetCommandId() == 7005) {
+                    sent.push_back(result);
+                }
+            }
+            std::this_thread::yield();
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0].GetResult(), Velmora::COMMAND_RESULT_FAILED);
+        EXPECT_EQ(sent[0].GetError(), 320004);
+        player.Idle(); // reported once
+        for (const LPreviewPlayerCommandResult& result : recorder.Take()) {
+            EXPECT_NE(result.GetCommandId(), 7005);
+        }
+        player.RemoveObserver(&recorder);
+        player.StopPlayer();
+    }
+    project->Close(false);
+    LAsBasicFunction::Quit();
+    Hooks::SetBackendName(nullptr);
 }

@@ -583,3 +583,104 @@ TEST_F(CaptureTest, TheMicroMvPreviewDecodeValueFollowsTheEditModeSetting) {
 
 } // namespace
 } // namespace Velmora::CamcorderTest
+
+namespace Velmora::CamcorderTest {
+namespace {
+
+// Waits until the plug-in's status poll told the package of the unit's cassette and stopped tape
+// (and, with `vcr`, of its VCR mode): a capture or scan asked for before that finds the unit in no
+// known state.
+bool KnowsTheStoppedTape(ILVideoDeviceManager& manager, bool vcr = false) {
+    return Eventually([&] {
+        return manager.GetMediaState() == 1 && manager.GetTransportState() == 3 &&
+               (!vcr || manager.GetDeviceMode() == 3);
+    });
+}
+
+// The size of the file at `path`; 0 when there is none.
+uintmax_t FileSize(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+// A transport-stream unit of the system's AV/C driver, through the transport-stream plug-in
+// (hdvcamplug) and its receive graph: a manual capture until the tape ends writes one file that kind
+// 15 names, "001-Capture…" with `ending`, of whole 188-byte packets, which ffprobe reads as MPEG-2
+// video of `size` with MPEG audio.
+class AvcCaptureTest : public CaptureTest {
+protected:
+    void CaptureByHand(Persona persona, const std::string& ending, const std::string& size) {
+        LVideoTime::SetVideoSystem(VS_NTSC);
+        Use(SimCamUnit(persona).ViaAvc().Mode(3).Recording(3, "2026-05-01 10:00:00"));
+        Keeper keeper;
+        ILVideoDeviceManager& manager = Manager();
+        Kept kept(manager, keeper);
+        ASSERT_TRUE(manager.InitializeDevice());
+        ASSERT_TRUE(KnowsTheStoppedTape(manager));
+        manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+        ASSERT_TRUE(manager.StartManualCapture());
+        ASSERT_TRUE(m_recorder.WaitFor(15)) << ::testing::PrintToString(m_recorder.Kinds());
+        // The tape ends and stops: the capture ends with it.
+        ASSERT_TRUE(m_recorder.WaitFor(12));
+        EXPECT_EQ(m_recorder.Errors().front(), 411004);
+        ASSERT_TRUE(m_recorder.WaitFor(11));
+        EXPECT_EQ(Calls("put_Mode").front(), "put_Mode 4296") << "Play";
+
+        ASSERT_TRUE(Eventually([&] {
+            std::lock_guard hold(keeper.m_lock);
+            return !keeper.movies.empty();
+        }));
+        std::lock_guard hold(keeper.m_lock);
+        ASSERT_EQ(keeper.opened.size(), 1u);
+        const std::string path = Os::ToNativePath(keeper.opened.front());
+        const std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_TRUE(std::regex_match(name, std::regex(R"(001-Capture\d{4}-\d{6}-\d{3}\)" + ending))) << name;
+        EXPECT_EQ(Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString()), path);
+        EXPECT_GT(FileSize(path), 188u * 1000);
+        EXPECT_EQ(FileSize(path) % 188, 0u) << "whole packets";
+        const std::string probed = Probe(path, "format=format_name:stream=codec_name,width,height");
+        EXPECT_NE(probed.find("format_name=mpegts"), std::string::npos) << probed;
+        EXPECT_NE(probed.find("codec_name=mpeg2video|" + size), std::string::npos) << probed;
+        EXPECT_NE(probed.find("codec_name=mp2"), std::string::npos) << probed;
+    }
+};
+
+TEST_F(AvcCaptureTest, AManualHdvCaptureWritesAnM2tFileOfTheUnitsStream) {
+    CaptureByHand(Persona::Hdv, ".m2t", "width=1440|height=1080");
+}
+
+TEST_F(AvcCaptureTest, AManualMicroMvCaptureWritesAnMmvFile) {
+    CaptureByHand(Persona::MicroMv, ".mmv", "width=720|height=480");
+}
+
+// An HDV tape of three recordings of 300 frames, scanned through the transport-stream plug-in: the
+// unit winds the tape while the scan filter reads the records' track numbers, and the package
+// publishes the list (kind 13) with the total of 31,032 ms: three recordings of 3000 tracks (10,010
+// ms each) and a 334 ms allowance each.
+TEST_F(CaptureTest, AnHdvScanThroughTheAvcDriverTotalsTheRecordingsItFound) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Hdv)
+            .ViaAvc()
+            .Mode(3)
+            .RecordingOfFrames(300, "2026-05-01 10:00:00")
+            .RecordingOfFrames(300, "2026-05-02 11:00:00")
+            .RecordingOfFrames(300, "2026-05-03 12:00:00"));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    ASSERT_TRUE(KnowsTheStoppedTape(manager, true));
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13)) << ::testing::PrintToString(m_recorder.Kinds());
+    ASSERT_TRUE(keeper.WaitForScan());
+    EXPECT_EQ(keeper.scannedCount.load(), 3);
+    EXPECT_EQ(keeper.scannedSum.load(), 3 * 10010);
+    EXPECT_EQ(manager.GetScannedDuration(), 31032);
+    // At the fastest forward play.
+    const std::vector<std::string> modes = Calls("put_Mode");
+    EXPECT_NE(std::find(modes.begin(), modes.end(), "put_Mode 5029"), modes.end());
+}
+
+} // namespace
+} // namespace Velmora::CamcorderTest

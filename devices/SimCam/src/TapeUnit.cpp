@@ -11,7 +11,7 @@ TapeUnit::TapeUnit(const SimCamScenario& scenario)
     : m_scenario(scenario), m_transport(scenario.cassette == SimCamCassette::None ? CAPTURE_TRANSPORT_EJECTED
                                                                                   : CAPTURE_TRANSPORT_STOP) {
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        m_length += SimCamFrames(m_scenario, stretch.seconds);
+        m_length += SimCamFrames(m_scenario, stretch);
     }
 }
 
@@ -159,7 +159,7 @@ int64_t TapeUnit::Position() {
 TapeSpot TapeUnit::SpotAt(int64_t position) const {
     int64_t start = 0;
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
+        const int64_t frames = SimCamFrames(m_scenario, stretch);
         if (position < start + frames) {
             return {&stretch, position - start};
         }
@@ -172,7 +172,7 @@ std::vector<TapeUnit::Span> TapeUnit::Recordings() const {
     std::vector<Span> spans;
     int64_t start = 0;
     for (const SimCamStretch& stretch : m_scenario.tape) {
-        const int64_t frames = SimCamFrames(m_scenario, stretch.seconds);
+        const int64_t frames = SimCamFrames(m_scenario, stretch);
         if (!stretch.blank) {
             spans.push_back({start, start + frames, &stretch});
         }

@@ -96,6 +96,29 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
         if (key == "mode") {
             return ParseNumber(value, 1, 6, scenario.mode);
         }
+        if (key == "device") {
+            if (value != "vcr" && value != "camera") {
+                return false;
+            }
+            scenario.mode = value == "vcr" ? 3 : 4;
+            return true;
+        }
+        if (key == "label") {
+            scenario.label = value;
+            return true;
+        }
+        if (key == "tapeid") {
+            if (value.empty() || value.size() > 16 ||
+                value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+                return false;
+            }
+            scenario.tapeId = std::stoull(value, nullptr, 16);
+            return true;
+        }
+        if (key == "received") {
+            scenario.receivedPath = value;
+            return !value.empty();
+        }
         if (key == "cassette") {
             if (value == "yes") {
                 scenario.cassette = SimCamCassette::Loaded;
@@ -136,7 +159,8 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
             return true;
         }
         if (key == "eui64") {
-            if (value.size() != 16 || value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+            if (value.size() != 16 ||
+                value.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
                 return false;
             }
             for (size_t i = 0; i < 8; ++i) {
@@ -155,6 +179,14 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
         if (key == "seconds") {
             return ParseNumber(value, 1, 4 * 3600, stretch.seconds);
         }
+        if (key == "frames") {
+            int frames = 0;
+            if (!ParseNumber(value, 1, 4 * 3600 * 30, frames)) {
+                return false;
+            }
+            stretch.lengthFrames = frames;
+            return true;
+        }
         if (section == Section::Blank) {
             return false;
         }
@@ -164,6 +196,10 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
         }
         if (key == "timecode") {
             return ParseTimecode(value, stretch);
+        }
+        if (key == "title") {
+            stretch.title = value;
+            return !value.empty();
         }
         return false;
     }
@@ -248,9 +284,9 @@ std::optional<SimCamScenario> ParseSimCamScenario(const std::string& text, std::
         return fail("no [unit] section");
     }
     for (size_t i = 0; i < scenario.tape.size(); ++i) {
-        if (scenario.tape[i].seconds <= 0) {
+        if (scenario.tape[i].seconds <= 0 && scenario.tape[i].lengthFrames <= 0) {
             number = stretchLines[i];
-            return fail("a stretch of the tape without seconds");
+            return fail("a stretch of the tape without seconds or frames");
         }
     }
     return scenario;
@@ -289,6 +325,10 @@ const char* SimCamKindName(SimCamPersona persona) {
 
 int64_t SimCamFrames(const SimCamScenario& scenario, int seconds) {
     return scenario.pal ? int64_t{seconds} * 25 : (int64_t{seconds} * 30000 + 500) / 1001;
+}
+
+int64_t SimCamFrames(const SimCamScenario& scenario, const SimCamStretch& stretch) {
+    return stretch.lengthFrames > 0 ? stretch.lengthFrames : SimCamFrames(scenario, stretch.seconds);
 }
 
 } // namespace Velmora

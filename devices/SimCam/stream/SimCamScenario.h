@@ -18,10 +18,12 @@ enum class SimCamCassette { Loaded, None, Cleaning };
 struct SimCamStretch {
     bool blank = false;
     int seconds = 0;
+    int64_t lengthFrames = 0; // `frames = N`: the stretch's length in frames instead of `seconds`
     // Recordings only: the REC date and the timecode of its first frame.
     std::tm date{};
     bool hasDate = false;
     int hours = 0, minutes = 0, seconds0 = 0, frames = 0;
+    std::string title; // the cassette memory's title of the recording (MICROMV); empty: none
 };
 
 struct SimCamEvent {
@@ -35,7 +37,7 @@ struct SimCamEvent {
 struct SimCamScenario {
     SimCamPersona persona = SimCamPersona::Dv;
     bool pal = false;
-    int mode = 1; // the device mode, 1 to 6
+    int mode = 1; // the device mode, 1 to 6 (`device = vcr` is 3, `device = camera` 4)
     SimCamCassette cassette = SimCamCassette::Loaded;
     std::string logPath; // empty: no call log
     // The tape scan tells nothing, neither its end nor an abort: a camcorder that never answers.
@@ -48,6 +50,11 @@ struct SimCamScenario {
     bool viaAvc = false;
     std::array<uint8_t, 8> eui64{0x2B, 0x91, 0x5D, 0x00, 0x00, 0x00, 0x00, 0x01};
     std::optional<std::string> model;
+    // What the unit is sent (a transmit through the AV/C driver) is appended to this file; empty: dropped.
+    std::string receivedPath;
+    // The cassette memory of a MICROMV tape: its label (empty: none) and id.
+    std::string label;
+    uint64_t tapeId = 0x0123456789ABCDEFull;
     std::vector<SimCamStretch> tape;
     std::vector<SimCamEvent> events;
 };
@@ -61,6 +68,8 @@ std::optional<SimCamScenario> LoadSimCamScenario(std::string& error);
 
 // The frames of `seconds` of tape in the scenario's video system.
 int64_t SimCamFrames(const SimCamScenario& scenario, int seconds);
+// The frames of a stretch of the tape: its `frames = N`, or its seconds in the scenario's video system.
+int64_t SimCamFrames(const SimCamScenario& scenario, const SimCamStretch& stretch);
 
 // The persona's name as the device's kind: "DV", "HDV", "MICROMV".
 const char* SimCamKindName(SimCamPersona persona);

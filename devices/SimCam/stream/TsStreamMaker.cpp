@@ -110,13 +110,16 @@ void PutStamp(uint8_t* at, int64_t stamp) {
     }
 }
 
-// The HDV AUX-V record of a frame: the timecode in bytes 2-5 (frames, seconds, minutes, hours), byte 6
-// marking the first frame of a GOP, the picture's DTS in bytes 10-14, the 50-Hz code in byte 15, the
-// REC date and time packs in bytes 35-42 behind their valid bits in byte 30, and byte 43 bit 5 clear
-// at the first frame of a recording (a boundary).
+// The HDV AUX-V record of a frame: the frame's absolute track number in bytes 2-4 (low byte first;
+// what batch capture's track ranges and the tape scan go by), byte 6 marking the first frame of a GOP,
+// the picture's DTS in bytes 10-14, the 50-Hz code in byte 15, the REC date and time packs in bytes
+// 35-42 behind their valid bits in byte 30, and byte 43 bit 5 clear at the first frame of a recording
+// (a boundary).
 std::vector<uint8_t> AuxVideoRecord(const DvFramePacks& packs, bool pal, bool gopStart, int64_t dts) {
     std::vector<uint8_t> record(44, 0);
-    PutWordAt(&record[2], DvTimecodePack(packs.hours, packs.minutes, packs.seconds, packs.frames));
+    record[2] = static_cast<uint8_t>(packs.atn);
+    record[3] = static_cast<uint8_t>(packs.atn >> 8);
+    record[4] = static_cast<uint8_t>(packs.atn >> 16 & 0x7F);
     record[6] = gopStart ? 0x01 : 0x00;
     PutStamp(&record[10], dts);
     record[15] = pal ? 0x03 : 0x00;
@@ -342,6 +345,21 @@ void TsStreamMaker::Tables(std::vector<uint8_t>& out) {
     Packetize(out, kPmtPid, Section(0x02, 1, pmt), -1);
 }
 
+// The discontinuity information section in a packet of its own without an adaptation field (the
+// pointer field in byte 4, table 0x7E in byte 5): a length of 1 and the transition flag set.
+void TsStreamMaker::DiscontinuityTable(std::vector<uint8_t>& out) {
+    constexpr uint16_t kDitPid = 0x001E;
+    uint8_t packet[kPacketSize];
+    std::memset(packet, 0xFF, sizeof packet);
+    packet[0] = 0x47;
+    packet[1] = 0x40; // a section begins
+    packet[2] = static_cast<uint8_t>(kDitPid);
+    packet[3] = static_cast<uint8_t>(0x10 | (m_continuity[kDitPid]++ & 0x0F));
+    const uint8_t section[] = {0x00, 0x7E, 0x70, 0x01, 0xFF};
+    std::memcpy(packet + 4, section, sizeof section);
+    Append(out, packet, kPacketSize);
+}
+
 void TsStreamMaker::Begin(std::vector<uint8_t>& out) {
     m_frame = 0;
     m_gopFrame = 0;
@@ -353,9 +371,11 @@ void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) 
     if (!ok()) {
         return;
     }
-    // A recording begins with a GOP of its own.
-    if (packs.frameIndex == 0) {
-        m_gopFrame = 0;
+    // The GOPs lie where they were recorded, every 15 frames from the recording's first: a stream that
+    // begins inside a recording begins inside a GOP.
+    m_gopFrame = packs.frameIndex;
+    if (m_markBoundaries && packs.frameIndex == 0 && m_frame > 0) {
+        DiscontinuityTable(out);
     }
     if (m_gopFrame % kGopLength == 0 && m_frame > 0) {
         Tables(out);
@@ -387,7 +407,6 @@ void TsStreamMaker::Frame(std::vector<uint8_t>& out, const DvFramePacks& packs) 
         ++m_soundFrames;
     }
     ++m_frame;
-    ++m_gopFrame;
 }
 
 bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string& path, std::string& error) {
@@ -410,7 +429,7 @@ bool WriteTransportStreamFile(const SimCamScenario& scenario, const std::string&
     int64_t position = 0;
     bool any = false;
     for (const SimCamStretch& stretch : scenario.tape) {
-        const int64_t frames = SimCamFrames(scenario, stretch.seconds);
+        const int64_t frames = SimCamFrames(scenario, stretch);
         for (int64_t index = 0; !stretch.blank && index < frames; ++index) {
             maker.Frame(bytes, PacksOf(stretch, index, scenario.pal, position + index));
             file.write(reinterpret_cast<const char*>(bytes.data()),

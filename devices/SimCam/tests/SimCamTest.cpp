@@ -129,7 +129,11 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
         {"[unit]\npersona\n", "line 2: expected key = value"},
         {"persona = DV\n", "line 1: bad persona = DV"},
         {"[unit]\n[recording]\nseconds = 2\n[blank]\n\n[event]\n",
-         "line 4: a stretch of the tape without seconds"},
+         "line 4: a stretch of the tape without seconds or frames"},
+        {"[unit]\ndevice = tv\n", "line 2: bad device = tv"},
+        {"[unit]\ntapeid = 0123456789abcdef0\n", "line 2: bad tapeid = 0123456789abcdef0"},
+        {"[unit]\n[recording]\nframes = 0\n", "line 3: bad frames = 0"},
+        {"[unit]\n[blank]\ntitle = Beach\n", "line 3: bad title = Beach"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -154,6 +158,21 @@ TEST_F(SimCamTest, ScenarioFaultsNameTheirLine) {
     ASSERT_EQ(scenario->events.size(), 1u);
     EXPECT_TRUE(scenario->events[0].plugin);
     EXPECT_EQ(scenario->events[0].code, 12u);
+
+    // A unit of the AV/C driver: its mode by name, what it is sent, its cassette memory, and a
+    // recording measured in frames with its title.
+    const auto avc = ParseSimCamScenario(
+        "[unit]\npersona = MICROMV\nvia = avc\ndevice = camera\nreceived = /tmp/sent.bin\nlabel = Summer\n"
+        "tapeid = 00c0ffee\n[recording]\nframes = 300\ntitle = Beach walk\n",
+        error);
+    ASSERT_TRUE(avc.has_value()) << error;
+    EXPECT_EQ(avc->mode, 4);
+    EXPECT_EQ(avc->receivedPath, "/tmp/sent.bin");
+    EXPECT_EQ(avc->label, "Summer");
+    EXPECT_EQ(avc->tapeId, 0x00C0FFEEull);
+    ASSERT_EQ(avc->tape.size(), 1u);
+    EXPECT_EQ(SimCamFrames(*avc, avc->tape[0]), 300);
+    EXPECT_EQ(avc->tape[0].title, "Beach walk");
 }
 
 // A receive that first looks at the tape some frames after it was moved or started still hands on

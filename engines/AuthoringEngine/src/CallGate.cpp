@@ -48,6 +48,7 @@ private:
 
 IAlertRaiser::~IAlertRaiser() = default;
 ICallGate::~ICallGate() = default;
+void ICallGate::PreviewFolder(const std::u16string&) {}
 
 void SetCallGate(ICallGate* gate) {
     static EngineAlerts alerts;
@@ -65,6 +66,12 @@ bool PassGate(const char* function, AS_Error& code) {
 void ReportArguments(const char* function, std::initializer_list<double> values) {
     if (ICallGate* gate = g_gate.load()) {
         gate->Arguments(function, values);
+    }
+}
+
+void ReportPreviewFolder(const std::u16string& folder) {
+    if (ICallGate* gate = g_gate.load()) {
+        gate->PreviewFolder(folder);
     }
 }
 

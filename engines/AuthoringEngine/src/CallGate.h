@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 namespace Velmora::AsEngine {
 
@@ -14,5 +15,7 @@ bool PassGate(const char* function, AS_Error& code);
 void ReportArguments(const char* function, std::initializer_list<double> values);
 // The kind the installed gate asks output strings in; 0 without a gate.
 int32_t GateOutputKind();
+// Tells the installed gate the folder a preview's disc is built in.
+void ReportPreviewFolder(const std::u16string& folder);
 
 } // namespace Velmora::AsEngine

@@ -4,6 +4,7 @@
 #include "AuthoringEngine/AsEngine.h"
 #include "EngineModel.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,5 +46,14 @@ std::vector<const char16_t*> StateTexts(const ProjectModel& project, const Build
 std::unique_ptr<IBuildBackend> CreateModelBackend();
 // The real back end: a DVD-Video folder (VIDEO_TS, AUDIO_TS) made with dvdauthor, and the DVD-ROM files.
 std::unique_ptr<IBuildBackend> CreateRealBackend();
+
+// Where the programs of `project` are on the disc the real back end builds of it: its titles by
+// number (1 the first, across the title sets as the disc numbers them) and the style menu pages of
+// the first title set's menus by their program chain (1 the first).
+struct DiscMap {
+    std::vector<ObjectRef> titles;
+    std::map<uint32_t, ObjectRef> menuChains;
+};
+DiscMap MapBuiltDisc(const ProjectModel& project);
 
 } // namespace Velmora::AsEngine

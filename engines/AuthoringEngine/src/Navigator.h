@@ -49,6 +49,14 @@ public:
     void MouseMove(const ProjectModel& model, uint32_t x, uint32_t y);
     void MouseClick(const ProjectModel& model, uint32_t x, uint32_t y);
 
+    // Takes what a player of the built disc shows (the real back end's preview): its state, the program
+    // and how far into it, so that the program and track queries answer for that program.
+    void Follow(int32_t state, ObjectRef current, int64_t positionMilliseconds) {
+        state_ = state;
+        current_ = current;
+        position_ = positionMilliseconds;
+    }
+
     int32_t State(const ProjectModel& model);
     // What plays: a movie, slide show, menu or style menu; none while stopped or not loaded.
     ObjectRef Current(const ProjectModel& model);

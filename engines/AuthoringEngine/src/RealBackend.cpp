@@ -979,4 +979,35 @@ std::unique_ptr<IBuildBackend> CreateRealBackend() {
     return std::make_unique<RealBackend>();
 }
 
+DiscMap MapBuiltDisc(const ProjectModel& project) {
+    DiscMap map;
+    const TitlePlan plan = WithTitleSets(project, PlanTitles(project));
+    // The disc numbers the titles set by set, each set's in its own order.
+    for (size_t set = 1; set <= plan.titleSets; ++set) {
+        for (size_t i = 0; i < plan.programs.size(); ++i) {
+            if (plan.titleSet[i] == set) {
+                const auto found = std::find_if(plan.titles.begin(), plan.titles.end(),
+                                                [&](const auto& entry) { return entry.second == i + 1; });
+                map.titles.push_back(found != plan.titles.end() ? project.RefOf(found->first) : ObjectRef{});
+            }
+        }
+    }
+    // The first title set's menus in WriteMenuPages's order: the root menu, the remote keys' entries,
+    // then the pages.
+    const MenuPlan menus = PlanMenus(project);
+    uint32_t chain = 1;
+    for (const auto& [key, entry] : kMenuKeys) {
+        chain += KeyLinked(project, plan, key) ? 1 : 0;
+    }
+    for (const MenuPage& page : menus.pages) {
+        ++chain;
+        for (ObjectRef ref : project.styleMenus) {
+            if (project.Find<StyleMenu>(ref) == page.menu) {
+                map.menuChains[chain] = ref;
+            }
+        }
+    }
+    return map;
+}
+
 } // namespace Velmora::AsEngine

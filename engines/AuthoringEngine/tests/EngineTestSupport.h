@@ -75,4 +75,16 @@ protected:
 
 AS_Time Seconds(double value);
 
+// Runs a program to its end and answers what it wrote to standard output.
+std::string CaptureOutput(const std::u16string& program, const std::vector<std::u16string>& arguments);
+// Makes a clip with ffmpeg: a test picture at `rate` and a tone of `seconds`, in the given codecs and
+// container (`coding` starts with the picture size).
+std::string MakeClip(const std::string& name, double seconds, const std::vector<std::u16string>& coding,
+                     const std::u16string& rate = u"30000/1001");
+// A legal DVD clip (MPEG-2 NTSC, AC-3) of picture shape `aspect`.
+std::string DvdClip(const std::string& name, double seconds, const std::u16string& aspect = u"4:3");
+// A style set folder with one style "GT_Column" of `capacity` buttons in a column, with previous, top
+// and next buttons below them; `lastBottom` moves the last button's bottom edge.
+std::string ColumnStyleFolder(int capacity, int lastBottom = 0);
+
 } // namespace EngineTest

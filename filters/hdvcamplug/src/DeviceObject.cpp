@@ -415,18 +415,19 @@ HRESULT DeviceObject::CarryMedia(Request& request) {
     }
     StopWorker(0x20000000);
     StopGraph(0x20000000);
-    if (kind != kKindHdv) {
-        // The MICROMV scan needs the thumbnail filter, which is not there.
-        Notify(20, static_cast<LPARAM>(0x20000000));
-        return E_FAIL;
+    HRESULT hr = S_OK;
+    if (kind == kKindHdv) {
+        {
+            std::lock_guard<std::mutex> guard(m_scanLock);
+            m_scanEntries.clear();
+            m_lastPicture = -1;
+        }
+        hr = InstallGraph(std::make_unique<CHdvScannerGraph>(*this, graphLock, parameter), 20, 0x20000000);
+    } else {
+        // The cassette memory lists a MICROMV tape's recordings; the scan gives their pictures.
+        hr = InstallGraph(std::make_unique<CThumbnailScanFilterGraph>(*this, graphLock, parameter & 0xFF00),
+                          20, 0x20000000);
     }
-    {
-        std::lock_guard<std::mutex> guard(m_scanLock);
-        m_scanEntries.clear();
-        m_lastPicture = -1;
-    }
-    const HRESULT hr =
-        InstallGraph(std::make_unique<CHdvScannerGraph>(*this, graphLock, parameter), 20, 0x20000000);
     if (FAILED(hr)) {
         return hr;
     }
@@ -449,6 +450,10 @@ void DeviceObject::PrepareScan() {
 
 HRESULT DeviceObject::ScanProgress(bool stopGraph) {
     std::lock_guard<std::recursive_mutex> change(graphChangeLock);
+    if (graph && graph->Kind() == CFilterGraph::kMicroMvScan) {
+        // Only the scan's end makes a step of the MICROMV scan: its last pictures.
+        return stopGraph ? static_cast<CThumbnailScanFilterGraph*>(graph.get())->FinishPictures() : S_OK;
+    }
     if (!graph || graph->Kind() != CFilterGraph::kHdvScan) {
         return E_FAIL;
     }

@@ -191,11 +191,7 @@ void CFilterGraph::TearDown() {
             }
             control->Release();
         }
-        IMediaFilter* clocked = nullptr;
-        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-            clocked->SetSyncSource(nullptr);
-            clocked->Release();
-        }
+        RemoveClock();
         // Every filter leaves the graph (which breaks its connections).
         for (;;) {
             IEnumFilters* filters = nullptr;
@@ -382,19 +378,7 @@ HRESULT CFilterGraph::BuildPreview() {
         ApplyVideoWindow();
     }
     if (SUCCEEDED(hr) && audio != nullptr) {
-        if (m_audioDecoder == nullptr &&
-            SUCCEEDED(LoadFilterFromModuleFolder(kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
-            AddFilter(m_audioDecoder, u"Kovo MPEG Audio Decoder");
-        }
-        if (m_deviceKind == 1) {
-            IMediaFilter* clocked = nullptr;
-            if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-                clocked->SetSyncSource(nullptr);
-                clocked->Release();
-            }
-        }
-        m_graph->Render(audio);
-        ApplyVolume();
+        AddSoundPreview(audio);
     }
     for (IPin* pin : {video, audio, decoderIn, decoderOut, changeIn, changeOut}) {
         if (pin != nullptr) {
@@ -439,19 +423,52 @@ void CFilterGraph::PreviewOrNullRenderer() {
         return;
     }
     IPin* video = OutputPinOfType(m_splitter, MEDIATYPE_Video);
+    if (video != nullptr) {
+        NullRendererOn(video);
+        video->Release();
+    }
+}
+
+void CFilterGraph::AddSoundPreview(IPin* audio) {
+    if (m_audioDecoder == nullptr && SUCCEEDED(LoadFilterFromModuleFolder(
+                                         kAudioDecoderModule, CLSID_KovoMpegAudioDecoder, &m_audioDecoder))) {
+        AddFilter(m_audioDecoder, u"Kovo MPEG Audio Decoder");
+    }
+    if (m_deviceKind == 1) {
+        RemoveClock(); // MICROMV sound plays without the graph's clock
+    }
+    m_graph->Render(audio);
+    ApplyVolume();
+}
+
+void CFilterGraph::NullRendererOn(IPin* pin) {
     IBaseFilter* null = nullptr;
-    if (video != nullptr && SUCCEEDED(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER,
-                                                       IID_IBaseFilter, reinterpret_cast<void**>(&null)))) {
+    if (SUCCEEDED(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                   reinterpret_cast<void**>(&null)))) {
         AddFilter(null, u"Null Renderer");
-        IPin* input = FirstPin(null, PINDIR_INPUT);
-        if (input != nullptr) {
-            m_graph->ConnectDirect(video, input, nullptr);
+        if (IPin* input = FirstPin(null, PINDIR_INPUT); input != nullptr) {
+            m_graph->ConnectDirect(pin, input, nullptr);
             input->Release();
         }
         null->Release();
     }
-    if (video != nullptr) {
-        video->Release();
+}
+
+void CFilterGraph::RemoveClock() {
+    IMediaFilter* clocked = nullptr;
+    if (m_graph != nullptr &&
+        SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
+        clocked->SetSyncSource(nullptr);
+        clocked->Release();
+    }
+}
+
+void CFilterGraph::DisconnectDevice() {
+    std::lock_guard<std::recursive_mutex> guard(m_graphLock);
+    IPin* deviceOut = m_device != nullptr && m_graph != nullptr ? FirstPin(m_device, PINDIR_OUTPUT) : nullptr;
+    if (deviceOut != nullptr) {
+        m_graph->Disconnect(deviceOut);
+        deviceOut->Release();
     }
 }
 
@@ -845,11 +862,7 @@ HRESULT CHdvScannerGraph::Build() {
                 scanOut->Release();
             }
         }
-        IMediaFilter* clocked = nullptr;
-        if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-            clocked->SetSyncSource(nullptr);
-            clocked->Release();
-        }
+        RemoveClock();
     }
     if (FAILED(hr)) {
         return hr;
@@ -863,14 +876,7 @@ HRESULT CHdvScannerGraph::Build() {
 }
 
 void CHdvScannerGraph::TearDown() {
-    {
-        std::lock_guard<std::recursive_mutex> guard(m_graphLock);
-        IPin* deviceOut = m_device != nullptr && m_graph != nullptr ? FirstPin(m_device, PINDIR_OUTPUT) : nullptr;
-        if (deviceOut != nullptr) {
-            m_graph->Disconnect(deviceOut);
-            deviceOut->Release();
-        }
-    }
+    DisconnectDevice();
     CFilterGraph::TearDown();
     Drop(m_scanControl);
     Drop(m_scan);
@@ -930,6 +936,187 @@ void CHdvScannerGraph::OnEvent(LONG code, LONG_PTR, LONG_PTR) {
         m_host.GraphRequest(0x05000000u, 3, 0);
     } else if (code == EC_HDVSCAN_PROGRESS) {
         m_host.GraphRequest(0xFF000000u, 18, 0);
+    }
+}
+
+// ---- the MICROMV scan graph
+
+namespace {
+
+// The thumbnail filter's scale and the picture buffer of a size selector.
+uint32_t ThumbnailFactorOf(uint32_t selector) {
+    return selector == 0x100 ? 2 : selector == 0x300 ? 8 : 4;
+}
+DWORD ThumbnailBufferOf(uint32_t selector) {
+    return selector == 0x200 ? 77800 : selector == 0x300 ? 19624 : 311080;
+}
+
+} // namespace
+
+CThumbnailScanFilterGraph::CThumbnailScanFilterGraph(GraphHost& host, std::recursive_mutex& graphLock,
+                                                     uint32_t selector)
+    : CFilterGraph(kMicroMvScan, host, graphLock), m_factor(ThumbnailFactorOf(selector & 0xFF00)),
+      m_bufferSize(ThumbnailBufferOf(selector & 0xFF00)) {}
+
+CThumbnailScanFilterGraph::~CThumbnailScanFilterGraph() {
+    CThumbnailScanFilterGraph::TearDown();
+}
+
+HRESULT CThumbnailScanFilterGraph::Build() {
+    HRESULT hr = CreateGraph(u"Kovo MPEG Transport Stream");
+    if (FAILED(hr)) {
+        return hr;
+    }
+    IPin* thumbnailOut = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_graphLock);
+        hr = LoadFilterFromModuleFolder(kWriterModule, CLSID_M2TSFileWriter, &m_writer);
+        if (SUCCEEDED(hr)) {
+            hr = m_writer->QueryInterface(IID_IM2TSFileWriter, reinterpret_cast<void**>(&m_writerControl));
+        }
+        if (SUCCEEDED(hr)) {
+            hr = AddFilter(m_writer, u"MPEG2-TS Transform and File Writer");
+        }
+        IPin* deviceOut = FirstPin(m_device, PINDIR_OUTPUT);
+        IPin* writerIn = m_writer != nullptr ? FirstPin(m_writer, PINDIR_INPUT) : nullptr;
+        if (SUCCEEDED(hr)) {
+            hr = deviceOut != nullptr && writerIn != nullptr
+                     ? m_graph->ConnectDirect(deviceOut, writerIn, nullptr)
+                     : E_FAIL;
+        }
+        for (IPin* pin : {deviceOut, writerIn}) {
+            if (pin != nullptr) {
+                pin->Release();
+            }
+        }
+        if (SUCCEEDED(hr)) {
+            IPin* writerOut = FirstPin(m_writer, PINDIR_OUTPUT);
+            hr = AddSplitterAfter(writerOut);
+            if (writerOut != nullptr) {
+                writerOut->Release();
+            }
+        }
+        IPin* video = SUCCEEDED(hr) ? OutputPinOfType(m_splitter, MEDIATYPE_Video) : nullptr;
+        if (SUCCEEDED(hr)) {
+            hr = video != nullptr ? LoadFilterFromModuleFolder(kThumbnailModule, CLSID_KovoMpegVideoThumbnail,
+                                                               &m_thumbnail)
+                                  : E_FAIL;
+        }
+        if (SUCCEEDED(hr)) {
+            hr = m_thumbnail->QueryInterface(IID_IMpegVideoThumbnail,
+                                             reinterpret_cast<void**>(&m_thumbnailControl));
+        }
+        if (SUCCEEDED(hr)) {
+            hr = AddFilter(m_thumbnail, u"Kovo MPEG Video Thumbnail");
+        }
+        IPin* thumbnailIn = SUCCEEDED(hr) ? FirstPin(m_thumbnail, PINDIR_INPUT) : nullptr;
+        if (SUCCEEDED(hr)) {
+            hr = thumbnailIn != nullptr ? m_graph->ConnectDirect(video, thumbnailIn, nullptr) : E_FAIL;
+        }
+        for (IPin* pin : {video, thumbnailIn}) {
+            if (pin != nullptr) {
+                pin->Release();
+            }
+        }
+        if (SUCCEEDED(hr)) {
+            m_thumbnailControl->SetScale(m_factor, 4);
+            thumbnailOut = FirstPin(m_thumbnail, PINDIR_OUTPUT);
+        }
+        RemoveClock();
+    }
+    if (FAILED(hr) || thumbnailOut == nullptr) {
+        if (thumbnailOut != nullptr) {
+            thumbnailOut->Release();
+        }
+        return FAILED(hr) ? hr : E_FAIL;
+    }
+    if (m_preview != nullptr && m_preview->enabled) {
+        m_graph->Render(thumbnailOut);
+        ApplyVideoWindow();
+        if (IPin* audio = OutputPinOfType(m_splitter, MEDIATYPE_Audio); audio != nullptr) {
+            AddSoundPreview(audio);
+            audio->Release();
+        }
+    } else {
+        NullRendererOn(thumbnailOut);
+    }
+    thumbnailOut->Release();
+    return Run();
+}
+
+void CThumbnailScanFilterGraph::TearDown() {
+    DisconnectDevice();
+    CFilterGraph::TearDown();
+    Drop(m_thumbnailControl);
+    Drop(m_thumbnail);
+    Drop(m_writerControl);
+    Drop(m_writer);
+}
+
+bool CThumbnailScanFilterGraph::StreamStatus() {
+    DWORD last = 0;
+    return m_writerControl != nullptr && SUCCEEDED(m_writerControl->GetLastSequenceTime(&last)) &&
+           last != 0 && Os::GetTickCount() - last <= kStreamTimeoutMs;
+}
+
+void CThumbnailScanFilterGraph::TellPicture(uint32_t index, bool first) {
+    DWORD size = m_bufferSize;
+    DWORD value = 0;
+    std::vector<uint8_t> dib;
+    HRESULT hr = S_OK;
+    if (first) {
+        hr = m_thumbnailControl->GetFirstPicture(index, nullptr, &size, nullptr);
+        if (SUCCEEDED(hr)) {
+            dib.assign(size, 0);
+            hr = m_thumbnailControl->GetFirstPicture(index, dib.data(), &size, &value);
+        }
+    } else {
+        dib.assign(m_bufferSize, 0);
+        hr = m_thumbnailControl->GetOtherPicture(index, dib.data(), &size, &value);
+    }
+    if (FAILED(hr) || dib.size() < sizeof(BITMAPINFOHEADER)) {
+        return; // a picture that cannot be had is skipped
+    }
+    const CaptureScanPicture picture{reinterpret_cast<const BITMAPINFOHEADER*>(dib.data()), index, value};
+    m_host.GraphNotify(19, reinterpret_cast<LPARAM>(&picture));
+}
+
+void CThumbnailScanFilterGraph::TellUpTo(uint32_t index) {
+    for (int64_t next = m_told + 1; next <= int64_t{index}; ++next) {
+        if (m_told >= 0) {
+            TellPicture(static_cast<uint32_t>(m_told), false);
+        }
+        TellPicture(static_cast<uint32_t>(next), true);
+        m_told = next;
+    }
+}
+
+HRESULT CThumbnailScanFilterGraph::FinishPictures() {
+    if (m_thumbnailControl == nullptr) {
+        return E_FAIL;
+    }
+    Stop();
+    std::lock_guard<std::mutex> guard(m_pictureLock);
+    DWORD count = 0;
+    if (SUCCEEDED(m_thumbnailControl->GetRecordingCount(&count)) && count > 0) {
+        TellUpTo(count - 1);
+    }
+    if (m_told >= 0) {
+        TellPicture(static_cast<uint32_t>(m_told), false);
+    }
+    m_told = -1;
+    return S_OK;
+}
+
+void CThumbnailScanFilterGraph::OnEvent(LONG code, LONG_PTR param1, LONG_PTR) {
+    if (code == 3) {
+        m_host.GraphNotify(14, 0);
+    } else if (code == EC_THUMBNAIL_RECORDING && param1 >= 0 && m_thumbnailControl != nullptr) {
+        DWORD count = 0;
+        std::lock_guard<std::mutex> guard(m_pictureLock);
+        if (SUCCEEDED(m_thumbnailControl->GetRecordingCount(&count)) && count > 0) {
+            TellUpTo(std::min<uint32_t>(static_cast<uint32_t>(param1), count - 1));
+        }
     }
 }
 
@@ -1042,11 +1229,7 @@ HRESULT CTransmitFilterGraph::Start() {
     if (m_graph == nullptr || m_firstFile.empty() || !m_connected) {
         return E_FAIL;
     }
-    IMediaFilter* clocked = nullptr;
-    if (SUCCEEDED(m_graph->QueryInterface(IID_IMediaFilter, reinterpret_cast<void**>(&clocked)))) {
-        clocked->SetSyncSource(nullptr);
-        clocked->Release();
-    }
+    RemoveClock();
     const HRESULT hr = Run();
     if (FAILED(hr)) {
         m_host.GraphNotify(8, static_cast<LPARAM>(0x20000000));

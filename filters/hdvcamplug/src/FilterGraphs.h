@@ -15,6 +15,7 @@
 
 namespace Velmora {
 class IHdvScanFilter;
+class IMpegVideoThumbnail;
 struct HdvScanEntry;
 class IM2TSFileWriter;
 class IMPEG2TSSplitter;
@@ -61,6 +62,7 @@ inline constexpr char kNullRendererModule[] = "libnullsink.so";
 inline constexpr char kReaderModule[] = "libmultisrc.so";
 inline constexpr char kKphModule[] = "libkph.so";
 inline constexpr char kHdvScannerModule[] = "libHdvScanner.so";
+inline constexpr char kThumbnailModule[] = "libkmvdtn2.so";
 
 // The volume the sound renderer is given for a percentage (1 to 100; 0 is silence), in hundredths of
 // a decibel, and the percentage of a renderer's volume.
@@ -112,6 +114,14 @@ protected:
     HRESULT AddSplitterAfter(IPin* pin);
     // The preview branch, or without the preview a null renderer on the splitter's video pin.
     void PreviewOrNullRenderer();
+    // The audio decoder and the sound renderer after `audio`, at the preview's volume.
+    void AddSoundPreview(IPin* audio);
+    // A null renderer added and connected to `pin`.
+    void NullRendererOn(IPin* pin);
+    // The graph runs without a reference clock.
+    void RemoveClock();
+    // The scan graphs' tear-down begins by disconnecting the device filter's output (under the lock).
+    void DisconnectDevice();
 
     GraphHost& m_host;
     std::recursive_mutex& m_graphLock;
@@ -210,6 +220,40 @@ private:
     uint32_t m_parameter;
     IBaseFilter* m_scan = nullptr;
     IHdvScanFilter* m_scanControl = nullptr;
+};
+
+// The MICROMV tape scan: the device filter, the TS file writer (for its sequence tick), the splitter,
+// the thumbnail filter on its video pin and the preview (or a null renderer), without a clock. The
+// cassette memory lists the recordings; the scan gives their pictures: each recording's first when
+// the thumbnail filter tells of it, its other one when the next is told or the scan ends (event 19).
+class CThumbnailScanFilterGraph : public CFilterGraph {
+public:
+    // `selector`: the picture size (bits 8 to 15 of the scan parameter).
+    CThumbnailScanFilterGraph(GraphHost& host, std::recursive_mutex& graphLock, uint32_t selector);
+    ~CThumbnailScanFilterGraph() override;
+
+    HRESULT Build() override;
+    bool StreamStatus() override;
+    void TearDown() override;
+    // The scan's end: the pictures not told yet, then the last recording's other picture.
+    HRESULT FinishPictures();
+
+protected:
+    void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
+
+private:
+    // Tells the pictures of the recordings up to `index` not told yet, in order (under m_pictureLock).
+    void TellUpTo(uint32_t index);
+    void TellPicture(uint32_t index, bool first);
+
+    uint32_t m_factor;
+    DWORD m_bufferSize;
+    IBaseFilter* m_writer = nullptr;
+    IM2TSFileWriter* m_writerControl = nullptr;
+    IBaseFilter* m_thumbnail = nullptr;
+    IMpegVideoThumbnail* m_thumbnailControl = nullptr;
+    std::mutex m_pictureLock;
+    int64_t m_told = -1; // the last recording whose first picture was told; -1: none
 };
 
 class CTransmitFilterGraph : public CFilterGraph {

@@ -35,6 +35,7 @@
 #include <functional>
 #include <set>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -43,7 +44,8 @@
 namespace Velmora::HdvCamPlug {
 namespace {
 
-constexpr CLSID CLSID_TapeDouble{0x5C3B1E90, 0x7A42, 0x4D8E, {0x91, 0x0F, 0x6B, 0x2D, 0x83, 0x44, 0xC1, 0x07}};
+constexpr CLSID CLSID_TapeDouble{
+    0x5C3B1E90, 0x7A42, 0x4D8E, {0x91, 0x0F, 0x6B, 0x2D, 0x83, 0x44, 0xC1, 0x07}};
 
 // A tape unit of `frames` frames of one recording: PLAY sends them at ten times real time, the tape
 // stops at its end; REW goes back to the start at once.
@@ -131,7 +133,8 @@ class CTapeDouble final : public CBaseFilter,
 public:
     CTapeDouble(bool microMv, int frames, bool camera, int framesPerSecond, HRESULT* hr)
         : CBaseFilter(u"Tape double", nullptr, &m_lock, CLSID_TapeDouble), microMv(microMv), frames(frames),
-          camera(camera), framesPerSecond(framesPerSecond), m_pin(this, &m_lock, hr), m_input(this, &m_lock, hr) {}
+          camera(camera), framesPerSecond(framesPerSecond), m_pin(this, &m_lock, hr),
+          m_input(this, &m_lock, hr) {}
 
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
@@ -198,7 +201,8 @@ public:
     HRESULT SetTransportVideoParameters(LONG, LONG) override { return E_NOTIMPL; }
     HRESULT GetTransportAudioParameters(LONG, LONG*) override { return E_NOTIMPL; }
     HRESULT SetTransportAudioParameters(LONG, LONG) override { return E_NOTIMPL; }
-    // Rewinding takes a second (the tape is at its start at once), then the tape stops.
+    // Rewinding takes a second (the tape is at its start at once), then the tape stops. The slowest
+    // reverse play backs the tape up 15 frames at once.
     HRESULT put_Mode(LONG mode) override {
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_modes.push_back(mode);
@@ -209,6 +213,9 @@ public:
         if (mode == ED_MODE_REW) {
             m_position = 0;
             m_rewoundAt = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        }
+        if (mode == ED_MODE_PLAY_SLOWEST_REV) {
+            m_position = std::max(m_position - 15, 0);
         }
         return S_OK;
     }
@@ -234,8 +241,13 @@ public:
     HRESULT ReadCassetteMemory() override {
         std::lock_guard<std::mutex> guard(m_stateLock);
         m_readRecords = records;
-        m_read = {true, false, 0x0123456789ABCDEFull, m_readRecords.empty() ? uint16_t{0} : m_readRecords.back().number,
-                  u"Holiday", m_readRecords.size(), m_readRecords.data()};
+        m_read = {true,
+                  false,
+                  0x0123456789ABCDEFull,
+                  m_readRecords.empty() ? uint16_t{0} : m_readRecords.back().number,
+                  u"Holiday",
+                  m_readRecords.size(),
+                  m_readRecords.data()};
         return S_OK;
     }
     HRESULT Memory(CassetteMemoryData* data) override {
@@ -263,11 +275,21 @@ public:
         m_position += taken;
         return taken;
     }
-    // At the end of the tape, once its last frames went out, the tape stops.
+    // At the end of the tape, once its last frames went out, the tape runs out for a moment (what it
+    // sent is still on its way through the graph) and stops.
     void StopAtTheEnd() {
         std::lock_guard<std::mutex> guard(m_stateLock);
-        if (m_position >= frames && (m_mode == ED_MODE_PLAY || m_mode == ED_MODE_PLAY_FASTEST_FWD)) {
+        if (m_position < frames || (m_mode != ED_MODE_PLAY && m_mode != ED_MODE_PLAY_FASTEST_FWD)) {
+            m_endReached.reset();
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_endReached) {
+            m_endReached = now;
+        }
+        if (now - *m_endReached >= std::chrono::milliseconds(300)) {
             m_mode = ED_MODE_STOP;
+            m_endReached.reset();
         }
     }
     int Position() {
@@ -295,6 +317,7 @@ private:
     LONG m_mode = ED_MODE_STOP;
     int m_position = 0;
     std::chrono::steady_clock::time_point m_rewoundAt;
+    std::optional<std::chrono::steady_clock::time_point> m_endReached;
     std::vector<LONG> m_modes;
     std::vector<std::vector<uint8_t>> m_frames;
     std::vector<CassetteRecord> records;
@@ -309,6 +332,7 @@ CTapeStreamPin::CTapeStreamPin(CTapeDouble* filter, CCritSec* lock, HRESULT* hr)
 
 void CTapeStreamPin::Stream() {
     SimCam::TsStreamMaker maker(!m_tape->microMv, false);
+    maker.MarkRecordingBoundaries(true);
     bool begun = false;
     const auto start = std::chrono::steady_clock::now();
     int due = 0;
@@ -364,7 +388,6 @@ void CTapeStreamPin::Stream() {
     }
 }
 
-
 // What the device's windows were told: the code, the data, and the file name of the file events.
 struct Heard {
     uint32_t code;
@@ -391,7 +414,6 @@ LRESULT NoteEvents(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-
 bool HeardEvent(uint32_t code, LPARAM data) {
     return std::any_of(g_heard.begin(), g_heard.end(),
                        [&](const Heard& h) { return h.code == code && h.data == data; });
@@ -400,13 +422,13 @@ bool HeardEvent(uint32_t code, LPARAM data) {
 std::vector<uint32_t> FileEvents(const std::u16string& file) {
     std::vector<uint32_t> codes;
     for (const Heard& heard : g_heard) {
-        if (heard.code == 3 || ((heard.code == 4 || heard.code == 34 || heard.code == 37) && heard.file == file)) {
+        if (heard.code == 3 ||
+            ((heard.code == 4 || heard.code == 34 || heard.code == 37) && heard.file == file)) {
             codes.push_back(heard.code);
         }
     }
     return codes;
 }
-
 
 class DeviceGraphTest : public ::testing::Test {
 protected:
@@ -453,7 +475,9 @@ protected:
         unit.numbers[u"UniqueID_Low"] = 0x5D912B00;
         unit.numbers[u"UniqueID_High"] = 0x01020304;
         CTapeDouble* tape = m_tape;
-        unit.create = [tape](REFIID iid, void** object) { return tape->NonDelegatingQueryInterface(iid, object); };
+        unit.create = [tape](REFIID iid, void** object) {
+            return tape->NonDelegatingQueryInterface(iid, object);
+        };
         m_standIn = RegisterDeviceStandIn(CLSID_VideoInputDeviceCategory, unit);
 
         Held<IDeviceEnum> devices;
@@ -719,8 +743,8 @@ std::vector<uint8_t> WriteStream(const std::filesystem::path& path, int frames) 
         packs.frameIndex = i;
         maker.Frame(bytes, packs);
     }
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return bytes;
 }
 
@@ -800,8 +824,8 @@ TEST_F(DeviceGraphTest, TransmitWithoutAFileReportsNothing) {
 }
 
 size_t CountOf(uint32_t code) {
-    return static_cast<size_t>(
-        std::count_if(g_heard.begin(), g_heard.end(), [&](const Heard& heard) { return heard.code == code; }));
+    return static_cast<size_t>(std::count_if(g_heard.begin(), g_heard.end(),
+                                             [&](const Heard& heard) { return heard.code == code; }));
 }
 
 // The batch's own events, in order.
@@ -815,20 +839,82 @@ std::vector<uint32_t> BatchEvents() {
     return codes;
 }
 
+// A scan's picture (a DIB) as a bitmap file, for a person to look at.
+void KeepPicture(const std::vector<uint8_t>& dib, const std::filesystem::path& bitmap) {
+    const auto fileSize = static_cast<uint32_t>(14 + dib.size());
+    const uint8_t header[14] = {'B',
+                                'M',
+                                static_cast<uint8_t>(fileSize),
+                                static_cast<uint8_t>(fileSize >> 8),
+                                static_cast<uint8_t>(fileSize >> 16),
+                                static_cast<uint8_t>(fileSize >> 24),
+                                0,
+                                0,
+                                0,
+                                0,
+                                54,
+                                0,
+                                0,
+                                0};
+    std::ofstream file(bitmap, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(header), sizeof header);
+    file.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
+    file.close();
+    ::TestSupport::KeepForViewing(bitmap.string());
+}
+
 class BatchCaptureTest : public DeviceGraphTest {
 protected:
     // Binds a unit, builds the batch graph and waits until the status poll knows the tape and the
     // device mode (`mode`: 3 VCR, 4 camera).
-    void Prepare(int frames, bool camera = false, int framesPerSecond = 300) {
-        Bind(false, frames, camera, framesPerSecond);
+    void Prepare(int frames, bool camera = false, int framesPerSecond = 300, bool microMv = false) {
+        Bind(microMv, frames, camera, framesPerSecond);
         ASSERT_EQ(m_receive->CreateAdvancedReceive(), S_OK);
         ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
         ASSERT_TRUE(PumpUntil([&] {
             LONG medium = 0;
             LONG mode = 0;
-            return m_control->GetState(2, &medium) == S_OK && medium == 4 && m_control->GetState(3, &mode) == S_OK &&
-                   mode == (camera ? 4 : 3);
+            return m_control->GetState(2, &medium) == S_OK && medium == 4 &&
+                   m_control->GetState(3, &mode) == S_OK && mode == (camera ? 4 : 3);
         })) << "the status poll read the tape and the mode";
+    }
+    using Pictures = std::vector<std::pair<uint32_t, std::vector<uint8_t>>>;
+    // Scans the tape without the preview (a null renderer: the tape winds faster than real time) with
+    // `parameter` until the scan ends (21, or 20); the pictures of events 19 (their recordings and
+    // DIBs) in order.
+    Pictures Scan(DWORD parameter) {
+        Pictures pictures;
+        g_onPicture = [&](const CaptureScanPicture& picture) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
+            pictures.emplace_back(picture.recording,
+                                  std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
+        };
+        Held<IBasicPreview> preview;
+        EXPECT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
+        EXPECT_EQ(preview->SetVisible(3), S_OK);
+        Held<IMediaInformation> media;
+        EXPECT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
+        EXPECT_EQ(media->ScanTape(parameter), S_OK);
+        EXPECT_TRUE(PumpUntil([&] { return CountOf(21) == 1 || CountOf(20) == 1; }));
+        g_onPicture = nullptr;
+        EXPECT_EQ(CountOf(20), 0u);
+        return pictures;
+    }
+    // Every picture a 24-bit DIB of `width` × `height`, not of one colour.
+    static void ExpectPictures(const Pictures& pictures, LONG width, LONG height) {
+        for (const auto& [recording, dib] : pictures) {
+            BITMAPINFOHEADER header{};
+            std::memcpy(&header, dib.data(), sizeof header);
+            EXPECT_EQ(header.biSize, 40u);
+            EXPECT_EQ(header.biWidth, width);
+            EXPECT_EQ(header.biHeight, height);
+            EXPECT_EQ(header.biBitCount, 24);
+            EXPECT_EQ(header.biSizeImage,
+                      static_cast<DWORD>(height) * ((static_cast<DWORD>(width) * 3 + 3) & ~3u));
+            EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]),
+                      static_cast<std::ptrdiff_t>(dib.size() - 40))
+                << "a picture, not a plain colour";
+        }
     }
     // Every request sent before it was carried out.
     void Settle() {
@@ -889,24 +975,33 @@ TEST_F(BatchCaptureTest, AnHdvStartNearTheBeginningRewindsInsteadOfSearching) {
     ExpectPlayable(m_folder / "rewound01.m2t", true);
 }
 
-// An item with an end track: the writer stops at the end's time code, the tape is stopped there,
-// and the file holds the frames up to it (events 25 and 23).
-TEST_F(BatchCaptureTest, AnItemWithAnEndTrackClosesItsFileThere) {
+// An item searched to its start track with an end track: the unit is sent the track search (no
+// rewind) and backs up a little before it plays; the writer begins at the first GOP from the start
+// track and cuts at the end track's, the tape is stopped there, and the file holds the frames between
+// (events 27, 28, 25 and 23).
+TEST_F(BatchCaptureTest, AnItemSearchedToItsStartTrackClosesItsFileAtItsEndTrack) {
     Prepare(120, false, 60); // twice real time, so that the unit stops soon after the end
-    // The end: frame 60's time code (00:00:02:00) as the writer reads it from the stream.
-    constexpr DWORD kEnd = 0x808200;
-    ASSERT_EQ(m_receive->AddBatchCaptureItem(0xF1000000, kEnd, u"ended%02d", 1), S_OK);
+    // Frames 20 and 60, ten tracks each, as the stream's AUX-V records number them; GOPs begin every
+    // 15 frames.
+    ASSERT_EQ(m_receive->AddBatchCaptureItem(200, 600, u"ended%02d", 1), S_OK);
     ASSERT_EQ(m_receive->BatchCaptureStart(), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return CountOf(23) == 1; }));
-    EXPECT_EQ(BatchEvents(), (std::vector<uint32_t>{25, 23}));
+    EXPECT_EQ(BatchEvents(), (std::vector<uint32_t>{27, 28, 25, 23}));
     EXPECT_LT(m_tape->Position(), m_tape->frames) << "stopped before the end of the tape";
+    const auto frames = m_tape->Frames();
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](const std::vector<uint8_t>& frame) {
+        return frame.size() == 8 && frame[2] == 0x52 && (frame[4] & 0x7F) == (200 & 0x7F) &&
+               frame[5] == 200 >> 7;
+    })) << "the track search to 200";
+    const auto modes = m_tape->Modes();
+    EXPECT_EQ(std::find(modes.begin(), modes.end(), ED_MODE_REW), modes.end()) << "no rewind";
     ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("ended01.m2t")).size() >= 4; }));
+    EXPECT_EQ(AuxVideoTracks(m_folder / "ended01.m2t").first, 300) << "frame 30";
     const DvTestFrames::ProbedMedia media = DvTestFrames::ProbeMedia((m_folder / "ended01.m2t").string());
     ASSERT_TRUE(media.opened);
     for (const auto& stream : media.streams) {
         if (stream.codec == "mpeg2video") {
-            EXPECT_GE(stream.packets, 60u);
-            EXPECT_LT(stream.packets, 110u) << "the frames up to 60 and until the unit stopped";
+            EXPECT_EQ(stream.packets, 30u) << "frames 30 to 59";
         }
     }
 }
@@ -917,54 +1012,22 @@ TEST_F(BatchCaptureTest, AnItemWithAnEndTrackClosesItsFileThere) {
 TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
     Prepare(900);
     m_tape->recordingFrames = 300;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> pictures;
-    g_onPicture = [&](const CaptureScanPicture& picture) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(picture.dib);
-        pictures.emplace_back(picture.recording, std::vector<uint8_t>(bytes, bytes + 40 + picture.dib->biSizeImage));
-    };
-    // Without the preview (a null renderer takes the splitter's video): the tape winds faster than
-    // real time.
-    Held<IBasicPreview> preview;
-    ASSERT_EQ(m_device->QueryInterface(IID_IBasicPreview, preview.Out()), S_OK);
-    ASSERT_EQ(preview->SetVisible(3), S_OK);
-    Held<IMediaInformation> media;
-    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
-    ASSERT_EQ(media->ScanTape(0x200), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return CountOf(21) == 1 || CountOf(20) == 1; }));
-    g_onPicture = nullptr;
-    EXPECT_EQ(CountOf(20), 0u);
+    const Pictures pictures = Scan(0x200);
     EXPECT_EQ(CountOf(39), 3u);
     EXPECT_GE(pictures.size(), 3u);
     EXPECT_LE(pictures.size(), 6u);
+    ExpectPictures(pictures, 360, 270);
     std::set<uint32_t> shown;
-    for (const auto& [recording, dib] : pictures) {
-        shown.insert(recording);
-        BITMAPINFOHEADER header{};
-        std::memcpy(&header, dib.data(), sizeof header);
-        EXPECT_EQ(header.biSize, 40u);
-        EXPECT_EQ(header.biWidth, 360);
-        EXPECT_EQ(header.biHeight, 270);
-        EXPECT_EQ(header.biBitCount, 24);
-        EXPECT_EQ(header.biSizeImage, 270u * 1080u);
-        EXPECT_NE(std::count(dib.begin() + 40, dib.end(), dib[40]), static_cast<std::ptrdiff_t>(dib.size() - 40))
-            << "a picture, not a plain colour";
+    for (const auto& picture : pictures) {
+        shown.insert(picture.first);
     }
     EXPECT_EQ(shown, (std::set<uint32_t>{0, 1, 2})) << "every recording has a picture";
     if (!pictures.empty()) {
-        // The first picture as a bitmap file, for a person to look at.
-        const std::vector<uint8_t>& dib = pictures.front().second;
-        const auto fileSize = static_cast<uint32_t>(14 + dib.size());
-        const uint8_t header[14] = {'B', 'M', static_cast<uint8_t>(fileSize), static_cast<uint8_t>(fileSize >> 8),
-                                    static_cast<uint8_t>(fileSize >> 16), static_cast<uint8_t>(fileSize >> 24), 0, 0,
-                                    0, 0, 54, 0, 0, 0};
-        const std::filesystem::path bitmap = m_folder / "hdvcamplug_scan_picture.bmp";
-        std::ofstream file(bitmap, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(header), sizeof header);
-        file.write(reinterpret_cast<const char*>(dib.data()), static_cast<std::streamsize>(dib.size()));
-        file.close();
-        ::TestSupport::KeepForViewing(bitmap.string());
+        KeepPicture(pictures.front().second, m_folder / "hdvcamplug_scan_picture.bmp");
     }
 
+    Held<IMediaInformation> media;
+    ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
     LONG count = 0;
     ASSERT_EQ(media->GetRecInfoCount(&count), S_OK);
     EXPECT_EQ(count, 3);
@@ -1003,6 +1066,28 @@ TEST_F(BatchCaptureTest, AnHdvScanListsTheRecordingsWithTheirPicturesAndDates) {
     EXPECT_EQ(media->GetLastRecID(&last), CAPTURE_E_PENDING);
 }
 
+// A MICROMV tape of three recordings of 60 frames, scanned with quarter pictures: the thumbnail filter
+// finds each recording where the stream's discontinuity table begins it; each gets its first picture
+// when it is found and its other (last) picture when the next is found or the scan ends (events 19 for
+// 0, 0, 1, 1, 2, 2: 180 × 120 24-bit DIBs), then event 21. The list is the cassette memory's.
+TEST_F(BatchCaptureTest, AMicroMvScanGivesTwoPicturesOfEachRecording) {
+    Prepare(180, false, 300, true);
+    m_tape->recordingFrames = 60;
+    const Pictures pictures = Scan(0x200);
+    EXPECT_EQ(CountOf(39), 0u) << "the cassette memory lists a MICROMV tape's recordings";
+    ExpectPictures(pictures, 180, 120);
+    std::vector<uint32_t> order;
+    for (const auto& picture : pictures) {
+        order.push_back(picture.first);
+    }
+    EXPECT_EQ(order, (std::vector<uint32_t>{0, 0, 1, 1, 2, 2}));
+    const auto modes = m_tape->Modes();
+    EXPECT_NE(std::find(modes.begin(), modes.end(), ED_MODE_PLAY_FASTEST_FWD), modes.end());
+    if (!pictures.empty()) {
+        KeepPicture(pictures.front().second, m_folder / "hdvcamplug_micromv_scan_picture.bmp");
+    }
+}
+
 // A unit in camera mode refuses the scan (event 20 with 0x20000000) and the tape does not move.
 TEST_F(BatchCaptureTest, ACameraRefusesTheScan) {
     Prepare(30, true);
@@ -1022,7 +1107,8 @@ TEST_F(DeviceGraphTest, AMicroMvCassetteMemoryListsTheTapesRecordings) {
     char beach[] = "Beach";
     char snow[] = "Snow";
     Bind(true, 30);
-    m_tape->SetRecords({{1, 0, 0, 3000, 5, 12, 14, 3, 23, 5, {}, beach}, {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow}});
+    m_tape->SetRecords(
+        {{1, 0, 0, 3000, 5, 12, 14, 3, 23, 5, {}, beach}, {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow}});
     Held<IMediaInformation> media;
     ASSERT_EQ(m_device->QueryInterface(IID_IMediaInformation, media.Out()), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return CountOf(15) == 1; })) << "the poll read the cassette memory";
@@ -1070,8 +1156,10 @@ TEST_F(DeviceGraphTest, AMicroMvCassetteMemoryListsTheTapesRecordings) {
                         {2, 0, 3000, 6000, 6, 1, 2, 1, 10, 30, {}, snow},
                         {3, 0, 6000, 6500, 6, 1, 3, 2, 11, 0, {}, garden}});
     ASSERT_TRUE(PumpUntil([&] { return CountOf(16) == 1 && CountOf(15) == 2; }));
-    const auto sixteen = std::find_if(g_heard.begin(), g_heard.end(), [](const Heard& h) { return h.code == 16; });
-    EXPECT_NE(std::find_if(sixteen, g_heard.end(), [](const Heard& h) { return h.code == 15; }), g_heard.end())
+    const auto sixteen =
+        std::find_if(g_heard.begin(), g_heard.end(), [](const Heard& h) { return h.code == 16; });
+    EXPECT_NE(std::find_if(sixteen, g_heard.end(), [](const Heard& h) { return h.code == 15; }),
+              g_heard.end())
         << "15 after 16";
     ASSERT_EQ(media->GetLastRecID(&last), S_OK);
     EXPECT_EQ(last, 3u);

@@ -13,7 +13,9 @@
 #include "COM/TaskMemory.h"
 #include "FilterGraph/DeviceStandIns.h"
 #include "FilterGraph/Uuids.h"
+#include "DvTestFrames/DvFrames.h"
 #include "SimCamScript/SimCamUnit.h"
+#include "TsStreamMaker.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 #include "os/NamedMutex.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -690,6 +693,170 @@ TEST_F(HdvCamPlugTest, ARemovalDuringAReceiveEndsItWithTheRemovalsReason) {
     EXPECT_TRUE(PumpUntil([&] { return Told(cookie, 1, 0); })) << "opened again";
     receive.Reset();
     device.Reset();
+    DestroyWindow(window);
+}
+
+// A MICROMV unit of the driver over the simulated camcorder: its cassette memory, read by the status
+// poll, answers the scenario's tape id, label and recordings (numbered from 1, with their titles and
+// years); the tape id is pending until then.
+TEST_F(HdvCamPlugTest, AMicroMvUnitsCassetteMemoryComesFromItsTape) {
+    SimCamUnit unit(Persona::MicroMv);
+    unit.ViaAvc()
+        .Mode(3)
+        .CassetteMemory("Summer 2006", "00c0ffee12345678")
+        .RecordingOfFrames(90, "2005-12-14 23:05:00", "Beach")
+        .Blank(1)
+        .RecordingOfFrames(60, "2006-01-02 10:30:00", "Snow");
+    auto installed = Install(unit);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IMediaInformation> media;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IMediaInformation, media.Out()), S_OK);
+    ULONGLONG tape = 0;
+    const auto until = std::chrono::steady_clock::now() + kLongWait;
+    HRESULT read = CAPTURE_E_PENDING;
+    while (std::chrono::steady_clock::now() < until &&
+           (read = media->GetTapeID(&tape)) == CAPTURE_E_PENDING) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(read, S_OK) << "the poll read the cassette memory";
+    EXPECT_EQ(tape, 0x00C0FFEE12345678ull);
+    DWORD last = 0;
+    ASSERT_EQ(media->GetLastRecID(&last), S_OK);
+    EXPECT_EQ(last, 2u);
+    LPOLESTR label = nullptr;
+    ASSERT_EQ(media->GetCassetteLabel(&label), S_OK);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(std::u16string(label), u"Summer 2006");
+    CoTaskMemFree(label);
+    IMediaRecInfo* infos[4] = {};
+    LONG fetched = 0;
+    ASSERT_EQ(media->GetRecInfo(4, infos, &fetched), S_OK);
+    ASSERT_EQ(fetched, 2);
+    const char16_t* titles[] = {u"Beach", u"Snow"};
+    const WORD years[] = {2005, 2006};
+    const DWORD starts[] = {0, 1200}; // a second of blank lies between: 30 frames of ten tracks
+    for (LONG i = 0; i < fetched; ++i) {
+        DWORD id = 0;
+        DWORD start = 0;
+        DWORD end = 0;
+        WORD year = 0, month = 0, weekday = 0, day = 0, hour = 0, minute = 0, second = 0;
+        LPOLESTR title = nullptr;
+        EXPECT_EQ(infos[i]->GetRecID(&id), S_OK);
+        EXPECT_EQ(id, static_cast<DWORD>(i + 1));
+        EXPECT_EQ(infos[i]->GetRecPoint(&start, &end), S_OK);
+        EXPECT_EQ(start, starts[i]);
+        EXPECT_EQ(infos[i]->GetRecTime(&year, &month, &weekday, &day, &hour, &minute, &second), S_OK);
+        EXPECT_EQ(year, years[i]);
+        EXPECT_EQ(infos[i]->GetRecTitle(&title), S_OK);
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(std::u16string(title), titles[i]);
+        CoTaskMemFree(title);
+        infos[i]->Release();
+    }
+}
+
+// A transmit to a unit of the driver over the simulated camcorder: the unit's "received" file gets
+// the file's packets in order, each behind the 4-byte source packet header.
+TEST_F(HdvCamPlugTest, ATransmitReachesTheUnitsReceivedFile) {
+    SimCam::TsStreamMaker maker(true, false);
+    ASSERT_TRUE(maker.ok());
+    std::vector<uint8_t> stream;
+    maker.Begin(stream);
+    for (int i = 0; i < 20; ++i) {
+        SimCam::DvFramePacks packs;
+        packs.atn = static_cast<uint32_t>(i * 10);
+        packs.frameIndex = i;
+        maker.Frame(stream, packs);
+    }
+    const std::filesystem::path file = m_folder / "sent.m2t";
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(stream.data()), static_cast<std::streamsize>(stream.size()));
+    const std::filesystem::path received = m_folder / "received.bin";
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Mode(3).Received(received).Recording(5);
+    auto installed = Install(unit);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicTransmit> transmit;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicTransmit, transmit.Out()), S_OK);
+    ASSERT_EQ(transmit->Create(Wide(file.string()).c_str()), S_OK);
+    ASSERT_EQ(transmit->TransmitStart(), S_OK);
+    const size_t packets = stream.size() / 188;
+    const auto until = std::chrono::steady_clock::now() + kLongWait;
+    const auto size = [&] {
+        std::error_code error;
+        const uintmax_t bytes = std::filesystem::file_size(received, error);
+        return error ? uintmax_t{0} : bytes;
+    };
+    while (std::chrono::steady_clock::now() < until && size() < packets * 192) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::ifstream in(received, std::ios::binary);
+    const std::vector<uint8_t> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(got.size(), packets * 192);
+    for (size_t i = 0; i < packets; ++i) {
+        ASSERT_EQ(std::memcmp(got.data() + i * 192 + 4, stream.data() + i * 188, 188), 0) << "packet " << i;
+    }
+}
+
+// A batch of two pieces of an HDV recording of 75 frames, through the driver over the simulated
+// camcorder: the first rewinds and is cut at its end track, the second is searched to its start track
+// (the unit backs up a little and plays) and goes on to the end of the recording; the writer cuts at
+// the stream's GOPs (every 15 frames): frames 0-29 and 30-74, each a file that ffprobe reads as
+// 1440x1080 MPEG-2; then event 23.
+TEST_F(HdvCamPlugTest, ABatchWritesEachPieceFromItsSearchedStartTrack) {
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Mode(3).RecordingOfFrames(75, "2026-05-01 10:00:00");
+    auto installed = Install(unit);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicDevice> device;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDevice, device.Out()), S_OK);
+    Held<IAdvancedReceive> receive;
+    Held<IBasicDeviceControl> control;
+    ASSERT_EQ(device->QueryInterface(IID_IAdvancedReceive, receive.Out()), S_OK);
+    ASSERT_EQ(device->QueryInterface(IID_IBasicDeviceControl, control.Out()), S_OK);
+    const HWND window = DeviceEventWindow();
+    DWORD cookie = 0;
+    ASSERT_EQ(device->RegisterNotifyWindow(window, &cookie), S_OK);
+    ASSERT_TRUE(PumpUntil([&] {
+        LONG medium = 0;
+        LONG mode = 0;
+        return control->GetState(2, &medium) == S_OK && medium == 4 && control->GetState(3, &mode) == S_OK &&
+               mode == 3;
+    })) << "the status poll read the tape and the mode";
+    ASSERT_EQ(receive->CreateAdvancedReceive(), S_OK);
+    ASSERT_EQ(receive->SetFolder(Wide(m_folder.string()).c_str()), S_OK);
+    ASSERT_EQ(receive->AddBatchCaptureItem(0x80000000, 300, u"piece%02d", 1), S_OK);
+    ASSERT_EQ(receive->AddBatchCaptureItem(300, 0xF3000000, u"piece%02d", 2), S_OK);
+    ASSERT_EQ(receive->BatchCaptureStart(), S_OK);
+    // The pieces play in real time, with the waits for the unit's states between them.
+    const auto ended = [&] { return Told(cookie, 23, 0) || Told(cookie, 22, 0x20000000); };
+    ASSERT_TRUE(PumpUntil(ended) || PumpUntil(ended));
+    EXPECT_FALSE(Told(cookie, 22, 0x20000000));
+    const auto lines = LogLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.rfind("avc 00 20 52", 0) == 0; }),
+              1)
+        << "the second piece is searched";
+    std::vector<std::pair<int64_t, int64_t>> tracks;
+    for (const char* name : {"piece01.m2t", "piece02.m2t"}) {
+        ASSERT_TRUE(PumpUntil([&] { return std::filesystem::exists(m_folder / name); })) << name;
+        tracks.push_back(AuxVideoTracks(m_folder / name));
+        const DvTestFrames::ProbedMedia media = DvTestFrames::ProbeMedia((m_folder / name).string());
+        ASSERT_TRUE(media.opened) << name;
+        bool video = false;
+        for (const auto& stream : media.streams) {
+            video = video || (stream.codec == "mpeg2video" && stream.width == 1440 && stream.height == 1080);
+        }
+        EXPECT_TRUE(video) << name;
+    }
+    EXPECT_EQ(tracks, (std::vector<std::pair<int64_t, int64_t>>{{0, 290}, {300, 740}}));
+    device->UnregisterNotify(cookie);
     DestroyWindow(window);
 }
 

@@ -11,6 +11,7 @@
 #include "CommonControls/Controls.h"
 #include "CommonControls/Dialogs.h"
 #include "FilterGraphPages/PropertyPages.h"
+#include "PageDoubles/PageSiteDouble.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Window.h"
 
@@ -56,30 +57,7 @@ public:
     std::vector<std::pair<LONG, BOOL>> given;
 };
 
-class SiteDouble final : public IPropertyPageSite {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown || iid == IID_IPropertyPageSite) {
-            *object = static_cast<IPropertyPageSite*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references; }
-    ULONG Release() override { return --references; }
-    HRESULT OnStatusChange(DWORD flags) override {
-        changes.push_back(flags);
-        return S_OK;
-    }
-    HRESULT GetLocaleID(DWORD*) override { return E_NOTIMPL; }
-    HRESULT GetPageContainer(IUnknown**) override { return E_NOTIMPL; }
-    HRESULT TranslateAccelerator(MSG*) override { return E_NOTIMPL; }
-
-    ULONG references = 1;
-    std::vector<DWORD> changes;
-};
+using SiteDouble = PageDoubles::PageSiteDouble;
 
 std::string PluginPath() {
     return ModuleFolderOf(reinterpret_cast<const void*>(&CoTaskMemFree)) + "libhdvcamplug.so";

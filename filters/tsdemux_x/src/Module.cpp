@@ -1,4 +1,5 @@
-// The server library's class table and entry points.
+// The server library's class table (the splitter and its three property pages) and entry points.
+#include "PropertyPages.h"
 #include "SplitterFilter.h"
 
 #include "COM/FilterRegistration.h"
@@ -25,6 +26,9 @@ constexpr Velmora::AMOVIESETUP_FILTER kSetup{&Velmora::CLSID_MPEG2TSSplitter, u"
 const Velmora::CFactoryTemplate g_Templates[] = {
     {u"Kovo MPEG2 TS Splitter Ex", &Velmora::CLSID_MPEG2TSSplitter,
      Velmora::CMPEG2TSSplitterFilter::CreateInstance, &kSetup},
+    {u"Property", &Velmora::CLSID_TsDemuxPropertyPage, Velmora::TsDemux::CreateFlagsPage, nullptr},
+    {u"Video Info", &Velmora::CLSID_TsDemuxVideoPropertyPage, Velmora::TsDemux::CreateVideoPage, nullptr},
+    {u"Audio Info", &Velmora::CLSID_TsDemuxAudioPropertyPage, Velmora::TsDemux::CreateAudioPage, nullptr},
 };
 
 } // namespace

@@ -1,10 +1,11 @@
 // The filter-graph interfaces and identifiers the splitter answers beyond the layer's own: push-source
-// and latency, the filter's miscellaneous flags and property pages, the MPEG-2 video format block and
-// the sub-types of its outputs.
+// and latency, the filter's miscellaneous flags (its property pages' interface is FilterGraphPages'),
+// the MPEG-2 video format block and the sub-types of its outputs.
 #pragma once
 
 #include "COM/ComBase.h"
 #include "FilterGraph/DShowTypes.h"
+#include "FilterGraphPages/PropertyPages.h" // ISpecifyPropertyPages
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +19,6 @@ constexpr IID IID_IAMPushSource{0xF185FE76, 0xE64E, 0x11D2, {0xB7, 0x6E, 0x00, 0
 // {2DD74950-A890-11D1-ABE8-00A0C905F375}
 constexpr IID IID_IAMFilterMiscFlags{
     0x2DD74950, 0xA890, 0x11D1, {0xAB, 0xE8, 0x00, 0xA0, 0xC9, 0x05, 0xF3, 0x75}};
-// {B196B28B-BAB4-101A-B69C-00AA00341D07}
-constexpr IID IID_ISpecifyPropertyPages{
-    0xB196B28B, 0xBAB4, 0x101A, {0xB6, 0x9C, 0x00, 0xAA, 0x00, 0x34, 0x1D, 0x07}};
 
 // {E06D80E3-DB46-11CF-B4D1-00805F6CBBEA}
 constexpr GUID FORMAT_MPEG2Video{
@@ -65,20 +63,6 @@ public:
 
 protected:
     ~IAMFilterMiscFlags() = default;
-};
-
-// A counted array of GUIDs in task memory (the caller frees `pElems`).
-struct CAUUID {
-    ULONG cElems;
-    GUID* pElems;
-};
-
-class ISpecifyPropertyPages : public IUnknown {
-public:
-    virtual HRESULT GetPages(CAUUID* pages) = 0;
-
-protected:
-    ~ISpecifyPropertyPages() = default;
 };
 
 // The MPEG-2 video format block: VIDEOINFOHEADER2, then the sequence header's description, then the

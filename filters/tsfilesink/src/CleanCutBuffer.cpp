@@ -158,7 +158,19 @@ void CCleanCutBuffer::UpdateReleasable() {
     if (const Entry* audio = AudioWithPts(y.first); audio != nullptr && audio->position < audioLimit) {
         audioLimit = audio->position;
     }
-    const uint64_t limit = std::min(videoLimit, audioLimit);
+    uint64_t limit = std::min(videoLimit, audioLimit);
+    // A whole start pair that waits for its cut (a range's end, which the record after it tells) keeps
+    // the stream from its first entry on: its AUX-A entry may lie before its AUX-V entry, and releasing
+    // it would lose the cut.
+    if (m_start.auxVideo.Set() && m_start.auxAudio.Set()) {
+        limit = std::min({limit, m_start.auxVideo.position, m_start.auxAudio.position});
+        if (const Entry* video = VideoWithDts(m_start.auxVideo.second)) {
+            limit = std::min(limit, video->position);
+        }
+        if (const Entry* audio = AudioWithPts(m_start.auxAudio.first)) {
+            limit = std::min(limit, audio->position);
+        }
+    }
     m_releasable =
         limit > m_base ? static_cast<size_t>(std::min<uint64_t>(limit - m_base, m_data.size())) : 0;
 }

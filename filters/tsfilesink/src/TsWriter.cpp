@@ -252,10 +252,14 @@ HRESULT CM2TSFileWriter::StartWriting() {
     m_lastDate = TsDate{};
     m_cleanCut.Reset();
     m_endReached = false;
-    m_waitingForStart =
-        (m_checkFlags & M2TS_CHECK_TIME_CODE_RANGE) != 0 && m_startTimeCode != M2TS_NO_TIME_CODE;
-    m_cleanCut.SetTarget(m_waitingForStart ? uint64_t{m_startTimeCode & 0x7FFFFFFFu}
-                                           : CCleanCutBuffer::kUnset);
+    const bool range = (m_checkFlags & M2TS_CHECK_TIME_CODE_RANGE) != 0;
+    m_waitingForStart = range && m_startTimeCode != M2TS_NO_TIME_CODE;
+    // Without a start time code the end's is the target from the first, so that the end is cut at
+    // its record as it is after a start.
+    const uint32_t end = m_endTimeCode;
+    m_cleanCut.SetTarget(m_waitingForStart                   ? uint64_t{m_startTimeCode & 0x7FFFFFFFu}
+                         : range && (end & 0x80000000u) == 0 ? uint64_t{end}
+                                                             : CCleanCutBuffer::kUnset);
     m_writing = true;
     return S_OK;
 }

@@ -38,12 +38,12 @@ TEST(TsThumbnail, ThePictureOfTheNewestGopAndItsTimeCode) {
     DWORD size = 0;
     EXPECT_EQ(rig.control->GetThumbnail(nullptr, nullptr, &size, 160, 90), E_POINTER);
     EXPECT_EQ(rig.control->GetThumbnail(&timeCode, nullptr, &size, 160, 90), E_FAIL); // nothing seen yet
-    // Two seconds: GOPs begin at frames 0, 15, 30 and 45; the last one's time code is 00:00:01:15 (the
-    // minutes, seconds and frames of its DV-style pack).
+    // Two seconds: GOPs begin at frames 0, 15, 30 and 45; the last one's time code is its AUX-V record's,
+    // the frame's absolute track number 450 (ten tracks a frame).
     ASSERT_TRUE(rig.Deliver(CamcorderStream(true, 2)));
     ASSERT_EQ(rig.control->GetThumbnail(&timeCode, nullptr, &size, 160, 90), S_OK);
     EXPECT_EQ(size, 43200u);
-    EXPECT_EQ(timeCode, 0x808115u);
+    EXPECT_EQ(timeCode, 450u);
     EXPECT_EQ(TsWriterTestAccess::Decodes(*rig.writer), 0);
 
     Bytes picture(size);

@@ -366,31 +366,47 @@ TEST(TsWriterCleanCut, ABoundarySplitCutsEachStreamWhereItsAuxRecordSays) {
 }
 
 // A time-code range: nothing before the first stored AUX-V record at the start, the file beginning
-// with the tables, and the end cut at the record of the end.
+// with the tables, and the end cut at the record of the end, whether the record that tells the end
+// comes in the sample of the end's record or in a later one (a live unit's samples hold less than a
+// frame); without a start, the file begins with the stream (also one that begins inside a GOP, as
+// after a rewind) and is cut at the end the same way.
 TEST(TsWriterCleanCut, ATimeCodeRangeWritesFromItsStartToItsEnd) {
-    WriterRig rig;
-    ASSERT_TRUE(rig.ok());
-    rig.UseFolder("ts-range");
-    ASSERT_EQ(rig.control->SetCheckFlags(M2TS_DEFAULT_CHECK_FLAGS | M2TS_CHECK_TIME_CODE_RANGE), S_OK);
-    ASSERT_EQ(rig.control->SetTimeCodeRange(TimeCodeOf(30), TimeCodeOf(75)), S_OK);
-    const Bytes stream = CamcorderStream(true, 5);
-    ASSERT_EQ(rig.control->StartWriting(), S_OK);
-    ASSERT_TRUE(rig.Deliver(stream));
-    const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
-    EXPECT_FALSE(rig.writer->IsWriting());
-    const std::vector<TsEvent> stops = OfCode(events, EC_M2TS_STOPPED);
-    ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0].param1, M2TS_STOP_AT_MARKER);
-    bool endSeen = false;
-    for (const TsEvent& event : OfCode(events, EC_M2TS_SPLIT)) {
-        endSeen = endSeen || event.param1 == M2TS_STOP_AT_MARKER;
+    struct Case {
+        DWORD start;
+        int firstFrame; // of the stream
+        size_t frames;  // up to frame 74
+    };
+    for (const Case c :
+         {Case{TimeCodeOf(30), 0, 45}, Case{M2TS_NO_TIME_CODE, 0, 75}, Case{M2TS_NO_TIME_CODE, 20, 55}}) {
+        for (const size_t sampleBytes : {size_t{188 * 100}, size_t{188 * 4}}) {
+            SCOPED_TRACE(std::to_string(c.frames) + " frames from " + std::to_string(c.firstFrame) +
+                         ", samples of " + std::to_string(sampleBytes));
+            WriterRig rig;
+            ASSERT_TRUE(rig.ok());
+            rig.UseFolder("ts-range");
+            ASSERT_EQ(rig.control->SetCheckFlags(M2TS_DEFAULT_CHECK_FLAGS | M2TS_CHECK_TIME_CODE_RANGE),
+                      S_OK);
+            ASSERT_EQ(rig.control->SetTimeCodeRange(c.start, TimeCodeOf(75)), S_OK);
+            const Bytes stream = CamcorderFrames(c.firstFrame, 149);
+            ASSERT_EQ(rig.control->StartWriting(), S_OK);
+            ASSERT_TRUE(rig.Deliver(stream, sampleBytes));
+            const std::vector<TsEvent> events = rig.EventsUntil(EC_M2TS_DRAINED);
+            EXPECT_FALSE(rig.writer->IsWriting());
+            const std::vector<TsEvent> stops = OfCode(events, EC_M2TS_STOPPED);
+            ASSERT_EQ(stops.size(), 1u);
+            EXPECT_EQ(stops[0].param1, M2TS_STOP_AT_MARKER);
+            bool endSeen = false;
+            for (const TsEvent& event : OfCode(events, EC_M2TS_SPLIT)) {
+                endSeen = endSeen || event.param1 == M2TS_STOP_AT_MARKER;
+            }
+            EXPECT_TRUE(endSeen);
+            ExpectPlayable(rig.FileOf(0), true);
+            const Bytes file = ReadFile(rig.FileOf(0));
+            EXPECT_EQ(PacketsOn(file, 0).front(), 0u);
+            EXPECT_EQ(CountPackets(file, 0x810, true), c.frames);
+            EXPECT_FALSE(FileExists(rig.FileOf(1)));
+        }
     }
-    EXPECT_TRUE(endSeen);
-    ExpectPlayable(rig.FileOf(0), true);
-    const Bytes file = ReadFile(rig.FileOf(0));
-    EXPECT_EQ(PacketsOn(file, 0).front(), 0u);
-    EXPECT_EQ(CountPackets(file, 0x810, true), 45u); // frames 30 to 74
-    EXPECT_FALSE(FileExists(rig.FileOf(1)));
 }
 
 } // namespace

@@ -215,12 +215,23 @@ Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds, bool pal) {
     return bytes;
 }
 
+Bytes CamcorderFrames(int first, int last) {
+    SimCam::TsStreamMaker maker(true, false);
+    EXPECT_TRUE(maker.ok());
+    Bytes bytes;
+    maker.Begin(bytes);
+    SimCamStretch stretch;
+    stretch.seconds = (last + 30) / 30;
+    stretch.hasDate = true;
+    stretch.date = RecordingDate();
+    for (int index = first; index <= last; ++index) {
+        maker.Frame(bytes, SimCam::PacksOf(stretch, index, false, index));
+    }
+    return bytes;
+}
+
 uint32_t TimeCodeOf(int index) {
-    const int frames = index % 30;
-    const int seconds = index / 30 % 60;
-    const int minutes = index / 1800;
-    const auto bcd = [](int value) { return static_cast<uint32_t>(value / 10 << 4 | value % 10); };
-    return (bcd(minutes) | 0x80) << 16 | (bcd(seconds) | 0x80) << 8 | bcd(frames);
+    return static_cast<uint32_t>(index * 10);
 }
 
 size_t CountPackets(const Bytes& stream, uint16_t pid, bool pesStartsOnly) {

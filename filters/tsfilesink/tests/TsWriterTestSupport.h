@@ -94,7 +94,11 @@ Bytes CamcorderStream(bool hdv, int seconds, bool pal = false);
 // Recordings of `seconds` each one after another (each begins at a boundary, recorded a day after the
 // one before).
 Bytes CamcorderRecordings(bool hdv, const std::vector<int>& seconds, bool pal = false);
-// The 24-bit time code of frame `index` (NTSC) as the AUX-V records carry it.
+// Frames `first` to `last` (inclusive) of an HDV recording (NTSC), as a unit sends them when it plays
+// from the middle of the recording: the stream begins inside a GOP.
+Bytes CamcorderFrames(int first, int last);
+// The 24-bit time code of frame `index` (NTSC) as the AUX-V records carry it: its absolute track
+// number, ten tracks a frame.
 uint32_t TimeCodeOf(int index);
 // The packets of `stream` on `pid`, and of those the ones that begin a PES.
 size_t CountPackets(const Bytes& stream, uint16_t pid, bool pesStartsOnly = false);

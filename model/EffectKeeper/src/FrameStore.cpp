@@ -48,10 +48,28 @@ void FrameStore::Stop() {
 void FrameStore::Reset() {
     std::lock_guard lock(m_mutex);
     m_frames.clear();
+    m_spares.clear();
     m_next = 0;
     m_aborted = false;
     m_stopped = false;
     m_changed.notify_all();
+}
+
+void FrameStore::Recycle(std::unique_ptr<TImage> picture) {
+    std::lock_guard lock(m_mutex);
+    if (picture && m_spares.size() < kSpares) {
+        m_spares.push_back(std::move(picture));
+    }
+}
+
+std::unique_ptr<TImage> FrameStore::TakeSpare() {
+    std::lock_guard lock(m_mutex);
+    if (m_spares.empty()) {
+        return nullptr;
+    }
+    std::unique_ptr<TImage> spare = std::move(m_spares.back());
+    m_spares.pop_back();
+    return spare;
 }
 
 size_t FrameStore::GetCount() const {

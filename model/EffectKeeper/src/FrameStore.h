@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Velmora {
 
@@ -17,6 +18,7 @@ namespace Velmora {
 class FrameStore {
 public:
     static constexpr int64_t kMaxAhead = 64;
+    static constexpr size_t kSpares = 8;
 
     enum class Taken { Frame, Failed, Aborted };
 
@@ -35,10 +37,17 @@ public:
     void Reset();
     size_t GetCount() const;
 
+    // A picture the provider is done with, kept for a renderer to copy its next frame into (its
+    // buffer is used again: no new memory per frame). At most kSpares are kept, none after a Reset.
+    void Recycle(std::unique_ptr<TImage> picture);
+    // A kept picture, or null.
+    std::unique_ptr<TImage> TakeSpare();
+
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::map<int64_t, std::unique_ptr<TImage>> m_frames; // a null picture marks an unrenderable frame
+    std::vector<std::unique_ptr<TImage>> m_spares;
     int64_t m_next = 0;
     bool m_aborted = false;
     bool m_stopped = false;

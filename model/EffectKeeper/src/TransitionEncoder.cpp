@@ -127,7 +127,12 @@ void TransitionRenderer::Run() {
         std::unique_ptr<TImage> copy;
         if (picture != nullptr && picture->IsValid() && picture->GetWidth() == m_width &&
             picture->GetHeight() == m_height && picture->GetPixelFormat() == TPixelFormatRGB24) {
-            copy = std::make_unique<TImage>(*picture);
+            copy = m_store.TakeSpare();
+            if (copy) {
+                *copy = *picture; // into the spare's buffer
+            } else {
+                copy = std::make_unique<TImage>(*picture);
+            }
         }
         const bool rendered = copy != nullptr;
         if (!m_store.Put(index, std::move(copy)) || !rendered) {
@@ -266,6 +271,9 @@ bool TransitionEncoder::StartEncodeTransition(ITransition* effect, const LMediaF
             return false;
         }
         m_mpeg = CreateMpegEncoder();
+        if (m_mpeg != nullptr) {
+            m_mpeg->SetThreadCount(m_encoderThreads.load());
+        }
     }
     if (m_mpeg == nullptr) {
         Report(COMMAND_RESULT_FAILED);
@@ -301,6 +309,9 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
         }
     }
     ILMpegEncoder* mpeg = CreateMpegEncoder();
+    if (mpeg != nullptr) {
+        mpeg->SetThreadCount(m_encoderThreads.load());
+    }
     std::unique_ptr<LVideoFormat> video = mpeg != nullptr ? TakeFormat(format) : nullptr;
     std::shared_ptr<ILAssetItem> item;
     if (video) {
@@ -321,6 +332,10 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
     }
     m_finished.Set();
     return item;
+}
+
+void TransitionEncoder::SetEncoderThreadCount(int threads) {
+    m_encoderThreads.store(std::max(threads, 0));
 }
 
 bool TransitionEncoder::ReleaseEncoder() {
@@ -392,6 +407,7 @@ int TransitionEncoder::ProvideFrame(uint32_t frameLow, uint32_t frameHigh, void*
         return kNotProvided;
     }
     std::memcpy(buffer, picture->GetBits(), picture->GetSize());
+    encoder->m_store.Recycle(std::move(picture));
     return kProvided;
 }
 

@@ -94,6 +94,7 @@ public:
     bool StartEncodeTransition(ITransition* effect, const LMediaFormat* format) override;
     bool ReleaseEncoder() override;
     uint32_t AbortEncoding() override;
+    void SetEncoderThreadCount(int threads) override;
 
     void update(QelObservable& observable, void* record) override;
 
@@ -117,6 +118,7 @@ private:
 
     std::mutex m_runMutex; // the MPEG encoder pointer and the renderers
     ILMpegEncoder* m_mpeg = nullptr;
+    std::atomic<int> m_encoderThreads{0};
     ITransition* m_effect = nullptr;
     int m_width = 0;
     int m_height = 0;

@@ -66,6 +66,8 @@ void BuildEncoderRenderRequest(const LVideoFormat& target, QivRenderRequest& out
         video.maxBitRate = target.bitRate;
         video.progressive = target.scanCode == kScanProgressive;
         video.topFieldFirst = target.scanCode != kScanNoFieldFlag;
+        // The pictures are drawn, each at one instant.
+        video.frameMotionOnly = true;
     }
     video.minBitRate = 0;
     SetMatrices(video);
@@ -177,6 +179,7 @@ bool MpegEncoder::Encode(const LString& path, const LVideoFormat& target, int64_
     QivRenderRequest request;
     BuildEncoderRenderRequest(target, request);
     request.mpeg.outputPath = path.GetString();
+    request.threadCount = m_threadCount.load();
     std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
     if (renderer->SetRequest(request) != QIV_S_OK) {
         return false;

@@ -46,6 +46,7 @@ public:
     bool Encode(const LString& path, const LVideoFormat& target, int64_t frameCount,
                 MpegEncoderFrameCallback callback, void* userValue) override;
     void Abort() override;
+    void SetThreadCount(int threads) override { m_threadCount.store(threads < 0 ? 0 : threads); }
 
     int Notify(int type, int value) override;
     int Error(int64_t code, const QivRenderErrorInfo& info) override;
@@ -67,6 +68,7 @@ private:
     std::atomic<MpegEncoderFrameCallback> m_callback{nullptr};
     std::atomic<void*> m_userValue{nullptr};
     std::atomic<bool> m_aborted{false};
+    std::atomic<int> m_threadCount{0};
     std::atomic<bool> m_completed{false};
     // The manual-reset input-stopped and render-ended events.
     std::mutex m_eventMutex;

@@ -17,12 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Velmora {
@@ -195,6 +198,49 @@ TEST_F(MpegEncoderTest, FramesOfTheCallbackBecomeAProgramStreamWithSilentSound) 
         EXPECT_FALSE(encoder->Encode(LString(Os::Utf8ToUtf16(Output("again.mpg")).c_str()),
                                      EncodeTarget(5, 720, 576, 2500), 10, &FrameMaker::Fill, &maker));
     }
+}
+
+// An encoder of one thread makes the same stream whatever the processors: here on all this process
+// may use and on one alone.
+TEST_F(MpegEncoderTest, OneThreadMakesTheSameBytesOnAnyNumberOfProcessors) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    std::vector<std::string> bytes;
+    for (const bool pinned : {false, true}) {
+        if (pinned) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+                if (CPU_ISSET(cpu, &all)) {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            }
+            ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+        }
+        const std::string output = Output(pinned ? "one.mpg" : "all.mpg");
+        EncoderPointer encoder = NewEncoder();
+        ASSERT_TRUE(encoder);
+        encoder->SetThreadCount(1);
+        // Detail that moves: the motion search has work to do in every slice.
+        const auto moving = [](uint32_t low, uint32_t, void* buffer, void*) {
+            auto* pixel = static_cast<uint8_t*>(buffer);
+            for (uint32_t y = 0; y < 480; ++y) {
+                for (uint32_t x = 0; x < 720 * 3; ++x) {
+                    const uint32_t hash = (x * 7919u + y * 104729u + low * 31u) * 2654435761u;
+                    *pixel++ = static_cast<uint8_t>((x + 5 * low) * (y / 16 + 1) / 8 + (hash >> 29));
+                }
+            }
+            return 0;
+        };
+        const bool encoded = encoder->EncodeAndWait(LString(Os::Utf8ToUtf16(output).c_str()),
+                                                    EncodeTarget(5, 720, 480, 2997), 45, moving, nullptr);
+        sched_setaffinity(0, sizeof all, &all);
+        ASSERT_TRUE(encoded);
+        bytes.push_back(TestSupport::ReadFileBytes(output));
+    }
+    EXPECT_FALSE(bytes[0].empty());
+    EXPECT_TRUE(bytes[0] == bytes[1]);
 }
 
 TEST_F(MpegEncoderTest, AnEncodeThatCannotGoOnReturnsFalseAndLeavesNoFile) {

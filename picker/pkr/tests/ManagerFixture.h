@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace Velmora {
@@ -111,6 +112,11 @@ public:
         std::lock_guard<std::mutex> guard(lock_);
         received_.clear();
     }
+    // The records so far, taken: what comes while they are handled stays for the next take.
+    std::vector<PKRNotification> Take() {
+        std::lock_guard<std::mutex> guard(lock_);
+        return std::exchange(received_, {});
+    }
 
 private:
     std::mutex lock_;
@@ -127,6 +133,50 @@ inline PKRSourceMakers ScriptedMakers(ScriptedSource*& made) {
         return source;
     };
     return makers;
+}
+
+// The reports of one manager copy (CopyContents with OnReport and the object). `onReport`, when set,
+// hears each report first, on the thread that reports.
+struct CopyHeard {
+    static void OnReport(void* context, unsigned long code, unsigned long value) {
+        auto* self = static_cast<CopyHeard*>(context);
+        if (self->onReport) {
+            self->onReport(static_cast<int>(code));
+        }
+        std::lock_guard<std::mutex> hold(self->lock);
+        self->codes.push_back(static_cast<int>(code));
+        self->last = static_cast<int>(value);
+        if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
+            self->ended = true;
+            self->changed.notify_all();
+        }
+    }
+    bool Wait() {
+        std::unique_lock<std::mutex> hold(lock);
+        return changed.wait_for(hold, std::chrono::seconds(20), [this] { return ended; });
+    }
+    std::function<void(int)> onReport;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> codes;
+    int last = 0;
+    bool ended = false;
+};
+
+// Reads a folder through the manager as the selection window does: its children once its listing
+// (when the manager had to ask the source) ended.
+inline std::list<std::u16string> ListThroughManager(PKRContentsManager* manager, ManagerObserver& observer,
+                                                    const std::u16string& url) {
+    size_t ends = 0;
+    for (const PKRNotification& n : observer.Received()) {
+        ends += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
+    }
+    std::list<std::u16string> children;
+    if (manager->GetChildren(&children, url.c_str(), false) && manager->GetNodeState(url.c_str()) == 3) {
+        EXPECT_TRUE(observer.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
+        manager->GetChildren(&children, url.c_str(), false);
+    }
+    return children;
 }
 
 } // namespace Velmora

@@ -9,6 +9,8 @@
 
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageBMP.h"
+#include "TBaseU/TImagePNG.h"
+#include "TestSupport/ScratchFolder.h"
 #include "UiRuntime/Messages.h"
 #include "os/ChildProgram.h"
 
@@ -275,6 +277,58 @@ TEST_F(RecorderTreeTest, ATapeShowsItsIndexPictureAndItsMoviesCompanions) {
     // The picture belongs to the tape: it goes with it.
     root_->Close();
     EXPECT_FALSE(std::filesystem::exists(native));
+}
+
+// A tape's picture as the list shows it: red rising to the right, green rising downwards and blue
+// falling along the diagonal, drawn four times its size and compared exactly with
+// tests/snapshots/pkr_tape_picture.png (VELMORA_UPDATE_SNAPSHOTS=1 writes it afresh; look at it
+// before committing).
+TEST_F(RecorderTreeTest, ATapesPictureLooksAsCommitted) {
+    db_->AddTapelib(2, "Pictures");
+    TapeRow tape = Tape(21, 2);
+    tape.index = Testing::MakeIndexStream(1, 0x00, 0x00);
+    uint8_t* samples = tape.index.data() + 328 + 20;
+    for (int y = 0; y < 60; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            // Blue, green and red, in the order of the picture's bytes.
+            const int values[3] = {15 - (x + y) * 15 / 138, y * 15 / 59, x * 15 / 79};
+            for (int c = 0; c < 3; ++c) {
+                const size_t k = static_cast<size_t>(3 * (y * 80 + x) + c);
+                samples[k / 2] |= static_cast<uint8_t>(k % 2 == 0 ? values[c] << 4 : values[c]);
+            }
+        }
+    }
+    db_->AddTape(tape);
+    OpenTree();
+    LoadAll();
+    PKRDBObject* object = root_->ResolveUrl(u"hb:///2/21");
+    ASSERT_NE(object, nullptr);
+    TImageBMP picture;
+    ASSERT_GE(picture.Open(Text(object, PKRPropertyId::ThumbnailFile).c_str(), 1), 0);
+    ASSERT_GE(picture.GetImage(0), 0);
+    ASSERT_EQ(picture.GetBitCount(), 24);
+
+    TImage canvas;
+    ASSERT_TRUE(canvas.Create(320, 240, 24));
+    for (int y = 0; y < 240; ++y) {
+        const uint8_t* from = picture.GetLine(y / 4);
+        uint8_t* to = canvas.GetLine(y);
+        for (int x = 0; x < 320; ++x) {
+            std::copy_n(from + 3 * (x / 4), 3, to + 3 * x);
+        }
+    }
+    const std::string taken = cRoot + "/pkr_tape_picture.png";
+    ASSERT_EQ(canvas.SetImage(TImagePNG(), Os::Utf8ToUtf16(taken).c_str(), 1), 0);
+    const std::string reference = std::string(VELMORA_PKR_SNAPSHOTS) + "/pkr_tape_picture.png";
+    const std::vector<uint8_t> now = TestSupport::ReadFileData(taken);
+    ASSERT_FALSE(now.empty());
+    if (std::getenv("VELMORA_UPDATE_SNAPSHOTS")) {
+        TestSupport::WriteFileBytes(reference, std::string(now.begin(), now.end()));
+    } else {
+        const std::vector<uint8_t> kept = TestSupport::ReadFileData(reference);
+        ASSERT_FALSE(kept.empty()) << "no committed picture " << reference;
+        EXPECT_TRUE(now == kept) << "the picture differs from " << reference << "; it is kept as " << taken;
+    }
 }
 
 TEST_F(RecorderTreeTest, ADuplicateIdMergesIntoThePresentChild) {

@@ -255,29 +255,6 @@ TEST_F(RecorderWorkerTest, ChangesArriveMergedPerItemAfterAQuietPeriod) {
     }
 }
 
-// The reports of one manager copy.
-struct CopyHeard {
-    static void OnReport(void* context, unsigned long code, unsigned long value) {
-        auto* self = static_cast<CopyHeard*>(context);
-        std::lock_guard<std::mutex> hold(self->lock);
-        self->codes.push_back(static_cast<int>(code));
-        self->last = static_cast<int>(value);
-        if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
-            self->ended = true;
-            self->changed.notify_all();
-        }
-    }
-    bool Wait() {
-        std::unique_lock<std::mutex> hold(lock);
-        return changed.wait_for(hold, std::chrono::seconds(20), [this] { return ended; });
-    }
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<int> codes;
-    int last = 0;
-    bool ended = false;
-};
-
 std::string FileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -295,20 +272,7 @@ protected:
     }
     // Reads a folder through the manager: its children once the listing ended.
     std::list<std::u16string> List(PKRContentsManager* manager, const std::u16string& url) {
-        std::list<std::u16string> children;
-        const size_t ends = EndsOf(url);
-        if (manager->GetChildren(&children, url.c_str(), false) && manager->GetNodeState(url.c_str()) == 3) {
-            EXPECT_TRUE(observer_.WaitForEnd(url, ends + 1)) << Os::Utf16ToUtf8(url);
-            manager->GetChildren(&children, url.c_str(), false);
-        }
-        return children;
-    }
-    size_t EndsOf(const std::u16string& url) {
-        size_t count = 0;
-        for (const PKRNotification& n : observer_.Received()) {
-            count += n.code == PKRNotifyListingEnded && n.url == url ? 1 : 0;
-        }
-        return count;
+        return ListThroughManager(manager, observer_, url);
     }
     void TearDown() override {
         PKRContentsManager::GetInstance()->RemoveObserver(&observer_);
@@ -476,21 +440,24 @@ TEST_F(RecorderWorkerTest, TheListingToolUnlocksCopiesAndPrintsTheRecordersPrope
 #endif
 
 TEST_F(RecorderManagerTest, ASlowLibrarySendsItsChildrenInBatchesByTheTimeSinceTheLast) {
+    // Each tape takes 610 ms: the first batch goes after the first tape (past 600 ms), the later ones
+    // after three (past 1600 ms since the last); two tapes of a batch end 380 ms before the bound, so
+    // a loaded machine's delays do not move a tape into another batch.
     db_->AddTapelib(40, "Archive");
-    for (uint32_t id = 401; id <= 411; ++id) {
+    for (uint32_t id = 401; id <= 408; ++id) {
         db_->AddTape(Tape(id, 40));
     }
-    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 450)");
+    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 610)");
     PKRContentsManager* manager = StartManager();
     List(manager, u"hb:///");
-    EXPECT_EQ(List(manager, u"hb:///40/").size(), 11u);
+    EXPECT_EQ(List(manager, u"hb:///40/").size(), 8u);
     std::vector<std::string> batches;
     for (const PKRNotification& n : observer_.Received()) {
         if (n.url == u"hb:///40/") {
             batches.push_back(std::to_string(n.code) + " " + std::to_string(n.urls.size()));
         }
     }
-    EXPECT_EQ(batches, (std::vector<std::string>{"4 0", "5 2", "5 4", "5 4", "7 1"}));
+    EXPECT_EQ(batches, (std::vector<std::string>{"4 0", "5 1", "5 3", "5 3", "7 1"}));
 }
 
 // A dispatcher whose reserved operations throw, as an operation failing inside the framework would.

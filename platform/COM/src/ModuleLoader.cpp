@@ -14,16 +14,11 @@ namespace Velmora {
 
 namespace {
 
-// Every library loaded here, each held once; the rest are freed when this library is unloaded.
+// Every library loaded here, each held once. What is still held when the process ends stays mapped:
+// a server's worker thread may still be running its code while the process's exit handlers run, and
+// unloading the library under it would crash the ending process.
 class LoadedModules {
 public:
-    ~LoadedModules() {
-        std::lock_guard lock(m_mutex);
-        for (void* handle : m_handles) {
-            dlclose(handle);
-        }
-        m_handles.clear();
-    }
     // Keeps `handle`; a further load of a kept library gives its extra reference back. True when the
     // library was not kept before.
     bool Keep(void* handle) {
@@ -51,7 +46,7 @@ private:
 };
 
 LoadedModules& Modules() {
-    static LoadedModules modules;
+    static LoadedModules& modules = *new LoadedModules; // never destroyed: see above
     return modules;
 }
 

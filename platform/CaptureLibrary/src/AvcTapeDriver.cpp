@@ -116,8 +116,8 @@ std::string HexBytes(const uint8_t* bytes, LONG length) {
     return text;
 }
 
-// A transport mode and the DoCommand code that leads to it (the back end's transport state 8 to 13
-// is the command of the same number).
+// A transport mode and the DoCommand code that leads to it (the back end's transport state 6 to 13
+// is the command of the same number: rewinding, winding forward and the shuttle speeds).
 struct ModeCommand {
     LONG mode;
     int command;
@@ -417,7 +417,7 @@ public:
             *mode = ED_MODE_FREEZE;
         } else {
             for (const ModeCommand& entry : kModes) {
-                if (entry.command >= 8 && entry.command == transport) {
+                if (entry.command >= CAPTURE_TRANSPORT_REWIND && entry.command == transport) {
                     *mode = entry.mode;
                 }
             }

@@ -1,6 +1,8 @@
 // The tree view ("SysTreeView32"): items under parents in order (TVI_SORT among their siblings in
 // any case), children asked of the parent when an item says I_CHILDRENCALLBACK, expanding and
-// selecting with their vetoes, deleting with a notification for each item, buttons and lines.
+// selecting with their vetoes, deleting with a notification for each item, buttons and lines; the
+// indent, hit tests, sorting (by text or the parent's comparison), a drag's start, the label under the
+// pointer drawn hot (TVS_TRACKSELECT) and one branch open at a time (TVS_SINGLEEXPAND).
 #include "ControlsInternal.h"
 
 #include "CommonControls/ImageList.h"
@@ -19,6 +21,7 @@
 #include "UiRuntime/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -29,6 +32,8 @@ namespace Velmora::Controls {
 namespace {
 
 constexpr int kIndent = 19;
+// The least indent TVM_SETINDENT takes.
+constexpr int kLeastIndent = 5;
 
 struct TreeItem {
     HTREEITEM parent = 0;
@@ -57,6 +62,10 @@ struct TreeState {
     HIMAGELIST stateImages = nullptr;
     COLORREF background = CLR_NONE; // TVM_SETBKCOLOR's; CLR_NONE: the window colour
     COLORREF text = CLR_NONE;       // TVM_SETTEXTCOLOR's; CLR_NONE: the window text colour
+    int indent = kIndent;
+    HTREEITEM hot = 0;     // TVS_TRACKSELECT: the item whose label or icon is under the pointer
+    HTREEITEM pressed = 0; // the item a left press began on, until the release or a drag
+    POINT pressedAt{};
 };
 
 COLORREF Paper(const TreeState& state) {
@@ -210,6 +219,12 @@ void Delete(HWND tree, TreeState& state, HTREEITEM handle) {
     }
     if (state.caret == handle) {
         state.caret = 0;
+    }
+    if (state.hot == handle) {
+        state.hot = 0;
+    }
+    if (state.pressed == handle) {
+        state.pressed = 0;
     }
     std::vector<HTREEITEM>& siblings = ChildrenOf(state, state.items[handle].parent);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), handle), siblings.end());
@@ -414,7 +429,7 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
         }
         const int level = depth + rootShift;
         const int middle = top + height / 2;
-        const int centre = dx + (level - 1) * kIndent + kIndent / 2 + 2;
+        const int centre = dx + (level - 1) * state.indent + state.indent / 2 + 2;
         TreeItem& item = state.items[handle];
         const bool selected =
             (item.state & TVIS_SELECTED) && (GetFocus() == tree || (style & TVS_SHOWSELALWAYS));
@@ -433,7 +448,7 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
             paper = draw.clrTextBk;
         }
         if ((style & TVS_HASLINES) && level > 0) {
-            DottedLine(dc, centre, middle, centre + kIndent / 2, middle, lines);
+            DottedLine(dc, centre, middle, centre + state.indent / 2, middle, lines);
             const auto& siblings = state.items[item.parent].children;
             const bool last = siblings.back() == handle;
             const bool first = siblings.front() == handle && item.parent == 0;
@@ -444,7 +459,7 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
                  up = state.items[up].parent, --ancestorLevel) {
                 const auto& upSiblings = state.items[state.items[up].parent].children;
                 if (upSiblings.back() != up) {
-                    const int x = dx + (ancestorLevel - 1) * kIndent + kIndent / 2 + 2;
+                    const int x = dx + (ancestorLevel - 1) * state.indent + state.indent / 2 + 2;
                     DottedLine(dc, x, top, x, top + height, lines);
                 }
             }
@@ -460,7 +475,7 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
                 FillSolid(dc, upright, Ink(state));
             }
         }
-        const int imageLeft = dx + level * kIndent + 3;
+        const int imageLeft = dx + level * state.indent + 3;
         if (imageRoom > 0) {
             // The selected picture while the item holds the caret; an overlay in its state.
             const int image = ImageOf(tree, state, handle, handle == state.caret);
@@ -478,11 +493,18 @@ void PaintTree(HWND tree, TreeState& state, HDC dc) {
         if (selected || paper != Paper(state)) {
             FillSolid(dc, label, paper);
         }
-        SetTextColor(dc, ink);
+        // The hot label (TVS_TRACKSELECT) in the hot-tracking colour, underlined.
+        const bool hot = handle == state.hot && (style & TVS_TRACKSELECT) && !selected;
+        SetTextColor(dc, hot ? GetSysColor(COLOR_HOTLIGHT) : ink);
         RECT textRect = label;
         textRect.left += 2;
         DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect,
                   DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        if (hot) {
+            const RECT underline{textRect.left, middle + size.cy / 2, textRect.left + size.cx,
+                                 middle + size.cy / 2 + 1};
+            FillSolid(dc, underline, GetSysColor(COLOR_HOTLIGHT));
+        }
         if (handle == state.caret && GetFocus() == tree) {
             DrawFocusRect(dc, &label);
         }
@@ -520,7 +542,7 @@ RECT LabelRect(HWND tree, TreeState& state, HTREEITEM handle) {
     if (row < 0) {
         return RECT{0, 0, 100, height};
     }
-    const int left = (depth + rootShift) * kIndent + 3 + ImageRoom(state) - state.left;
+    const int left = (depth + rootShift) * state.indent + 3 + ImageRoom(state) - state.left;
     const int top = (row - state.top) * height;
     return RECT{left, top, left + 100, top + height};
 }
@@ -544,7 +566,7 @@ int ContentWidth(HWND tree, TreeState& state) {
         const std::u16string text = TextOf(tree, state, handle);
         SIZE size{};
         GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-        widest = std::max(widest, (depth + rootShift) * kIndent + 3 + ImageRoom(state) + size.cx + 6);
+        widest = std::max(widest, (depth + rootShift) * state.indent + 3 + ImageRoom(state) + size.cx + 6);
     }
     SelectObject(dc, old);
     ReleaseDC(tree, dc);
@@ -638,8 +660,103 @@ HTREEITEM RowAt(HWND tree, TreeState& state, int x, int y, bool* onButton) {
     const auto [handle, depth] = rows[static_cast<size_t>(y / height)];
     const int level = depth + ((GetWindowLongW(tree, GWL_STYLE) & TVS_LINESATROOT) ? 1 : 0);
     x += state.left;
-    *onButton = level > 0 && x >= (level - 1) * kIndent && x < level * kIndent;
+    *onButton = level > 0 && x >= (level - 1) * state.indent && x < level * state.indent;
     return handle;
+}
+
+// The width of an item's label box (its text and 4 pixels).
+int LabelWidth(HWND tree, TreeState& state, HTREEITEM handle) {
+    HDC dc = GetDC(tree);
+    HGDIOBJ old = Select(dc, FontOr(state.font));
+    const std::u16string text = TextOf(tree, state, handle);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(tree, dc);
+    return size.cx + 4;
+}
+
+// TVM_HITTEST: the item of the row under `point` and where on it the point is (TVHT_ flags), or 0
+// with where the point lies around the client area.
+HTREEITEM HitTest(HWND tree, TreeState& state, POINT point, UINT* flags) {
+    RECT client{};
+    GetClientRect(tree, &client);
+    UINT around = 0;
+    around |= point.y < 0 ? TVHT_ABOVE : point.y >= client.bottom ? TVHT_BELOW : 0u;
+    around |= point.x < 0 ? TVHT_TOLEFT : point.x >= client.right ? TVHT_TORIGHT : 0u;
+    if (around != 0) {
+        *flags = around;
+        return 0;
+    }
+    std::vector<std::pair<HTREEITEM, int>> rows;
+    Visible(state, 0, 0, rows);
+    const int row = point.y / RowHeight(tree, state) + state.top;
+    if (row < 0 || row >= static_cast<int>(rows.size())) {
+        *flags = TVHT_NOWHERE;
+        return 0;
+    }
+    const auto [handle, depth] = rows[static_cast<size_t>(row)];
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(tree, GWL_STYLE));
+    const int level = depth + ((style & TVS_LINESATROOT) ? 1 : 0);
+    const int x = point.x + state.left;
+    const int imageLeft = level * state.indent + 3;
+    const int labelLeft = imageLeft + ImageRoom(state);
+    if (x < imageLeft) {
+        const bool button = level > 0 && x >= (level - 1) * state.indent && x < level * state.indent &&
+                            (style & TVS_HASBUTTONS) && HasChildren(tree, state, handle);
+        *flags = button ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+    } else if (x < labelLeft) {
+        *flags = TVHT_ONITEMICON;
+    } else if (x < labelLeft + LabelWidth(tree, state, handle)) {
+        *flags = TVHT_ONITEMLABEL;
+    } else {
+        *flags = TVHT_ONITEMRIGHT;
+    }
+    return handle;
+}
+
+// Orders the children of `parent` by text (without case) or by `compare` over their data, each level
+// below too with `recurse`; equal ones keep their order.
+void SortChildren(HWND tree, TreeState& state, HTREEITEM parent, bool recurse, PFNTVCOMPARE compare,
+                  LPARAM sort) {
+    std::vector<HTREEITEM> children = state.items[parent].children;
+    std::stable_sort(children.begin(), children.end(), [&](HTREEITEM first, HTREEITEM second) {
+        if (compare) {
+            return compare(state.items[first].data, state.items[second].data, sort) < 0;
+        }
+        return CompareNoCase(TextOf(tree, state, first), TextOf(tree, state, second)) < 0;
+    });
+    if (state.items.count(parent)) {
+        state.items[parent].children = children;
+    }
+    if (recurse) {
+        for (HTREEITEM child : children) {
+            if (state.items.count(child)) {
+                SortChildren(tree, state, child, true, compare, sort);
+            }
+        }
+    }
+    InvalidateRect(tree, nullptr, TRUE);
+}
+
+// TVS_SINGLEEXPAND after a click chose `chosen` (the caret was `before`): the chosen item opens and
+// the branch the last one was in closes up to where the two meet, unless Ctrl is held.
+void SingleExpand(HWND tree, TreeState& state, HTREEITEM before, HTREEITEM chosen) {
+    if (before && before != chosen && state.items.count(before) && (GetKeyState(VK_CONTROL) & 0x8000) == 0) {
+        std::vector<HTREEITEM> above;
+        for (HTREEITEM up = chosen; up; up = state.items.count(up) ? state.items[up].parent : 0) {
+            above.push_back(up);
+        }
+        for (HTREEITEM up = before; up && state.items.count(up); up = state.items[up].parent) {
+            if (std::find(above.begin(), above.end(), up) != above.end()) {
+                break;
+            }
+            Expand(tree, state, up, TVE_COLLAPSE);
+        }
+    }
+    if (state.items.count(chosen) && !(state.items[chosen].state & TVIS_EXPANDED)) {
+        Expand(tree, state, chosen, TVE_EXPAND);
+    }
 }
 
 HTREEITEM NextItem(TreeState& state, HTREEITEM handle, UINT relation) {
@@ -722,7 +839,7 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         RECT client{};
         GetClientRect(tree, &client);
         const bool vertical = message == WM_VSCROLL;
-        const int to = ScrollRequest(tree, vertical ? SB_VERT : SB_HORZ, wParam, vertical ? 1 : kIndent,
+        const int to = ScrollRequest(tree, vertical ? SB_VERT : SB_HORZ, wParam, vertical ? 1 : state->indent,
                                      vertical ? RowsPerPage(tree, *state) : client.right);
         if (to >= 0 || LOWORD(wParam) == SB_LINEUP || LOWORD(wParam) == SB_PAGEUP) {
             ScrollTo(tree, *state, vertical ? std::max(0, to) : state->top,
@@ -737,6 +854,37 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         return EnsureVisible(tree, *state, static_cast<HTREEITEM>(lParam));
     case TVM_GETVISIBLECOUNT:
         return RowsPerPage(tree, *state);
+    case TVM_GETINDENT:
+        return state->indent;
+    case TVM_SETINDENT:
+        state->indent = std::max(kLeastIndent, static_cast<int>(wParam));
+        UpdateBars(tree, *state);
+        InvalidateRect(tree, nullptr, TRUE);
+        return 0;
+    case TVM_HITTEST: {
+        auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+        if (!info) {
+            return 0;
+        }
+        info->hItem = HitTest(tree, *state, info->pt, &info->flags);
+        return static_cast<LRESULT>(info->hItem);
+    }
+    case TVM_SORTCHILDREN:
+    case TVM_SORTCHILDRENCB: {
+        const TVSORTCB* order =
+            message == TVM_SORTCHILDRENCB ? reinterpret_cast<const TVSORTCB*>(lParam) : nullptr;
+        if (message == TVM_SORTCHILDRENCB && (!order || !order->lpfnCompare)) {
+            return FALSE;
+        }
+        const HTREEITEM parent = Parent(order ? order->hParent : static_cast<HTREEITEM>(lParam));
+        if (parent && !state->items.count(parent)) {
+            return FALSE;
+        }
+        // The callback form sorts one level, as the system's does.
+        SortChildren(tree, *state, parent, message == TVM_SORTCHILDREN && wParam != 0,
+                     order ? order->lpfnCompare : nullptr, order ? order->lParam : 0);
+        return TRUE;
+    }
     case TVM_SETIMAGELIST:
     case TVM_GETIMAGELIST: {
         // The tree draws from the lists; they stay the program's to destroy.
@@ -937,6 +1085,7 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         NMHDR click{};
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(tree, GWL_STYLE));
         if (onButton && message == WM_LBUTTONDOWN) {
             Expand(tree, *state, handle, TVE_TOGGLE);
             UpdateBars(tree, *state);
@@ -951,12 +1100,65 @@ LRESULT TreeProcedure(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         if (message == WM_LBUTTONDBLCLK) {
             Expand(tree, *state, handle, TVE_TOGGLE);
-        } else if (handle == state->caret && (GetWindowLongW(tree, GWL_STYLE) & TVS_EDITLABELS)) {
+        } else if (handle == state->caret && (style & TVS_EDITLABELS)) {
             BeginLabelEdit(tree, *state, handle);
         } else {
+            const HTREEITEM before = state->caret;
             SelectItem(tree, *state, handle, TVC_BYMOUSE);
+            if ((style & TVS_SINGLEEXPAND) && state->caret == handle) {
+                SingleExpand(tree, *state, before, handle);
+            }
+        }
+        // A press on an item may become a drag (TVN_BEGINDRAGW once it moves past the drag distance).
+        if (message == WM_LBUTTONDOWN && state->items.count(handle)) {
+            state->pressed = handle;
+            state->pressedAt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            SetCapture(tree);
         }
         UpdateBars(tree, *state);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        if (state->pressed) {
+            state->pressed = 0;
+            if (GetCapture() == tree) {
+                ReleaseCapture();
+            }
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        state->pressed = 0;
+        return 0;
+    case WM_MOUSEMOVE: {
+        const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        const DWORD style = static_cast<DWORD>(GetWindowLongW(tree, GWL_STYLE));
+        if (style & TVS_TRACKSELECT) {
+            UINT where = 0;
+            const HTREEITEM under = HitTest(tree, *state, at, &where);
+            const HTREEITEM hot = (where & TVHT_ONITEM) ? under : 0;
+            if (hot != state->hot) {
+                state->hot = hot;
+                InvalidateRect(tree, nullptr, TRUE);
+            }
+        }
+        if (state->pressed && (wParam & MK_LBUTTON)) {
+            const int dx = at.x - state->pressedAt.x;
+            const int dy = at.y - state->pressedAt.y;
+            if (std::abs(dx) > GetSystemMetrics(SM_CXDRAG) || std::abs(dy) > GetSystemMetrics(SM_CYDRAG)) {
+                const HTREEITEM dragged = state->pressed;
+                const POINT from = state->pressedAt;
+                state->pressed = 0;
+                if (GetCapture() == tree) {
+                    ReleaseCapture();
+                }
+                if (!(style & TVS_DISABLEDRAGDROP) && state->items.count(dragged)) {
+                    NMTREEVIEWW drag{};
+                    drag.itemNew = Describe(*state, dragged);
+                    drag.ptDrag = from;
+                    NotifyParent(tree, TVN_BEGINDRAGW, &drag);
+                }
+            }
+        }
         return 0;
     }
     case WM_RBUTTONDOWN: {

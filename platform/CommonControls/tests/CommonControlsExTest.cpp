@@ -17,6 +17,7 @@
 #include "UiRuntime/Painting.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -100,6 +101,14 @@ LRESULT ParentProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
         if (info->item.mask & TVIF_CHILDREN) {
             info->item.cChildren = g_log.callbackChildren;
         }
+        g_log.told.push_back(told);
+        return 0;
+    }
+    case TVN_BEGINDRAGW: {
+        const auto* drag = reinterpret_cast<const NMTREEVIEWW*>(lParam);
+        told.treeItem = drag->itemNew.hItem;
+        told.item = drag->ptDrag.x;
+        told.newState = static_cast<UINT>(drag->ptDrag.y);
         g_log.told.push_back(told);
         return 0;
     }
@@ -392,6 +401,186 @@ TEST_F(CommonControlsExTest, TheTreeSortsInAnyCaseAsksForCallbackChildrenAndTell
     }
     EXPECT_EQ(deleted, (std::vector<HTREEITEM>{folder, child, grandchild, second}));
     EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 4);
+}
+
+// The children of `parent` in order, by their texts.
+std::vector<std::u16string> TreeChildren(HWND tree, HTREEITEM parent) {
+    std::vector<std::u16string> texts;
+    for (HTREEITEM item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(parent)); item;
+         item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(item))) {
+        texts.push_back(TreeText(tree, item));
+    }
+    return texts;
+}
+
+TEST_F(CommonControlsExTest, ATreeTellsWhereAPointIsAndSortsByTextOrItsParentsOrder) {
+    HWND tree = Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_LINESATROOT | WS_BORDER, 10, 10, 220, 200);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETINDENT, 0, 0), 19);
+    SendMessageW(tree, TVM_SETINDENT, 16, 0);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETINDENT, 0, 0), 16);
+    SendMessageW(tree, TVM_SETINDENT, 1, 0);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETINDENT, 0, 0), 5) << "never below the least";
+    SendMessageW(tree, TVM_SETINDENT, 16, 0);
+
+    const HTREEITEM videos = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Videos", 1);
+    const HTREEITEM beach = InsertTreeItem(tree, videos, TVI_LAST, u"beach");
+    InsertTreeItem(tree, videos, TVI_LAST, u"Autumn");
+    InsertTreeItem(tree, videos, TVI_LAST, u"canal");
+    InsertTreeItem(tree, beach, TVI_LAST, u"z");
+    InsertTreeItem(tree, beach, TVI_LAST, u"Y");
+    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, static_cast<LPARAM>(videos));
+
+    RECT label{};
+    std::memcpy(&label, &videos, sizeof videos);
+    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+    const int y = (label.top + label.bottom) / 2;
+    struct Where {
+        POINT at;
+        UINT flags;
+        HTREEITEM item;
+    };
+    RECT client{};
+    GetClientRect(tree, &client);
+    for (const Where& where :
+         {Where{{label.left + 2, y}, TVHT_ONITEMLABEL, videos},
+          Where{{label.right + 5, y}, TVHT_ONITEMRIGHT, videos}, Where{{8, y}, TVHT_ONITEMBUTTON, videos},
+          Where{{2, label.bottom + (label.bottom - label.top) / 2}, TVHT_ONITEMINDENT, beach},
+          Where{{20, client.bottom - 2}, TVHT_NOWHERE, 0}, Where{{-3, y}, TVHT_TOLEFT, 0},
+          Where{{20, -4}, TVHT_ABOVE, 0},
+          Where{{client.right + 2, client.bottom + 2}, TVHT_BELOW | TVHT_TORIGHT, 0}}) {
+        TVHITTESTINFO info{where.at, 0, 0};
+        EXPECT_EQ(static_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&info))),
+                  where.item);
+        EXPECT_EQ(info.flags, where.flags) << where.at.x << ", " << where.at.y;
+        EXPECT_EQ(info.hItem, where.item);
+    }
+
+    // By text without case, one level or every level; by the parent's order over the items' data.
+    EXPECT_TRUE(SendMessageW(tree, TVM_SORTCHILDREN, FALSE, static_cast<LPARAM>(videos)));
+    EXPECT_EQ(TreeChildren(tree, videos), (std::vector<std::u16string>{u"Autumn", u"beach", u"canal"}));
+    EXPECT_EQ(TreeChildren(tree, beach), (std::vector<std::u16string>{u"z", u"Y"})) << "one level only";
+    EXPECT_TRUE(SendMessageW(tree, TVM_SORTCHILDREN, TRUE, static_cast<LPARAM>(TVI_ROOT)));
+    EXPECT_EQ(TreeChildren(tree, beach), (std::vector<std::u16string>{u"Y", u"z"}));
+    int position = 0;
+    for (HTREEITEM item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(videos)); item;
+         item = SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, static_cast<LPARAM>(item))) {
+        TVITEMW data{};
+        data.mask = TVIF_PARAM;
+        data.hItem = item;
+        data.lParam = ++position;
+        SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+    }
+    TVSORTCB backwards{
+        videos,
+        [](LPARAM first, LPARAM second, LPARAM sign) { return static_cast<int>(sign * (second - first)); },
+        1};
+    EXPECT_TRUE(SendMessageW(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&backwards)));
+    EXPECT_EQ(TreeChildren(tree, videos), (std::vector<std::u16string>{u"canal", u"beach", u"Autumn"}));
+    backwards.lpfnCompare = nullptr;
+    EXPECT_FALSE(SendMessageW(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&backwards)));
+    EXPECT_FALSE(SendMessageW(tree, TVM_SORTCHILDREN, 0, static_cast<LPARAM>(9999)));
+}
+
+TEST_F(CommonControlsExTest, ATreeDragStartsPastTheDistanceTracksItsHotLabelAndKeepsOneBranchOpen) {
+    HWND tree =
+        Child(WC_TREEVIEWW, TVS_HASBUTTONS | TVS_LINESATROOT | TVS_TRACKSELECT | TVS_SINGLEEXPAND | WS_BORDER,
+              10, 10, 220, 200);
+    const HTREEITEM music = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Music", 1);
+    const HTREEITEM songs = InsertTreeItem(tree, music, TVI_LAST, u"Songs", 1);
+    InsertTreeItem(tree, songs, TVI_LAST, u"Live");
+    const HTREEITEM pictures = InsertTreeItem(tree, TVI_ROOT, TVI_LAST, u"Pictures", 1);
+    InsertTreeItem(tree, pictures, TVI_LAST, u"Holiday");
+    auto labelOf = [&](HTREEITEM item) {
+        RECT label{};
+        std::memcpy(&label, &item, sizeof item);
+        EXPECT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label)));
+        return POINT{label.left + 4, (label.top + label.bottom) / 2};
+    };
+    auto expanded = [&](HTREEITEM item) {
+        return (SendMessageW(tree, TVM_GETITEMSTATE, static_cast<WPARAM>(item), TVIS_EXPANDED) &
+                TVIS_EXPANDED) != 0;
+    };
+
+    // A click opens its item; the next one closes the branch of the last, up to where they meet.
+    const POINT atMusic = labelOf(music);
+    UiScript(m_session).Advance(1000).Click(tree, atMusic.x, atMusic.y).Run();
+    EXPECT_TRUE(expanded(music));
+    const POINT atSongs = labelOf(songs);
+    UiScript(m_session).Advance(1000).Click(tree, atSongs.x, atSongs.y).Run();
+    EXPECT_TRUE(expanded(songs));
+    EXPECT_TRUE(expanded(music)) << "the chosen item's parent stays open";
+    const POINT atPictures = labelOf(pictures);
+    UiScript(m_session).Advance(1000).Click(tree, atPictures.x, atPictures.y).Run();
+    EXPECT_TRUE(expanded(pictures));
+    EXPECT_FALSE(expanded(songs));
+    EXPECT_FALSE(expanded(music));
+
+    // A press moved past the drag distance tells the parent once, with the item and the press.
+    g_log.told.clear();
+    const POINT atHoliday = labelOf(static_cast<HTREEITEM>(
+        SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, static_cast<LPARAM>(pictures))));
+    const int distance = GetSystemMetrics(SM_CXDRAG);
+    UiScript(m_session)
+        .Advance(1000)
+        .Press(tree, atHoliday.x, atHoliday.y)
+        .MoveTo(tree, atHoliday.x + distance, atHoliday.y)
+        .MoveTo(tree, atHoliday.x + distance + 3, atHoliday.y)
+        .MoveTo(tree, atHoliday.x + distance + 9, atHoliday.y)
+        .Release(tree, atHoliday.x + distance + 9, atHoliday.y)
+        .Run();
+    const std::vector<UINT> codes = g_log.Codes(WM_NOTIFY);
+    ASSERT_EQ(std::count(codes.begin(), codes.end(), static_cast<UINT>(TVN_BEGINDRAGW)), 1);
+    const auto drag = std::find_if(g_log.told.begin(), g_log.told.end(), [](const Told& told) {
+        return told.code == static_cast<UINT>(TVN_BEGINDRAGW);
+    });
+    EXPECT_EQ(drag->item, atHoliday.x);
+    EXPECT_EQ(static_cast<int>(drag->newState), atHoliday.y);
+    EXPECT_NE(GetCapture(), tree) << "the drag is the parent's now";
+    // A press that stays within the distance starts none; with TVS_DISABLEDRAGDROP none starts at all.
+    g_log.told.clear();
+    UiScript(m_session)
+        .Advance(1000)
+        .Press(tree, atMusic.x, atMusic.y)
+        .MoveTo(tree, atMusic.x + distance, atMusic.y)
+        .Release(tree, atMusic.x + distance, atMusic.y)
+        .Run();
+    SetWindowLongW(tree, GWL_STYLE, GetWindowLongW(tree, GWL_STYLE) | static_cast<LONG>(TVS_DISABLEDRAGDROP));
+    UiScript(m_session)
+        .Advance(1000)
+        .Press(tree, atMusic.x, atMusic.y)
+        .MoveTo(tree, atMusic.x + distance + 8, atMusic.y)
+        .Release(tree, atMusic.x + distance + 8, atMusic.y)
+        .Run();
+    const std::vector<UINT> none = g_log.Codes(WM_NOTIFY);
+    EXPECT_EQ(std::count(none.begin(), none.end(), static_cast<UINT>(TVN_BEGINDRAGW)), 0);
+    EXPECT_NE(GetCapture(), tree);
+
+    // The label under the pointer is drawn in the hot colour, underlined, unless it is the selected one.
+    ASSERT_EQ(static_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)), music);
+    const COLORREF hot = GetSysColor(COLOR_HOTLIGHT);
+    auto hotPixels = [&](HTREEITEM item) {
+        UpdateWindow(tree);
+        HDC dc = GetDC(tree);
+        RECT label{};
+        std::memcpy(&label, &item, sizeof item);
+        SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&label));
+        int count = 0;
+        for (int x = label.left; x < label.right; ++x) {
+            for (int row = label.top; row < label.bottom; ++row) {
+                count += GetPixel(dc, x, row) == hot ? 1 : 0;
+            }
+        }
+        ReleaseDC(tree, dc);
+        return count;
+    };
+    const POINT overPictures = labelOf(pictures);
+    const POINT overMusic = labelOf(music);
+    UiScript(m_session).MoveTo(tree, overMusic.x, overMusic.y).Run();
+    EXPECT_EQ(hotPixels(music), 0) << "the selected label";
+    UiScript(m_session).MoveTo(tree, overPictures.x, overPictures.y).Run();
+    EXPECT_GT(hotPixels(pictures), 10) << "text and underline";
+    UiScript(m_session).MoveTo(tree, 200, overPictures.y).Run();
+    EXPECT_EQ(hotPixels(pictures), 0) << "off the label";
 }
 
 TEST_F(CommonControlsExTest, TheTrackbarClampsAndItsKeysScrollThenEndTheTrack) {

@@ -1,9 +1,11 @@
-// The system's video renderer (32-bit pictures onto a surface of its own, `IVideoWindow`) and sound
+// The system's video renderer (32-bit pictures onto a surface of its own and, once it has an owner
+// under a running UI runtime, into a child window of the owner: `IVideoWindow`) and sound
 // renderer (16-bit PCM to SDL2's audio device when the machine has a sound card or a sound server,
 // else silent; `IBasicAudio`). With
 // VELMORA_RENDER_LOG naming a file, each renderer appends a line there per change: "frame 1440x1080"
 // for each new picture size, "put_Volume -602" for each volume.
 #include "BuiltinClasses.h"
+#include "VideoWindow.h"
 
 #include "FilterGraph/BaseFilter.h"
 #include "FilterGraph/Formats.h"
@@ -114,6 +116,7 @@ public:
             return;
         }
         m_surface.assign(data, data + size);
+        m_window.Show(data, m_width, m_height);
         if (m_width != m_shownWidth || m_height != m_shownHeight) {
             m_shownWidth = m_width;
             m_shownHeight = m_height;
@@ -146,32 +149,32 @@ public:
     HRESULT get_BackgroundPalette(LONG*) override { return E_NOTIMPL; }
     HRESULT put_Visible(LONG visible) override {
         m_visible = visible != 0 ? -1 : 0;
-        return S_OK;
+        return Place();
     }
     HRESULT get_Visible(LONG* visible) override { return Get(visible, m_visible); }
     HRESULT put_Left(LONG left) override {
         m_left = left;
-        return S_OK;
+        return Place();
     }
     HRESULT get_Left(LONG* left) override { return Get(left, m_left); }
     HRESULT put_Width(LONG width) override {
         m_windowWidth = width;
-        return S_OK;
+        return Place();
     }
     HRESULT get_Width(LONG* width) override { return Get(width, m_windowWidth); }
     HRESULT put_Top(LONG top) override {
         m_top = top;
-        return S_OK;
+        return Place();
     }
     HRESULT get_Top(LONG* top) override { return Get(top, m_top); }
     HRESULT put_Height(LONG height) override {
         m_windowHeight = height;
-        return S_OK;
+        return Place();
     }
     HRESULT get_Height(LONG* height) override { return Get(height, m_windowHeight); }
     HRESULT put_Owner(OAHWND owner) override {
         m_owner = owner;
-        return S_OK;
+        return Place();
     }
     HRESULT get_Owner(OAHWND* owner) override {
         if (owner == nullptr) {
@@ -202,7 +205,7 @@ public:
         m_top = top;
         m_windowWidth = width;
         m_windowHeight = height;
-        return S_OK;
+        return Place();
     }
     HRESULT GetWindowPosition(LONG* left, LONG* top, LONG* width, LONG* height) override {
         if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) {
@@ -223,6 +226,12 @@ public:
     HRESULT IsCursorHidden(LONG* hidden) override { return Get(hidden, 0); }
 
 private:
+    // The window follows the owner, the place and the visibility.
+    HRESULT Place() {
+        m_window.Place(static_cast<uintptr_t>(m_owner),
+                       RECT{m_left, m_top, m_left + m_windowWidth, m_top + m_windowHeight}, m_visible != 0);
+        return S_OK;
+    }
     static HRESULT Get(LONG* out, LONG value) {
         if (out == nullptr) {
             return E_POINTER;
@@ -250,6 +259,7 @@ private:
     LONG m_windowHeight = 0;
     OAHWND m_owner = 0;
     OAHWND m_drain = 0;
+    VideoWindow m_window; // goes first: its window lets the renderer's state go
 };
 
 class CSoundRenderer final : public CBaseFilter, public IBasicAudio {

@@ -50,7 +50,7 @@ public:
 
     HRESULT CheckInputType(const CMediaType* type) override {
         return type->majortype == MEDIATYPE_Stream && type->subtype == MEDIASUBTYPE_MPEG2_TRANSPORT ? S_OK
-                                                                                                   : S_FALSE;
+                                                                                                    : S_FALSE;
     }
     HRESULT Transform(IMediaSample* sample) override {
         BYTE* data = nullptr;
@@ -263,12 +263,14 @@ private:
         const bool sixty = (r[15] & 7) != 3;
         const uint32_t step = sixty ? 10 : 12;
         const bool boundary = (r[43] & 0x20) == 0;
+        // The frame's absolute track number (23 bits).
+        const uint32_t track = (uint32_t{r[4]} << 16 | uint32_t{r[3]} << 8 | r[2]) & 0x7FFFFF;
         if (boundary || m_entries.empty()) {
             if (!m_entries.empty() && m_entries.back().endTrack == kOpen) {
-                m_entries.back().endTrack = m_track;
+                m_entries.back().endTrack = track;
             }
             HdvScanEntry entry{};
-            entry.startTrack = m_track;
+            entry.startTrack = track;
             entry.endTrack = kOpen;
             entry.firstPicture = entry.secondPicture = ~uint64_t{0};
             entry.year = entry.month = entry.dayOfWeek = entry.day = entry.hour = entry.minute = 0xFFFF;
@@ -293,7 +295,7 @@ private:
             m_wantPicture = true;
         }
         ++m_framesInRecording;
-        m_track += step;
+        m_track = track + step; // where the frame's tracks end
         if (m_changed && m_started) {
             m_changed = false;
             NotifyEvent(EC_HDVSCAN_PROGRESS, 0, 0);
@@ -334,16 +336,21 @@ private:
             packet->size = static_cast<int>(elementary.size());
             if (avcodec_open2(context, codec, nullptr) == 0 && avcodec_send_packet(context, packet) == 0 &&
                 avcodec_send_packet(context, nullptr) == 0 && avcodec_receive_frame(context, frame) == 0) {
-                SwsContext* scaler = sws_getContext(frame->width, frame->height,
-                                                    static_cast<AVPixelFormat>(frame->format), width, height,
-                                                    AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+                SwsContext* scaler =
+                    sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                   width, height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
                 if (scaler != nullptr) {
+                    // Scaled into a buffer with room behind its last row in memory (libswscale may
+                    // write a little past a row's end), then copied into the caller's.
                     const int stride = static_cast<int>((width * 3 + 3) & ~3);
-                    uint8_t* planes[4] = {picture + static_cast<ptrdiff_t>(stride) * (height - 1), nullptr, nullptr,
-                                          nullptr};
+                    const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(height);
+                    std::vector<uint8_t> scaled(bytes + 64);
+                    uint8_t* planes[4] = {scaled.data() + static_cast<ptrdiff_t>(stride) * (height - 1), nullptr,
+                                          nullptr, nullptr};
                     int strides[4] = {-stride, 0, 0, 0};
                     sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
                     sws_freeContext(scaler);
+                    std::memcpy(picture, scaled.data(), bytes);
                     done = true;
                 }
             }

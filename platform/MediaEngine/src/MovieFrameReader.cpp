@@ -24,7 +24,9 @@ constexpr int kSeekAttempts = 4;
 
 struct MovieFrameReader::State {
     int streamIndex = -1;
+    const AVCodec* codec = nullptr;
     AVCodecContext* decoder = nullptr;
+    int reduction = 0;          // the decoder's lowres
     AVFrame* frame = nullptr;   // the frame decoded last
     AVFrame* pending = nullptr; // a decoded frame not yet returned
     AVPacket* packet = nullptr;
@@ -69,19 +71,16 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
     auto state = std::make_unique<State>();
     AVStream* stream = c->streams[index];
     state->streamIndex = index;
-    state->decoder = avcodec_alloc_context3(codec);
+    state->codec = codec;
     state->frame = av_frame_alloc();
     state->pending = av_frame_alloc();
     state->packet = av_packet_alloc();
-    if (!state->decoder || !state->frame || !state->pending || !state->packet ||
-        avcodec_parameters_to_context(state->decoder, stream->codecpar) < 0) {
+    reader->state_ = std::move(state);
+    if (!reader->state_->frame || !reader->state_->pending || !reader->state_->packet ||
+        !reader->OpenDecoder(0) || stream->codecpar->width <= 0 || stream->codecpar->height <= 0) {
         return nullptr;
     }
-    state->decoder->thread_count = 1;
-    if (avcodec_open2(state->decoder, codec, nullptr) < 0 || stream->codecpar->width <= 0 ||
-        stream->codecpar->height <= 0) {
-        return nullptr;
-    }
+    state = std::move(reader->state_);
     const AVCodecDescriptor* descriptor = avcodec_descriptor_get(codec->id);
     state->intraOnly = descriptor != nullptr && (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0;
     state->timeBase = stream->time_base;
@@ -119,6 +118,44 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
 }
 
 MovieFrameReader::~MovieFrameReader() = default;
+
+bool MovieFrameReader::OpenDecoder(int reduction) {
+    State& s = *state_;
+    avcodec_free_context(&s.decoder);
+    s.decoder = avcodec_alloc_context3(s.codec);
+    if (!s.decoder ||
+        avcodec_parameters_to_context(s.decoder, input_->Context()->streams[s.streamIndex]->codecpar) < 0) {
+        avcodec_free_context(&s.decoder);
+        return false;
+    }
+    s.decoder->thread_count = 1;
+    s.decoder->lowres = reduction;
+    if (avcodec_open2(s.decoder, s.codec, nullptr) < 0) {
+        avcodec_free_context(&s.decoder);
+        return false;
+    }
+    s.reduction = reduction;
+    return true;
+}
+
+int MovieFrameReader::MaxReduction() const {
+    // Only where every picture stands alone: reduced pictures that others are predicted from would
+    // carry their errors on to the end of the group.
+    return state_->intraOnly ? state_->codec->max_lowres : 0;
+}
+
+bool MovieFrameReader::SetReduction(int reduction) {
+    State& s = *state_;
+    reduction = std::clamp(reduction, 0, MaxReduction());
+    if (s.decoder && reduction == s.reduction) {
+        return true;
+    }
+    av_frame_unref(s.frame);
+    av_frame_unref(s.pending);
+    s.haveFrame = false;
+    s.endOfInput = false;
+    return OpenDecoder(reduction);
+}
 
 bool MovieFrameReader::Seek(int64_t targetPts) {
     if (av_seek_frame(input_->Context(), state_->streamIndex, targetPts, AVSEEK_FLAG_BACKWARD) < 0) {

@@ -30,6 +30,11 @@ public:
     bool DecodeNext(int width, int height, uint8_t* pixels, int stride);
     // The index of the frame decoded last (0 is the first frame of the movie), -1 before any decode.
     int64_t FrameIndex() const;
+    // Pictures decoded from now on at 1 / 2^reduction of the full size (rounded up) in each direction,
+    // where the decoder offers it and every picture stands alone (at most MaxReduction: DV, Motion
+    // JPEG); a change drops the frame decoded last. False when the decoder cannot be opened again.
+    bool SetReduction(int reduction);
+    int MaxReduction() const;
 
 private:
     MovieFrameReader() = default;
@@ -39,6 +44,7 @@ private:
     bool ReadFrame();
     int64_t TakeFrame();
     bool Scale(int width, int height, uint8_t* pixels, int stride);
+    bool OpenDecoder(int reduction);
 
     struct State;
     std::unique_ptr<FormatInput> input_;

@@ -90,12 +90,13 @@ void SetRateControl(AVCodecContext& video, const RenderPlan& plan) {
     }
 }
 
-void SetFieldOrder(AVCodecContext& video, RenderFieldOrder order) {
+void SetFieldOrder(AVCodecContext& video, RenderFieldOrder order, bool frameMotionOnly) {
     if (order == RenderFieldOrder::Progressive) {
         video.field_order = AV_FIELD_PROGRESSIVE;
         return;
     }
-    video.flags |= AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME;
+    // The field motion search is half the encoder's time; pictures of one instant gain nothing by it.
+    video.flags |= AV_CODEC_FLAG_INTERLACED_DCT | (frameMotionOnly ? 0 : AV_CODEC_FLAG_INTERLACED_ME);
     video.field_order = order == RenderFieldOrder::TopFirst ? AV_FIELD_TT : AV_FIELD_BB;
 }
 
@@ -199,7 +200,7 @@ void RenderOutput::OpenVideo(const RenderPlan& plan, const RenderSegmentStart* s
     if (plan.mpegRateControl) {
         SetRateControl(video, plan);
     }
-    SetFieldOrder(video, plan.fieldOrder);
+    SetFieldOrder(video, plan.fieldOrder, plan.frameMotionOnly);
     if (c.format && (c.format->oformat->flags & AVFMT_GLOBALHEADER)) {
         video.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }

@@ -123,6 +123,7 @@ void SetMpegVideo(RenderPlan& plan, const QivMpegVideoSettings& video) {
     plan.fieldOrder =
         progressive ? RenderFieldOrder::Progressive
                     : (video.topFieldFirst ? RenderFieldOrder::TopFirst : RenderFieldOrder::BottomFirst);
+    plan.frameMotionOnly = video.frameMotionOnly;
 }
 
 // The highest of `rates` (ascending) at or below `requested`, the lowest when all are above it.

@@ -27,6 +27,7 @@ struct RenderPlan {
     // order of pictures made from progressive ones. A fixed order (DV) is converted to.
     RenderFieldOrder fieldOrder = RenderFieldOrder::Progressive;
     bool fieldOrderFixed = false;
+    bool frameMotionOnly = false; // an interlaced output's motion searched between whole pictures only
     // A stream for a DVD: pictures at the rate of the system its line count names, 48 kHz sound.
     bool dvdBound = false;
     bool mpegRateControl = false; // the MPEG settings below apply

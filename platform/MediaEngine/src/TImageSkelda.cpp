@@ -174,7 +174,27 @@ int TImageSkelda::Decode(uint32_t milliseconds, int width, int height) {
 }
 
 int TImageSkelda::GetImage(uint32_t milliseconds) {
-    return m_reader ? Decode(milliseconds, m_reader->Width(), m_reader->Height()) : kFailed;
+    if (!m_reader || !m_reader->SetReduction(0)) {
+        return kFailed;
+    }
+    return Decode(milliseconds, m_reader->Width(), m_reader->Height());
+}
+
+int TImageSkelda::GetImageForSize(uint32_t milliseconds, int width, int height) {
+    if (!m_reader) {
+        return kFailed;
+    }
+    int reduction = 0;
+    const auto reduced = [](int size, int by) { return (size + (1 << by) - 1) >> by; };
+    while (reduction < m_reader->MaxReduction() && reduced(m_reader->Width(), reduction + 1) >= width &&
+           reduced(m_reader->Height(), reduction + 1) >= height) {
+        ++reduction;
+    }
+    if (!m_reader->SetReduction(reduction)) {
+        return kFailed;
+    }
+    return Decode(milliseconds, reduced(m_reader->Width(), reduction),
+                  reduced(m_reader->Height(), reduction));
 }
 
 int TImageSkelda::GetPreview(int width, int height) {
@@ -189,6 +209,9 @@ int TImageSkelda::GetPreview(int width, int height) {
     }
     if (fittedWidth > m_reader->Width() || fittedHeight > m_reader->Height()) {
         return GetImage(0); // never larger than the full picture
+    }
+    if (!m_reader->SetReduction(0)) {
+        return kFailed;
     }
     return Decode(0, fittedWidth, fittedHeight);
 }

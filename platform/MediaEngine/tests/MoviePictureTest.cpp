@@ -4,6 +4,7 @@
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 
+#include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImageGenerator.h"
 #include "TBaseU/TMovieImageProvider.h"
 #include "TBaseU/TRect.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -26,6 +28,7 @@ bool SamePixels(const TImage& a, const TImage& b) {
 struct MovieCase {
     const char* file;
     int frameAtOneSecond; // the frame shown at 1000 ms: 29 at 29.97 fps, 25 at 25 fps
+    bool decodesReduced;  // its pictures stand alone and are decoded at a half, a quarter or an eighth
     friend void PrintTo(const MovieCase& c, std::ostream* out) {
         *out << c.file;
     } // test output names the file
@@ -88,6 +91,45 @@ TEST_P(MoviePicture, AReducedDecodeHasTheFittedSize) {
     EXPECT_EQ(movie_.GetHeight(), height);
 }
 
+// A picture for drawing small: a quarter of the size where the decoder offers it (never smaller than
+// asked), the same frame as a whole decode and like it scaled down; a whole decode after it is whole.
+TEST_P(MoviePicture, APictureForASmallBoxIsDecodedSmallButNotSmallerThanTheBox) {
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(movie_.GetDimension(&width, &height), 0);
+    ASSERT_EQ(movie_.GetImage(1000), 0);
+    TImage whole(movie_);
+    const uint32_t frame = CurrentFrame();
+    const int boxWidth = width / 4;
+    const int boxHeight = height / 4;
+    ASSERT_EQ(movie_.GetImageForSize(1000, boxWidth, boxHeight), 0);
+    EXPECT_EQ(CurrentFrame(), frame);
+    EXPECT_GE(movie_.GetWidth(), boxWidth);
+    EXPECT_GE(movie_.GetHeight(), boxHeight);
+    if (GetParam().decodesReduced) {
+        EXPECT_EQ(movie_.GetWidth(), (width + 3) / 4);
+        EXPECT_EQ(movie_.GetHeight(), (height + 3) / 4);
+        ASSERT_TRUE(TEffectImage::Resize(&whole, movie_.GetWidth(), movie_.GetHeight()));
+        int64_t apart = 0;
+        for (int y = 0; y < movie_.GetHeight(); ++y) {
+            for (int x = 0; x < movie_.GetWidth() * 3; ++x) {
+                apart += std::abs(movie_.GetLine(y)[x] - whole.GetLine(y)[x]);
+            }
+        }
+        EXPECT_LT(apart / (movie_.GetWidth() * movie_.GetHeight() * 3), 8) << "the picture scaled down";
+    } else {
+        EXPECT_EQ(movie_.GetWidth(), width);
+        EXPECT_EQ(movie_.GetHeight(), height);
+    }
+    // A box a pixel wider than a quarter takes the half size.
+    ASSERT_EQ(movie_.GetImageForSize(1000, (width + 3) / 4 + 1, boxHeight), 0);
+    EXPECT_EQ(movie_.GetWidth(), GetParam().decodesReduced ? (width + 1) / 2 : width);
+    ASSERT_EQ(movie_.GetImage(0), 0);
+    EXPECT_EQ(movie_.GetWidth(), width);
+    EXPECT_EQ(movie_.GetHeight(), height);
+    EXPECT_EQ(CurrentFrame(), 0u);
+}
+
 // A movie read frame after frame by time (as a menu reads its background) shows at every position what
 // a fresh seek to that position shows, from the start and from a position reached by a seek.
 TEST_P(MoviePicture, ReadingOnByTimeShowsWhatASeekShows) {
@@ -119,10 +161,12 @@ TEST_P(MoviePicture, APositionPastTheEndGivesTheLastFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, MoviePicture,
-                         testing::Values(MovieCase{"dv_ntsc.dv", 29}, MovieCase{"dv_pal_wide.avi", 25},
-                                         MovieCase{"dvd.vob", 29}, MovieCase{"mpeg1.mpg", 25},
-                                         MovieCase{"sd.ts", 29}, MovieCase{"phone_25.mp4", 25},
-                                         MovieCase{"camera_60.avi", 60}, MovieCase{"film_23976.mkv", 23}),
+                         testing::Values(MovieCase{"dv_ntsc.dv", 29, true},
+                                         MovieCase{"dv_pal_wide.avi", 25, true},
+                                         MovieCase{"dvd.vob", 29, false}, MovieCase{"mpeg1.mpg", 25, false},
+                                         MovieCase{"sd.ts", 29, false}, MovieCase{"phone_25.mp4", 25, false},
+                                         MovieCase{"camera_60.avi", 60, false},
+                                         MovieCase{"film_23976.mkv", 23, false}),
                          MediaFixtures::FixtureCaseName());
 
 TEST(MoviePictureDisplay, TheDisplaySizeIsTheCodedHeightAtThePicturesAspect) {

@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/motion_vector.h>
 }
 
 #include <algorithm>
@@ -79,6 +80,14 @@ void Drain(Decoding& decoding, RenderedFile& file) {
         if (decoding.frame->interlaced_frame) {
             ++(file.topFieldFirst ? file.topFirstPictures : file.bottomFirstPictures);
         }
+        // A field prediction in a frame picture is exported as two vectors of 16 x 8 blocks.
+        if (const AVFrameSideData* vectors =
+                av_frame_get_side_data(decoding.frame, AV_FRAME_DATA_MOTION_VECTORS)) {
+            const auto* vector = reinterpret_cast<const AVMotionVector*>(vectors->data);
+            for (size_t i = 0; i < vectors->size / sizeof(AVMotionVector); ++i) {
+                file.fieldMotionVectors += vector[i].w == 16 && vector[i].h == 8 ? 1 : 0;
+            }
+        }
         av_frame_unref(decoding.frame);
     }
 }
@@ -109,6 +118,7 @@ RenderedFile ReadRendered(const std::string& path) {
         decoding.codec = avcodec_alloc_context3(decoder);
         avcodec_parameters_to_context(decoding.codec, parameters);
         decoding.codec->thread_count = 1;
+        decoding.codec->flags2 |= AV_CODEC_FLAG2_EXPORT_MVS;
         avcodec_open2(decoding.codec, decoder, nullptr);
     }
     if (audio >= 0) {

@@ -21,6 +21,7 @@ struct RenderedFile {
     bool topFieldFirst = false;   // of the last picture
     int64_t topFirstPictures = 0; // interlaced pictures of each field order
     int64_t bottomFirstPictures = 0;
+    int64_t fieldMotionVectors = 0; // of macroblocks predicted field by field in frame pictures (MPEG)
     int rateNumerator = 0; // the video's frame rate as the demuxer and decoder see it
     int rateDenominator = 1;
     std::string audioCodec; // empty without sound

@@ -169,6 +169,28 @@ void Render(const QivRenderRequest& request, RecordingNotify& notify, int64_t in
     RenderClips(request, notify, "dv_ntsc.avi", {{in, out}});
 }
 
+TEST(RenderTest, DrawnPicturesAreSearchedForMotionFrameByFrameOnly) {
+    // The DV fixture's fields move apart: searched field by field, some blocks are predicted that way.
+    // Pictures that each show one instant are searched as whole pictures and stay interlaced.
+    for (const bool frameMotionOnly : {false, true}) {
+        SCOPED_TRACE(frameMotionOnly ? "frame motion only" : "field motion too");
+        const std::string output = Scratch(frameMotionOnly ? "frames.mpg" : "fields.mpg");
+        QivMpegRenderSettings mpeg = MpegSettings(output, 720, 480, QIV_MPEG_VIDEO_2);
+        mpeg.mpegVideo.frameMotionOnly = frameMotionOnly;
+        RecordingNotify notify;
+        Render(MpegRequest(QIV_RENDER_STREAM_MPEG2_PROGRAM, mpeg), notify);
+        ASSERT_EQ(notify.endValue, QIV_RENDER_END_COMPLETED);
+        const RenderTesting::RenderedFile file = ReadRendered(output);
+        EXPECT_EQ(file.frames, 30);
+        EXPECT_TRUE(file.interlaced);
+        if (frameMotionOnly) {
+            EXPECT_EQ(file.fieldMotionVectors, 0);
+        } else {
+            EXPECT_GT(file.fieldMotionVectors, 0);
+        }
+    }
+}
+
 TEST(RenderTest, DvdProgramStreamCarriesTheRequestedPictureMatricesAndFrames) {
     const std::string output = Scratch("dvd.mpg");
     RecordingNotify notify;

@@ -540,9 +540,10 @@ BOOL CWnd::CreateEx(DWORD exStyle, const char16_t* className, const char16_t* wi
         return FALSE;
     }
     // A class of ours meets the object at its first message; any other class is subclassed once made.
+    // The class is the one the creating module finds.
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    const bool ours = GetClassInfoExW(nullptr, createStruct.lpszClass, &windowClass) &&
+    const bool ours = GetClassInfoExW(createStruct.hInstance, createStruct.lpszClass, &windowClass) &&
                       windowClass.lpfnWndProc == &AfxWndProc;
     _AFX_THREAD_STATE* thread = AfxGetThreadState();
     CWnd* outer = thread->m_pWndInit;

@@ -257,6 +257,18 @@ void ContentObject::WatchLiveNotices(uint64_t generation, int64_t next) {
     }
 }
 
+int32_t ContentObject::GetNubmerOfPropertyByName(const char16_t* name, int32_t& count) {
+    return GetPropertyCount(name, count);
+}
+
+int32_t ContentObject::IsPlayingAllowed(int32_t, int32_t&) {
+    return VC_E_STATE;
+}
+
+int32_t ContentObject::IsDownloadingAllowed(int32_t, int32_t&) {
+    return VC_E_STATE;
+}
+
 CVcExternalInputObject* ContentObject::AsExternalInput() {
     return type_ == VC_CONTENT_TYPE_EXTERNAL_INPUT ? this : nullptr;
 }

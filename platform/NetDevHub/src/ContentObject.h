@@ -31,6 +31,10 @@ public:
     int32_t GetChild(int32_t index, CVcContentBaseObject** child) override;
     int32_t RegisterLiveStreamCallback(VcLiveStreamCallback callback, void* context) override;
     CVcExternalInputObject* AsExternalInput() override;
+    int32_t GetNubmerOfPropertyByName(const char16_t* name, int32_t& count) override;
+    // A live server's objects are not browsed: VC_E_STATE.
+    int32_t IsPlayingAllowed(int32_t index, int32_t& allowed) override;
+    int32_t IsDownloadingAllowed(int32_t index, int32_t& allowed) override;
 
     int32_t GetInputCount(int32_t& count) override;
     int32_t GetInput(int32_t index, int32_t& handle) override;

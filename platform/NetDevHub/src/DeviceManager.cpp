@@ -32,7 +32,7 @@ std::string BaseAddress(std::u16string_view entry) {
 
 } // namespace
 
-DeviceManager::DeviceManager() : servers_(library_) {}
+DeviceManager::DeviceManager() : servers_(library_), serverList_(library_) {}
 
 DeviceManager::~DeviceManager() {
     library_.closing.store(true);
@@ -111,6 +111,76 @@ int32_t DeviceManager::Stop() {
     searching_.store(false);
     searchGeneration_.fetch_add(1);
     servers_.DropContentRequests();
+    return VC_OK;
+}
+
+int32_t DeviceManager::SetClientIdentity(const char16_t* interfaceVersion, const char16_t* hostName,
+                                         const char16_t* maker, const char16_t* product,
+                                         const char16_t* productVersion) {
+    if (library_.log.Call("SetClientIdentity", {Text(interfaceVersion), Text(hostName), Text(maker),
+                                                Text(product), Text(productVersion)})) {
+        return VC_REFUSED;
+    }
+    initialised_ = true;
+    return VC_OK;
+}
+
+int32_t DeviceManager::StartService(int32_t mediaClass) {
+    if (library_.log.Call("StartService", {NumberText(mediaClass)})) {
+        return VC_REFUSED;
+    }
+    if (mediaClass != 1 && mediaClass != 2 && mediaClass != 4) {
+        return VC_E_ARGUMENT;
+    }
+    if (!initialised_) {
+        return VC_E_STATE;
+    }
+    serviceStarted_ = true;
+    return VC_OK;
+}
+
+int32_t DeviceManager::Activate() {
+    return library_.log.Call("Activate", {}) ? VC_REFUSED : VC_OK;
+}
+
+int32_t DeviceManager::GetServerList(int32_t mediaClass, IVcServerList** list) {
+    if (library_.log.Call("GetServerList", {NumberText(mediaClass)})) {
+        return VC_REFUSED;
+    }
+    if (list == nullptr) {
+        return VC_E_ARGUMENT;
+    }
+    if (!serviceStarted_) {
+        return VC_E_STATE;
+    }
+    *list = &serverList_;
+    return VC_OK;
+}
+
+int32_t DeviceManager::GetServiceState() {
+    if (library_.log.Call("GetServiceState", {})) {
+        return VC_REFUSED;
+    }
+    return serviceStarted_ ? 0 : 3;
+}
+
+int32_t DeviceManager::SearchServers() {
+    if (library_.log.Call("SearchServers", {})) {
+        return VC_REFUSED;
+    }
+    if (!serviceStarted_) {
+        return VC_E_STATE;
+    }
+    std::vector<std::string> bases;
+    for (const std::u16string& entry : SplitList(ReadSetting(u"Servers"))) {
+        const std::string base = BaseAddress(entry);
+        if (base.empty()) {
+            library_.log.Note("Skipped", {entry});
+        } else {
+            bases.push_back(base);
+        }
+    }
+    serverList_.Search(bases);
     return VC_OK;
 }
 

@@ -4,6 +4,7 @@
 #include "NetDevHub/IVcDeviceManager.h"
 
 #include "Library.h"
+#include "MediaServer.h"
 #include "ServerManager.h"
 
 #include <atomic>
@@ -25,6 +26,14 @@ public:
     int32_t GetServerManager(int32_t value, IVcServerManager** serverManager) override;
     int32_t StartSearching() override;
     int32_t Stop() override;
+    int32_t SetClientIdentity(const char16_t* interfaceVersion, const char16_t* hostName,
+                              const char16_t* maker, const char16_t* product,
+                              const char16_t* productVersion) override;
+    int32_t StartService(int32_t mediaClass) override;
+    int32_t Activate() override;
+    int32_t GetServerList(int32_t mediaClass, IVcServerList** list) override;
+    int32_t GetServiceState() override;
+    int32_t SearchServers() override;
 
     // Reads the description at `descriptionUrl` and announces the server, whose requests then go to
     // `baseUrl`, unless search `generation` has ended meanwhile. On a worker thread.
@@ -35,6 +44,8 @@ public:
 private:
     Library library_;
     ServerManager servers_;
+    ServerList serverList_;
+    bool serviceStarted_ = false;
     bool initialised_ = false;
     bool started_ = false;
     // Counts searches and stops: a search's threads deliver only while it is the current one.

@@ -77,6 +77,11 @@ void InitialiseOnce() {
 
 int32_t HttpRequest(const std::string& url, HttpMethod method, const std::function<bool()>& cancelled,
                     std::string& body) {
+    return HttpRequest(url, method, cancelled, body, {});
+}
+
+int32_t HttpRequest(const std::string& url, HttpMethod method, const std::function<bool()>& cancelled,
+                    std::string& body, const std::vector<std::string>& headers) {
     InitialiseOnce();
     body.clear();
     CURL* curl = curl_easy_init();
@@ -98,10 +103,18 @@ int32_t HttpRequest(const std::string& url, HttpMethod method, const std::functi
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, 0L);
     }
+    curl_slist* lines = nullptr;
+    for (const std::string& header : headers) {
+        lines = curl_slist_append(lines, header.c_str());
+    }
+    if (lines != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
+    }
     const CURLcode code = Perform(curl, cancelled);
     long httpStatus = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &httpStatus);
     curl_easy_cleanup(curl);
+    curl_slist_free_all(lines);
     if (code != CURLE_OK || transfer.tooLarge || httpStatus != 200) {
         body.clear();
         return VC_E_TRANSFER;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace NetDevHub {
 
@@ -16,6 +17,9 @@ enum class HttpMethod { Get, Post };
 // transfer runs) answers true. Blocks the calling thread; any thread.
 int32_t HttpRequest(const std::string& url, HttpMethod method, const std::function<bool()>& cancelled,
                     std::string& body);
+// The same with these header lines ("Name: value") sent along.
+int32_t HttpRequest(const std::string& url, HttpMethod method, const std::function<bool()>& cancelled,
+                    std::string& body, const std::vector<std::string>& headers);
 
 // `text` as one percent-encoded path segment or query value (UTF-8; only A-Z a-z 0-9 - . _ ~ stay).
 std::string EscapeUrlPart(std::u16string_view text);

@@ -23,6 +23,23 @@ bool ReadOwnForm(const AnswerElement& server, VC_SERVER_INFO& info) {
         read.stateFlag = static_cast<uint8_t>(number);
     }
     read.liveFlag = server.AttributeText("live") == u"1" ? 1 : 0;
+    if (server.AttributeNumber("kind", INT32_MIN, INT32_MAX, number)) {
+        read.kind = static_cast<int32_t>(number);
+        read.hasKind = true;
+    }
+    if (server.AttributeNumber("first", 0, UINT8_MAX, number)) {
+        read.firstFlag = static_cast<uint8_t>(number);
+    }
+    if (server.AttributeNumber("second", 0, UINT8_MAX, number)) {
+        read.secondFlag = static_cast<uint8_t>(number);
+    }
+    for (const AnswerElement& protocol : server.children) {
+        if (protocol.name == "protocol") {
+            const std::u16string protocolInfo = protocol.AttributeText("info");
+            read.protocolInfos.emplace_back(protocolInfo.c_str());
+        }
+    }
+    read.protocolInfoCount = static_cast<int32_t>(read.protocolInfos.size());
     info = read;
     return true;
 }

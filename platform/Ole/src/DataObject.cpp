@@ -131,10 +131,10 @@ HRESULT OleDataCache::Set(const FORMATETC& format, STGMEDIUM* medium, bool relea
     }
     FORMATETC key = format;
     key.ptd = nullptr;
-    key.lindex = -1;
     key.tymed = TYMED_HGLOBAL;
     auto same = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-        return entry.format.cfFormat == key.cfFormat && entry.format.dwAspect == key.dwAspect;
+        return entry.format.cfFormat == key.cfFormat && entry.format.dwAspect == key.dwAspect &&
+               entry.format.lindex == key.lindex;
     });
     if (same != m_entries.end()) {
         ReleaseStgMedium(&same->medium);
@@ -159,9 +159,10 @@ const OleDataCache::Entry* OleDataCache::Find(const FORMATETC& format, HRESULT* 
             *why = DV_E_TYMED;
             return nullptr;
         }
-        if (format.lindex != -1) {
+        // One entry per part ("FileContents" of each described file): the index must match.
+        if (entry.format.lindex != format.lindex) {
             *why = DV_E_LINDEX;
-            return nullptr;
+            continue;
         }
         *why = S_OK;
         return &entry;

@@ -99,6 +99,40 @@ TEST(OleDataObject, KeepsBlocksByFormatAndHandsOutCopies) {
     EXPECT_EQ(data->Release(), 0u);
 }
 
+TEST(OleDataObject, EachPartOfAFormatIsAnEntryOfItsOwn) {
+    // "FileContents" keeps one block per described file, asked for by its index.
+    IDataObject* data = nullptr;
+    ASSERT_EQ(CreateOleDataObject(&data), S_OK);
+    const CLIPFORMAT contents = 0xC321;
+    for (LONG index : {0, 1}) {
+        FORMATETC part{contents, nullptr, DVASPECT_CONTENT, index, TYMED_HGLOBAL};
+        STGMEDIUM medium{TYMED_HGLOBAL, TextBlock(index == 0 ? u"first" : u"second"), nullptr};
+        ASSERT_EQ(data->SetData(&part, &medium, TRUE), S_OK);
+    }
+    FORMATETC replaced{contents, nullptr, DVASPECT_CONTENT, 1, TYMED_HGLOBAL};
+    STGMEDIUM again{TYMED_HGLOBAL, TextBlock(u"second again"), nullptr};
+    ASSERT_EQ(data->SetData(&replaced, &again, TRUE), S_OK);
+    struct {
+        LONG index;
+        HRESULT answer;
+        const char16_t* text;
+    } const parts[] = {{0, S_OK, u"first"},
+                       {1, S_OK, u"second again"},
+                       {2, DV_E_LINDEX, nullptr},
+                       {-1, DV_E_LINDEX, nullptr}};
+    for (const auto& part : parts) {
+        FORMATETC format{contents, nullptr, DVASPECT_CONTENT, part.index, TYMED_HGLOBAL};
+        EXPECT_EQ(data->QueryGetData(&format), part.answer) << part.index;
+        STGMEDIUM got;
+        EXPECT_EQ(data->GetData(&format, &got), part.answer) << part.index;
+        if (part.text) {
+            EXPECT_EQ(TextOf(got.hGlobal), part.text);
+            ReleaseStgMedium(&got);
+        }
+    }
+    EXPECT_EQ(data->Release(), 0u);
+}
+
 TEST(OleDataObject, OffersDroppedFilesAsCfHdrop) {
     IDataObject* data = nullptr;
     ASSERT_EQ(CreateFileDropDataObject({u"/home/ann/a.mpg", u"/home/ann/Été.vob"}, {7, 9}, &data), S_OK);

@@ -4,6 +4,7 @@
 #include "os/Path.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace Velmora {
@@ -123,6 +124,25 @@ bool ReadDropFiles(const void* data, size_t bytes, std::vector<std::u16string>& 
     if (!ReadNames(static_cast<const BYTE*>(data), bytes, &paths, nullptr)) {
         paths.clear();
         return false;
+    }
+    return true;
+}
+
+bool ReadFileGroupDescriptor(const void* data, size_t bytes, std::vector<FILEDESCRIPTORW>& files) {
+    files.clear();
+    constexpr size_t kHeader = offsetof(FILEGROUPDESCRIPTORW, fgd);
+    if (data == nullptr || bytes < kHeader) {
+        return false;
+    }
+    UINT count = 0;
+    std::memcpy(&count, data, sizeof count);
+    if (count > (bytes - kHeader) / sizeof(FILEDESCRIPTORW)) {
+        return false;
+    }
+    files.resize(count);
+    std::memcpy(files.data(), static_cast<const BYTE*>(data) + kHeader, count * sizeof(FILEDESCRIPTORW));
+    for (FILEDESCRIPTORW& file : files) {
+        file.cFileName[MAX_PATH - 1] = 0;
     }
     return true;
 }

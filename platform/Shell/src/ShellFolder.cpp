@@ -145,7 +145,8 @@ HRESULT ShellAttributesOf(const ShellTarget& target, const std::vector<Item>& it
         attributes = kFolder;
         return S_OK;
     case ShellPlace::Network:
-        attributes = SFGAO_FOLDER;
+        // Shares would lie below it (none are reached here): an ancestor of file-system folders.
+        attributes = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
         return S_OK;
     case ShellPlace::Drive:
         attributes = kFolder | SFGAO_CANLINK;

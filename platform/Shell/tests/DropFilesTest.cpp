@@ -3,10 +3,53 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace Velmora {
 namespace {
+
+TEST(DropFiles, AFileGroupDescriptorKeepsTheWin32LayoutAndIsReadOnlyWhole) {
+    EXPECT_EQ(offsetof(FILEDESCRIPTORW, dwFileAttributes), 36u);
+    EXPECT_EQ(offsetof(FILEDESCRIPTORW, ftLastWriteTime), 56u);
+    EXPECT_EQ(offsetof(FILEDESCRIPTORW, nFileSizeLow), 68u);
+    EXPECT_EQ(offsetof(FILEDESCRIPTORW, cFileName), 72u);
+    EXPECT_EQ(offsetof(FILEGROUPDESCRIPTORW, fgd), 4u);
+    EXPECT_EQ(std::u16string(CFSTR_FILEDESCRIPTORW), u"FileGroupDescriptorW");
+    EXPECT_EQ(std::u16string(CFSTR_FILECONTENTS), u"FileContents");
+    EXPECT_EQ(std::u16string(CFSTR_SHELLIDLIST), u"Shell IDList Array");
+
+    std::vector<BYTE> block(4 + 2 * sizeof(FILEDESCRIPTORW), 0);
+    const UINT two = 2;
+    std::memcpy(block.data(), &two, sizeof two);
+    FILEDESCRIPTORW first{};
+    first.dwFlags = FD_FILESIZE | FD_UNICODE;
+    first.nFileSizeLow = 1234;
+    std::memcpy(first.cFileName, u"clip.mpg", sizeof(u"clip.mpg"));
+    FILEDESCRIPTORW second{};
+    for (char16_t& unit : second.cFileName) {
+        unit = u'x'; // no ending zero
+    }
+    std::memcpy(block.data() + 4, &first, sizeof first);
+    std::memcpy(block.data() + 4 + sizeof first, &second, sizeof second);
+    std::vector<FILEDESCRIPTORW> files;
+    ASSERT_TRUE(ReadFileGroupDescriptor(block.data(), block.size(), files));
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(std::u16string(files[0].cFileName), u"clip.mpg");
+    EXPECT_EQ(files[0].nFileSizeLow, 1234u);
+    EXPECT_EQ(std::u16string(files[1].cFileName).size(), MAX_PATH - 1) << "cut before the block's end";
+
+    // A count the block cannot hold reads nothing.
+    EXPECT_FALSE(ReadFileGroupDescriptor(block.data(), block.size() - 1, files));
+    EXPECT_TRUE(files.empty());
+    EXPECT_FALSE(ReadFileGroupDescriptor(block.data(), 3, files));
+    EXPECT_FALSE(ReadFileGroupDescriptor(nullptr, 100, files));
+    const UINT huge = 0xFFFFFFFF;
+    std::memcpy(block.data(), &huge, sizeof huge);
+    EXPECT_FALSE(ReadFileGroupDescriptor(block.data(), block.size(), files));
+}
 
 TEST(DropFiles, TwoWidePathsMakeTheRecordTheQueriesRead) {
     HDROP drop = CreateDropFiles({u"/home/ann/Clips/a.mpg", u"/home/ann/Clips/Été.mov"}, {12, 34});

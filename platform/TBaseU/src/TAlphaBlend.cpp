@@ -5,6 +5,7 @@
 #include "TBaseU/TImage.h"
 
 #include <cstring>
+#include <vector>
 
 using TBaseUDetail::ClipBlock;
 using TBaseUDetail::ClippedBlock;
@@ -15,6 +16,55 @@ namespace {
 int PixelBytes(const TImage& image) {
     const int bits = image.GetBitCount();
     return bits == 24 || bits == 32 ? bits / 8 : 0;
+}
+
+// A row of 32-bit pixels blended by their own alpha times k / 255 onto 24-bit ones: the colours and
+// alphas are first laid out byte for byte, then mixed in 16-bit lanes. Mix at alpha 0 keeps a byte and
+// at 255 gives the source's, so no pixel needs a case of its own; a row wholly clear is left and one
+// wholly opaque copied.
+void BlendArgbRow(uint8_t* out, const uint8_t* in, size_t width, unsigned k) {
+    thread_local std::vector<uint8_t> alphas;
+    thread_local std::vector<uint8_t> colours;
+    thread_local std::vector<uint8_t> weights;
+    alphas.resize(width);
+    uint8_t* __restrict alpha = alphas.data();
+    unsigned lowest = 255;
+    unsigned highest = 0;
+    for (size_t i = 0; i < width; ++i) {
+        // in[3] x k / 255, exactly: the product stays below 65535.
+        const uint8_t a = TBaseUDetail::Divide255(static_cast<uint32_t>(in[4 * i + 3]) * k);
+        lowest = a < lowest ? a : lowest;
+        highest = a > highest ? a : highest;
+        alpha[i] = a;
+    }
+    if (highest == 0) {
+        return;
+    }
+    if (lowest == 255) {
+        for (size_t i = 0; i < width; ++i) {
+            out[3 * i] = in[4 * i];
+            out[3 * i + 1] = in[4 * i + 1];
+            out[3 * i + 2] = in[4 * i + 2];
+        }
+        return;
+    }
+    colours.resize(width * 3);
+    weights.resize(width * 3);
+    uint8_t* __restrict colour = colours.data();
+    uint8_t* __restrict weight = weights.data();
+    for (size_t i = 0; i < width; ++i) {
+        colour[3 * i] = in[4 * i];
+        colour[3 * i + 1] = in[4 * i + 1];
+        colour[3 * i + 2] = in[4 * i + 2];
+        weight[3 * i] = alpha[i];
+        weight[3 * i + 1] = alpha[i];
+        weight[3 * i + 2] = alpha[i];
+    }
+    for (size_t j = 0; j < 3 * width; ++j) {
+        const auto a = static_cast<uint16_t>(weight[j]);
+        const auto t = static_cast<uint16_t>(colour[j] * a + out[j] * static_cast<uint16_t>(255 - a) + 127);
+        out[j] = TBaseUDetail::Divide255(t);
+    }
 }
 
 } // namespace
@@ -49,6 +99,10 @@ bool TAlphaBlend::BltAlpha(TImage* destination, int x, int y, int width, int hei
             } else {
                 MixBytes(out, in, static_cast<size_t>(b.width) * 3, k);
             }
+            continue;
+        }
+        if (sb == 4 && db == 3) {
+            BlendArgbRow(out, in, static_cast<size_t>(b.width), k);
             continue;
         }
         for (int i = 0; i < b.width; ++i, in += sb, out += db) {

@@ -182,6 +182,10 @@ int TImage::GetPreview(int /*width*/, int /*height*/) {
     return IsValid() ? 0 : -1;
 }
 
+int TImage::GetImageForSize(uint32_t milliseconds, int /*width*/, int /*height*/) {
+    return GetImage(milliseconds);
+}
+
 int TImage::GetNextImage() {
     return -1;
 }

@@ -83,6 +83,40 @@ INSTANTIATE_TEST_SUITE_P(
                   Argb(128, 100, 50, 25)}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A 32-bit source over a 24-bit picture, for every source alpha and a spread of constants and colours:
+// each byte is Mix(source, destination, alpha x constant / 255), whichever way a row is blended.
+TEST(TAlphaBlend, EveryAlphaOfA32BitSourceMixesAsThePixelRuleSays) {
+    // Rows 0 to 2 hold every alpha, row 3 only opaque pixels and row 4 only clear ones.
+    TImage source;
+    ASSERT_TRUE(source.Create(256, 5, TPixelFormatARGB32));
+    for (int y = 0; y < 5; ++y) {
+        uint8_t* p = source.GetLine(y);
+        for (int x = 0; x < 256; ++x, p += 4) {
+            p[0] = static_cast<uint8_t>(x * 7 + y);
+            p[1] = static_cast<uint8_t>(255 - x);
+            p[2] = static_cast<uint8_t>(x * 13 + 5 * y);
+            p[3] = static_cast<uint8_t>(y == 3 ? 255 : y == 4 ? 0 : x);
+        }
+    }
+    for (const int constant : {1, 64, 128, 200, 254, 255}) {
+        SCOPED_TRACE(constant);
+        const TImage before = MakePattern(256, 5, TPixelFormatRGB24);
+        TImage destination = before;
+        ASSERT_TRUE(TAlphaBlend::BltAlpha(&destination, 0, 0, 256, 5, &source, 0, 0, constant));
+        for (int y = 0; y < 5; ++y) {
+            for (int x = 0; x < 256; ++x) {
+                const uint8_t* in = source.GetLine(y) + 4 * x;
+                const unsigned a = in[3] * static_cast<unsigned>(constant) / 255;
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(destination.GetLine(y)[3 * x + c],
+                              TBaseUDetail::Mix(in[c], before.GetLine(y)[3 * x + c], a))
+                        << x << "," << y << " byte " << c;
+                }
+            }
+        }
+    }
+}
+
 TEST(TAlphaBlend, ConstantAlphaOnAnOpaqueSourceAndClipping) {
     const TImage source = Solid(4, 4, TPixelFormatRGB24, Argb(255, 200, 100, 50));
     TImage destination = Solid(3, 3, TPixelFormatRGB24, 0);

@@ -187,6 +187,54 @@ void FramePress(const std::shared_ptr<Window>& window, WPARAM hit, LPARAM lParam
     }
 }
 
+// The keyboard's way into the menus: Alt or F10 pressed and released alone is SC_KEYMENU 0 to the
+// top-level window, Alt with a character SC_KEYMENU with the character (Alt+Space from a child goes
+// to its parent as WM_SYSCHAR, so the top-level window's system menu gets it); Alt+F4 closes.
+void MenuKeys(HWND handle, const Window& window, UINT message, WPARAM wParam, LPARAM lParam) {
+    constexpr LPARAM kAlt = LPARAM(1) << 29;
+    constexpr LPARAM kWasDown = LPARAM(1) << 30;
+    UINT& menuKey = Ui::CurrentQueue()->input.menuKey;
+    switch (message) {
+    case WM_SYSKEYDOWN:
+        if (lParam & kWasDown) {
+            return; // a repeat changes nothing
+        }
+        if (wParam == VK_MENU) {
+            menuKey = VK_MENU;
+        } else if (wParam == VK_F10 && !(lParam & kAlt) && GetKeyState(VK_SHIFT) >= 0 &&
+                   GetKeyState(VK_CONTROL) >= 0) {
+            menuKey = VK_F10;
+        } else {
+            menuKey = 0;
+            if (wParam == VK_F4 && (lParam & kAlt)) {
+                HWND top = GetAncestor(handle, GA_ROOT);
+                SendMessageW(top ? top : handle, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+        }
+        return;
+    case WM_SYSKEYUP:
+        if (menuKey != 0 && menuKey == wParam) {
+            menuKey = 0;
+            HWND top = GetAncestor(handle, GA_ROOT);
+            SendMessageW(top ? top : handle, WM_SYSCOMMAND, SC_KEYMENU, 0);
+        }
+        return;
+    default: // WM_SYSCHAR
+        menuKey = 0;
+        if (!(lParam & kAlt) || wParam == 0 || wParam == u'\t' || wParam == 0x1B) {
+            return;
+        }
+        if (wParam == u' ' && (window.style & WS_CHILD)) {
+            if (HWND parent = ParentOf(window)) {
+                SendMessageW(parent, WM_SYSCHAR, wParam, lParam);
+            }
+            return;
+        }
+        SendMessageW(handle, WM_SYSCOMMAND, SC_KEYMENU, static_cast<LPARAM>(wParam));
+        return;
+    }
+}
+
 // The default answers to input, focus, activation and frame messages.
 LRESULT InputDefaults(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND handle = Ui::HandleOf(*window);
@@ -242,13 +290,20 @@ LRESULT InputDefaults(const std::shared_ptr<Window>& window, UINT message, WPARA
         }
         return 0;
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_KEYMENU && (window->style & WS_CHILD)) {
+            // The menu a key names is the top-level window's.
+            HWND top = GetAncestor(handle, GA_ROOT);
+            if (top && top != handle) {
+                SendMessageW(top, WM_SYSCOMMAND, wParam, lParam);
+            }
+            return 0;
+        }
         Ui::SystemCommand(window, wParam, lParam);
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (lParam & (LPARAM(1) << 29))) {
-            HWND top = GetAncestor(handle, GA_ROOT);
-            SendMessageW(top ? top : handle, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
+    case WM_SYSKEYUP:
+    case WM_SYSCHAR:
+        MenuKeys(handle, *window, message, wParam, lParam);
         return 0;
     case WM_CANCELMODE:
         if (GetCapture() == handle) {

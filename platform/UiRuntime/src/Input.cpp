@@ -444,6 +444,9 @@ bool AcceptPointer(ThreadQueue& queue, const RawInput& event, Candidate& c) {
     }
     if (event.kind == RawInput::Kind::Button) {
         SetKey(state.keys, ButtonKey(event.button, event.xButton), event.down);
+        if (event.down) {
+            state.menuKey = 0;
+        }
     }
     if (wheel) {
         return true;
@@ -474,6 +477,9 @@ bool AcceptPointer(ThreadQueue& queue, const RawInput& event, Candidate& c) {
 }
 
 bool AcceptKey(ThreadQueue& queue, const RawInput& event, const Candidate& c) {
+    if (event.down && event.key != queue.input.menuKey) {
+        queue.input.menuKey = 0; // another key between the menu key's press and its release
+    }
     if (event.key != VK_PACKET) {
         SetSidedKey(queue.input.keys, event.sidedKey, event.key, event.down);
     }

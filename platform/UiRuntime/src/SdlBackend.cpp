@@ -101,6 +101,9 @@ UINT KeyOfScancode(SDL_Scancode code) {
 // The virtual key of a key that gives a character: by the layout's key (letters and digits), else by
 // its place on a US keyboard.
 UINT KeyOfEvent(const SDL_Keysym& key) {
+    if (key.sym == SDLK_MODE) {
+        return 0; // AltGr is the layout's shift, whose characters come as text: not Alt
+    }
     UINT fixed = KeyOfScancode(key.scancode);
     if (fixed) {
         return fixed;
@@ -173,6 +176,32 @@ void SendKey(UINT key, bool down) {
     SendInput(1, &input, sizeof(INPUT));
 }
 
+// An unassigned virtual key. Pressed between Alt's press and release, it keeps the release from
+// being the menu key: SDL presses and releases keys when the native window gains or loses the
+// keyboard (Alt+Tab to another program and back), and those must not open the menus.
+constexpr UINT kMenuMaskKey = 0xE8;
+
+void MaskMenuKey() {
+    SendKey(kMenuMaskKey, true);
+    SendKey(kMenuMaskKey, false);
+}
+
+bool IsAltKey(SDL_Scancode code) {
+    return code == SDL_SCANCODE_LALT || code == SDL_SCANCODE_RALT;
+}
+
+// Whether SDL has a loss of the keyboard waiting: the releases it sends before it are not the user's.
+bool KeyboardLossPending() {
+    SDL_Event waiting[32];
+    int count = SDL_PeepEvents(waiting, 32, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int index = 0; index < count; ++index) {
+        if (waiting[index].window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void SendText(const std::u16string& text) {
     for (char16_t unit : text) {
         INPUT inputs[2]{};
@@ -194,10 +223,9 @@ void SendMouse(DWORD flags, DWORD data = 0) {
     SendInput(1, &input, sizeof(INPUT));
 }
 
-// The character a key gives on the US layout the runtime uses, with the modifiers SDL reports.
-std::u16string UsCharacterOf(UINT key) {
+// The character a key gives on the US layout the runtime uses, with the modifiers of its event.
+std::u16string UsCharacterOf(UINT key, Uint16 mods) {
     BYTE states[256] = {};
-    SDL_Keymod mods = SDL_GetModState();
     if (mods & KMOD_SHIFT) {
         states[VK_SHIFT] = 0x80;
     }
@@ -418,6 +446,7 @@ private:
     bool Handle(const SDL_Event& event) {
         if (event.type != SDL_TEXTINPUT) {
             SendPendingKey(false);
+            m_commandKey = 0;
         }
         switch (event.type) {
         case SDL_QUIT:
@@ -428,6 +457,8 @@ private:
                                    std::max(1, event.window.data2 / m_scale));
             } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
                 ScreenChanged();
+            } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && GetAsyncKeyState(VK_MENU) < 0) {
+                MaskMenuKey(); // Alt was held as the keyboard came back: its release is no menu key
             }
             return false;
         case SDL_MOUSEMOTION:
@@ -486,23 +517,40 @@ private:
         if (!key) {
             return;
         }
+        const Uint16 mods = event.keysym.mod;
         if (!down) {
             if (m_swallowed.erase(event.keysym.scancode) == 0) {
+                if (IsAltKey(event.keysym.scancode) && KeyboardLossPending()) {
+                    MaskMenuKey();
+                }
                 SendKey(key, false);
             }
             return;
         }
-        bool command = (SDL_GetModState() & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
-        if (!command && !UsCharacterOf(key).empty()) {
+        bool command = (mods & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0;
+        if (!command && !UsCharacterOf(key, mods).empty()) {
             m_pendingKey = key;
+            m_pendingMods = mods;
             m_pendingScancode = event.keysym.scancode;
             return;
         }
         SendKey(key, true);
+        if (command) {
+            m_commandKey = key;
+            m_commandMods = mods;
+        }
     }
 
     void HandleText(const std::u16string& text) {
-        if (m_pendingKey && UsCharacterOf(m_pendingKey) == text) {
+        if (m_commandKey) {
+            // Some platforms report the text of Alt+key too: the key went as itself already.
+            const bool same = UsCharacterOf(m_commandKey, m_commandMods) == text;
+            m_commandKey = 0;
+            if (same) {
+                return;
+            }
+        }
+        if (m_pendingKey && UsCharacterOf(m_pendingKey, m_pendingMods) == text) {
             SendPendingKey(false);
             return;
         }
@@ -528,6 +576,9 @@ private:
     SDL_Texture* m_texture = nullptr;
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     UINT m_pendingKey = 0;
+    Uint16 m_pendingMods = 0;
+    UINT m_commandKey = 0; // a key that went with Ctrl, Alt or the Windows key, until the next event
+    Uint16 m_commandMods = 0;
     SDL_Scancode m_pendingScancode = SDL_SCANCODE_UNKNOWN;
     std::set<SDL_Scancode> m_swallowed; // keys whose press went as text: their release goes nowhere
     std::vector<std::u16string> m_drop;

@@ -89,6 +89,9 @@ struct InputState {
     POINT hoverPoint{};
     uint64_t hoverDue = UINT64_MAX;
     std::vector<std::u16string> loops; // named modal loops, outermost first
+    // VK_MENU or VK_F10 while its press reached DefWindowProcW and no other key or button has been
+    // pressed since: its release is the menu key (WM_SYSCOMMAND SC_KEYMENU).
+    UINT menuKey = 0;
 };
 
 struct Timer {

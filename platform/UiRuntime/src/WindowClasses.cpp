@@ -1,4 +1,10 @@
-// Window classes: registration by name, lookups by name or atom, class longs.
+// Window classes: registration by name and module, lookups by name or atom, class longs.
+//
+// As in Win32, a class is the module's own (its instance; null is the program) unless it was
+// registered with CS_GLOBALCLASS: modules may each register a class of one name, and a lookup for a
+// module finds its own class before the process's global one. The runtime has no system classes of
+// its own; the controls' layer registers its classes as global ones. A name keeps one atom however
+// many modules register it.
 #include "UiRuntime/Window.h"
 
 #include "WindowTree.h"
@@ -12,19 +18,33 @@ namespace Velmora {
 
 namespace Ui {
 
-std::shared_ptr<WindowClass> FindClass(const char16_t* name) {
-    if (!name) {
-        return nullptr;
-    }
-    WindowSystem& system = Windows();
-    for (const auto& windowClass : system.classes) {
-        bool same = IS_INTRESOURCE(name) ? windowClass->atom == reinterpret_cast<uintptr_t>(name)
-                                         : Os::CompareNoCase(windowClass->name, name) == 0;
-        if (same) {
+namespace {
+
+bool HasName(const WindowClass& windowClass, const char16_t* name) {
+    return IS_INTRESOURCE(name) ? windowClass.atom == reinterpret_cast<uintptr_t>(name)
+                                : Os::CompareNoCase(windowClass.name, name) == 0;
+}
+
+// Without `global`, module `instance`'s own class of `name`; with it, the process's global class of
+// that name, whichever module registered it.
+std::shared_ptr<WindowClass> FindRegistered(const char16_t* name, HINSTANCE instance, bool global) {
+    for (const auto& windowClass : Windows().classes) {
+        if (windowClass->global == global && (global || windowClass->instance == instance) &&
+            HasName(*windowClass, name)) {
             return windowClass;
         }
     }
     return nullptr;
+}
+
+} // namespace
+
+std::shared_ptr<WindowClass> FindClass(const char16_t* name, HINSTANCE instance) {
+    if (!name) {
+        return nullptr;
+    }
+    std::shared_ptr<WindowClass> found = FindRegistered(name, instance, false);
+    return found ? found : FindRegistered(name, instance, true);
 }
 
 } // namespace Ui
@@ -64,17 +84,27 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
     }
     Ui::WindowSystem& system = Ui::Windows();
     std::lock_guard<std::mutex> guard(system.lock);
-    if (Ui::FindClass(windowClass->lpszClassName)) {
+    const bool global = (windowClass->style & CS_GLOBALCLASS) != 0;
+    const char16_t* name = windowClass->lpszClassName;
+    if (Ui::FindRegistered(name, windowClass->hInstance, global)) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
-    if (system.nextAtom == 0xFFFF) {
+    ATOM atom = 0;
+    for (const auto& known : system.classes) {
+        if (Ui::HasName(*known, name)) {
+            atom = known->atom;
+            break;
+        }
+    }
+    if (atom == 0 && system.nextAtom == 0xFFFF) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
     auto made = std::make_shared<Ui::WindowClass>();
     made->name = windowClass->lpszClassName;
-    made->atom = system.nextAtom++;
+    made->atom = atom != 0 ? atom : system.nextAtom++;
+    made->global = global;
     made->style = windowClass->style;
     made->procedure = windowClass->lpfnWndProc;
     made->windowExtra = windowClass->cbWndExtra;
@@ -106,10 +136,17 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
     return RegisterClassExW(&extended);
 }
 
-BOOL UnregisterClassW(const char16_t* className, HINSTANCE) {
+BOOL UnregisterClassW(const char16_t* className, HINSTANCE instance) {
     Ui::WindowSystem& system = Ui::Windows();
     std::lock_guard<std::mutex> guard(system.lock);
-    std::shared_ptr<Ui::WindowClass> found = Ui::FindClass(className);
+    std::shared_ptr<Ui::WindowClass> found =
+        className ? Ui::FindRegistered(className, instance, false) : nullptr;
+    if (!found && className) {
+        found = Ui::FindRegistered(className, instance, true);
+        if (found && found->instance != instance) {
+            found = nullptr; // another module's global class
+        }
+    }
     if (!found) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
@@ -122,14 +159,14 @@ BOOL UnregisterClassW(const char16_t* className, HINSTANCE) {
     return TRUE;
 }
 
-BOOL GetClassInfoExW(HINSTANCE, const char16_t* className, WNDCLASSEXW* windowClass) {
+BOOL GetClassInfoExW(HINSTANCE instance, const char16_t* className, WNDCLASSEXW* windowClass) {
     if (!windowClass) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
     Ui::WindowSystem& system = Ui::Windows();
     std::lock_guard<std::mutex> guard(system.lock);
-    std::shared_ptr<Ui::WindowClass> found = Ui::FindClass(className);
+    std::shared_ptr<Ui::WindowClass> found = Ui::FindClass(className, instance);
     if (!found) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;

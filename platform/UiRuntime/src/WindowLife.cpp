@@ -184,7 +184,7 @@ HWND CreateWindowExW(DWORD exStyle, const char16_t* className, const char16_t* w
     std::shared_ptr<Ui::WindowClass> windowClass;
     {
         std::lock_guard<std::mutex> guard(system.lock);
-        windowClass = Ui::FindClass(className);
+        windowClass = Ui::FindClass(className, instance);
     }
     if (!windowClass) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);

@@ -26,7 +26,8 @@ struct WindowClass {
     UINT style = 0;
     WNDPROC procedure = nullptr;
     int windowExtra = 0;
-    HINSTANCE instance = nullptr;
+    HINSTANCE instance = nullptr; // the module that registered it; null is the program
+    bool global = false;          // registered with CS_GLOBALCLASS: found from every module
     HICON icon;
     HICON smallIcon;
     HCURSOR cursor;
@@ -139,8 +140,9 @@ void SetScreenSize(int width, int height);
 // Destroys the windows of `queue` without messages (its thread ends, or with `shownOnly` the runtime
 // stops: the windows that can be shown).
 void DropWindowsOf(const ThreadQueue* queue, bool shownOnly);
-// The class of a name (ignoring case) or atom (MAKEINTATOM); the caller holds the tree lock.
-std::shared_ptr<WindowClass> FindClass(const char16_t* name);
+// The class of a name (ignoring case) or atom (MAKEINTATOM) for module `instance`: the module's own
+// class, else the process's global one; the caller holds the tree lock.
+std::shared_ptr<WindowClass> FindClass(const char16_t* name, HINSTANCE instance);
 // The default track sizes and maximised place of a top-level window.
 MINMAXINFO DefaultMinMax(const Window& window);
 // Keeps the desktop's WS_EX_TOPMOST windows above the others, each band in its order; the caller

@@ -73,10 +73,11 @@ const char16_t* LoggingClass(bool doubleClicks) {
     return kName;
 }
 
-bool RegisterTestClass(const char16_t* name, WNDPROC procedure, HBRUSH background, int extraBytes,
-                       UINT style) {
+bool RegisterTestClass(const char16_t* name, WNDPROC procedure, HBRUSH background, int extraBytes, UINT style,
+                       HINSTANCE instance) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
+    windowClass.hInstance = instance;
     windowClass.style = style;
     windowClass.lpfnWndProc = procedure;
     windowClass.cbWndExtra = extraBytes;

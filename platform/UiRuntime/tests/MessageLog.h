@@ -46,9 +46,9 @@ extern std::atomic<Velmora::LRESULT> g_createAnswer;
 extern std::atomic<Velmora::LRESULT> g_userAnswer;
 
 // Registers a class of `name` with `procedure`, `background`, `extraBytes` window bytes and
-// `style`.
+// `style`, in module `instance` (null: the program).
 bool RegisterTestClass(const char16_t* name, Velmora::WNDPROC procedure, Velmora::HBRUSH background,
-                       int extraBytes = 0, Velmora::UINT style = 0);
+                       int extraBytes = 0, Velmora::UINT style = 0, Velmora::HINSTANCE instance = nullptr);
 
 // Handles every message waiting for the calling thread; returns how many it took.
 int PumpAll();

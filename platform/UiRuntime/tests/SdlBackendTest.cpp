@@ -55,12 +55,19 @@ protected:
         event.common.timestamp = SDL_GetTicks();
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
-    static void PushKey(SDL_Keycode key, SDL_Scancode code, bool down) {
+    static void PushKey(SDL_Keycode key, SDL_Scancode code, bool down, Uint16 mods = KMOD_NONE) {
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
         event.key.keysym.sym = key;
         event.key.keysym.scancode = code;
+        event.key.keysym.mod = mods;
+        Push(event);
+    }
+    static void PushFocus(bool gained) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
         Push(event);
     }
     static void PushText(const char* utf8) {
@@ -176,6 +183,48 @@ TEST_F(SdlBackendTest, KeysGoAsVirtualKeysAndOtherLayoutsTextAsCharacters) {
         f5 |= entry.message == WM_KEYDOWN && entry.wParam == VK_F5;
     }
     EXPECT_TRUE(f5);
+}
+
+TEST_F(SdlBackendTest, AltReachesTheMenusButNotWhenSdlMovesTheKeyboard) {
+    const auto keyMenus = [this] {
+        TranslatingPump();
+        std::vector<LPARAM> seen;
+        for (const UiTest::Logged& entry : Log().Entries()) {
+            if (entry.window == m_window && entry.message == WM_SYSCOMMAND &&
+                (entry.wParam & 0xFFF0) == SC_KEYMENU) {
+                seen.push_back(entry.lParam);
+            }
+        }
+        Log().Clear();
+        return seen;
+    };
+    // Alt alone, and Alt with a letter whose text SDL reports too: one character, one menu key.
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, false);
+    EXPECT_EQ(keyMenus(), std::vector<LPARAM>{0});
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushKey(SDLK_f, SDL_SCANCODE_F, true, KMOD_LALT);
+    PushText("f");
+    PushKey(SDLK_f, SDL_SCANCODE_F, false, KMOD_LALT);
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, false);
+    TranslatingPump();
+    EXPECT_EQ(Log().Messages(m_window, {WM_SYSCHAR, WM_CHAR}), std::vector<UINT>{WM_SYSCHAR});
+    EXPECT_EQ(keyMenus(), std::vector<LPARAM>{'f'});
+
+    // The releases SDL sends as the native window loses the keyboard, and a release after it came
+    // back with Alt held, are no menu key; AltGr is no Alt.
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, false);
+    PushFocus(false);
+    EXPECT_EQ(keyMenus(), std::vector<LPARAM>{});
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushFocus(true);
+    PushKey(SDLK_LALT, SDL_SCANCODE_LALT, false);
+    EXPECT_EQ(keyMenus(), std::vector<LPARAM>{});
+    PushKey(SDLK_MODE, SDL_SCANCODE_RALT, true, KMOD_MODE);
+    PushKey(SDLK_MODE, SDL_SCANCODE_RALT, false);
+    EXPECT_EQ(keyMenus(), std::vector<LPARAM>{});
+    EXPECT_GE(GetKeyState(VK_MENU), 0);
 }
 
 TEST_F(SdlBackendTest, AResizedNativeWindowIsADisplayChange) {

@@ -94,6 +94,115 @@ TEST_F(WindowTreeTest, ClassesAreUniqueByNameIgnoringCase) {
     EXPECT_EQ(GetLastError(), ERROR_TLW_WITH_WSCHILD);
 }
 
+// Two procedures for one class name, each counting what its windows get.
+std::vector<HWND> g_firstModuleWindows;
+std::vector<HWND> g_secondModuleWindows;
+LRESULT FirstModuleProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 7) {
+        g_firstModuleWindows.push_back(window);
+        return 1;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+LRESULT SecondModuleProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 7) {
+        g_secondModuleWindows.push_back(window);
+        return 2;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(WindowTreeTest, ClassesAreTheirModulesUnlessGlobal) {
+    // Two modules (a library's and the program's, null) register one name with procedures of their own.
+    static char library;
+    const auto libraryModule = reinterpret_cast<HINSTANCE>(&library);
+    const HINSTANCE program = nullptr;
+    const char16_t* const name = u"Velmora-Module-Menu";
+    const auto registerIn = [name](HINSTANCE module, WNDPROC procedure, UINT style = 0) {
+        return UiTest::RegisterTestClass(name, procedure, HBRUSH(), 0, style, module);
+    };
+    const auto atomIn = [name](HINSTANCE module) {
+        WNDCLASSEXW found{};
+        found.cbSize = sizeof found;
+        return static_cast<ATOM>(GetClassInfoExW(module, name, &found));
+    };
+    const auto create = [](const char16_t* className, HINSTANCE module) {
+        return CreateWindowExW(0, className, u"", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU(), module, nullptr);
+    };
+    ASSERT_TRUE(registerIn(program, FirstModuleProcedure));
+    ASSERT_TRUE(registerIn(libraryModule, SecondModuleProcedure))
+        << "another module's class of the same name lives beside it";
+    const ATOM libraryAtom = atomIn(libraryModule);
+    EXPECT_NE(libraryAtom, 0);
+    EXPECT_EQ(libraryAtom, atomIn(program)) << "one name, one atom";
+    SetLastError(0);
+    EXPECT_FALSE(registerIn(libraryModule, FirstModuleProcedure));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS) << "the same module twice";
+
+    // Each module's windows get its own procedure, by name and by atom.
+    g_firstModuleWindows.clear();
+    g_secondModuleWindows.clear();
+    HWND programWindow = create(u"VELMORA-module-menu", program);
+    HWND libraryWindow = create(MAKEINTATOM(libraryAtom), libraryModule);
+    ASSERT_TRUE(programWindow);
+    ASSERT_TRUE(libraryWindow);
+    EXPECT_EQ(SendMessageW(programWindow, WM_USER + 7, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(libraryWindow, WM_USER + 7, 0, 0), 2);
+    EXPECT_EQ(g_firstModuleWindows, std::vector<HWND>{programWindow});
+    EXPECT_EQ(g_secondModuleWindows, std::vector<HWND>{libraryWindow});
+    EXPECT_EQ(GetClassLongPtrW(libraryWindow, GCLP_WNDPROC),
+              reinterpret_cast<ULONG_PTR>(&SecondModuleProcedure));
+    EXPECT_EQ(GetWindowLongPtrW(libraryWindow, GWLP_HINSTANCE), reinterpret_cast<LONG_PTR>(libraryModule));
+    WNDCLASSEXW found{};
+    found.cbSize = sizeof found;
+    ASSERT_TRUE(GetClassInfoExW(libraryModule, name, &found));
+    EXPECT_EQ(found.lpfnWndProc, &SecondModuleProcedure);
+    EXPECT_EQ(found.hInstance, libraryModule);
+    ASSERT_TRUE(GetClassInfoExW(program, name, &found));
+    EXPECT_EQ(found.lpfnWndProc, &FirstModuleProcedure);
+
+    // A module with no class of the name finds neither; unregistering one leaves the other.
+    static char third;
+    const auto otherModule = reinterpret_cast<HINSTANCE>(&third);
+    EXPECT_FALSE(create(name, otherModule));
+    EXPECT_EQ(GetLastError(), ERROR_CANNOT_FIND_WND_CLASS);
+    EXPECT_FALSE(GetClassInfoExW(otherModule, name, &found));
+    EXPECT_FALSE(UnregisterClassW(name, otherModule));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_DOES_NOT_EXIST);
+    DestroyWindow(libraryWindow);
+    EXPECT_TRUE(UnregisterClassW(name, libraryModule));
+    EXPECT_FALSE(GetClassInfoExW(libraryModule, name, &found));
+    EXPECT_EQ(SendMessageW(programWindow, WM_USER + 7, 0, 0), 1);
+    ASSERT_TRUE(GetClassInfoExW(program, name, &found));
+    EXPECT_EQ(found.lpfnWndProc, &FirstModuleProcedure);
+    HWND again = create(name, program);
+    EXPECT_EQ(SendMessageW(again, WM_USER + 7, 0, 0), 1);
+    DestroyWindow(again);
+    DestroyWindow(programWindow);
+    EXPECT_TRUE(UnregisterClassW(name, program));
+
+    // A global class is found from every module, after a module's own class of the name; a second
+    // global class of the name fails, and only its module unregisters it.
+    ASSERT_TRUE(registerIn(libraryModule, SecondModuleProcedure, CS_GLOBALCLASS));
+    SetLastError(0);
+    EXPECT_FALSE(registerIn(otherModule, FirstModuleProcedure, CS_GLOBALCLASS));
+    EXPECT_EQ(GetLastError(), ERROR_CLASS_ALREADY_EXISTS);
+    ASSERT_TRUE(GetClassInfoExW(otherModule, name, &found));
+    EXPECT_EQ(found.lpfnWndProc, &SecondModuleProcedure);
+    HWND fromProgram = create(name, program);
+    ASSERT_TRUE(fromProgram);
+    EXPECT_EQ(SendMessageW(fromProgram, WM_USER + 7, 0, 0), 2);
+    DestroyWindow(fromProgram);
+    ASSERT_TRUE(registerIn(program, FirstModuleProcedure)) << "a module's own class beside a global one";
+    HWND own = create(name, program);
+    EXPECT_EQ(SendMessageW(own, WM_USER + 7, 0, 0), 1);
+    DestroyWindow(own);
+    EXPECT_FALSE(UnregisterClassW(name, otherModule)) << "another module's global class";
+    EXPECT_TRUE(UnregisterClassW(name, program));
+    EXPECT_TRUE(UnregisterClassW(name, libraryModule));
+    EXPECT_FALSE(GetClassInfoExW(program, name, &found));
+}
+
 TEST_F(WindowTreeTest, TreeZOrderFindingAndMessageOnlyWindows) {
     HWND top = Make(WS_POPUP | WS_VISIBLE, HWND());
     HWND first = Make(WS_CHILD, top, 0, 0, 10, 10, 1);

@@ -1,6 +1,7 @@
 // The fake media server's answers, in the forms the device library reads.
 #include "Answers.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -80,6 +81,14 @@ std::string Values(const std::string& name, const std::vector<std::optional<std:
         body += value ? "<value>" + Escape(*value) + "</value>" : "<value missing=\"1\"/>";
     }
     return body + "</property>";
+}
+
+std::string Protocols(const Scenario& scenario) {
+    std::string body;
+    for (const std::string& info : scenario.protocols) {
+        body += "<protocol info=\"" + Escape(info) + "\"/>";
+    }
+    return body;
 }
 
 std::vector<std::optional<std::string>> ChildValues(const Child& child, size_t index, const std::string& name,
@@ -173,10 +182,80 @@ Answer ObjectAnswer(const Scenario& scenario, const std::string& method,
     return Answer{404, ""};
 }
 
+std::string WithServer(const std::string& text, int port) {
+    std::string out = text;
+    const std::string address = "http://127.0.0.1:" + std::to_string(port);
+    for (size_t at = out.find("%SERVER%"); at != std::string::npos;
+         at = out.find("%SERVER%", at + address.size())) {
+        out.replace(at, 8, address);
+    }
+    return out;
+}
+
+// The object's properties: its DIDL lines (repeated names give several values), "@id", "@parentID"
+// and "@restricted", and per resource attribute one value per resource.
+std::string ObjectElement(const Object& object, int port) {
+    std::vector<std::pair<std::string, std::vector<std::optional<std::string>>>> properties = {
+        {"@id", {object.id}},
+        {"@parentID", {object.parent}},
+        {"@restricted", {object.restricted ? "1" : "0"}}};
+    const auto add = [&](const std::string& name, size_t index, const std::string& value) {
+        auto found = std::find_if(properties.begin(), properties.end(),
+                                  [&](const auto& property) { return property.first == name; });
+        if (found == properties.end()) {
+            properties.emplace_back(name, std::vector<std::optional<std::string>>());
+            found = properties.end() - 1;
+        }
+        found->second.resize(std::max(found->second.size(), index + 1));
+        found->second[index] = WithServer(value, port);
+    };
+    for (const auto& line : object.didl) {
+        const auto found = std::find_if(properties.begin(), properties.end(),
+                                        [&](const auto& property) { return property.first == line.first; });
+        add(line.first, found == properties.end() ? 0 : found->second.size(), line.second);
+    }
+    for (size_t j = 0; j < object.resources.size(); ++j) {
+        for (const auto& [name, value] : object.resources[j]) {
+            add(name, j, value);
+        }
+    }
+    std::string body = "<object id=\"" + Escape(object.id) + "\" type=\"" + std::to_string(object.type) +
+                       "\" restricted=\"" + (object.restricted ? "1" : "0") + "\" play=\"" +
+                       (object.play ? "1" : "0") + "\" download=\"" + (object.download ? "1" : "0") + "\">";
+    for (const auto& [name, values] : properties) {
+        body += Values(name, values);
+    }
+    return body + "</object>";
+}
+
+// A browse: the objects whose parent is `id`, from `start`, at most `count` (0: all).
+Answer BrowseAnswer(const Scenario& scenario, const std::string& id,
+                    std::map<std::string, std::string>& query, int port) {
+    std::vector<const Object*> children;
+    for (const Object& object : scenario.objects) {
+        if (object.parent == id) {
+            children.push_back(&object);
+        }
+    }
+    if (children.empty() && id != "0" &&
+        std::none_of(scenario.objects.begin(), scenario.objects.end(),
+                     [&](const Object& object) { return object.id == id; })) {
+        return Answer{404, ""};
+    }
+    const size_t start = std::strtoul(query["start"].c_str(), nullptr, 10);
+    size_t count = std::strtoul(query["count"].c_str(), nullptr, 10);
+    count = count == 0 ? children.size() : count;
+    std::string body = "<browse total=\"" + std::to_string(children.size()) + "\">";
+    for (size_t i = start; i < children.size() && i < start + count; ++i) {
+        body += ObjectElement(*children[i], port);
+    }
+    return Answer{200, body + "</browse>"};
+}
+
 } // namespace
 
-Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
-                     int port) {
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target, int port,
+                     const std::string& password) {
     std::vector<std::string> segments;
     std::map<std::string, std::string> query;
     SplitTarget(target, segments, query);
@@ -184,7 +263,10 @@ Answer AnswerRequest(const Scenario& scenario, const std::string& method, const 
         return Answer{200,
                       "<server id=\"" + Escape(scenario.id) + "\" name=\"" + Escape(scenario.name) +
                           "\" live=\"" + Escape(scenario.live) + "\" state=\"" + Escape(scenario.state) +
-                          "\" infos=\"" + Escape(scenario.infos) + "\"/>",
+                          "\" infos=\"" + Escape(scenario.infos) + "\"" +
+                          (scenario.kind.empty() ? "" : " kind=\"" + Escape(scenario.kind) + "\"") +
+                          " first=\"" + Escape(scenario.first) + "\" second=\"" + Escape(scenario.second) +
+                          "\">" + Protocols(scenario) + "</server>",
                       scenario.delayMs};
     }
     if (method == "GET" && segments.size() == 1 && segments[0] == "content") {
@@ -200,6 +282,17 @@ Answer AnswerRequest(const Scenario& scenario, const std::string& method, const 
             answer.noticesAfter = std::strtol(query["after"].c_str(), nullptr, 10);
         }
         return answer;
+    }
+    if (method == "GET" && segments.size() == 2 && segments[0] == "browse") {
+        return BrowseAnswer(scenario, segments[1], query, port);
+    }
+    if (method == "POST" && segments.size() == 3 && segments[0] == "objects" && segments[2] == "password") {
+        // 0 when the header names this object with one of its passwords, else 47.
+        const bool accepted =
+            std::any_of(scenario.credentials.begin(), scenario.credentials.end(), [&](const auto& pair) {
+                return pair.first == segments[1] && password == pair.first + " " + pair.second;
+            });
+        return Answer{200, std::string("<status value=\"") + (accepted ? "0" : "47") + "\"/>"};
     }
     if (segments.size() >= 2 && segments[0] == "objects") {
         return ObjectAnswer(scenario, method, segments, query, port);

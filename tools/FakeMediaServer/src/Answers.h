@@ -19,8 +19,8 @@ struct Answer {
 };
 
 // The answer to `method` `target` (the request line's path and query) under `scenario`, whose stream
-// addresses name `port`.
-Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target,
-                     int port);
+// addresses name `port`; `password` is the request's "X-Velmora-Password" header ("ID PASSWORD").
+Answer AnswerRequest(const Scenario& scenario, const std::string& method, const std::string& target, int port,
+                     const std::string& password = "");
 
 } // namespace FakeMediaServer

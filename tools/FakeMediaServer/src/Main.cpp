@@ -261,7 +261,8 @@ void Serve(int fd, const FakeMediaServer::Scenario& scenario, int port) {
             return;
         }
     }
-    FakeMediaServer::Answer answer = FakeMediaServer::AnswerRequest(scenario, method, target, port);
+    FakeMediaServer::Answer answer = FakeMediaServer::AnswerRequest(
+        scenario, method, target, port, HeaderValue(request, "X-Velmora-Password").value_or(""));
     if (answer.kind == FakeMediaServer::Answer::Kind::Stream) {
         PlayStream(fd, *answer.streamOf);
         close(fd);

@@ -56,6 +56,23 @@ bool SetServer(Scenario& scenario, const std::string& key, const std::string& va
         return ToInt(value, scenario.content) && scenario.content >= 0 && scenario.content <= 2;
     } else if (key == "delay") {
         return ToInt(value, scenario.delayMs) && scenario.delayMs >= 0;
+    } else if (key == "kind") {
+        int kind = 0;
+        scenario.kind = value;
+        return ToInt(value, kind);
+    } else if (key == "first" || key == "second") {
+        (key == "first" ? scenario.first : scenario.second) = value;
+        return value == "0" || value == "1";
+    } else if (key == "protocols") {
+        scenario.protocols = SplitFields(value);
+    } else if (key == "credentials") {
+        for (const std::string& pair : SplitFields(value)) {
+            const size_t blank = pair.find(' ');
+            if (blank == std::string::npos || blank == 0 || blank + 1 == pair.size()) {
+                return false;
+            }
+            scenario.credentials.emplace_back(pair.substr(0, blank), Trim(pair.substr(blank + 1)));
+        }
     } else {
         return false;
     }
@@ -143,12 +160,39 @@ bool SetRoll(Roll& roll, const std::string& key, const std::string& value) {
     return true;
 }
 
+bool SetObject(Object& object, const std::string& key, const std::string& value) {
+    if (key == "id") {
+        object.id = value;
+    } else if (key == "parent") {
+        object.parent = value;
+    } else if (key == "type") {
+        return ToInt(value, object.type);
+    } else if (key == "restricted" || key == "play" || key == "download") {
+        (key == "restricted" ? object.restricted
+         : key == "play"     ? object.play
+                             : object.download) = value == "1";
+        return value == "0" || value == "1";
+    } else if (key == "res") {
+        object.resources.push_back({{key, value}});
+    } else if (key.rfind("res@", 0) == 0) {
+        if (object.resources.empty()) {
+            return false; // an attribute before its resource
+        }
+        object.resources.back().emplace_back(key, value);
+    } else if (!key.empty()) {
+        object.didl.emplace_back(key, value);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error) {
     std::istringstream lines(text);
     std::string line;
-    enum class Section { None, Server, Child, Item, Roll } section = Section::None;
+    enum class Section { None, Server, Child, Item, Roll, Object } section = Section::None;
     for (int number = 1; std::getline(lines, line); ++number) {
         line = Trim(line);
         if (line.empty() || line[0] == '#') {
@@ -166,6 +210,10 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
             section = Section::Item;
             scenario.items.emplace_back();
             used = true;
+        } else if (line == "[object]") {
+            section = Section::Object;
+            scenario.objects.emplace_back();
+            used = true;
         } else if (line == "[roll]") {
             section = Section::Roll;
             scenario.rolls.emplace_back();
@@ -176,7 +224,8 @@ bool ParseScenario(const std::string& text, Scenario& scenario, std::string& err
             used = (section == Section::Server && SetServer(scenario, key, value)) ||
                    (section == Section::Child && SetChild(scenario.children.back(), key, value)) ||
                    (section == Section::Item && SetItem(scenario.items.back(), key, value)) ||
-                   (section == Section::Roll && SetRoll(scenario.rolls.back(), key, value));
+                   (section == Section::Roll && SetRoll(scenario.rolls.back(), key, value)) ||
+                   (section == Section::Object && SetObject(scenario.objects.back(), key, value));
         }
         if (!used) {
             error = "line " + std::to_string(number) + ": " + line;

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace FakeMediaServer {
@@ -59,6 +60,21 @@ struct Roll {
     bool hang = false;
 };
 
+// An object of a media server's browsable content: its id, its container's id ("0" the top level),
+// its content type, whether it is restricted and may be played or downloaded, its DIDL properties
+// (name -> values) and its resources ("res" and each "res@ATTR" of it; a resource without an
+// attribute leaves that value out). "%SERVER%" in a value stands for the server's address.
+struct Object {
+    std::string id;
+    std::string parent = "0";
+    int type = 0;
+    bool restricted = false;
+    bool play = true;
+    bool download = true;
+    std::vector<std::pair<std::string, std::string>> didl;
+    std::vector<std::vector<std::pair<std::string, std::string>>> resources;
+};
+
 struct Scenario {
     std::string id;
     std::string name;
@@ -67,12 +83,21 @@ struct Scenario {
     std::string infos = "0";
     int content = 0; // 0 the content, 1 aborted, 2 failed
     int delayMs = 0; // before the description and the content answer
+    // What a media-server list reads: the kind (none when not given), the two flags, the protocolInfo
+    // of each format offered, and the object ids and passwords that open restricted objects.
+    std::string kind;
+    std::string first = "0";
+    std::string second = "0";
+    std::vector<std::string> protocols;
+    std::vector<std::pair<std::string, std::string>> credentials;
+    std::vector<Object> objects;
     std::vector<Child> children;
     std::vector<Item> items;
     std::vector<Roll> rolls;
 };
 
-// Reads the scenario text: sections "[server]", "[child]" (one per child, in order), "[item]" and "[roll]" of
+// Reads the scenario text: sections "[server]", "[child]" (one per child, in order), "[item]", "[roll]" and
+// "[object]" of
 // lines "key = value"; '#' starts a comment line. False with `error` set for a line it cannot use.
 bool ParseScenario(const std::string& text, Scenario& scenario, std::string& error);
 

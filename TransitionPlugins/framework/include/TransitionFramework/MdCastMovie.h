@@ -30,7 +30,9 @@ public:
     const AssetItemListEx& GetList() const { return m_list; }
 
     // The picture for 1-based stage frame `frame`, or null; *changed is true when this call decoded.
-    TImage* GetFrame(int frame, bool* changed);
+    // With a size, a movie's picture is only needed for drawing at most `width` x `height`: it may be
+    // decoded smaller than the movie, though never smaller than that (TImage::GetImageForSize).
+    TImage* GetFrame(int frame, bool* changed, int width = 0, int height = 0);
     // The entry playing at 0-based `position` of the list (from its start position, looping): the
     // frame inside the item in `time` and the entry's index; null for an empty list.
     const AssetItemPtrEx* FindItem(int64_t position, LVideoTime& time, int& index) const;

@@ -67,8 +67,13 @@ public:
     void ScalePoints(MdPoint* points, int count) const;
     // The same for both corners of `rect`.
     void ScaleRect(MdRect& rect) const;
+    // The same at the scales a render of `width` x `height` will have (0 the stage's own size), before
+    // it has begun.
+    void ScaleRectFor(MdRect& rect, int width, int height) const;
 
 private:
+    void ScalesFor(int width, int height, double& scaleX, double& scaleY) const;
+
     std::vector<std::unique_ptr<MdSprite>> m_sprites;
     TImage m_picture;
     int m_width = 0;

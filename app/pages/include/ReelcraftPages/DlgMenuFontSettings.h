@@ -9,6 +9,7 @@
 #include "Kvq/Kvq.h"
 #include "ReelcraftShell/TolvaneLists.h"
 #include "ReelcraftShell/TolvanePainters.h"
+#include "ReelcraftShell/UIFontComboBox.h"
 #include "ReelcraftShell/WindowUtilities.h"
 
 #include "CoreKit/LString.h"
@@ -59,6 +60,13 @@ public:
     const LString& GetEffectiveSingleByteFace(int target) const {
         return m_effectiveSingleByteFace[static_cast<size_t>(target)];
     }
+    UIFontComboBox& GetFaceBox(int id) {
+        return id == IDC_MULTI_BYTE_FACE ? m_multiByteFace : m_singleByteFace;
+    }
+    CToolTipCtrl& GetTips() { return m_tips; }
+    // The message the tooltips are given for `message`: addressed to the window under its cursor
+    // point, a mouse message's point in that window's client coordinates.
+    MSG TipMessageOf(const MSG& message);
 
 protected:
     BOOL OnInitDialog() override;
@@ -125,8 +133,8 @@ private:
     std::array<Look, 2> m_snapshots;
 
     TolvaneListBoxEx m_targets;
-    TolvaneComboBox m_multiByteFace;
-    TolvaneComboBox m_singleByteFace;
+    UIFontComboBox m_multiByteFace;
+    UIFontComboBox m_singleByteFace;
     TolvaneSliderCtrl m_size;
     std::array<TolvaneButton, 3> m_alignButtons;
     std::array<TolvaneBitmapButtonPainter, 3> m_alignPainters;

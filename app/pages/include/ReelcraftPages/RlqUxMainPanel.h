@@ -64,6 +64,11 @@ public:
     bool SaveSelectedTheme();
     // Selects the saved category and theme; false when either is not saved or the manager throws.
     bool RestoreSelectedTheme();
+    // Shows up to three messages in the information area the top page's items make ("TopPage_InfoArea",
+    // its rows "TopPage_Info2" and "TopPage_Info3", the texts "TopPage_Info<n>_Text"), the warning
+    // icon shown and the information icon hidden; no message hides the area. True when there was no
+    // message. Nothing is touched without "TopPage_InfoArea".
+    bool ShowInfoArea(const std::vector<CString>& messages);
     // The gauge's mode for a fill in per cent; empty: the mode stays.
     static CString DiscGaugeMode(int32_t fill);
     static CString HddGaugeMode(int64_t usedPercent);
@@ -81,6 +86,9 @@ protected:
     bool DestroyPanelWindow();
     // A message of the panel's window; `handled` false passes it on.
     virtual LRESULT OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
+    // A command or update-command-UI the main frame routes to the panel's window (CWnd::OnCmdMsg's
+    // arguments); TRUE when the panel handled it. The base handles none.
+    virtual BOOL OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo);
 
 private:
     class PanelWnd;

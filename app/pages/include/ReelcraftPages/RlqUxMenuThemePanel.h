@@ -1,6 +1,7 @@
 // The panel of the scene "MenuThemePage": theme categories and the theme list, the preview of the
 // selected theme, its music (muting is remembered as "ThemePreviewMute"), and the DVD title. Every
-// choice goes to the core at once.
+// choice goes to the core at once. Entering the page points the stage's menu tab at it; its menu bar
+// is the window of its item "MenuTheme_Menu" (menu 133).
 #pragma once
 
 #include "ReelcraftPages/RlqUxMainPanel.h"
@@ -24,7 +25,9 @@ public:
     bool EnterPage() override;
     bool LeavePage() override;
     CString GetSceneName() override { return kSceneName; }
-    CWnd* GetMenuBarWindow() override { return nullptr; }
+    CWnd* GetMenuBarWindow() override;
+    // The menu of the page's menu bar item; 0 without the item.
+    int GetMenuBarId();
     void OnCommand(const CUxCommand& command) override;
     void GetClassNames(std::vector<CString>& names) override;
     BOOL ExistClassName(LPCTSTR className) override;

@@ -1,11 +1,13 @@
-// The theme list of the menu theme page: one element per theme with its sample picture, and under
-// each a caption with the theme's name, placed after every refresh (28 wider than the element, 16
-// high, 3 below it, moved in 200 ms). Caption boxes are made when first needed, hidden when their
-// element goes and deleted only with the view.
+// The theme list of the menu theme page (the shell's extended list view, with its margin and grid):
+// one element per theme with its sample picture, and under each a caption with the theme's name in
+// the list's font, placed after every refresh (28 wider than the element, 16 high, 3 below it, moved
+// in 200 ms). Caption boxes are made when first needed, hidden when their element goes and deleted
+// only with the view.
 #pragma once
 
 #include "ReelcraftPages/PagesExport.h"
 
+#include "ReelcraftShell/ExtendedItems.h"
 #include "Ux/UxControls.h"
 
 #include <vector>
@@ -20,7 +22,7 @@ public:
     CString caption;
 };
 
-class RLQPAGES_API RlqUxThemeListView : public CUxItemListView {
+class RLQPAGES_API RlqUxThemeListView : public RlqUxItemListViewEx {
 public:
     static constexpr int kCaptionMoveMs = 200;
     static constexpr COLORREF kCaptionColour = RGB(224, 232, 240);

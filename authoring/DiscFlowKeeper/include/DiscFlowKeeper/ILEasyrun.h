@@ -55,6 +55,9 @@ public:
     virtual void EndHdDataDisc() = 0;
     // The answer to the creator's question about the next disc: 1104 yes, 1103 no.
     virtual void HdDataDiscAnswer(int32_t unused, bool yes) = 0;
+    // Withdraws the error state SendCamcorderError showed: the camcorder's status back to the normal
+    // one (0). 0 when the camcorder took it.
+    virtual int32_t ClearErrorOnDevice() = 0;
 
 protected:
     virtual ~ILEasyrun();

@@ -40,6 +40,9 @@ public:
     // The kind the engine gives its output strings: 0 its own (UTF-16), 1 ANSI, 2 UTF-8, 3 UTF-16; any
     // other value is written as that kind with an empty text.
     virtual int32_t OutputStringKind() = 0;
+    // The private folder a preview of the real back end builds its disc in, told as AS_Preview_Load
+    // starts that build.
+    virtual void PreviewFolder(const std::u16string& folder);
 };
 
 // Installs `gate` (not owned, outliving its installation) for the whole process; nullptr: every call

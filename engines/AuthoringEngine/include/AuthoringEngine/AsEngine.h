@@ -554,9 +554,15 @@ AUTHORINGENGINE_API AS_Error AS_Device_SetTestMode(const AS_Device* d, int32_t t
 AUTHORINGENGINE_API AS_Error AS_Device_GetError(const AS_Device* d);
 AUTHORINGENGINE_API AS_Error AS_Device_GetErrorMessage(const AS_Device* d, AS_String* message);
 
-/* Preview: the engine's player of a project (from its first play) or of one program, a headless
- * navigator over the project as it is now. States: 1 not loaded, 2 playing, 3 paused, 4 stopped.
- * AS_Preview_Load starts playing; the buttons, the mouse and the track setters answer
+/* Preview: the engine's player of a project (from its first play) or of one program. With the model
+ * back end it is a headless navigator over the project as it is now. With the real back end,
+ * AS_Preview_Load builds the project as a build would into a private folder (on a thread of the
+ * player's own; a navigation fault or an empty project is refused at once) and plays that disc: each
+ * AS_Preview_Idle draws the picture due 100 ms later, with its sub-picture and a menu's highlight,
+ * into the area of AS_Preview_SetWindow's window (a failed build or an unreadable disc makes it answer
+ * that failure, drawing nothing); buttons and the mouse (scaled to the 720-wide picture) go to the
+ * disc's own navigation; the state, program and chapter are the disc's. States: 1 not loaded, 2 playing, 3
+ * paused, 4 stopped. AS_Preview_Load starts playing; the buttons, the mouse and the track setters answer
  * AS_ERR_NOT_LOADED before. Each AS_Preview_Idle moves the player's clock 100 ms on: titles end into
  * their post links (or stop), a menu's motion loops. Buttons: 9 play, 13 stop, 8 pause (again:
  * resume), 15 top menu (the remote's title link), 6 menu (the remote's root link; the program's

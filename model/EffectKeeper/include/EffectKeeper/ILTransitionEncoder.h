@@ -52,6 +52,10 @@ public:
     // Makes the run give up and waits up to 5000 ms for its last result: 0 when it ended in time,
     // TRANSITION_ENCODER_WAIT_TIMEOUT otherwise; 0 at once without a run.
     virtual uint32_t AbortEncoding() = 0;
+    // The threads of the MPEG encoder of the runs started from now on (ILMpegEncoder::SetThreadCount):
+    // 0, the default, lets it choose; 1 where several runs go side by side, their renderers keeping
+    // the processors busy, and for a clip that is the same byte for byte wherever it is made.
+    virtual void SetEncoderThreadCount(int threads) = 0;
 };
 
 // A new encoder, or null when memory runs out.

@@ -47,6 +47,10 @@ public:
                         MpegEncoderFrameCallback callback, void* userValue) = 0;
     // Makes the next frame request stop the encode and asks the engine to stop; any thread.
     virtual void Abort() = 0;
+    // The threads of the engine's encoder for the encodes started from now on: 0 (the default) as
+    // many as the engine chooses for the processors, 1 for a stream that comes out the same byte for
+    // byte on any machine (and for encodes that run side by side with others).
+    virtual void SetThreadCount(int threads) = 0;
 
 protected:
     virtual ~ILMpegEncoder() = default;

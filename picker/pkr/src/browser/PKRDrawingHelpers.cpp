@@ -3,6 +3,8 @@
 #include "browser/PKRNames.h"
 #include "browser/PKRViewItem.h"
 #include "browser/PKRViewItemKinds.h"
+#include "controls/PKRBitmaps.h"
+#include "controls/PKRResourceScope.h"
 #include "controls/PKRUtilities.h"
 #include "sources/PKRPropertySet.h"
 
@@ -70,7 +72,8 @@ void PKRPrepareWhiteCanvas(int width, int height) {
     std::memset(canvas.GetBits(), 0xFF, canvas.GetSize());
 }
 
-bool PKRDrawPicturePart(HDC dc, int x, int y, int w, int h, const TImage& picture, int sx, int sy, int sw, int sh) {
+bool PKRDrawPicturePart(HDC dc, int x, int y, int w, int h, const TImage& picture, int sx, int sy, int sw,
+                        int sh) {
     if (!picture.IsValid() || (picture.GetBitCount() != 24 && picture.GetBitCount() != 32)) {
         return false;
     }
@@ -83,8 +86,8 @@ const TImage* PKRGetCaptionImage(bool active) {
     static std::once_flag loaded;
     static std::unique_ptr<TImage> images[2];
     std::call_once(loaded, [] {
-        images[0] = PKRLoadStockPicture(142);
-        images[1] = PKRLoadStockPicture(143);
+        images[0] = PKRLoadBitmap(142, PKRGetResourceModule());
+        images[1] = PKRLoadBitmap(143, PKRGetResourceModule());
     });
     return images[active ? 1 : 0].get();
 }
@@ -133,7 +136,7 @@ bool PKRStateImageStrip::Load(UINT bitmapId, const int order[7]) {
     if (count == 0) {
         return false;
     }
-    const std::unique_ptr<TImage> bitmap = PKRLoadStockPicture(static_cast<int>(bitmapId));
+    const std::unique_ptr<TImage> bitmap = PKRLoadBitmap(bitmapId, PKRGetResourceModule());
     if (!bitmap || bitmap->GetHeight() < count) {
         return false;
     }
@@ -143,8 +146,8 @@ bool PKRStateImageStrip::Load(UINT bitmapId, const int order[7]) {
     // The block keeps the bitmap's bottom row first, as a device-independent bitmap does.
     std::vector<uint8_t> bits(stride * static_cast<size_t>(bitmap->GetHeight()));
     for (int row = 0; row < bitmap->GetHeight(); ++row) {
-        std::memcpy(bits.data() + stride * static_cast<size_t>(bitmap->GetHeight() - 1 - row), bitmap->GetLine(row),
-                    stride);
+        std::memcpy(bits.data() + stride * static_cast<size_t>(bitmap->GetHeight() - 1 - row),
+                    bitmap->GetLine(row), stride);
     }
     bits_ = std::move(bits);
     width_ = width;
@@ -158,9 +161,9 @@ bool PKRStateImageStrip::Load(UINT bitmapId, const int order[7]) {
     header_.biCompression = BI_RGB;
     header_.biSizeImage = static_cast<DWORD>(stride * static_cast<size_t>(height));
     for (int i = 0; i < 7; ++i) {
-        rows_[i] = order[i] == 0
-                       ? nullptr
-                       : bits_.data() + static_cast<size_t>(count - order[i]) * static_cast<size_t>(height) * stride;
+        rows_[i] = order[i] == 0 ? nullptr
+                                 : bits_.data() + static_cast<size_t>(count - order[i]) *
+                                                      static_cast<size_t>(height) * stride;
     }
     return true;
 }
@@ -187,8 +190,8 @@ PKRFileDataSource::PKRFileDataSource(std::unique_ptr<PKRViewItemArray> items)
 PKRFileDataSource::~PKRFileDataSource() = default;
 
 bool PKRFileDataSource::RenderFileData(uint16_t format, int index, std::vector<uint8_t>& out) const {
-    if (format == 0 || format != PKRGetRegisteredNames().fileContents || items_->GetCount() == 0 || index < 0 ||
-        static_cast<size_t>(index) >= items_->GetCount()) {
+    if (format == 0 || format != PKRGetRegisteredNames().fileContents || items_->GetCount() == 0 ||
+        index < 0 || static_cast<size_t>(index) >= items_->GetCount()) {
         return false;
     }
     const PKRPropertySet* properties = items_->At(static_cast<size_t>(index))->GetProperties();
@@ -273,13 +276,22 @@ void PKRAutoScroller::Start(int dx, int dy) {
     SetTimer(target_, kTimer, 60, &PKRAutoScroller::OnTimer);
 }
 
+void PKRAutoScroller::Update(POINT point) {
+    const POINT offsets = OffsetsOf(point);
+    if (offsets.x != 0 || offsets.y != 0) {
+        Start(offsets.x, offsets.y);
+    }
+}
+
 void PKRAutoScroller::Stop() {
     if (target_) {
         KillTimer(target_, kTimer);
     }
     auto& running = RunningScrollers();
     running.erase(std::remove_if(running.begin(), running.end(),
-                                 [this](const std::pair<HWND, PKRAutoScroller*>& entry) { return entry.second == this; }),
+                                 [this](const std::pair<HWND, PKRAutoScroller*>& entry) {
+                                     return entry.second == this;
+                                 }),
                   running.end());
     running_ = false;
     target_ = HWND();

@@ -75,7 +75,8 @@ void PKRPrepareWhiteCanvas(int width, int height);
 
 // Copies (stretches) the part (`sx`, `sy`, `sw`, `sh`) of a 24- or 32-bit picture to (`x`, `y`, `w`, `h`)
 // of `dc`; false for another depth or no pixels.
-bool PKRDrawPicturePart(HDC dc, int x, int y, int w, int h, const TImage& picture, int sx, int sy, int sw, int sh);
+bool PKRDrawPicturePart(HDC dc, int x, int y, int w, int h, const TImage& picture, int sx, int sy, int sw,
+                        int sh);
 
 // The caption images of pkrRes (143 active, 142 inactive), loaded once; null when missing.
 const TImage* PKRGetCaptionImage(bool active);
@@ -142,6 +143,9 @@ public:
     void ScrollOnce(int dx, int dy);
     // Runs timer 111 while an offset is not 0 (60 ms first), stopping when both are 0.
     void Start(int dx, int dy);
+    // The cursor of a drag held in the window (client coordinates): beyond the inner edges the timer
+    // starts; inside them nothing changes (a running timer stops at its next tick).
+    void Update(POINT point);
     void Stop();
 
 private:

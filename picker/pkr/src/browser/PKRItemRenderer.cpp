@@ -6,6 +6,7 @@
 #include "browser/PKRViewRow.h"
 #include "controls/PKRColorScheme.h"
 #include "controls/PKRUIFonts.h"
+#include "controls/UIColumnHeader.h"
 #include "sources/PKRPropertySet.h"
 
 #include "Resources/ResourceModule.h"
@@ -61,7 +62,8 @@ std::u16string ClassCodeOf(const PKRPropertySet* properties) {
 // in the font the texts are drawn in.
 class UiFontScope {
 public:
-    explicit UiFontScope(HDC dc) : dc_(dc), old_(SelectObject(dc, HGDIOBJ(PKRUIFonts::GetInstance()->GetNormalFont()))) {}
+    explicit UiFontScope(HDC dc)
+        : dc_(dc), old_(SelectObject(dc, HGDIOBJ(PKRUIFonts::GetInstance()->GetNormalFont()))) {}
     ~UiFontScope() { SelectObject(dc_, old_); }
     UiFontScope(const UiFontScope&) = delete;
     UiFontScope& operator=(const UiFontScope&) = delete;
@@ -79,6 +81,12 @@ void FillWith(HDC dc, const RECT& rect, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &rect, brush);
     DeleteObject(HGDIOBJ(brush));
+}
+
+// The report's alignment of a column format: its low 4 bits, 2 right, 3 centre, any other left.
+int AlignOfFormat(uint32_t format) {
+    const uint32_t low = format & 0xF;
+    return low == 2 ? PKRAlignRight : low == 3 ? PKRAlignCentre : PKRAlignLeft;
 }
 
 } // namespace
@@ -153,7 +161,8 @@ PKRTextCell* PKRRowTextCache::FindCell(int32_t id) {
 
 bool PKRRowTextCache::HitTestCell(POINT point, int32_t& id) const {
     for (const auto& [cellId, cell] : cells_) {
-        if (point.x >= cell.x && point.x < cell.x + cell.width && point.y >= cell.y && point.y < cell.y + cell.height) {
+        if (point.x >= cell.x && point.x < cell.x + cell.width && point.y >= cell.y &&
+            point.y < cell.y + cell.height) {
             id = cellId;
             return true;
         }
@@ -275,8 +284,8 @@ int PKRItemRenderer::Draw(PKRViewRow& row, TImage* target, const RECT& cell, con
     }
     if ((row.HasPicture() || !row.PictureDrawn()) && item->GetDiskCache() != nullptr) {
         RECT drawn{};
-        item->GetDiskCache()->DrawItem(item->GetCacheIndex(), target, picture, &drawn, row.LargePicture() ? 1 : 0,
-                                       layout.widePicture ? 1 : 0);
+        item->GetDiskCache()->DrawItem(item->GetCacheIndex(), target, picture, &drawn,
+                                       row.LargePicture() ? 1 : 0, layout.widePicture ? 1 : 0);
         row.SetPictureDrawn(true);
     }
     SetBkMode(dc, oldMode);
@@ -329,7 +338,8 @@ PKRRowLayout PKRTileRenderer::Layout(PKRViewRow& row, HDC dc, const RECT& cell) 
         add(PKRPropertyId::SizeBytes, x1, w1, false, PKRAlignLeft);
         add(PKRPropertyId::BitRate, w1 + 5, w1 + 5 + std::max(r - 200, 200), true, PKRAlignLeft);
         add(PKRPropertyId::DetailText, w1 + 5, w1 + 55, false, PKRAlignLeft);
-        add(PKRPropertyId::CreationTime, std::max(f.right - 120, f.left + 120), f.right - 3, true, PKRAlignRight);
+        add(PKRPropertyId::CreationTime, std::max(f.right - 120, f.left + 120), f.right - 3, true,
+            PKRAlignRight);
         add(PKRPropertyId::TypeText, w1 + 60, f.right - 3, false, PKRAlignRight);
     } else {
         add(PKRPropertyId::Title, x1, f.right - 128, true, PKRAlignLeft);
@@ -411,7 +421,8 @@ PKRRowLayout PKRIconRenderer::Layout(PKRViewRow& /*row*/, HDC /*dc*/, const RECT
     layout.frame = Inset(cell, 9, 2, 9, 16);
     layout.picture = GetPictureRect(cell);
     layout.texts.push_back(PKRTextPlacement{
-        PKRPropertyId::Title, RECT{layout.frame.left, layout.frame.bottom, layout.frame.right, layout.frame.bottom + 15},
+        PKRPropertyId::Title,
+        RECT{layout.frame.left, layout.frame.bottom, layout.frame.right, layout.frame.bottom + 15},
         PKRAlignCentre});
     return layout;
 }
@@ -439,13 +450,12 @@ PKRRowLayout PKRReportRenderer::Layout(PKRViewRow& /*row*/, HDC /*dc*/, const RE
         return layout;
     }
     int x = cell.left;
-    for (size_t i = 0; i < columns_->size(); ++i) {
-        const PKRColumnLayoutEntry& column = (*columns_)[i];
-        const int format = column.format & 0xF;
-        const int align = format == 2 ? PKRAlignRight : format == 3 ? PKRAlignCentre : PKRAlignLeft;
+    for (size_t i = 0; i < columns_->GetColumnCount(); ++i) {
+        const UIHeaderColumn& column = columns_->GetColumn(i);
         const int left = i == 0 ? layout.picture.right + 4 : x + 2;
-        layout.texts.push_back(PKRTextPlacement{column.propertyId, RECT{left, cell.top, x + column.width + 2, cell.bottom},
-                                                align});
+        layout.texts.push_back(PKRTextPlacement{static_cast<int32_t>(column.id),
+                                                RECT{left, cell.top, x + column.width + 2, cell.bottom},
+                                                AlignOfFormat(column.format)});
         x += column.width;
     }
     return layout;
@@ -459,9 +469,10 @@ void PKRReportRenderer::DrawFrame(PKRViewRow& row, HDC dc, const RECT& cell, con
     const COLORREF select = PKRSchemeColor(u"CR_SELECT");
     int x = cell.left;
     if (columns_ != nullptr) {
-        for (const PKRColumnLayoutEntry& column : *columns_) {
-            FillWith(dc, RECT{x + 1, cell.top, x + column.width, cell.bottom}, select);
-            x += column.width;
+        for (size_t i = 0; i < columns_->GetColumnCount(); ++i) {
+            const int width = columns_->GetColumn(i).width;
+            FillWith(dc, RECT{x + 1, cell.top, x + width, cell.bottom}, select);
+            x += width;
         }
     }
     FillWith(dc, RECT{x + 1, cell.top, cell.right, cell.bottom}, select);
@@ -472,24 +483,49 @@ int PKRReportRenderer::ColumnTextWidth(PKRViewRow& row, int32_t id) {
     if (cell == nullptr) {
         const std::u16string text = FormattedText(PropertiesOf(row), id);
         if (text.empty()) {
-            return 30;
+            return kNoTextWidth;
         }
         cell = row.TextCache().SetCellText(id, PKRUIFonts::GetInstance()->GetNormalFont(), text);
     }
     return cell->width;
 }
 
-PKRItemRenderer* PKRRendererForView(int view, PKRTileRenderer& tile, PKRReportRenderer& report,
-                                    PKRTitleRowRenderer& title, PKRIconRenderer& icon) {
+int PKRReportRenderer::GetColumnTextWidth(UIListCell* cell, int column) {
+    auto* row = dynamic_cast<PKRViewRow*>(cell);
+    if (row == nullptr || columns_ == nullptr || column < 0 ||
+        static_cast<size_t>(column) >= columns_->GetColumnCount()) {
+        return kNoTextWidth;
+    }
+    return ColumnTextWidth(*row, static_cast<int32_t>(columns_->GetColumn(static_cast<size_t>(column)).id));
+}
+
+int PKRItemRenderer::GetColumnTextWidth(UIListCell* /*cell*/, int /*column*/) {
+    return kNoTextWidth;
+}
+
+int PKRRendererKindForView(int view) {
     switch (view) {
     case 3:
-        return &tile;
+        return PKRItemRenderer::kRow;
     case 4:
-        return &report;
+        return PKRItemRenderer::kReport;
     case 6:
-        return &title;
+        return PKRItemRenderer::kTitleRow;
     default:
-        return &icon;
+        return PKRItemRenderer::kThumbnail;
+    }
+}
+
+std::unique_ptr<PKRItemRenderer> PKRCreateItemRenderer(int kind, const UIColumnModel* columns) {
+    switch (kind) {
+    case PKRItemRenderer::kRow:
+        return std::make_unique<PKRTileRenderer>();
+    case PKRItemRenderer::kReport:
+        return std::make_unique<PKRReportRenderer>(columns);
+    case PKRItemRenderer::kTitleRow:
+        return std::make_unique<PKRTitleRowRenderer>();
+    default:
+        return std::make_unique<PKRIconRenderer>();
     }
 }
 

@@ -1,6 +1,8 @@
 // How the list views draw one row: the four renderers (a tile with details, a DVD title row, an icon
 // with its caption, a report row of columns), and the per-row text cache through which every property
-// text is measured once, shortened with an ellipsis for its box and drawn.
+// text is measured once, shortened with an ellipsis for its box and drawn. The list view holds one of
+// each kind (PKRCreateItemRenderer) and gives its cells the one of its view mode; the rows (PKRViewRow,
+// the picker's cells) draw through it, and the report renderer reads the view's column model.
 #pragma once
 
 #include "UiRuntime/Handles.h"
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,8 @@ namespace Velmora {
 
 class PKRPropertySet;
 class PKRViewRow;
+class UIColumnModel;
+class UIListCell;
 
 // Alignment of a property text in its box.
 enum PKRTextAlign : int { PKRAlignLeft = 0, PKRAlignCentre = 1, PKRAlignRight = 2 };
@@ -59,14 +64,6 @@ private:
 // it fits; the ellipsis alone when nothing more does).
 std::u16string PKRShortenText(HDC dc, const std::u16string& text, int width);
 
-// One column of the report view: its property, its width in pixels and its format (the low 4 bits
-// give the alignment: 2 right, 3 centre, any other left).
-struct PKRColumnLayoutEntry {
-    int32_t propertyId = 0;
-    int width = 0;
-    int format = 0;
-};
-
 // Where a renderer puts a row's parts in a cell.
 struct PKRTextPlacement {
     int32_t id = 0;
@@ -95,10 +92,21 @@ int PKRLeadingNumber(const char16_t* text);
 
 class PKRItemRenderer {
 public:
+    // The four kinds a list view holds: thumbnails (icons), rows (tiles), the report and DVD title rows.
+    enum Kind : int { kThumbnail = 0, kRow = 1, kReport = 2, kTitleRow = 3 };
+    // The width a column's text takes when a cell has none.
+    static constexpr int kNoTextWidth = 30;
+
     virtual ~PKRItemRenderer() = default;
+    virtual int GetKind() const = 0;
+    // The width in pixels the text of column `column` (of the view's column model) takes in `cell`: a
+    // width measured once is kept; 30 when the cell has no text there (here, for every column: only the
+    // report renderer has columns).
+    virtual int GetColumnTextWidth(UIListCell* cell, int column);
     // Draws `row` in `cell` of `target`: 1 when painted, 0 without a target or when the cell misses
     // `clip`. `cursor` and `pressed` pass on to the row's in-row controls.
-    virtual int Draw(PKRViewRow& row, TImage* target, const RECT& cell, const RECT& clip, int cursor, int pressed);
+    virtual int Draw(PKRViewRow& row, TImage* target, const RECT& cell, const RECT& clip, int cursor,
+                     int pressed);
     virtual int Reserved() { return 0; }
     virtual RECT GetPictureRect(const RECT& cell) const = 0;
     // Where the row's frame, picture and texts go in `cell` (texts measured in `dc` in the picker's font).
@@ -119,6 +127,7 @@ protected:
 // View 3: a tile with the name, size, type and a time or a bit rate beside the picture.
 class PKRTileRenderer : public PKRItemRenderer {
 public:
+    int GetKind() const override { return kRow; }
     RECT GetPictureRect(const RECT& cell) const override;
     PKRRowLayout Layout(PKRViewRow& row, HDC dc, const RECT& cell) override;
 };
@@ -126,6 +135,7 @@ public:
 // View 6: a DVD title with its selection box, name, detail line and audio choice.
 class PKRTitleRowRenderer : public PKRItemRenderer {
 public:
+    int GetKind() const override { return kTitleRow; }
     RECT GetPictureRect(const RECT& cell) const override;
     PKRRowLayout Layout(PKRViewRow& row, HDC dc, const RECT& cell) override;
 
@@ -140,6 +150,7 @@ public:
 // Views 0, 1, 2 and 5: a picture with its name below.
 class PKRIconRenderer : public PKRItemRenderer {
 public:
+    int GetKind() const override { return kThumbnail; }
     RECT GetPictureRect(const RECT& cell) const override;
     PKRRowLayout Layout(PKRViewRow& row, HDC dc, const RECT& cell) override;
 
@@ -150,12 +161,17 @@ public:
     RECT PictureBox(PKRViewRow& row, const PKRRowLayout& layout) const override;
 };
 
-// View 4: a row of columns (the list view's column layout) after a small picture.
+// View 4: a row of columns (the list view's column model: each column's property, width and format,
+// whose low 4 bits align its text: 2 right, 3 centre, any other left) after a small picture.
 class PKRReportRenderer : public PKRItemRenderer {
 public:
     // `columns` (the list view's) is read at each draw; null: no columns.
-    explicit PKRReportRenderer(const std::vector<PKRColumnLayoutEntry>* columns = nullptr) : columns_(columns) {}
-    void SetColumns(const std::vector<PKRColumnLayoutEntry>* columns) { columns_ = columns; }
+    explicit PKRReportRenderer(const UIColumnModel* columns = nullptr) : columns_(columns) {}
+    void SetColumns(const UIColumnModel* columns) { columns_ = columns; }
+    int GetKind() const override { return kReport; }
+    // A row's text of the column's property (measured once, in its text cache); 30 for another cell,
+    // a column the model lacks or a row without that text.
+    int GetColumnTextWidth(UIListCell* cell, int column) override;
     RECT GetPictureRect(const RECT& cell) const override;
     PKRRowLayout Layout(PKRViewRow& row, HDC dc, const RECT& cell) override;
     // The width the text of `id` takes in `row` (its text cell's); 30 when it has no text.
@@ -165,11 +181,14 @@ protected:
     void DrawFrame(PKRViewRow& row, HDC dc, const RECT& cell, const PKRRowLayout& layout) override;
 
 private:
-    const std::vector<PKRColumnLayoutEntry>* columns_;
+    const UIColumnModel* columns_;
 };
 
-// The renderer of a view mode: 3 tile, 4 report, 6 title rows, any other icon.
-PKRItemRenderer* PKRRendererForView(int view, PKRTileRenderer& tile, PKRReportRenderer& report,
-                                    PKRTitleRowRenderer& title, PKRIconRenderer& icon);
+// The kind of renderer of a view mode: 3 rows (tiles), 4 the report, 6 title rows, any other
+// thumbnails (icons).
+int PKRRendererKindForView(int view);
+// The renderer of `kind` (a thumbnail one for an unknown kind); `columns` is the view's column model,
+// which the report renderer reads.
+std::unique_ptr<PKRItemRenderer> PKRCreateItemRenderer(int kind, const UIColumnModel* columns);
 
 } // namespace Velmora

@@ -2,6 +2,7 @@
 #include "browser/PKRViewItemKinds.h"
 
 #include "browser/PKRDiskCache.h"
+#include "controls/PKRBitmaps.h"
 #include "controls/PKRResourceScope.h"
 #include "sources/PKRContentsManager.h"
 #include "sources/PKRPath.h"
@@ -136,25 +137,6 @@ std::unique_ptr<TImage> PKRLoadImageFile(const char16_t* path, int boxWidth, int
     return picture;
 }
 
-std::unique_ptr<TImage> PKRLoadStockPicture(int id) {
-    HMODULE module = PKRGetResourceModule();
-    if (!module) {
-        return nullptr;
-    }
-    TResource::PushResource(module);
-    TImageBMP bitmap;
-    const bool read =
-        bitmap.Open(MAKEINTRESOURCEW(id), 2) >= 0 && bitmap.GetImage(0) >= 0 && bitmap.IsValid();
-    TResource::PopResource();
-    if (!read || (bitmap.GetBitCount() != 24 && !TEffectImage::ConvertDepth(&bitmap, 24))) {
-        return nullptr;
-    }
-    auto picture = std::make_unique<TImage>();
-    picture->TakePicture(bitmap);
-    picture->SetNoHandleMode(1);
-    return picture;
-}
-
 int PKRStockPictureId(const char16_t* classCode, const char16_t* url, bool locked) {
     const std::u16string_view code = PKRView(classCode);
     int id = 176;
@@ -187,7 +169,12 @@ PKRFileViewItem::PKRFileViewItem(const char16_t* path, PKRPropertySet* propertie
 bool PKRFileViewItem::SetStockPicture(int id) {
     // A stock picture is no thumbnail of the file: it is neither read from nor written to the cache.
     SetUsesDiskCache(false);
-    SetSmallImage(PKRLoadStockPicture(id));
+    // Bitmaps 170 to 178 of pkrRes; the picture keeps no device context of its own.
+    std::unique_ptr<TImage> picture = PKRLoadBitmap(static_cast<UINT>(id), PKRGetResourceModule());
+    if (picture) {
+        picture->SetNoHandleMode(1);
+    }
+    SetSmallImage(std::move(picture));
     return GetImage() != nullptr;
 }
 

@@ -25,9 +25,6 @@ constexpr uint32_t kPKRFolderItemKind = 0x10001;
 // picture with alpha laid on white. Null when nothing decodes it.
 std::unique_ptr<TImage> PKRLoadImageFile(const char16_t* path, int boxWidth, int boxHeight);
 
-// The stock bitmap `id` (170 to 178) of pkrRes as a new 24-bit picture, or null.
-std::unique_ptr<TImage> PKRLoadStockPicture(int id);
-
 // The stock picture of an item by its class code and URL: the first set (`locked`) or the default one.
 int PKRStockPictureId(const char16_t* classCode, const char16_t* url, bool locked);
 

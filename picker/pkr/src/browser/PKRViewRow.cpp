@@ -3,7 +3,9 @@
 #include "browser/PKRDrawingHelpers.h"
 #include "browser/PKRViewItem.h"
 #include "browser/PKRViewItemKinds.h"
+#include "controls/PKRCheckButton.h"
 #include "controls/PKRResourceScope.h"
+#include "controls/PKRUtilities.h"
 #include "controls/PKRUIFonts.h"
 #include "controls/UIPopupMenu.h"
 #include "controls/UIPopupMenuFactory.h"
@@ -24,7 +26,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <list>
-#include <mutex>
 
 namespace Velmora {
 
@@ -43,16 +44,19 @@ int NumberOf(const std::u16string& text) {
 }
 
 const std::u16string* ValueAt(const std::vector<std::u16string>& list, int index) {
-    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)]
+                                                                  : nullptr;
 }
 
-// The image strip of the row's check box: bitmap 251 of pkrRes, eight images stacked from the top,
-// state 0 first.
-const TImage* CheckBoxImages() {
-    static std::once_flag loaded;
-    static TImage* strip = nullptr;
-    std::call_once(loaded, [] { strip = PKRLoadStockPicture(251).release(); });
-    return strip;
+// The painter of the rows' check boxes: the image check boxes' strip of kind 1 (bitmap 251 of pkrRes),
+// whose first eight frames are the row's states (0 clear, 1 pressed, 2 disabled, 3 under the pointer,
+// then the same checked).
+PKRCheckPainter& CheckBoxPainter() {
+    static PKRCheckPainter* painter = [] {
+        PKRResourceScope scope;
+        return new PKRCheckPainter(1);
+    }();
+    return *painter;
 }
 
 } // namespace
@@ -101,14 +105,7 @@ void PKRRowCheckBox::UpdateHot(POINT point, UINT flags) {
 }
 
 void PKRRowCheckBox::Draw(HDC dc) {
-    const TImage* strip = CheckBoxImages();
-    if (strip == nullptr || strip->GetHeight() < 8) {
-        return;
-    }
-    const int height = strip->GetHeight() / 8;
-    const int width = std::min<int>(rect_.right - rect_.left, strip->GetWidth());
-    const int shown = std::min<int>(rect_.bottom - rect_.top, height);
-    PKRDrawPicturePart(dc, rect_.left, rect_.top, width, shown, *strip, 0, state_ * height, width, shown);
+    CheckBoxPainter().DrawBox(dc, rect_, state_);
 }
 
 void PKRRowComboBox::SetRect(int x, int y, int width, int height) {
@@ -187,8 +184,8 @@ void PKRRowComboBox::DropDown() {
         ClientToScreen(window, &corner);
     }
     CWnd* main = AfxGetMainWnd();
-    const UINT chosen =
-        menu->TrackPopupMenu(corner.x, corner.y, main ? main->GetSafeHwnd() : window, true, false, false, false);
+    const UINT chosen = menu->TrackPopupMenu(corner.x, corner.y, main ? main->GetSafeHwnd() : window, true,
+                                             false, false, false);
     if (chosen != 0) {
         Choose(chosen);
     }
@@ -204,14 +201,16 @@ void PKRRowComboBox::Draw(HDC dc) {
         widest_ = 0;
         for (const std::u16string& entry : entries_) {
             RECT measure{0, 0, 0, 0};
-            DrawTextW(dc, entry.c_str(), static_cast<int>(entry.size()), &measure, DT_SINGLELINE | DT_CALCRECT);
+            DrawTextW(dc, entry.c_str(), static_cast<int>(entry.size()), &measure,
+                      DT_SINGLELINE | DT_CALCRECT);
             widest_ = std::max<int>(widest_, measure.right - measure.left);
         }
     }
     if (entries_.size() >= 2) {
         UIWidgetPainter painter(0);
         painter.DrawBorder(dc, rect_, true);
-        painter.DrawArrowButton(dc, buttonRect_, UIWidgetPainter::Down, false, open_, hotButton_ && !hotOutside_);
+        painter.DrawArrowButton(dc, buttonRect_, UIWidgetPainter::Down, false, open_,
+                                hotButton_ && !hotOutside_);
         HPEN pen = CreatePen(PS_SOLID, 1, 0xFFFFFF);
         HBRUSH brush = CreateSolidBrush(0xFFFFFF);
         HGDIOBJ oldPen = SelectObject(dc, HGDIOBJ(pen));
@@ -223,7 +222,8 @@ void PKRRowComboBox::Draw(HDC dc) {
         DeleteObject(HGDIOBJ(pen));
     }
     const int oldMode = SetBkMode(dc, TRANSPARENT);
-    const std::u16string& text = entries_[static_cast<size_t>(std::clamp<int>(selected_, 0, entries_.size() - 1))];
+    const std::u16string& text =
+        entries_[static_cast<size_t>(std::clamp<int>(selected_, 0, entries_.size() - 1))];
     RECT area{textRect_.left + 2, textRect_.top, textRect_.right, textRect_.bottom};
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -237,14 +237,16 @@ PKRViewRow::PKRViewRow() = default;
 
 PKRViewRow::~PKRViewRow() {
     children_.clear();
+    // The row holds one reference per item it was given; the cell's own release is not run for them.
+    m_content = nullptr;
     for (PKRViewItem* item : heldItems_) {
         item->Release();
     }
 }
 
 void PKRViewRow::SetNotifyWindow(HWND window) {
-    if (item_ != nullptr) {
-        item_->SetWindow(window);
+    if (m_content != nullptr) {
+        m_content->SetWindow(window);
     }
 }
 
@@ -253,7 +255,10 @@ void PKRViewRow::SetItem(PKRViewItem* item) {
         item->AddRef();
         heldItems_.push_back(item);
     }
-    item_ = item;
+    m_content = item;
+    const char16_t* url = item ? item->GetContentsUrl() : nullptr;
+    m_url = url ? url : u"";
+    m_dirty = true;
     if (textCache_) {
         textCache_->Clear();
     }
@@ -282,19 +287,19 @@ PKRRowControl* PKRViewRow::FindChild(const char16_t* name) const {
     return nullptr;
 }
 
-int PKRViewRow::SetSelected(bool selected) {
-    if (selected == selected_) {
-        return 0;
+bool PKRViewRow::SetSelected(bool selected) {
+    if (selected == m_selected) {
+        return false;
     }
-    selected_ = selected;
-    repaint_ = true;
-    return 1;
+    m_selected = selected;
+    m_dirty = true;
+    return true;
 }
 
 void PKRViewRow::UpdateHot(int code, POINT point, UINT flags) {
     if (code != hotCode_) {
         hotCode_ = code;
-        repaint_ = true;
+        m_dirty = true;
     }
     const POINT child{point.x + childOffset_.x, point.y + childOffset_.y};
     for (const auto& control : children_) {
@@ -302,47 +307,51 @@ void PKRViewRow::UpdateHot(int code, POINT point, UINT flags) {
     }
 }
 
-int PKRViewRow::HitTest(POINT point, int code) {
+int PKRViewRow::HitTest(POINT point, int code, UINT /*keys*/) {
     if (code == -1) {
-        if (!Contains(rowRect_, point)) {
+        if (!Contains(m_rect, point)) {
             return 0;
         }
-        const int middleX = rowRect_.left + (rowRect_.right - rowRect_.left) / 2;
-        const int middleY = rowRect_.top + (rowRect_.bottom - rowRect_.top) / 2;
+        const int middleX = m_rect.left + (m_rect.right - m_rect.left) / 2;
+        const int middleY = m_rect.top + (m_rect.bottom - m_rect.top) / 2;
         return (point.x >= middleX ? 1 : 2) | (point.y < middleY ? 4 : 8);
     }
     if (code == 16) {
+        // Every child hears the press (a list closes when it is elsewhere); only a child's own hit
+        // counts, or no press on a row with children would ever select it.
         const POINT child{point.x + childOffset_.x, point.y + childOffset_.y};
+        int hit = 0;
         for (const auto& control : children_) {
-            control->HitTest(child, 1);
+            hit = control->HitTest(child, 1) != 0 ? 1 : hit;
         }
-        return children_.empty() ? 0 : 1;
+        return hit;
     }
     return Contains(GetContentRect(), point) ? 1 : 0;
 }
 
 RECT PKRViewRow::GetContentRect() {
-    if (renderer_ != nullptr) {
-        contentRect_ = renderer_->GetPictureRect(rowRect_);
+    if (m_renderer != nullptr) {
+        contentRect_ = m_renderer->GetPictureRect(m_rect);
     }
     return contentRect_;
 }
 
 int PKRViewRow::DrawIn(const RECT& cell, TImage* target, const RECT& clip, int cursor, int pressed) {
-    return renderer_ ? renderer_->Draw(*this, target, cell, clip, cursor, pressed) : 0;
+    childOffset_ = POINT{cell.left - m_rect.left, cell.top - m_rect.top};
+    return m_renderer ? m_renderer->Draw(*this, target, cell, clip, cursor, pressed) : 0;
 }
 
 int PKRViewRow::DrawAt(POINT at, TImage* target, const RECT& clip, int cursor, int pressed) {
-    const RECT cell{at.x, at.y, at.x + (rowRect_.right - rowRect_.left), at.y + (rowRect_.bottom - rowRect_.top)};
+    const RECT cell{at.x, at.y, at.x + (m_rect.right - m_rect.left), at.y + (m_rect.bottom - m_rect.top)};
     return DrawIn(cell, target, clip, cursor, pressed);
 }
 
 int PKRViewRow::DrawInPlace(TImage* target, const RECT& clip, int cursor, int pressed) {
-    return DrawIn(rowRect_, target, clip, cursor, pressed);
+    return DrawIn(m_rect, target, clip, cursor, pressed);
 }
 
 void PKRViewRow::DrawChildren(HDC dc, const RECT& cell) {
-    childOffset_ = POINT{cell.left - rowRect_.left, cell.top - rowRect_.top};
+    childOffset_ = POINT{cell.left - m_rect.left, cell.top - m_rect.top};
     for (const auto& control : children_) {
         control->Draw(dc);
     }
@@ -368,18 +377,18 @@ void PKRViewRow::SetDrawnRect(const RECT& rect, const RECT& picture) {
 }
 
 bool PKRViewRow::Layout(PKRRowPlacement& placement, std::vector<RECT>& dirty) {
-    const int level = placement.PlaceRow(rowRect_, drawnRect_);
+    const int level = placement.PlaceRow(m_rect, drawnRect_);
     largePicture_ = level > 10 ? 1 : 0;
     const RECT insets = ContentInsets();
-    contentRect_ = RECT{rowRect_.left + insets.left, rowRect_.top + insets.top, rowRect_.right - insets.right,
-                        rowRect_.bottom - insets.bottom};
-    bool result = repaint_ || level > 0;
-    repaint_ = false;
-    const int width = rowRect_.right - rowRect_.left;
-    const int height = rowRect_.bottom - rowRect_.top;
-    if (!result && level == 0 && item_ != nullptr && item_->RequestedLargeHeight() < height &&
+    contentRect_ = RECT{m_rect.left + insets.left, m_rect.top + insets.top, m_rect.right - insets.right,
+                        m_rect.bottom - insets.bottom};
+    bool result = m_dirty || level > 0;
+    m_dirty = false;
+    const int width = m_rect.right - m_rect.left;
+    const int height = m_rect.bottom - m_rect.top;
+    if (!result && level == 0 && m_content != nullptr && m_content->RequestedLargeHeight() < height &&
         defaultSize_.cy < height) {
-        if (width > largeWidth_ || (!needsLarge_ && item_->RequestedLargeWidth() == 0)) {
+        if (width > largeWidth_ || (!needsLarge_ && m_content->RequestedLargeWidth() == 0)) {
             const bool before = needsLarge_;
             needsLarge_ = true;
             largeWidth_ = width;
@@ -387,18 +396,95 @@ bool PKRViewRow::Layout(PKRRowPlacement& placement, std::vector<RECT>& dirty) {
             result = !before;
         }
     }
-    if (!SameRect(lastLaidOut_, rowRect_)) {
+    if (!SameRect(lastLaidOut_, m_rect)) {
         dirty.push_back(lastLaidOut_);
     }
-    lastLaidOut_ = rowRect_;
+    lastLaidOut_ = m_rect;
     if (result) {
-        dirty.push_back(rowRect_);
+        dirty.push_back(m_rect);
     }
     return result;
 }
 
+void PKRViewRow::Attach(HWND view) {
+    UIListCell::Attach(view);
+    SetNotifyWindow(view);
+}
+
+void PKRViewRow::Hover(POINT point, bool hovered, UINT keys) {
+    m_hover = hovered;
+    UpdateHot(hovered ? 1 : 0, point, keys);
+}
+
+int PKRViewRow::PaintToImage(TImage* image, POINT offset, const RECT& clip, POINT /*cursor*/, bool pressed) {
+    return DrawAt(POINT{m_rect.left + offset.x, m_rect.top + offset.y}, image, clip, 0, pressed ? 1 : 0);
+}
+
+void PKRViewRow::OnMouseDown(UINT keys, int x, int y) {
+    ForwardToChildrenA(POINT{x, y}, keys);
+}
+
+void PKRViewRow::OnMouseUp(UINT keys, int x, int y) {
+    ForwardToChildrenB(POINT{x, y}, keys);
+}
+
+namespace {
+
+// The list view's placement of a gliding row: one step of the view's stepper toward the row's target,
+// level 1 while it moves, 0 once it is there.
+class PKRGlidePlacement : public PKRRowPlacement {
+public:
+    PKRGlidePlacement(PKRRectStepper* stepper, const RECT& target) : stepper_(stepper), target_(target) {}
+    int PlaceRow(RECT& row, const RECT& /*lastDrawn*/) override {
+        if (stepper_ == nullptr || SameRect(row, target_)) {
+            return 0;
+        }
+        stepper_->Step(row, target_);
+        return 1;
+    }
+
+private:
+    PKRRectStepper* stepper_;
+    RECT target_;
+};
+
+} // namespace
+
+bool PKRViewRow::Animate(PKRRectStepper* stepper, int /*parameter*/) {
+    PKRGlidePlacement placement(stepper, m_target);
+    std::vector<RECT> dirty;
+    return Layout(placement, dirty);
+}
+
+bool PKRViewRow::GetTextAt(POINT point, std::u16string* text, RECT* textRect) {
+    int32_t id = 0;
+    PKRTextCell* cell = nullptr;
+    // The texts were drawn where the row's cell was shown: the children's offset from its place.
+    const POINT shown{point.x + childOffset_.x, point.y + childOffset_.y};
+    if (textCache_ && textCache_->HitTestCell(shown, id)) {
+        cell = textCache_->FindCell(id);
+    }
+    if (cell == nullptr) {
+        return UIListCell::GetTextAt(point, text, textRect);
+    }
+    if (text) {
+        *text = cell->text;
+    }
+    if (textRect) {
+        *textRect = RECT{cell->x - childOffset_.x, cell->y - childOffset_.y,
+                         cell->x - childOffset_.x + cell->width, cell->y - childOffset_.y + cell->height};
+    }
+    return true;
+}
+
+void PKRViewRow::OnPictureReady() {
+    hasPicture_ = true;
+    m_dirty = true;
+}
+
 bool PKRViewRow::NeedsRepaint() const {
-    return repaint_ || item_ == nullptr || item_->GetBits() == nullptr || !SameRect(drawnRect_, rowRect_);
+    return m_dirty || m_content == nullptr || m_content->GetBits() == nullptr ||
+           !SameRect(drawnRect_, m_rect);
 }
 
 // DVD title rows.
@@ -421,23 +507,22 @@ void PKRTitleRow::SetItem(PKRViewItem* item) {
     FillAudioStreams();
 }
 
-int PKRTitleRow::SetSelected(bool selected) {
-    const int changed = PKRViewRow::SetSelected(selected);
+bool PKRTitleRow::SetSelected(bool selected) {
+    const bool changed = PKRViewRow::SetSelected(selected);
     check_->SetChecked(selected);
     return changed;
 }
 
-int PKRTitleRow::HitTest(POINT point, int code) {
+int PKRTitleRow::HitTest(POINT point, int code, UINT keys) {
     if (code == 16) {
-        combo_->HitTest(ToChild(point), 1);
-        return 1;
+        return combo_->HitTest(ToChild(point), 1) != 0 ? 1 : 0;
     }
     if (code == 0) {
         const bool content = Contains(GetContentRect(), point);
         const bool box = check_->HitTest(ToChild(point), 0) != 0;
         return content || box ? 1 : 0;
     }
-    return PKRViewRow::HitTest(point, code);
+    return PKRViewRow::HitTest(point, code, keys);
 }
 
 void PKRTitleRow::UpdateHot(int code, POINT point, UINT flags) {
@@ -450,7 +535,7 @@ void PKRTitleRow::UpdateHot(int code, POINT point, UINT flags) {
     }
     if (code != hotCode_) {
         hotCode_ = code;
-        repaint_ = true;
+        m_dirty = true;
     }
     for (const auto& control : children_) {
         control->UpdateHot(child, flags);
@@ -461,7 +546,8 @@ void PKRTitleRow::ForwardToChildrenA(POINT point, UINT flags) {
     if (HitTest(point, 0) != 0) {
         check_->SetPressed(true);
         const RECT box = check_->GetRect();
-        check_->UpdateHot(POINT{box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2}, flags | 1);
+        check_->UpdateHot(POINT{box.left + (box.right - box.left) / 2, box.top + (box.bottom - box.top) / 2},
+                          flags | 1);
     }
 }
 
@@ -527,7 +613,8 @@ std::u16string PKRAudioStreamEntry(const PKRAudioStreamLists& lists, int index, 
         const std::u16string* extensionValue = ValueAt(lists.extension, index);
         const int flags = extensionValue ? NumberOf(*extensionValue) : 0;
         const UINT extensionText = (flags & 12) == 12 ? 10521 : (flags & 4) ? 10519 : (flags & 8) ? 10520 : 0;
-        const std::u16string extension = extensionText ? PKRLoadPickerString(extensionText) : std::u16string();
+        const std::u16string extension =
+            extensionText ? PKRLoadPickerString(extensionText) : std::u16string();
         if (!extension.empty()) {
             channel += u" " + extension;
         }
@@ -555,15 +642,16 @@ std::u16string PKRAudioStreamEntry(const PKRAudioStreamLists& lists, int index, 
         }
     }
     if (count == 1) {
-        return PKRFormat(u"%s  %s  %s  %s", codecName.c_str(), rate.c_str(), channel.c_str(), language.c_str());
+        return PKRFormat(u"%s  %s  %s  %s", codecName.c_str(), rate.c_str(), channel.c_str(),
+                         language.c_str());
     }
     return PKRFormat(u"%d: %s  %s  %s  %s", index + 1, codecName.c_str(), rate.c_str(), channel.c_str(),
                      language.c_str());
 }
 
 void PKRTitleRow::FillAudioStreams() {
-    const PKRPropertySet* properties = item_ ? item_->GetProperties() : nullptr;
-    const char16_t* url = item_ ? item_->GetContentsUrl() : nullptr;
+    const PKRPropertySet* properties = m_content ? m_content->GetProperties() : nullptr;
+    const char16_t* url = m_content ? m_content->GetContentsUrl() : nullptr;
     // The title's own properties hold its streams; a title listed without them asks the manager.
     const bool own = properties != nullptr && properties->Exists(11224);
     int count = 0;

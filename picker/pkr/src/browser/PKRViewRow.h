@@ -1,9 +1,12 @@
 // The rows of the picker's list views: one per view item (files, folders and DVD titles), made by the
 // row factory, with their layout, hit test and repaint rules; the two controls inside a DVD title's
-// row (its selection check box and its audio choice); and the group record of a run of rows.
+// row (its selection check box and its audio choice); and the group record of a run of rows. A row is
+// the list view's cell (UIListCell): the view places, selects, hovers and clicks it through the cell's
+// operations and the row draws itself through the renderer of the view's mode.
 #pragma once
 
 #include "browser/PKRItemRenderer.h"
+#include "controls/UIListCell.h"
 
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
@@ -110,28 +113,29 @@ private:
     int widest_ = -1;
 };
 
-class PKRViewRow {
+class PKRViewRow : public UIListCell {
 public:
     PKRViewRow();
     PKRViewRow(const PKRViewRow&) = delete;
     PKRViewRow& operator=(const PKRViewRow&) = delete;
     // Releases the item; deletes the text cache and the child controls.
-    virtual ~PKRViewRow();
+    ~PKRViewRow() override;
 
     // Stores the window in the item (its pictures' ready messages go there).
     virtual void SetNotifyWindow(HWND window);
     // Takes a reference on `item` (the previous one is released only by the destructor); empties the
     // text cache.
     virtual void SetItem(PKRViewItem* item);
-    // 1 when the state changed (the row is then repainted), else 0.
-    virtual int SetSelected(bool selected);
+    // True when the state changed (the row is then repainted).
+    bool SetSelected(bool selected) override;
     virtual void UpdateHot(int code, POINT point, UINT flags);
     // code -1: 0 outside, else the quadrant (5 top right, 6 top left, 9 bottom right, 10 bottom left);
-    // 16: the children's hit tests, 1 when there is a child; other codes: the point is in the content.
-    virtual int HitTest(POINT point, int code);
-    virtual RECT GetRect() const { return rowRect_; }
-    virtual RECT GetContentRect();
-    virtual void SetRect(const RECT& rect) { rowRect_ = rect; }
+    // 16: the children's hit tests, 1 when one of them was hit; other codes: the point is in the
+    // content.
+    int HitTest(POINT point, int code, UINT keys = 0) override;
+    RECT GetRect() const { return m_rect; }
+    RECT GetContentRect() override;
+    virtual void SetRect(const RECT& rect) { m_rect = rect; }
     // The renderer draws the row in a rectangle of its size at `at` / in its own rectangle.
     virtual int DrawAt(POINT at, TImage* target, const RECT& clip, int cursor, int pressed);
     virtual int DrawInPlace(TImage* target, const RECT& clip, int cursor, int pressed);
@@ -149,13 +153,32 @@ public:
     virtual bool Layout(PKRRowPlacement& placement, std::vector<RECT>& dirty);
     virtual bool NeedsRepaint() const;
 
-    void ToggleSelected() { SetSelected(!selected_); }
-    void MarkForRepaint() { repaint_ = true; }
+    // The list view's cell.
+    // Stores the view as the window of the item's picture messages.
+    void Attach(HWND view) override;
+    void SetContent(PKRViewItem* item) override { SetItem(item); }
+    // The hot code 1 over the row, 0 off it; the children hear the point.
+    void Hover(POINT point, bool hovered, UINT keys) override;
+    RECT GetCellRect() override { return m_rect; }
+    // The row's rectangle drawn through its renderer at `offset` from its place.
+    int PaintToImage(TImage* image, POINT offset, const RECT& clip, POINT cursor, bool pressed) override;
+    SIZE GetNaturalSize() override { return GetDefaultSize(); }
+    // Title rows: a press and a release for the children.
+    void OnMouseDown(UINT keys, int x, int y) override;
+    void OnMouseUp(UINT keys, int x, int y) override;
+    // One step of the glide: laid out through a placement moving it toward its target; true when it
+    // must be drawn again.
+    bool Animate(PKRRectStepper* stepper, int parameter) override;
+    // The whole text drawn under `point`, with its box.
+    bool GetTextAt(POINT point, std::u16string* text, RECT* textRect) override;
+    // Its picture is there: drawn again with it.
+    void OnPictureReady() override;
 
-    PKRViewItem* GetItem() const { return item_; }
-    void SetRenderer(PKRItemRenderer* renderer) { renderer_ = renderer; }
-    PKRItemRenderer* GetRenderer() const { return renderer_; }
-    bool IsSelected() const { return selected_; }
+    void ToggleSelected() { SetSelected(!m_selected); }
+    void MarkForRepaint() { m_dirty = true; }
+
+    PKRViewItem* GetItem() const { return m_content; }
+    bool IsSelected() const { return m_selected; }
     int GetHotCode() const { return hotCode_; }
     const std::u16string& GetName() const { return name_; }
     void SetName(const char16_t* name);
@@ -172,8 +195,8 @@ public:
     void SetNeedsLargePicture(bool value) { needsLarge_ = value; }
     SIZE RequestedLargeSize() const { return SIZE{largeWidth_, largeHeight_}; }
     bool LargePicture() const { return largePicture_ != 0; }
-    bool RepaintFlag() const { return repaint_; }
-    void ClearRepaint() { repaint_ = false; }
+    bool RepaintFlag() const { return m_dirty; }
+    void ClearRepaint() { m_dirty = false; }
     uint32_t ViewState() const { return viewState_; }
     void SetViewState(uint32_t state) { viewState_ = state; }
 
@@ -182,20 +205,17 @@ protected:
     virtual RECT ContentInsets() const { return RECT{17, 12, 17, 22}; }
     int DrawIn(const RECT& cell, TImage* target, const RECT& clip, int cursor, int pressed);
 
+    // The row's rectangle, item, renderer, selected and repaint flags are the cell's (m_rect, m_content,
+    // m_renderer, m_selected, m_dirty).
     SIZE defaultSize_{114, 114};
-    RECT rowRect_{};
     RECT contentRect_{};
     RECT drawnRect_{};
     RECT drawnPicture_{};
-    PKRViewItem* item_ = nullptr;
     std::vector<PKRViewItem*> heldItems_;
-    PKRItemRenderer* renderer_ = nullptr;
-    bool selected_ = false;
     int hotCode_ = 0;
     std::u16string name_;
     bool pictureDrawn_ = false;
     bool hasPicture_ = false;
-    bool repaint_ = true;
     uint32_t viewState_ = 0;
     bool needsLarge_ = false;
     int largeWidth_ = 0;
@@ -218,9 +238,11 @@ class PKRTitleRow : public PKRItemRow {
 public:
     PKRTitleRow();
     void SetItem(PKRViewItem* item) override;
-    int SetSelected(bool selected) override;
+    bool SetSelected(bool selected) override;
     void UpdateHot(int code, POINT point, UINT flags) override;
-    int HitTest(POINT point, int code) override;
+    // Code 16: the audio choice's hit test (a click there opens its list), 1 on it; code 0 the picture
+    // or the selection box.
+    int HitTest(POINT point, int code, UINT keys = 0) override;
     void ForwardToChildrenA(POINT point, UINT flags) override;
     void ForwardToChildrenB(POINT point, UINT flags) override;
     // Fills the audio choice with one entry per audio stream of the item's title.
@@ -250,12 +272,13 @@ struct PKRAudioStreamLists {
 // mode and extensions, language; numbered ("1: ...") when the title has more than one stream.
 std::u16string PKRAudioStreamEntry(const PKRAudioStreamLists& lists, int index, int count);
 
-class PKRRowFactory {
+// The list view's cell factory of the picker's windows.
+class PKRRowFactory : public UIListCellFactory {
 public:
-    virtual ~PKRRowFactory() = default;
     // A row for `item` by its kind (file, DVD title or folder; null for any other), named by its
     // display path, knowing whether the item has its picture already.
     virtual PKRViewRow* CreateRow(PKRViewItem* item);
+    UIListCell* CreateCell(PKRViewItem* item) override { return CreateRow(item); }
 };
 
 // The group record of a run of rows shown under one heading.

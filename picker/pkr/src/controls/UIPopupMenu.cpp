@@ -408,7 +408,7 @@ void UIPopupMenu::MeasureItems() {
     DeleteDC(dc);
     m_mainTextWidth = widest == 0 ? m_maxTextWidth : std::min(widest, m_maxTextWidth);
     m_textColumnWidth = widestAccelerator > 0 ? widestAccelerator + m_mainTextWidth + 8 : m_mainTextWidth;
-    m_windowWidth = m_iconColumn + m_textColumnWidth + 26;
+    m_windowWidth = std::max(m_iconColumn + m_textColumnWidth + 26, m_minimumWindowWidth);
 }
 
 void UIPopupMenu::FreeResources() {

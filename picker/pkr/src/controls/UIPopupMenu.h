@@ -11,6 +11,7 @@
 #include "os/Win32Records.h"
 #include "os/Win32Types.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -87,6 +88,11 @@ public:
     LOGFONTW& GetFontDescription() { return *m_fontDescription; }
     void SetMaxTextWidth(int width) { m_maxTextWidth = width; }
     void SetWindowWidth(int width) { m_windowWidth = width; }
+    // The window is at least this wide when laid out.
+    void SetMinimumWindowWidth(int width) {
+        m_minimumWindowWidth = width;
+        m_windowWidth = std::max(m_windowWidth, width);
+    }
 
     size_t GetItemCount() const { return m_items.size(); }
     const UIPopupMenuItem& GetItem(size_t index) const { return m_items[index]; }
@@ -148,6 +154,7 @@ private:
     int m_offsetY = 0;
     int m_captureState = 0;
     int m_windowWidth = 0;
+    int m_minimumWindowWidth = 0;
     int m_normalTextHeight = 0;
     int m_boldTextHeight = 0;
     HWND m_window{};

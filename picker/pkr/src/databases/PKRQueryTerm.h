@@ -12,7 +12,7 @@ class PKRQueryTerm {
 public:
     // (id, "=", integer): the integer in decimal between quotation marks, as a text value is.
     PKRQueryTerm(int32_t id, const char16_t* op, int32_t value);
-    // (id, ">" or "contains", text).
+    // (id, ">" or "contains", text); in the value a quotation mark is written \" and a backslash \\.
     PKRQueryTerm(int32_t id, const char16_t* op, const char16_t* value);
     // The terms' texts in order with " and " between each two.
     explicit PKRQueryTerm(std::initializer_list<const PKRQueryTerm*> terms);

@@ -130,20 +130,16 @@ HRESULT HBIFRequestDispatcher::LoadChildren(HBIFRequest* request) {
     return load->result = loaded ? S_OK : PKR_E_NOTLOADABLE;
 }
 
-template <typename Request, typename Call>
-HRESULT HBIFRequestDispatcher::RunOnReader(HBIFRequest* request, Call call) {
-    auto* ask = static_cast<Request*>(request);
+HRESULT HBIFRequestDispatcher::ReadItem(HBIFRequest* request) {
     if (root_ == nullptr) {
-        return ask->result = E_POINTER;
+        return request->result = E_POINTER;
     }
-    HBIFReader* reader = GetDatabaseForUrl(ask->url.c_str());
-    return ask->result = reader != nullptr ? call(*reader, *ask) : PKR_E_NOREADER;
+    return PKRReadItem(*request,
+                       [this](const char16_t* url) -> PKRReader* { return GetDatabaseForUrl(url); });
 }
 
 HRESULT HBIFRequestDispatcher::GetProperties(HBIFRequest* request) {
-    return RunOnReader<HBIFPropertiesRequest>(request, [](HBIFReader& reader, HBIFPropertiesRequest& ask) {
-        return reader.GetProperties(&ask.properties, ask.url.c_str());
-    });
+    return ReadItem(request);
 }
 
 HRESULT HBIFRequestDispatcher::GetPropertiesOfList(HBIFRequest* request) {
@@ -151,38 +147,16 @@ HRESULT HBIFRequestDispatcher::GetPropertiesOfList(HBIFRequest* request) {
     if (root_ == nullptr) {
         return ask->result = E_POINTER;
     }
-    ask->result = S_OK;
-    ask->results.clear();
-    for (const std::u16string& url : ask->urls) {
-        HBIFReader* reader = GetDatabaseForUrl(url.c_str());
-        if (reader == nullptr) {
-            continue;
-        }
-        PKRPropertySet set;
-        const HRESULT answer = reader->GetProperties(&set, url.c_str());
-        ask->results.push_back(std::move(set));
-        if (answer < 0) {
-            ask->result = answer;
-        }
-    }
-    if (ask->results.empty()) {
-        ask->result = PKR_E_NOREADER;
-    }
-    return ask->result;
+    return PKRReadPropertiesList(
+        *ask, [this](const char16_t* url) -> PKRReader* { return GetDatabaseForUrl(url); });
 }
 
 HRESULT HBIFRequestDispatcher::GetPropertyText(HBIFRequest* request) {
-    return RunOnReader<HBIFPropertyTextRequest>(
-        request, [](HBIFReader& reader, HBIFPropertyTextRequest& ask) {
-            return reader.GetPropertyText(&ask.text, ask.id, ask.url.c_str());
-        });
+    return ReadItem(request);
 }
 
 HRESULT HBIFRequestDispatcher::GetPropertyValues(HBIFRequest* request) {
-    return RunOnReader<HBIFPropertyValuesRequest>(
-        request, [](HBIFReader& reader, HBIFPropertyValuesRequest& ask) {
-            return reader.GetPropertyValues(&ask.values, ask.id, ask.url.c_str());
-        });
+    return ReadItem(request);
 }
 
 // ---- Change queue ----

@@ -70,6 +70,58 @@ public:
     std::list<std::u16string> values;
 };
 
+// An item's request (2 its properties, 4 a property's text, 5 a property's values) answered by the
+// reader `readerOf` gives for its URL: PKR_E_NOREADER without one, E_NOTIMPL for another code.
+template <typename ReaderOf> HRESULT PKRReadItem(HBIFRequest& request, ReaderOf readerOf) {
+    switch (request.code) {
+    case 2: {
+        auto& ask = static_cast<HBIFPropertiesRequest&>(request);
+        PKRReader* reader = readerOf(ask.url.c_str());
+        return ask.result = reader != nullptr ? reader->GetProperties(&ask.properties, ask.url.c_str())
+                                              : PKR_E_NOREADER;
+    }
+    case 4: {
+        auto& ask = static_cast<HBIFPropertyTextRequest&>(request);
+        PKRReader* reader = readerOf(ask.url.c_str());
+        return ask.result = reader != nullptr ? reader->GetPropertyText(&ask.text, ask.id, ask.url.c_str())
+                                              : PKR_E_NOREADER;
+    }
+    case 5: {
+        auto& ask = static_cast<HBIFPropertyValuesRequest&>(request);
+        PKRReader* reader = readerOf(ask.url.c_str());
+        return ask.result = reader != nullptr
+                                ? reader->GetPropertyValues(&ask.values, ask.id, ask.url.c_str())
+                                : PKR_E_NOREADER;
+    }
+    default:
+        return request.result = E_NOTIMPL;
+    }
+}
+
+// A list request answered by the readers `readerOf` gives for its URLs (those without one are
+// skipped): a set per URL read, the last failure the result, PKR_E_NOREADER when nothing was read.
+template <typename ReaderOf>
+HRESULT PKRReadPropertiesList(HBIFPropertiesListRequest& ask, ReaderOf readerOf) {
+    ask.result = S_OK;
+    ask.results.clear();
+    for (const std::u16string& url : ask.urls) {
+        PKRReader* reader = readerOf(url.c_str());
+        if (reader == nullptr) {
+            continue;
+        }
+        PKRPropertySet set;
+        const HRESULT answer = reader->GetProperties(&set, url.c_str());
+        ask.results.push_back(std::move(set));
+        if (answer < 0) {
+            ask.result = answer;
+        }
+    }
+    if (ask.results.empty()) {
+        ask.result = PKR_E_NOREADER;
+    }
+    return ask.result;
+}
+
 // Item added (11), removed (12) or changed (13): a tape library (kind 3) or tape (kind 4).
 class HBIFChangeRequest : public HBIFRequest {
 public:
@@ -117,7 +169,8 @@ protected:
 
 private:
     // A request of one URL answered by its reader (E_POINTER without a tree, no reader PKR_E_NOREADER).
-    template <typename Request, typename Call> HRESULT RunOnReader(HBIFRequest* request, Call call);
+    // A request of one item on its reader.
+    HRESULT ReadItem(HBIFRequest* request);
     using Operation = HRESULT (HBIFRequestDispatcher::*)(HBIFRequest*);
     std::unique_ptr<HBIFReader> reader_;
     std::map<int32_t, Operation> table_;

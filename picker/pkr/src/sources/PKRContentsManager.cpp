@@ -280,6 +280,11 @@ PKRContentsSource* PKRContentsManager::SourceOfUrl(const char16_t* url) {
     return sourceMap_ ? sourceMap_->GetSource(url) : nullptr;
 }
 
+HRESULT PKRContentsManager::RenameItem(const char16_t* url, const char16_t* name, std::u16string* message) {
+    PKRContentsSource* source = url ? SourceOfUrl(url) : nullptr;
+    return source ? source->RenameItem(url, name, message) : E_FAIL;
+}
+
 bool PKRContentsManager::Start() {
     if (!sourceMap_) {
         return false;
@@ -470,6 +475,18 @@ PKRTreeNode* PKRContentsManager::FindNode(const char16_t* url) {
 
 bool PKRContentsManager::IsSourceState2(const char16_t* url) {
     return GetNodeState(url) == 2;
+}
+
+void PKRContentsManager::NotifyExpanding(const char16_t* url) {
+    if (PKRContentsSource* source = SourceOfUrl(url)) {
+        source->OnTreeExpanding(url);
+    }
+}
+
+void PKRContentsManager::NotifyCollapsing(const char16_t* url) {
+    if (PKRContentsSource* source = SourceOfUrl(url)) {
+        source->OnTreeCollapsing(url);
+    }
 }
 
 bool PKRContentsManager::PathToExplorerUrl(std::u16string* url, const char16_t* path) {

@@ -89,6 +89,8 @@ public:
     int GetUIDateTimePolicy() const { return dateTimePolicy_; }
     int GetShowWyraMediaPIMWindow() const { return showMediaPimWindow_; }
     int GetShowWyraMediaPIMDialogNext() const { return showMediaPimDialogNext_; }
+    // Whether the media-server notice comes again (the server tree sets it from the notice's box).
+    void SetShowWyraMediaPIMDialogNext(int flag) { showMediaPimDialogNext_ = flag; }
     int GetICFActionOfNetDevHub() const { return icfAction_; }
     const PKRUIProperty* GetUIProperty() const { return uiProperty_.get(); }
     const std::vector<std::u16string>& GetInvisiblePaths() const { return invisiblePaths_; }
@@ -101,6 +103,12 @@ public:
     bool GetProperty(std::u16string* out, int32_t id, const char16_t* url);
     bool GetPropertyValues(std::list<std::u16string>* out, int32_t id, const char16_t* url);
     bool Exists(const char16_t* url);
+    // Has the source that owns `url` rename its item: its answer (negative when refused), E_FAIL when
+    // no source owns the URL.
+    HRESULT RenameItem(const char16_t* url, const char16_t* name, std::u16string* message);
+    // The title of the picker's message boxes.
+    void SetMessageTitle(const char16_t* title) { messageTitle_ = title ? title : u""; }
+    const std::u16string& GetMessageTitle() const { return messageTitle_; }
     // Starts a copy in the URL's source; its reports (100 to 103) go to `callback` with `context` until
     // the copy ends. A refused copy reports 102 to its client too.
     HRESULT CopyContents(const char16_t* destination, const char16_t* url, int32_t databaseId,
@@ -120,6 +128,9 @@ public:
     bool AttachNode(const char16_t* url);
     PKRTreeNode* FindNode(const char16_t* url) override;
     bool IsSourceState2(const char16_t* url);
+    // A folder tree opens (closes) the folder of `url`: told to the source that owns it.
+    void NotifyExpanding(const char16_t* url);
+    void NotifyCollapsing(const char16_t* url);
     bool PathToExplorerUrl(std::u16string* url, const char16_t* path);
     // The path of an explorer URL (of the shell's namespace or a "file" URL); false without the
     // explorer source or for a URL without a path.
@@ -159,6 +170,7 @@ public:
     std::recursive_mutex& TreeLock() override { return treeLock_; }
 
 private:
+    std::u16string messageTitle_;
     struct CopyClient {
         PKRCopyCallback callback;
         void* context;

@@ -59,6 +59,9 @@ public:
     virtual HRESULT CancelCopy(const char16_t* url) = 0;
     // Unlocks a restricted item; `extra` serves the recorder source alone.
     virtual HRESULT Unlock(const char16_t* url, const char16_t* password, int32_t extra) = 0;
+    // Renames the item of `url` to `name`; negative when refused (here: every source refuses), with
+    // a text for the user in `message` when there is one.
+    virtual HRESULT RenameItem(const char16_t*, const char16_t*, std::u16string*) { return E_NOTIMPL; }
 
     // Appends an observer that is not there yet (not owned).
     virtual void AddObserver(PKRSourceObserver* observer);
@@ -72,6 +75,9 @@ public:
     virtual HRESULT Watch(const char16_t* url, bool subtree);
     virtual HRESULT StopWatching(const char16_t* url);
     virtual std::list<std::u16string>* GetTexts();
+    // A folder tree opened (closed) the folder of `url`: nothing by default.
+    virtual void OnTreeExpanding(const char16_t* /*url*/) {}
+    virtual void OnTreeCollapsing(const char16_t* /*url*/) {}
 
 private:
     std::atomic<uint32_t> contentsType_;

@@ -4,6 +4,7 @@
 
 #include "ZidIraV/ZidIraVeader.h"
 #include "sources/PKRDiscImporter.h"
+#include "sources/PKRPropertySet.h"
 
 #include <string>
 

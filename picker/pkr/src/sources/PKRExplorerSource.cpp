@@ -1006,7 +1006,10 @@ void PKRExplorerSource::MakeRootItems() {
     }
     const std::u16string computerName = SpecialFolderName(desktop, CSIDL_DRIVES);
     const std::u16string networkName = SpecialFolderName(desktop, CSIDL_NETWORK);
+    const std::u16string desktopName = SpecialFolderName(desktop, CSIDL_DESKTOP);
     desktop->Release();
+    // The root itself, the top of the explorer's folder tree.
+    AddItem(root, {}, desktopName.empty() ? u"Desktop" : desktopName);
     const std::u16string computerUrl = PKRMakeItemUrl(root, computerName, {}, 0xF0000050);
     const std::u16string networkUrl = PKRMakeItemUrl(root, networkName, {}, 0xF0000050);
     AddItem(computerUrl, {}, computerName);

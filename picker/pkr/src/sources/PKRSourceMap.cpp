@@ -1,6 +1,8 @@
 // The source map and the lazy source proxies.
 #include "sources/PKRSourceMap.h"
 
+#include "netdb/PKRNetRecorderSource.h"
+#include "network/PKRServerSource.h"
 #include "sources/PKREnvironment.h"
 #include "sources/PKRCameraSource.h"
 #include "sources/PKRDvdSource.h"
@@ -31,7 +33,12 @@ PKRSourceMakers PKRDefaultSourceMakers() {
     makers.recorder = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
         return std::make_unique<PKRRecorderSource>(contentsType);
     };
-    // The network-recorder and media-server sources come later.
+    makers.mediaServer = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRServerSource>(contentsType);
+    };
+    makers.networkRecorder = [](uint32_t contentsType) -> std::unique_ptr<PKRContentsSource> {
+        return std::make_unique<PKRNetRecorderSource>(contentsType);
+    };
     return makers;
 }
 

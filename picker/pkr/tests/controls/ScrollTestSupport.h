@@ -6,6 +6,7 @@
 #include "controls/DrawnScrollBar.h"
 #include "controls/PKRColorScheme.h"
 
+#include "Mfc/AfxWin.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Bitmaps.h"
 #include "UiRuntime/Gdi.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -153,7 +155,7 @@ private:
 inline void CompareSnapshot(UiTestSession& session, HWND window, const std::u16string& name) {
     UiTestSession::Pump();
     std::string file = Os::Utf16ToUtf8(name);
-    file.resize(file.size() - 4);  // without ".png"
+    file.resize(file.size() - 4); // without ".png"
     session.CompareSnapshot(window, VELMORA_PKR_SNAPSHOTS, file);
 }
 
@@ -161,6 +163,30 @@ inline void CompareAlbum(UiTestSession& session, Album& album, const std::u16str
     HWND window = album.Show();
     ASSERT_TRUE(window);
     CompareSnapshot(session, window, name);
+}
+
+// Makes a tour page of `Page` alone on a parent of its size, runs `check` on the parent (if given),
+// compares the parent with tests/snapshots/`name` and lets the page go.
+template <class Page>
+void CompareTourPage(UiTestSession& session, const char16_t* title, const std::u16string& name,
+                     const std::function<void(HWND)>& check = {}) {
+    const HWND window = MakeLoggingParent(title, Page::kWidth, Page::kHeight);
+    ASSERT_TRUE(window);
+    CWnd parent;
+    parent.Attach(window);
+    {
+        Page page;
+        const bool made = page.Create(&parent, POINT{0, 0});
+        EXPECT_TRUE(made);
+        if (made) {
+            if (check) {
+                check(window);
+            }
+            CompareSnapshot(session, window, name);
+        }
+    }
+    parent.Detach();
+    DestroyWindow(window);
 }
 
 } // namespace Velmora::PkrScrollTest

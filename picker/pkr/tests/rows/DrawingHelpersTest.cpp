@@ -4,6 +4,8 @@
 #include "RowFixture.h"
 
 #include "browser/PKRDrawingHelpers.h"
+#include "controls/PKRBitmaps.h"
+#include "controls/PKRResourceScope.h"
 #include "browser/PKRNames.h"
 #include "pkr/PKRInitializer.h"
 #include "sources/PKREnvironment.h"
@@ -86,7 +88,7 @@ TEST_F(RowsTest, TheStripCutsTheStatesImagesByTheirPlaceFromTheTop) {
     PKRStateImageStrip strip;
     const int order[7] = {1, 2, 3, 0, 0, 0, 4};
     ASSERT_TRUE(strip.Load(251, order));
-    const std::unique_ptr<TImage> bitmap = PKRLoadStockPicture(251);
+    const std::unique_ptr<TImage> bitmap = PKRLoadBitmap(251, PKRGetResourceModule());
     ASSERT_NE(bitmap, nullptr);
     EXPECT_EQ(strip.Height(), bitmap->GetHeight() / 4);
     EXPECT_EQ(strip.Header().biHeight, bitmap->GetHeight() / 4);

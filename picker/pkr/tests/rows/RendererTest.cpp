@@ -4,6 +4,8 @@
 #include "PickerTool.h"
 #include "RowFixture.h"
 
+#include <typeinfo>
+
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Text.h"
 
@@ -24,8 +26,8 @@ TEST_F(RowsTest, ASelectedReportRowFillsEachColumnWithAGapAndPlacesItsTexts) {
         p.SetString(PKRPropertyId::Title, u"clip.mpg");
         p.SetInt64(PKRPropertyId::SizeBytes, 1536);
     });
-    const std::vector<PKRColumnLayoutEntry> columns = {{PKRPropertyId::Title, 200, 0},
-                                                       {PKRPropertyId::SizeBytes, 100, 2}};
+    const UIColumnModel columns =
+        ColumnsOf({{PKRPropertyId::Title, 200, 0}, {PKRPropertyId::SizeBytes, 100, 2}});
     PKRReportRenderer renderer(&columns);
     auto row = MakeRow(item, renderer);
     ASSERT_NE(row, nullptr);
@@ -41,7 +43,8 @@ TEST_F(RowsTest, ASelectedReportRowFillsEachColumnWithAGapAndPlacesItsTexts) {
 
     const PKRRowLayout layout = renderer.Layout(*row, target.GetDC(), cell);
     EXPECT_EQ(layout.picture, (RECT{1, 1, 23, 23})) << "the square at inset 1";
-    EXPECT_EQ(TextOf(layout, PKRPropertyId::Title)->box, (RECT{27, 0, 202, 24})) << "from the picture's right + 4";
+    EXPECT_EQ(TextOf(layout, PKRPropertyId::Title)->box, (RECT{27, 0, 202, 24}))
+        << "from the picture's right + 4";
     EXPECT_EQ(TextOf(layout, PKRPropertyId::SizeBytes)->box, (RECT{202, 0, 302, 24})) << "from X + 2";
     EXPECT_EQ(TextOf(layout, PKRPropertyId::SizeBytes)->align, PKRAlignRight);
     EXPECT_TRUE(row->TextCache().HasCell(PKRPropertyId::Title));
@@ -52,7 +55,8 @@ TEST_F(RowsTest, ASelectedReportRowFillsEachColumnWithAGapAndPlacesItsTexts) {
     recorder.calls.clear();
     row->GetRenderer()->Draw(*row, &target, cell, RECT{0, 0, 600, 200}, 0, 0);
     EXPECT_TRUE(recorder.Rects(u"FillRect").empty());
-    EXPECT_EQ(renderer.ColumnTextWidth(*row, PKRPropertyId::Title), row->TextCache().FindCell(PKRPropertyId::Title)->width);
+    EXPECT_EQ(renderer.ColumnTextWidth(*row, PKRPropertyId::Title),
+              row->TextCache().FindCell(PKRPropertyId::Title)->width);
     EXPECT_EQ(renderer.ColumnTextWidth(*row, 216), 30) << "no text";
 }
 
@@ -70,7 +74,8 @@ TEST_F(RowsTest, TileIconAndTitlePicturesAndBands) {
     EXPECT_EQ(TextOf(layout, PKRPropertyId::Title)->box.right, 130) << "W1 keeps 130 below R = 330";
     EXPECT_EQ(TextOf(layout, PKRPropertyId::Title)->box.left, 71 + 12);
     EXPECT_EQ(TextOf(layout, PKRPropertyId::BitRate)->box.left, 135);
-    EXPECT_EQ(TextOf(layout, PKRPropertyId::SizeBytes)->box.top, TextOf(layout, PKRPropertyId::Title)->box.bottom + 5);
+    EXPECT_EQ(TextOf(layout, PKRPropertyId::SizeBytes)->box.top,
+              TextOf(layout, PKRPropertyId::Title)->box.bottom + 5);
     EXPECT_EQ(layout.frame, (RECT{5, 5, 315, 75}));
 
     // Music chooses its artist text only when it has one.
@@ -163,9 +168,11 @@ TEST_F(RowsTest, ANameWiderThanItsBoxIsShortenedOncePerWidth) {
     ASSERT_EQ(recorder.Texts().size(), 1u);
     EXPECT_EQ(recorder.Texts()[0], u"kept\u2026");
     // Another width shortens again; a wide box draws the whole text.
-    cache.DrawPropertyText(PKRPropertyId::Title, *item->GetProperties(), dc, RECT{0, 0, 120, 15}, PKRAlignLeft);
+    cache.DrawPropertyText(PKRPropertyId::Title, *item->GetProperties(), dc, RECT{0, 0, 120, 15},
+                           PKRAlignLeft);
     EXPECT_EQ(cache.FindCell(PKRPropertyId::Title)->shortenedFor, 120);
-    cache.DrawPropertyText(PKRPropertyId::Title, *item->GetProperties(), dc, RECT{0, 0, 590, 15}, PKRAlignLeft);
+    cache.DrawPropertyText(PKRPropertyId::Title, *item->GetProperties(), dc, RECT{0, 0, 590, 15},
+                           PKRAlignLeft);
     EXPECT_EQ(cache.FindCell(PKRPropertyId::Title)->shortenedFor, 0);
     EXPECT_EQ(recorder.Texts().back(), u"a rather long name of a holiday movie.mpg");
 
@@ -183,18 +190,32 @@ TEST_F(RowsTest, TheRendererOfEachViewAndWhatItRefuses) {
     PKRReportRenderer report;
     PKRTitleRowRenderer title;
     PKRIconRenderer icon;
-    EXPECT_EQ(PKRRendererForView(3, tile, report, title, icon), &tile);
-    EXPECT_EQ(PKRRendererForView(4, tile, report, title, icon), &report);
-    EXPECT_EQ(PKRRendererForView(6, tile, report, title, icon), &title);
-    EXPECT_EQ(PKRRendererForView(0, tile, report, title, icon), &icon);
-    EXPECT_EQ(PKRRendererForView(5, tile, report, title, icon), &icon);
+    const struct {
+        int view;
+        int kind;
+        const std::type_info& type;
+    } views[] = {{3, PKRItemRenderer::kRow, typeid(PKRTileRenderer)},
+                 {4, PKRItemRenderer::kReport, typeid(PKRReportRenderer)},
+                 {6, PKRItemRenderer::kTitleRow, typeid(PKRTitleRowRenderer)},
+                 {0, PKRItemRenderer::kThumbnail, typeid(PKRIconRenderer)},
+                 {5, PKRItemRenderer::kThumbnail, typeid(PKRIconRenderer)}};
+    for (const auto& view : views) {
+        const int kind = PKRRendererKindForView(view.view);
+        EXPECT_EQ(kind, view.kind) << "view " << view.view;
+        const std::unique_ptr<PKRItemRenderer> made = PKRCreateItemRenderer(kind, nullptr);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->GetKind(), kind);
+        const PKRItemRenderer& renderer = *made;
+        EXPECT_EQ(typeid(renderer), view.type) << "view " << view.view;
+    }
 
     PKRViewItem* item = MakeItem(kPKRFileItemKind, [](PKRPropertySet&) {});
     auto row = MakeRow(item, icon);
     row->MarkForRepaint();
     EXPECT_EQ(icon.Draw(*row, nullptr, RECT{0, 0, 114, 114}, RECT{0, 0, 600, 200}, 0, 0), 0);
     EXPECT_FALSE(row->RepaintFlag()) << "every draw clears the repaint flag";
-    EXPECT_EQ(icon.Draw(*row, &target, RECT{0, 0, 114, 114}, RECT{200, 0, 600, 200}, 0, 0), 0) << "outside the clip";
+    EXPECT_EQ(icon.Draw(*row, &target, RECT{0, 0, 114, 114}, RECT{200, 0, 600, 200}, 0, 0), 0)
+        << "outside the clip";
     EXPECT_EQ(icon.Draw(*row, &target, RECT{0, 0, 114, 114}, RECT{100, 0, 600, 200}, 0, 0), 1);
 }
 
@@ -217,9 +238,11 @@ TEST(PickerRowDumpTest, PrintsTheFillsPictureTextsLabelAndControlsOfARow) {
           u"-3=clip.mpg", u"0x8F0003ED=1536"},
          {"fill 1 0 200 24", "fill 201 0 300 24", "fill 301 0 400 24", "picture 1 1 23 23",
           "text -3 27 0 202 24 clip.mpg", "text 0x8F0003ED 202 0 302 24 1.50 KB"}},
-        {"a movie's tile", {u"3", u"320", u"80", u"-2=300", u"-3=holiday.mpg", u"0x8F0003EB=8000000"},
+        {"a movie's tile",
+         {u"3", u"320", u"80", u"-2=300", u"-3=holiday.mpg", u"0x8F0003EB=8000000"},
          {"fill 5 5 315 75", "picture 9 9 71 71", "text 0x8F0003EB 135 9 335 "}},
-        {"a substitute's icon", {u"0", u"114", u"114", u"-3=a.mpg", u"0x8F0005DC=1"},
+        {"a substitute's icon",
+         {u"0", u"114", u"114", u"-3=a.mpg", u"0x8F0005DC=1"},
          {"fill 9 2 105 98", "picture 33 26 81 74", "text -3 9 98 105 113 a.mpg"}},
         {"a title row with two streams",
          {u"6", u"500", u"80", u"-3=Title 1", u"11224=2", u"108=261|256", u"114=48000|48000", u"130=6|2",

@@ -7,6 +7,7 @@
 #include "browser/PKRViewRow.h"
 #include "controls/PKRResourceScope.h"
 #include "controls/PKRUIFonts.h"
+#include "controls/UIColumnHeader.h"
 #include "sources/PKRPropertySet.h"
 
 #include "TBaseU/TImage.h"
@@ -33,6 +34,20 @@ inline std::ostream& operator<<(std::ostream& out, const RECT& r) {
 } // namespace Velmora
 
 namespace Velmora::PkrRowsTest {
+
+// A report's columns: property, width and format of each.
+struct ColumnOf {
+    int32_t id;
+    int width;
+    uint32_t format;
+};
+inline UIColumnModel ColumnsOf(std::initializer_list<ColumnOf> columns) {
+    UIColumnModel model;
+    for (const ColumnOf& column : columns) {
+        model.AddColumn(UIHeaderColumn{static_cast<uint32_t>(column.id), column.width, u"", column.format});
+    }
+    return model;
+}
 
 struct CallRecorder : GdiObserver {
     void OnGdiCall(const GdiCall& call) override { calls.push_back(call); }
@@ -70,8 +85,7 @@ protected:
 
     // A view item of `kind` with the properties set by `fill` (its URL "vob:///D:/00_0000" unless
     // given).
-    template <class Fill>
-    PKRViewItem* MakeItem(uint32_t kind, Fill fill) {
+    template <class Fill> PKRViewItem* MakeItem(uint32_t kind, Fill fill) {
         auto* properties = new PKRPropertySet();
         properties->SetString(PKRPropertyId::ContentsUrl, u"vob:///D:/00_0000");
         fill(*properties);

@@ -3,13 +3,13 @@
 // (VELMORA_UPDATE_SNAPSHOTS=1 writes it afresh; look at it before committing).
 #include "thumbnails/ThumbnailFixture.h"
 #include "thumbnails/ThumbnailSink.h"
+#include "rows/RowFixture.h"
 
 #include "browser/PKRItemRenderer.h"
 #include "browser/PKRViewRow.h"
 #include "controls/PKRResourceScope.h"
 
 #include "PkrSnapshot.h"
-
 
 namespace Velmora {
 namespace {
@@ -23,16 +23,7 @@ TEST_F(RowSnapshotTest, EveryRendererSelectedAndNotLooksAsCommitted) {
     PKRThumbnailSink sink;
     PKRDiskCache cache(CacheRoot().c_str());
 
-    auto properties = [](const char16_t* path, const char16_t* code, const char16_t* name) {
-        auto* set = new PKRPropertySet();
-        set->SetString(PKRPropertyId::ClassCode, code);
-        set->SetString(PKRPropertyId::Location, path);
-        std::u16string url;
-        PKRPathToUrl(url, path);
-        set->SetString(PKRPropertyId::ContentsUrl, url);
-        set->SetString(PKRPropertyId::Title, name);
-        return set;
-    };
+    const auto properties = &ThumbnailTest::ItemProperties;
     PKRPropertySet* movie = properties(u"D:\\pics\\wide.jpg", u"300", u"Summer holiday by the lake.mpg");
     movie->SetInt64(PKRPropertyId::SizeBytes, 734003200);
     movie->SetInt64(PKRPropertyId::BitRate, 8000000);
@@ -46,8 +37,8 @@ TEST_F(RowSnapshotTest, EveryRendererSelectedAndNotLooksAsCommitted) {
     title->SetString(125, u"4");
     title->SetString(11224, u"2");
     const std::vector<std::u16string> codec = {u"256", u"275"}, quantisation = {u"", u"16"},
-                                      rate = {u"48000", u"48000"}, channels = {u"6", u"2"}, mode = {u"3", u"2"},
-                                      language = {u"en", u"ja"};
+                                      rate = {u"48000", u"48000"}, channels = {u"6", u"2"},
+                                      mode = {u"3", u"2"}, language = {u"en", u"ja"};
     title->SetStringList(108, &codec);
     title->SetStringList(113, &quantisation);
     title->SetStringList(114, &rate);
@@ -71,10 +62,10 @@ TEST_F(RowSnapshotTest, EveryRendererSelectedAndNotLooksAsCommitted) {
     TImage canvas;
     ASSERT_TRUE(canvas.Create(660, 470, 24));
     std::fill(canvas.GetBits(), canvas.GetBits() + canvas.GetSize(), uint8_t{0xE4});
-    const std::vector<PKRColumnLayoutEntry> columns = {{PKRPropertyId::Title, 230, 0},
-                                                       {PKRPropertyId::SizeBytes, 90, 2},
-                                                       {PKRPropertyId::TypeText, 130, 0},
-                                                       {PKRPropertyId::DetailText, 80, 3}};
+    const UIColumnModel columns = PkrRowsTest::ColumnsOf({{PKRPropertyId::Title, 230, 0},
+                                                          {PKRPropertyId::SizeBytes, 90, 2},
+                                                          {PKRPropertyId::TypeText, 130, 0},
+                                                          {PKRPropertyId::DetailText, 80, 3}});
     PKRTileRenderer tile;
     PKRReportRenderer report(&columns);
     PKRTitleRowRenderer titleRow;
@@ -86,12 +77,15 @@ TEST_F(RowSnapshotTest, EveryRendererSelectedAndNotLooksAsCommitted) {
         RECT cell;
         bool selected;
     };
-    const Placed placed[] = {
-        {items[0], &tile, RECT{5, 5, 325, 85}, false},        {items[0], &tile, RECT{335, 5, 655, 85}, true},
-        {items[0], &report, RECT{5, 95, 655, 119}, false},    {items[1], &report, RECT{5, 121, 655, 145}, true},
-        {items[2], &titleRow, RECT{5, 155, 655, 235}, false}, {items[2], &titleRow, RECT{5, 240, 655, 320}, true},
-        {items[1], &icon, RECT{5, 330, 119, 444}, false},     {items[0], &icon, RECT{125, 330, 239, 444}, true},
-        {items[1], &tile, RECT{245, 345, 655, 425}, false}};
+    const Placed placed[] = {{items[0], &tile, RECT{5, 5, 325, 85}, false},
+                             {items[0], &tile, RECT{335, 5, 655, 85}, true},
+                             {items[0], &report, RECT{5, 95, 655, 119}, false},
+                             {items[1], &report, RECT{5, 121, 655, 145}, true},
+                             {items[2], &titleRow, RECT{5, 155, 655, 235}, false},
+                             {items[2], &titleRow, RECT{5, 240, 655, 320}, true},
+                             {items[1], &icon, RECT{5, 330, 119, 444}, false},
+                             {items[0], &icon, RECT{125, 330, 239, 444}, true},
+                             {items[1], &tile, RECT{245, 345, 655, 425}, false}};
     for (const Placed& p : placed) {
         std::unique_ptr<PKRViewRow> row(factory.CreateRow(p.item));
         ASSERT_NE(row, nullptr);

@@ -232,7 +232,7 @@ TEST_F(ThumbnailTest, StockPicturesStandInForMissingFilesAndAreNeverCached) {
         ASSERT_TRUE(sink.WaitForOutcomes({index}));
         ASSERT_TRUE(sink.PumpUntil([&] { return !cache.IsBusy(); }));
         EXPECT_EQ(sink.Outcomes()[index], kPKRThumbnailReady) << c.stock;
-        const std::unique_ptr<TImage> stock = PKRLoadStockPicture(c.stock);
+        const std::unique_ptr<TImage> stock = PKRLoadBitmap(static_cast<UINT>(c.stock), PKRGetResourceModule());
         ASSERT_NE(stock, nullptr) << c.stock;
         ASSERT_NE(item->GetImage(), nullptr) << c.stock;
         EXPECT_EQ(item->GetImage()->GetWidth(), 72);
@@ -245,7 +245,7 @@ TEST_F(ThumbnailTest, StockPicturesStandInForMissingFilesAndAreNeverCached) {
         item->Release();
     }
     EXPECT_EQ(MapSize(), 0u) << "a stock picture is not written to the cache";
-    EXPECT_EQ(PKRLoadStockPicture(169), nullptr);
+    EXPECT_EQ(PKRLoadBitmap(169, PKRGetResourceModule()), nullptr);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include "browser/PKRDiskCache.h"
 #include "browser/PKRViewItemKinds.h"
+#include "controls/PKRBitmaps.h"
+#include "controls/PKRResourceScope.h"
 #include "sources/PKRPath.h"
 #include "sources/PKRText.h"
 #include "sources/PKRUrl.h"
@@ -72,6 +74,18 @@ protected:
         std::error_code error;
         const auto size = std::filesystem::file_size(MapPath(), error);
         return error ? 0 : static_cast<size_t>(size);
+    }
+
+    // The properties of a listed item of `path` ("D:\pics\a.jpg"): its class code, place, URL and name.
+    static PKRPropertySet* ItemProperties(const char16_t* path, const char16_t* code, const char16_t* name) {
+        auto* set = new PKRPropertySet();
+        set->SetString(PKRPropertyId::ClassCode, code);
+        set->SetString(PKRPropertyId::Location, path);
+        std::u16string url;
+        PKRPathToUrl(url, path);
+        set->SetString(PKRPropertyId::ContentsUrl, url);
+        set->SetString(PKRPropertyId::Title, name);
+        return set;
     }
 
     // A file item of `path` ("D:\pics\a.jpg") with the properties an explorer child has.

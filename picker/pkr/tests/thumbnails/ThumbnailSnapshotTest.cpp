@@ -62,7 +62,7 @@ TEST_F(ThumbnailTest, ThumbnailsAndStockPicturesInTheirCellsLookAsCommitted) {
     // The stock pictures of a movie, music, another item, a locked one and a recorder's video item.
     const int stock[] = {174, 172, 176, 177, 178};
     for (int i = 0; i < 5; ++i) {
-        const std::unique_ptr<TImage> picture = PKRLoadStockPicture(stock[i]);
+        const std::unique_ptr<TImage> picture = PKRLoadBitmap(static_cast<UINT>(stock[i]), PKRGetResourceModule());
         ASSERT_NE(picture, nullptr) << stock[i];
         ASSERT_TRUE(picture->Blt(canvas.GetDC(), 14 + 100 * i, 114, SRCCOPY)) << stock[i];
     }

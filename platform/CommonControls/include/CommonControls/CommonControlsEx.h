@@ -282,7 +282,10 @@ inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
 inline constexpr DWORD TVS_HASLINES = 0x0002;
 inline constexpr DWORD TVS_LINESATROOT = 0x0004;
 inline constexpr DWORD TVS_EDITLABELS = 0x0008;
+inline constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010; // no TVN_BEGINDRAGW
 inline constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
+inline constexpr DWORD TVS_TRACKSELECT = 0x0200;  // the label under the pointer drawn hot
+inline constexpr DWORD TVS_SINGLEEXPAND = 0x0400; // a click expands its item and collapses the last one
 enum : UINT {
     TVIF_TEXT = 0x0001,
     TVIF_IMAGE = 0x0002,
@@ -318,10 +321,15 @@ enum : UINT {
     TVM_EXPAND = TV_FIRST + 2,
     TVM_GETITEMRECT = TV_FIRST + 4,
     TVM_GETCOUNT = TV_FIRST + 5,
+    TVM_GETINDENT = TV_FIRST + 6, // the pixels a level is indented
+    TVM_SETINDENT = TV_FIRST + 7, // wParam the new indent (at least the least the tree allows)
     TVM_GETIMAGELIST = TV_FIRST + 8,
     TVM_SETIMAGELIST = TV_FIRST + 9,
     TVM_GETVISIBLECOUNT = TV_FIRST + 16,
     TVM_ENSUREVISIBLE = TV_FIRST + 20,
+    TVM_HITTEST = TV_FIRST + 17,        // lParam a TVHITTESTINFO; answers its item
+    TVM_SORTCHILDREN = TV_FIRST + 19,   // lParam the parent (TVI_ROOT), wParam TRUE for every level below
+    TVM_SORTCHILDRENCB = TV_FIRST + 21, // lParam a TVSORTCB
     TVM_GETNEXTITEM = TV_FIRST + 10,
     TVM_SELECTITEM = TV_FIRST + 11,
     TVM_INSERTITEMW = TV_FIRST + 50,
@@ -345,6 +353,34 @@ enum : UINT {
     TVN_DELETEITEMW = static_cast<UINT>(-458),
     TVN_BEGINLABELEDITW = static_cast<UINT>(-459),
     TVN_ENDLABELEDITW = static_cast<UINT>(-460),
+    TVN_BEGINDRAGW = static_cast<UINT>(-456), // NMTREEVIEWW: itemNew the item, ptDrag the press
+};
+// TVM_HITTEST's answer: where the point is on its row, or around the client area.
+enum : UINT {
+    TVHT_NOWHERE = 0x0001,
+    TVHT_ONITEMICON = 0x0002,
+    TVHT_ONITEMLABEL = 0x0004,
+    TVHT_ONITEMINDENT = 0x0008,
+    TVHT_ONITEMBUTTON = 0x0010,
+    TVHT_ONITEMRIGHT = 0x0020,
+    TVHT_ONITEMSTATEICON = 0x0040,
+    TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON,
+    TVHT_ABOVE = 0x0100,
+    TVHT_BELOW = 0x0200,
+    TVHT_TORIGHT = 0x0400,
+    TVHT_TOLEFT = 0x0800,
+};
+struct TVHITTESTINFO {
+    POINT pt; // client coordinates
+    UINT flags;
+    HTREEITEM hItem;
+};
+// TVM_SORTCHILDRENCB: `lpfnCompare` (first item's data, second's, lParam) orders hParent's children.
+using PFNTVCOMPARE = int (*)(LPARAM first, LPARAM second, LPARAM sort);
+struct TVSORTCB {
+    HTREEITEM hParent;
+    PFNTVCOMPARE lpfnCompare;
+    LPARAM lParam;
 };
 struct TVITEMW {
     UINT mask;

@@ -1,7 +1,8 @@
 // The maker's filters that the HDV plug-in's graphs load from its folder, each a module of its own
 // under its class identifier: the MPEG video decoder (libkmvd.so), the MPEG audio decoder
-// (libkmadtn.so), the video type change (libvtswap.so), the multi-file reader (libmultisrc.so) and
-// the KPH filter (libkph.so), with their control interfaces.
+// (libkmadtn.so), the video type change (libvtswap.so), the multi-file reader (libmultisrc.so), the
+// KPH filter (libkph.so), the HDV scan filter (libHdvScanner.so) and the MPEG video thumbnail filter
+// (libkmvdtn2.so), with their control interfaces.
 #pragma once
 
 #include "COM/ComBase.h"
@@ -132,6 +133,38 @@ public:
 
 protected:
     ~IHdvScanFilter() = default;
+};
+
+// The MPEG video thumbnail filter (libkmvdtn2.so, "Kovo MPEG Video Thumbnail") of the MICROMV tape
+// scan: the video decoder (its I pictures) on the splitter's video pin, which counts the recordings
+// it sees and keeps two pictures of each: the first and the last it decoded. A recording begins with
+// the first picture after a discontinuity of its input (the start of the stream, or the stream's
+// discontinuity table between two recordings, which the splitter passes on as a discontinuity).
+constexpr CLSID CLSID_KovoMpegVideoThumbnail{
+    0x94121B67, 0x103F, 0x4C7E, {0xA2, 0x2D, 0x73, 0x32, 0xCD, 0x6E, 0x59, 0xBF}};
+// Graph event of the thumbnail filter: parameter 1 the index (from 0) of a recording whose first
+// picture is there.
+constexpr LONG EC_THUMBNAIL_RECORDING = 0x8524;
+
+constexpr IID IID_IMpegVideoThumbnail{
+    0xD9A92F09, 0x4B6B, 0x465A, {0xA7, 0x35, 0x5E, 0x28, 0x0B, 0x63, 0x0F, 0xB1}};
+class IMpegVideoThumbnail : public IUnknown {
+public:
+    virtual HRESULT Reserved1() = 0;
+    virtual HRESULT Reserved2() = 0;
+    // The pictures are the decoded ones divided by `factor` (2, 4 or 8) each way; `unit` is kept.
+    virtual HRESULT SetScale(DWORD factor, DWORD unit) = 0;
+    virtual HRESULT GetRecordingCount(DWORD* count) = 0;
+    // Recording `index`'s first picture as a DIB (a BITMAPINFOHEADER, then bottom-up 24-bit rows,
+    // each padded to four bytes): with a null `dib` only `*size`; `*value` the picture's place in its
+    // recording (decoded pictures before it).
+    virtual HRESULT GetFirstPicture(DWORD index, BYTE* dib, DWORD* size, DWORD* value) = 0;
+    virtual HRESULT Reserved6() = 0;
+    // Its last picture so far (the recording's last once the next one began), in the same form.
+    virtual HRESULT GetOtherPicture(DWORD index, BYTE* dib, DWORD* size, DWORD* value) = 0;
+
+protected:
+    ~IMpegVideoThumbnail() = default;
 };
 
 } // namespace Velmora

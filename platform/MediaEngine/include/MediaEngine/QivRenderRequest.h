@@ -75,6 +75,10 @@ struct QivMpegVideoSettings {
     QivQuantiserMatrix nonIntraMatrix{};
     bool progressive = false;   // frame pictures without interlaced coding
     bool topFieldFirst = false; // field order of an interlaced output
+    // An interlaced output of pictures that each show one instant (drawn, not filmed field by field):
+    // its motion is searched between whole pictures only; the pictures stay interlaced, with their
+    // field order and field or frame transforms as the encoder chooses.
+    bool frameMotionOnly = false;
 };
 
 struct QivMpegAudioSettings {

@@ -45,6 +45,10 @@ public:
     int GetDisplayDimension(int* width, int* height);
     int GetImage(uint32_t milliseconds) override;
     int GetPreview(int width, int height) override;
+    // Decoded at the smallest reduction the decoder offers where every picture stands alone (DV,
+    // Motion JPEG: a half, a quarter or an eighth) that is still at least width x height, the reduced
+    // picture as it is.
+    int GetImageForSize(uint32_t milliseconds, int width, int height) override;
     int GetNextImage() override;
     uint32_t GetImageType() const override;
     int SetSetting(int setting) override;

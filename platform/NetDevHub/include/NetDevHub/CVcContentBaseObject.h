@@ -38,6 +38,14 @@ public:
     virtual int32_t GetChild(int32_t index, CVcContentBaseObject** child) = 0;
     // Registers the live-stream notices of this object's server; a null function unregisters.
     virtual int32_t RegisterLiveStreamCallback(VcLiveStreamCallback callback, void* context) = 0;
+    // How many values property `name` has ("res": one per resource).
+    virtual int32_t GetNubmerOfPropertyByName(const char16_t* name, int32_t& count) = 0;
+    // Value `index` of property `name`; a value the server leaves out answers VC_E_NOT_FOUND.
+    virtual int32_t GetPropertyByNameAndIndex(const char16_t* name, int32_t index, VcWString& text) = 0;
+    // Whether resource `index` of a browsed object may be played, or downloaded; VC_E_STATE for an
+    // object that was not browsed (a live server's).
+    virtual int32_t IsPlayingAllowed(int32_t index, int32_t& allowed) = 0;
+    virtual int32_t IsDownloadingAllowed(int32_t index, int32_t& allowed) = 0;
 
     // The object as an external input, or null when it is none (its content type is not 7).
     virtual CVcExternalInputObject* AsExternalInput() = 0;
@@ -55,8 +63,6 @@ public:
     virtual int32_t GetInputName(int32_t handle, VcWString& name) = 0;
     // How many values property `name` has ("res@bitrate": one per resource).
     virtual int32_t GetPropertyCount(const char16_t* name, int32_t& count) = 0;
-    // Value `index` of property `name`; a value the server leaves out answers VC_E_NOT_FOUND.
-    virtual int32_t GetPropertyByNameAndIndex(const char16_t* name, int32_t index, VcWString& text) = 0;
     virtual int32_t Reset() = 0;
     virtual int32_t SelectResource(int32_t index) = 0;
     virtual int32_t Prepare() = 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 class CVcContentBaseObject;
+class IVcServerList;
 
 // The notice kind that announces a server.
 inline constexpr int32_t VC_NOTICE_SERVER_ANNOUNCED = 0;
@@ -70,6 +71,23 @@ public:
     virtual int32_t StartSearching() = 0;
     // Ends the search and the content requests still on their way; nothing of them is delivered later.
     virtual int32_t Stop() = 0;
+
+    // The media-server calls, in their order: SetClientIdentity, StartService, Activate,
+    // GetServerList, GetServiceState, SearchServers (NetDevHub/IVcServerList.h).
+    // Names the control point, as Initialize does.
+    virtual int32_t SetClientIdentity(const char16_t* interfaceVersion, const char16_t* hostName,
+                                      const char16_t* maker, const char16_t* product,
+                                      const char16_t* productVersion) = 0;
+    // Starts the service of a media class (1, 2 or 4); VC_E_STATE before SetClientIdentity.
+    virtual int32_t StartService(int32_t mediaClass) = 0;
+    virtual int32_t Activate() = 0;
+    // The list of the media servers of that class (one list, the same object on every call).
+    virtual int32_t GetServerList(int32_t mediaClass, IVcServerList** list) = 0;
+    // 0 while the service runs, 3 when no search can start (before StartService).
+    virtual int32_t GetServiceState() = 0;
+    // Reads the description of every server the value "Servers" lists before it returns (a server
+    // already on the list is read again), then announces each (event 0) on a thread of its own.
+    virtual int32_t SearchServers() = 0;
 
 protected:
     virtual ~IVcDeviceManager();

@@ -12,3 +12,4 @@ inline constexpr int32_t VC_E_ARGUMENT = -2;  // a null pointer, or an index or 
 inline constexpr int32_t VC_E_NOT_FOUND = -3; // no server of that id, or no such value
 inline constexpr int32_t VC_E_TRANSFER = -4;  // the server could not be reached, or answered no 200
 inline constexpr int32_t VC_E_ANSWER = -5;    // the server's answer was not of the expected form
+inline constexpr int32_t VC_E_PASSWORD = 47;  // the server refused the password given for an object

@@ -135,8 +135,9 @@ protected:
 OLE_API HRESULT SHCreateStdEnumFmtEtc(UINT count, const FORMATETC* formats, IEnumFORMATETC** enumerator);
 
 // The formats a data object holds, as its own code keeps them: entries of global memory blocks by
-// format and aspect. A request matches an entry of its format and aspect when it asks for
-// TYMED_HGLOBAL and for the whole (lindex -1); GetData hands out a copy of the block.
+// format, aspect and part (lindex: -1 the whole, or the index of one part, as "FileContents" keeps one
+// entry per described file). A request matches an entry of its format, aspect and part when it asks
+// for TYMED_HGLOBAL; GetData hands out a copy of the block.
 class OLE_API OleDataCache {
 public:
     OleDataCache() = default;
@@ -145,7 +146,7 @@ public:
     OleDataCache& operator=(const OleDataCache&) = delete;
 
     // Keeps the block of `medium` (TYMED_HGLOBAL only, DV_E_TYMED otherwise) under the format,
-    // replacing the entry of the same format and aspect; with `release` it takes the medium over,
+    // replacing the entry of the same format, aspect and part; with `release` it takes the medium over,
     // else it keeps a copy.
     HRESULT Set(const FORMATETC& format, STGMEDIUM* medium, bool release);
     HRESULT Get(const FORMATETC& format, STGMEDIUM* medium) const;

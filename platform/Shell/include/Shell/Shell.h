@@ -130,6 +130,53 @@ SHELL_API bool ReadDropFiles(const void* data, size_t bytes, std::vector<std::u1
 SHELL_API BOOL DragQueryPoint(HDROP drop, POINT* point);
 SHELL_API void DragFinish(HDROP drop);
 
+// ---- Files described for a drop: the clipboard formats "FileGroupDescriptorW" (one block of
+// descriptors) and "FileContents" (each file's bytes, asked for with FORMATETC::lindex its index) ----
+inline constexpr const char16_t* CFSTR_FILEDESCRIPTORW = u"FileGroupDescriptorW";
+inline constexpr const char16_t* CFSTR_FILECONTENTS = u"FileContents";
+// An ID-list array (CIDA): the parent folder's list and each item's list relative to it.
+inline constexpr const char16_t* CFSTR_SHELLIDLIST = u"Shell IDList Array";
+// Which fields of a descriptor hold something.
+enum : DWORD {
+    FD_CLSID = 0x00000001,
+    FD_SIZEPOINT = 0x00000002,
+    FD_ATTRIBUTES = 0x00000004,
+    FD_CREATETIME = 0x00000008,
+    FD_ACCESSTIME = 0x00000010,
+    FD_WRITESTIME = 0x00000020,
+    FD_FILESIZE = 0x00000040,
+    FD_PROGRESSUI = 0x00004000,
+    FD_LINKUI = 0x00008000,
+    FD_UNICODE = 0x80000000,
+};
+struct FILEDESCRIPTORW {
+    DWORD dwFlags;
+    CLSID clsid;
+    SIZE sizel;   // Win32's SIZEL and POINTL, of the same layout
+    POINT pointl;
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    // A name, or a path relative to the drop's target ('\' between its parts).
+    char16_t cFileName[MAX_PATH];
+};
+static_assert(sizeof(FILEDESCRIPTORW) == 592);
+struct FILEGROUPDESCRIPTORW {
+    UINT cItems;
+    FILEDESCRIPTORW fgd[1];
+};
+static_assert(sizeof(FILEGROUPDESCRIPTORW) == 596);
+struct CIDA {
+    UINT cidl;       // the items; aoffset[0] is the parent's list, aoffset[1..cidl] the items'
+    UINT aoffset[1]; // from the record's start
+};
+// The descriptors of a "FileGroupDescriptorW" block of `bytes` bytes; false (nothing read) for a
+// block shorter than its count says, and a name without its ending zero is cut at MAX_PATH - 1.
+SHELL_API bool ReadFileGroupDescriptor(const void* data, size_t bytes, std::vector<FILEDESCRIPTORW>& files);
+
 // ---- Change notification ----
 enum : DWORD {
     FILE_NOTIFY_CHANGE_FILE_NAME = 0x001,

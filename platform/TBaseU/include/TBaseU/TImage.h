@@ -127,6 +127,11 @@ public:
     // A reduced decode: the picture fitted into width x height (it may come out larger, never larger
     // than the full picture; callers resize to their exact size). 0 or negative.
     virtual int GetPreview(int width, int height);
+    // The picture (a movie's frame at `milliseconds`) for drawing at width x height at most: a movie
+    // may be decoded at a half, a quarter or an eighth of its size where its decoder can, never
+    // smaller than width x height; otherwise as GetImage. 0 or negative; on failure the previous
+    // picture is left as it was.
+    virtual int GetImageForSize(uint32_t milliseconds, int width, int height);
     // The next frame of a movie; stills have none (negative).
     virtual int GetNextImage();
     // The kind's image type (TImageTypePNG, ...; TImageTypeMovie for movies); 0 for a plain picture.

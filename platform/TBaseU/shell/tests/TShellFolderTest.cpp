@@ -216,7 +216,7 @@ TEST_F(TShellFolderTest, AttributesIconsAndCopies) {
         files.push_back(child->IsFile());
         delete child;
     }
-    EXPECT_EQ(files, (std::vector<BOOL>{TRUE, TRUE, FALSE})) << "documents, computer; not the network";
+    EXPECT_EQ(files, (std::vector<BOOL>{TRUE, TRUE, TRUE})) << "documents, computer and the network: the ancestor of shares";
 
     // Icons: the system image list's indexes of a folder, closed and open, a file and the computer.
     TShellFolder folder(u"D:\\Trips\\b");

@@ -259,12 +259,18 @@ UIRUNTIME_API bool IsUiRuntimeThread();
 
 // ---- Classes ----
 
-// Registers a class; its atom, or 0: ERROR_CLASS_ALREADY_EXISTS (1410) when a class of that name
-// (ignoring case) exists, ERROR_INVALID_PARAMETER for a bad record. Classes belong to the process.
+// Registers a class of module hInstance (null is the program; any other handle, such as a resource
+// module's, is a module of its own); its atom, or 0: ERROR_CLASS_ALREADY_EXISTS (1410) when the
+// module has a class of that name (ignoring case), or, with CS_GLOBALCLASS, when the process has a
+// global class of that name; ERROR_INVALID_PARAMETER for a bad record. A class without
+// CS_GLOBALCLASS is its module's: other modules may register their own of the same name. Classes of
+// one name share its atom.
 UIRUNTIME_API ATOM RegisterClassExW(const WNDCLASSEXW* windowClass);
 UIRUNTIME_API ATOM RegisterClassW(const WNDCLASSW* windowClass);
+// Unregisters module `instance`'s class of that name (its own, else a global one it registered).
 // Fails with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while windows of it exist.
 UIRUNTIME_API BOOL UnregisterClassW(const char16_t* className, HINSTANCE instance);
+// The class CreateWindowExW finds for module `instance`: the module's own, else the global one.
 UIRUNTIME_API BOOL GetClassInfoExW(HINSTANCE instance, const char16_t* className, WNDCLASSEXW* windowClass);
 UIRUNTIME_API ULONG_PTR GetClassLongPtrW(HWND window, int index);
 UIRUNTIME_API ULONG_PTR SetClassLongPtrW(HWND window, int index, LONG_PTR value);
@@ -273,8 +279,9 @@ UIRUNTIME_API int GetClassNameW(HWND window, char16_t* name, int count);
 
 // ---- Creation and destruction ----
 
-// Creates a window of a registered class (name or MAKEINTATOM). For a WS_CHILD window `parent` is
-// the parent and `menu` its control id (HMENU(id)); for others `parent` is the owner, or
+// Creates a window of a registered class (name or MAKEINTATOM): module `instance`'s own class of the
+// name, else the process's global one; the window's GWLP_HINSTANCE is `instance`. For a WS_CHILD window
+// `parent` is the parent and `menu` its control id (HMENU(id)); for others `parent` is the owner, or
 // HWND_MESSAGE for a message-only window. Sends WM_GETMINMAXINFO (top-level windows), WM_NCCREATE,
 // WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_PARENTNOTIFY (children), and shows the window
 // for WS_VISIBLE. Null when WM_NCCREATE answers FALSE or WM_CREATE -1 (the window is destroyed

@@ -50,6 +50,11 @@ void TestGate::Arguments(const char* function, std::initializer_list<double> val
     arguments[function] = std::vector<double>(values);
 }
 
+void TestGate::PreviewFolder(const std::u16string& folder) {
+    std::lock_guard<std::mutex> lock(mutex);
+    previewFolder = folder;
+}
+
 TestGate& Gate() {
     static TestGate* gate = [] {
         auto* made = new TestGate(); // never destroyed: the engine may be called while the process exits
@@ -124,6 +129,10 @@ std::vector<double> GetLastArguments(const char* function) {
         auto found = gate.arguments.find(function);
         return found == gate.arguments.end() ? std::vector<double>() : found->second;
     });
+}
+
+std::u16string GetLastPreviewFolder() {
+    return Locked([](TestGate& gate) { return gate.previewFolder; });
 }
 
 void ClearLastArguments() {

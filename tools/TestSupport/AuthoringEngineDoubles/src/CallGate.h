@@ -17,6 +17,7 @@ public:
     bool Enter(const char* function, AS_Error& code) override;
     void Arguments(const char* function, std::initializer_list<double> values) override;
     int32_t OutputStringKind() override { return outputKind.load(); }
+    void PreviewFolder(const std::u16string& folder) override;
 
     struct Injection {
         AS_Error code;
@@ -31,6 +32,7 @@ public:
     std::map<std::string, Injection> dashVRInjections;
     std::map<std::string, std::vector<double>> arguments;
     std::atomic<int32_t> outputKind{0};
+    std::u16string previewFolder;
     std::atomic<AsEngine::IAlertRaiser*> alerts{nullptr};
 };
 

@@ -49,6 +49,10 @@ void UseDriveTable();
 std::vector<double> GetLastArguments(const char* function);
 void ClearLastArguments();
 
+// The private folder (holding VIDEO_TS) the last AS_Preview_Load of the real back end builds its disc
+// in; empty before one. The folder goes with its player.
+std::u16string GetLastPreviewFolder();
+
 // The next `times` calls of `function` (-1: every call) throw out of the AS_ function, as an engine
 // that faults inside a call would, instead of answering.
 struct EngineFault {

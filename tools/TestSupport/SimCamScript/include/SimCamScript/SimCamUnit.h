@@ -62,6 +62,30 @@ public:
         }
         return *this;
     }
+    // What the unit is sent through the AV/C driver (a transmit) is appended to `path`.
+    SimCamUnit& Received(const std::filesystem::path& path) {
+        m_extra += "received = " + path.string() + "\n";
+        return *this;
+    }
+    // The cassette memory's label and tape id (16 hex digits at most) of a MICROMV tape.
+    SimCamUnit& CassetteMemory(const std::string& label, const std::string& tapeId = {}) {
+        m_extra += "label = " + label + "\n";
+        if (!tapeId.empty()) {
+            m_extra += "tapeid = " + tapeId + "\n";
+        }
+        return *this;
+    }
+    // A recording of `frames` frames, with a REC date and a cassette-memory title when given.
+    SimCamUnit& RecordingOfFrames(int frames, const std::string& date = {}, const std::string& title = {}) {
+        m_tape << "[recording]\nframes = " << frames << '\n';
+        if (!date.empty()) {
+            m_tape << "date = " << date << '\n';
+        }
+        if (!title.empty()) {
+            m_tape << "title = " << title << '\n';
+        }
+        return *this;
+    }
     // A recording of `seconds`; `date` "YYYY-MM-DD HH:MM:SS" and `timecode` "HH:MM:SS:FF" when given.
     SimCamUnit& Recording(int seconds, const std::string& date = {}, const std::string& timecode = {}) {
         m_tape << "[recording]\nseconds = " << seconds << '\n';
@@ -108,7 +132,7 @@ public:
         if (!m_failingCall.empty()) {
             text << "fail = " << m_failingCall << '\n';
         }
-        text << m_avc << m_tape.str();
+        text << m_avc << m_extra << m_tape.str();
         return text.str();
     }
 
@@ -158,6 +182,7 @@ private:
     bool m_silentScan = false;
     std::string m_failingCall;
     std::string m_avc;
+    std::string m_extra;
     std::ostringstream m_tape;
 };
 
