@@ -5,6 +5,7 @@
 #include "ReelcraftPages/QavePropRegistryUtils.h"
 
 #include "DialogIds.h"
+#include "DialogTips.h"
 #include "PlainBox.h"
 
 #include "ReelcraftShell/ControlStateRegistry.h"
@@ -103,17 +104,7 @@ BOOL DlgMenuSettingsBgm::OnInitDialog() {
     CheckDlgButton(IDC_EVERY_MENU, BST_CHECKED);
     ReadCurrentMusic();
     ControlStateRegistry(static_cast<int>(IDD)).RestoreCheck(GetDlgItem(IDC_EVERY_MENU));
-    if (m_tips.Create(this, TTS_ALWAYSTIP)) {
-        CString play;
-        play.LoadString(IDS_PLAY_TIP);
-        CString stop;
-        stop.LoadString(IDS_STOP_TIP);
-        m_tips.AddTool(&m_play, play);
-        m_tips.AddTool(&m_stop, stop);
-        m_tips.SendMessage(TTM_SETMAXTIPWIDTH, 0, 400);
-        m_tips.Activate(TRUE);
-        m_tipsActive = true;
-    }
+    m_tipsActive = CreateButtonTips(m_tips, *this, {{&m_play, IDS_PLAY_TIP}, {&m_stop, IDS_STOP_TIP}});
     return TRUE;
 }
 

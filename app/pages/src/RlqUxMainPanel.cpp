@@ -10,6 +10,7 @@
 #include "ReelcraftPages/RlqUxMovieEditPanel.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 #include "ReelcraftPages/RlqUxStillEditPanel.h"
+#include "ReelcraftPages/RlqUxSuperChapterSelectListView.h"
 
 #include "ReelcraftShell/DVDPreviewNavigatorButton.h"
 #include "ReelcraftShell/DnDListViews.h"
@@ -420,6 +421,7 @@ void RegisterPageClasses() {
     RegisterMovieEditPageClasses();
     RegisterStillPageClasses();
     RegisterMenuEditPageClasses();
+    RegisterSuperChapterClasses();
     // The shell's in-place editor watches the mouse through the pages' hook registry.
     static const UIMouseHookRegistry mouseHooks{&AddMouseHookClient, &RemoveMouseHookClient};
     UISetMouseHookRegistry(&mouseHooks);

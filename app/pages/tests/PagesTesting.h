@@ -3,10 +3,13 @@
 // when it is unset) for a person to look at.
 #pragma once
 
+#include "ReelcraftPages/RlqUxMainPanel.h"
+
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "Mfc/AfxWin.h"
 #include "TBaseU/TResource.h"
 #include "TestSupport/ScratchFolder.h"
+#include "Utility/LVideoSystemSetting.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
@@ -128,5 +131,49 @@ inline void ReleaseCore(ILDiscFlowKeeper* facade) {
     }
     facade->Release();
 }
+
+// Runs `then` at the first idle moment of a loop at which `ready` holds (a step that puts itself
+// back at the end while it does not, so nested loops end in between). A wait that is to follow another
+// is scheduled from the other's `then`.
+inline void WhenReady(UiScript& script, std::function<bool()> ready, std::function<void()> then,
+                      std::chrono::steady_clock::time_point until = std::chrono::steady_clock::now() +
+                                                                    std::chrono::seconds(15)) {
+    script.Call([&script, ready, then, until] {
+        if (ready()) {
+            then();
+        } else if (std::chrono::steady_clock::now() > until) {
+            ADD_FAILURE() << "never ready";
+        } else {
+            WhenReady(script, ready, then, until);
+        }
+    });
+}
+
+// A test of dialogs over a fresh workflow core: the headless session with the program's resources,
+// the NTSC video system, the pages' item classes, a parent window and the core's facade.
+class CoreDialogTest : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VELMORA_UI_BACKEND", "headless", 1);
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(m_resources.Loaded());
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        RegisterPageClasses();
+        ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 20, 20, 900, 600,
+                                      HWND(), HMENU()));
+        m_facade = CreateDiscFlowKeeper();
+        ASSERT_NE(m_facade, nullptr);
+    }
+    void TearDown() override {
+        ReleaseCore(m_facade);
+        m_parent.DestroyWindow();
+        CWnd::DeleteTempMap();
+    }
+
+    UiTestSession m_session;
+    ProgramResources m_resources;
+    CWnd m_parent;
+    ILDiscFlowKeeper* m_facade = nullptr;
+};
 
 } // namespace Velmora::PagesTesting

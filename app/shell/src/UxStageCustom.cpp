@@ -341,13 +341,27 @@ CUxClassFactory* CUxStageForDialogItems::InstallFactories() {
 
 void CUxStageForDialogItems::OnCommand(const CUxCommand& command) {
     CUxStage::OnCommand(command);
-    if (!notifyWindow || command.GetName().CompareNoCase(u"ThumbnailViewer") != 0) {
+    if (!notifyWindow) {
         return;
     }
-    if (command.GetText1().CompareNoCase(u"ContentsSelectChanged") == 0) {
+    // Either the command "ThumbnailViewer" with the event as its text and the element's reference as
+    // its sender, or — as a scene list view sends its bound commands — the event as the command of
+    // sender "ThumbnailViewer" with the element's reference as its text.
+    CString event;
+    CString element;
+    if (command.GetName().CompareNoCase(u"ThumbnailViewer") == 0) {
+        event = command.GetText1();
+        element = command.GetSender();
+    } else if (command.GetSender().CompareNoCase(u"ThumbnailViewer") == 0) {
+        event = command.GetName();
+        element = command.GetText1();
+    } else {
+        return;
+    }
+    if (event.CompareNoCase(u"ContentsSelectChanged") == 0) {
         PostMessageW(notifyWindow, 1529, 0, 0);
-    } else if (command.GetText1().CompareNoCase(u"ContentsDoubleClicked") == 0) {
-        CItem* item = CUxHookCommandSender::String2ItemPtr(command.GetSender());
+    } else if (event.CompareNoCase(u"ContentsDoubleClicked") == 0) {
+        CItem* item = CUxHookCommandSender::String2ItemPtr(element);
         PostMessageW(notifyWindow, 1534, reinterpret_cast<WPARAM>(item), 0);
     }
 }

@@ -208,6 +208,44 @@ TEST_F(ShellTest, TeardownGivesUpOnACoreThatNeverFinishes) {
     facade->Release(); // the test's own clean-up
 }
 
+// The dialog items' stage posts 1529 and 1534 for "ThumbnailViewer"'s commands in either naming: the
+// command "ThumbnailViewer" with the event as its text and the element as its sender, or a list
+// view's bound command: sender "ThumbnailViewer", the event as the command, the element as its text.
+TEST_F(ShellTest, TheDialogItemsStagePostsTheThumbnailViewersSelectionAndDoubleClick) {
+    CUxStageForDialogItems stage;
+    CUxItemPlain plain; // an item that exists: a reference names only such an item
+    CItem* const element = &plain;
+    const CString reference = CUxHookCommandSender::ItemPtr2String(element);
+    struct Case {
+        CUxCommand command;
+        UINT posted; // 0: none
+        CItem* item;
+    };
+    const Case cases[] = {
+        {CUxCommand(reference, u"ThumbnailViewer", u"ContentsDoubleClicked", u"", 0), 1534, element},
+        {CUxCommand(u"ThumbnailViewer", u"contentsdoubleclicked", reference, u"", 0), 1534, element},
+        {CUxCommand(u"", u"ThumbnailViewer", u"ContentsSelectChanged", u"", 0), 1529, nullptr},
+        {CUxCommand(u"ThumbnailViewer", u"ContentsSelectChanged", reference, u"", 0), 1529, nullptr},
+        {CUxCommand(u"Other", u"ContentsDoubleClicked", reference, u"", 0), 0, nullptr},
+        {CUxCommand(u"ThumbnailViewer", u"ShowContextMenu", reference, u"", 0), 0, nullptr},
+    };
+    stage.OnCommand(cases[0].command); // no notify window: nothing
+    MSG message{};
+    EXPECT_FALSE(PeekMessageW(&message, m_host.m_hWnd, 1529, 1534, PM_REMOVE));
+    stage.notifyWindow = m_host.m_hWnd;
+    for (const Case& row : cases) {
+        stage.OnCommand(row.command);
+        const bool got = PeekMessageW(&message, m_host.m_hWnd, 1529, 1534, PM_REMOVE);
+        const std::string name = Os::Utf16ToUtf8(row.command.GetSender().GetString()) + " " +
+                                 Os::Utf16ToUtf8(row.command.GetName().GetString());
+        ASSERT_EQ(got, row.posted != 0) << name;
+        if (got) {
+            EXPECT_EQ(message.message, row.posted) << name;
+            EXPECT_EQ(message.wParam, reinterpret_cast<WPARAM>(row.item)) << name;
+        }
+    }
+}
+
 TEST(AutoPlayTest, CancellerRefusesAutoPlayAndIsRegisteredUntilRevoked) {
     {
         CQueryCancelAutoPlayWrapper wrapper;
