@@ -4,6 +4,8 @@
 #pragma once
 
 #include "PagesTesting.h"
+// Included before the helpers below: its kinds (Movie, Still, ...) must not be taken for shadowing them.
+#include "ReelcraftPages/QavePropRegistryUtils.h"
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItemInterface/ILAssetItem.h"

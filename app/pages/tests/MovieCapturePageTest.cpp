@@ -26,6 +26,7 @@
 #include "DiscLayout/ILStructCut.h"
 #include "HdvDiscComposer/LHdDiscInfoAccess.h"
 #include "os/DriveMap.h"
+#include "OsDoubles/TestDriveTable.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "AssetItemInterface/ILAssetItem.h"
 #include "DiscLayout/ILStructMediaUnit.h"
