@@ -7,6 +7,7 @@
 #include "PlaybackTest.h"
 
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
+#include "EmptyProjectKeepers.h"
 
 #include "ReelcraftPages/RlqUxMainTopPagePanel.h"
 #include "ReelcraftShell/FlatMenuBar.h"
@@ -123,6 +124,12 @@ protected:
                 m_core->capacity.freeBytes = m_freeBytes;
                 m_core->capacity.largeDisc = m_largeDisc;
                 m_core->ready = m_ready;
+                // The pages the frame enters find the keepers of an empty project.
+                m_core->styleKeeper = &m_project.themes;
+                m_core->clipKeeper = &m_project.clips;
+                m_core->photoKeeper = &m_project.photos;
+                m_core->structure = &m_project.structure;
+                m_core->catalogue = &m_project.assets;
                 return static_cast<ILDiscFlowKeeper*>(m_core);
             });
             return stage;
@@ -167,6 +174,7 @@ protected:
     UiTestSession m_session;
     CCorvanneApp m_app;
     FakeCoreLog m_log;
+    FrameTesting::EmptyProject m_project;
     FakeDiscFlowKeeper* m_core = nullptr;
     uint64_t m_freeBytes = 100ull << 30;
     bool m_largeDisc = false;

@@ -6,6 +6,7 @@
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
 
+#include "EmptyProjectKeepers.h"
 #include "FrameStubs.h"
 
 #include "ReelcraftPages/RlqUxMainPanel.h"
@@ -69,57 +70,7 @@ public:
     bool IsLargeDisc() override { return false; }
 };
 
-class ProjectTheme final : public Stubs::StubILDvdTheme {
-public:
-    LGuid GetGuid() const override { return LGuid(); }
-    int GetMenuType() const override { return menuType; }
-    int menuType = 1;
-};
-class ProjectCategory final : public Stubs::StubILThemeCategory {
-public:
-    LGuid GetGuid() const override { return LGuid(); }
-    ILDvdTheme* GetSelectedTheme() const override { return const_cast<ProjectTheme*>(&theme); }
-    // The top page's theme area lists the categories by name.
-    LString GetName() const override { return LString(u"Fixture"); }
-    ProjectTheme theme;
-};
-class ProjectStyleKeeper final : public Stubs::StubILStyleKeeper {
-public:
-    ProjectStyleKeeper(ILActionRunnerManager& runners, ILDvdStructManager& structure)
-        : StubILStyleKeeper(runners, structure) {}
-    void GetAppliedThemeGuids(LGuid& appliedCategory, LGuid& appliedTheme) override {
-        appliedCategory = LGuid();
-        appliedTheme = LGuid();
-    }
-    unsigned GetThemeCategoryCount() override { return 1; }
-    ILThemeCategory* GetThemeCategory(unsigned) override { return &category; }
-    int GenerateDvdStructTree() override { return 0; }
-    // The top page's theme area watches the theme manager and shows the chosen category.
-    unsigned GetSelectedThemeCategoryIndex() override { return 0; }
-    void AddObserver(QelObserver*) override {}
-    void RemoveObserver(QelObserver*) override {}
-    ProjectCategory category;
-};
-
-// The movie manager of a project without movies, as the movie edit page asks it when it opens.
-class ProjectClips final : public Stubs::StubILClipKeeper {
-public:
-    ProjectClips(ILActionRunnerManager& runners, ILDvdStructManager& structure)
-        : StubILClipKeeper(runners, structure) {}
-    void AddObserver(QelObserver*) override {}
-    void RemoveObserver(QelObserver*) override {}
-    int32_t GetMaxMovieFolderCount() override { return 16; }
-    int32_t GetMovieFolderCount() override { return 0; }
-    int MakeMovieFolder() override { return 0; }
-    ILStructCutList* GetSelectedMovieFolder() override {
-        throw NoSuchElementException("ProjectClips::GetSelectedMovieFolder");
-    }
-    int32_t GetSelectedMovieFolderIndex() override {
-        throw NoSuchElementException("ProjectClips::GetSelectedMovieFolderIndex");
-    }
-    ILStructCutList* GetMovieTrash() override { return nullptr; }
-    ILClipPreviewerManager* GetClipPreviewerManager() override { return nullptr; }
-};
+using FrameTesting::EmptyProject;
 
 class ProjectCore;
 
@@ -176,10 +127,15 @@ public:
     ILProjectManagement* GetProjectManagement() override { return this; }
     ILContentsImporter* GetContentsImporter() override { return m_state.hasImporter ? &m_importer : nullptr; }
     ILCapacityInformation* GetCapacityInformation() override { return &m_capacity; }
-    ILStyleKeeper& GetStyleKeeper() override { return m_themes; }
+    ILStyleKeeper& GetStyleKeeper() override { return m_project.themes; }
     // The movie edit page asks for the movie manager as it opens.
     void StartEditingMovie() override {}
-    ILClipKeeper& GetClipKeeper() override { return m_clips; }
+    ILClipKeeper& GetClipKeeper() override { return m_project.clips; }
+    // The still edit page asks for the still manager, the structure and the catalogue as it opens.
+    void StartEditingStill() override {}
+    ILPhotoKeeper& GetPhotoKeeper() override { return m_project.photos; }
+    ILDvdStructManager& GetDvdStructManager() override { return m_project.structure; }
+    ILAssetItemManager& GetAssetItemManager() override { return m_project.assets; }
     // The capture page asks for the analog capture, which this core has not.
     ILLineInIntake* GetLineInIntake() override { return nullptr; }
     bool GetStateFlag() override { return true; }
@@ -252,12 +208,9 @@ private:
     ProjectCoreState& m_state;
     LoadReporter& m_reporter;
     RoomyCapacity m_capacity;
-    Stubs::StubILActionRunnerManager m_runners;
-    Stubs::StubILDvdStructManager m_structure;
 
 public:
-    ProjectStyleKeeper m_themes{m_runners, m_structure};
-    ProjectClips m_clips{m_runners, m_structure};
+    EmptyProject m_project;
     LString m_path;
     LString m_stillDrive{u"M"};
     LString m_title;
@@ -526,7 +479,7 @@ TEST_F(ProjectCommandsTest, PreferencesWarnOfAThemeThatCannotStartWithTheMovies)
     UiScript start(m_session);
     start.Run([this] { m_started = m_app.InitInstance(); });
     ASSERT_TRUE(m_started);
-    m_core->m_themes.category.theme.menuType = 2;
+    m_core->m_project.themes.category.theme.menuType = 2;
     LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(false);
     std::string shown;
     UiScript preferences(m_session);

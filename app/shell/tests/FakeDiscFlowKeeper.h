@@ -69,17 +69,12 @@ public:
     ILLineInIntake* GetLineInIntake() override { return nullptr; }
     ILCapacityInformation* GetCapacityInformation() override { return &capacity; }
     ILEffectKeeper& GetEffectKeeper() override { throw std::logic_error("no effect keeper"); }
-    ILClipKeeper& GetClipKeeper() override { throw std::logic_error("no clip keeper"); }
-    ILPhotoKeeper& GetPhotoKeeper() override { throw std::logic_error("no photo keeper"); }
-    ILStyleKeeper& GetStyleKeeper() override {
-        if (!styleKeeper) {
-            throw std::logic_error("no style keeper");
-        }
-        return *styleKeeper;
-    }
+    ILClipKeeper& GetClipKeeper() override { return Given(clipKeeper, "no clip keeper"); }
+    ILPhotoKeeper& GetPhotoKeeper() override { return Given(photoKeeper, "no photo keeper"); }
+    ILStyleKeeper& GetStyleKeeper() override { return Given(styleKeeper, "no style keeper"); }
     ILPageKeeper& GetPageKeeper() override { throw std::logic_error("no page keeper"); }
-    ILDvdStructManager& GetDvdStructManager() override { throw std::logic_error("no structure"); }
-    ILAssetItemManager& GetAssetItemManager() override { throw std::logic_error("no catalogue"); }
+    ILDvdStructManager& GetDvdStructManager() override { return Given(structure, "no structure"); }
+    ILAssetItemManager& GetAssetItemManager() override { return Given(catalogue, "no catalogue"); }
     const LString& GetModuleVersion() override { return m_version; }
     bool HasPendingContent() override { return false; }
     bool GetStateFlag() override { return ready; }
@@ -103,10 +98,21 @@ public:
     FakeCapacity capacity;
     std::atomic<bool> ready{false};
     std::atomic<bool> canFinish{true};
-    ILStyleKeeper* styleKeeper = nullptr; // not owned
+    // The keepers handed out, when a test gives them (not owned); without one, asking throws.
+    ILStyleKeeper* styleKeeper = nullptr;
+    ILClipKeeper* clipKeeper = nullptr;
+    ILPhotoKeeper* photoKeeper = nullptr;
+    ILDvdStructManager* structure = nullptr;
+    ILAssetItemManager* catalogue = nullptr;
 
 private:
     ~FakeDiscFlowKeeper() override = default;
+    template <class Keeper> static Keeper& Given(Keeper* keeper, const char* missing) {
+        if (keeper == nullptr) {
+            throw std::logic_error(missing);
+        }
+        return *keeper;
+    }
     FakeCoreLog& m_log;
     LString m_version{u"2.4.00.00000"};
 };
