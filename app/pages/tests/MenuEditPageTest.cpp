@@ -7,6 +7,7 @@
 #include "ReelcraftPages/MenuEditWnd.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 
+#include "MovieTitles.h"
 #include "PagesTesting.h"
 #include "PageStubs.h"
 
@@ -217,14 +218,7 @@ protected:
         ASSERT_NE(m_facade, nullptr);
         // Two titles of one movie each.
         ILDvdStructManager& structure = m_facade->GetDvdStructManager();
-        for (int title = 0; title < 2; ++title) {
-            structure.MakeCutList();
-            std::shared_ptr<ILAssetItem> movie = GetAssetItemManager()->RegisterVideo(
-                LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0));
-            ASSERT_TRUE(movie);
-            structure.GetCutList(static_cast<unsigned>(title))
-                ->MakeStructCutFromMedia(movie, nullptr, LVideoSource());
-        }
+        ASSERT_TRUE(PagesTesting::AddMovieTitles(structure, 2));
         ILStyleKeeper& style = m_facade->GetStyleKeeper();
         ASSERT_GE(style.GetThemeCategoryCount(), 1u);
         style.SelectThemeCategory(0);

@@ -354,6 +354,10 @@ TEST_F(MovieCapturePageTest, ANewProjectsListsAreRebuiltOnThePagesThread) {
         thread.join();
     }
     EXPECT_NE(m_page->GetFolderRefreshThread(), notifier);
+    // The refresh the result posted runs before the core replaces the project: a refresh that came
+    // while the core frees the old project's folders would read them.
+    UiTestSession::Pump();
+    EXPECT_EQ(m_page->GetFolderRefreshThread(), std::this_thread::get_id());
     // A new project of the core: the page's lists follow on its own loop.
     m_facade->GetProjectManagement()->NewProjectEmpty();
     ASSERT_TRUE(PumpUntil([&] { return List(u"MovieCapture_MovieFolderListView")->GetElementCount() != 2; }));

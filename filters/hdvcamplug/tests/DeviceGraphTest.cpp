@@ -634,6 +634,16 @@ TEST_F(DeviceGraphTest, TheSplitConditionChoosesWhetherTheWriterSplitsBySize) {
         ASSERT_EQ(m_receive->SetSplitFileSize(2'300'000), S_OK);
         CaptureTape();
         ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("split01.m2t")).size() >= 4; }));
+        // Every file the split made is closed (34) before it is read: the last may still be written.
+        ASSERT_TRUE(PumpUntil([&] {
+            for (const std::string& name : Files()) {
+                const std::vector<uint32_t> events = FileEvents(PathOf(name.c_str()));
+                if (std::find(events.begin(), events.end(), 34u) == events.end()) {
+                    return false;
+                }
+            }
+            return true;
+        }));
         const auto files = Files();
         EXPECT_EQ(files.size() > 1, c.severalFiles) << files.size();
         for (const std::string& name : files) {
