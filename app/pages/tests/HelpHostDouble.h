@@ -15,6 +15,9 @@
 
 namespace Velmora::PagesTesting {
 
+// The Help button of the pages' dialogs.
+inline constexpr int kHelpButton = 1006;
+
 class HelpHostDouble final : public CWnd {
 public:
     HelpHostDouble() {

@@ -24,7 +24,6 @@ namespace {
 
 using namespace EditDialogsTesting;
 using Dialog = DlgOpeningMovieNormalMenu;
-constexpr int kHelpButton = 1006;
 
 class OpeningMovieNormalMenuTest : public PagesTesting::CoreDialogTest {
 protected:
@@ -101,7 +100,7 @@ TEST_F(OpeningMovieNormalMenuTest, WhatTheDialogShowsFollowsTheDiscsOpening) {
                 EXPECT_EQ(ShownBy(dialog), c.shown) << c.disc;
                 if (disc == "none") {
                     PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd, "DlgOpeningMovieNormalMenu");
-                    Click(dialog, kHelpButton);
+                    Click(dialog, PagesTesting::kHelpButton);
                 }
                 // Another choice, then Cancel: nothing changes.
                 dialog.GetDlgItem(disc == "none" ? Dialog::IDC_THEME_OPENING : Dialog::IDC_NO_OPENING)
