@@ -63,8 +63,8 @@ constexpr const char* kGreatThemeGuids[16] = {
     "{D5BCFA9F-1650-4615-9A1E-303276D708E8}", // FreeToTop
     "{4A64D33E-9AE0-40AE-9CA9-508C74530FAA}", // FreeToChapter
 };
-constexpr Fixtures::FixtureCategory kGreatCategory = {"Animated menus", "{5B1E0C2A-7D3F-4A61-9C0E-1F2A3B4C5D05}",
-                                                      "great"};
+constexpr Fixtures::FixtureCategory kGreatCategory = {"Animated menus",
+                                                      "{5B1E0C2A-7D3F-4A61-9C0E-1F2A3B4C5D05}", "great"};
 
 class GreatThemeOpeningTest : public PagesTesting::CoreDialogTest {
 protected:
@@ -72,8 +72,9 @@ protected:
         namespace fs = std::filesystem;
         // The theme and the probe, in place before the core reads its themes and plug-ins.
         const std::string themes = TestSupport::MakeScratchFolder("great-theme");
-        Fixtures::FixtureTheme theme{"Probe", "Probe pages", "{8E6A1D40-2C1B-4F7A-B3D2-0A1B2C3D4E05}",
-                                     kGreatCategory.guid, false, "en"};
+        Fixtures::FixtureTheme theme{
+            "Probe", "Probe pages", "{8E6A1D40-2C1B-4F7A-B3D2-0A1B2C3D4E05}", kGreatCategory.guid,
+            false,   "en"};
         theme.category = &kGreatCategory;
         theme.themeGuids = kGreatThemeGuids;
         Fixtures::WriteTheme(themes + "/" + theme.folderName, theme);
@@ -91,8 +92,9 @@ protected:
         photos.AddStillList();
         ILStructStillList* album = photos.GetSelectedStillList();
         album->SetName(LString(u"Garden"));
-        album->MakeStructStill(std::dynamic_pointer_cast<ILAssetItemPicture>(
-            m_facade->GetAssetItemManager().RegisterPicture(LFile(MediaFixtures::FixturePath16("still.png").c_str(), 0))));
+        album->MakeStructStill(
+            std::dynamic_pointer_cast<ILAssetItemPicture>(m_facade->GetAssetItemManager().RegisterPicture(
+                LFile(MediaFixtures::FixturePath16("still.png").c_str(), 0))));
         ILStyleKeeper& style = m_facade->GetStyleKeeper();
         ASSERT_EQ(style.GetThemeCategoryCount(), 1u);
         style.SelectThemeCategory(0);
@@ -102,7 +104,9 @@ protected:
         ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !style.IsGenerating(); }));
     }
     ILStructDvd& Root() { return *m_facade->GetDvdStructManager().GetStructDvd(); }
-    ILStructTransitionUnit* OpeningUnit() { return dynamic_cast<ILStructTransitionUnit*>(Root().GetFirstPlayUnit()); }
+    ILStructTransitionUnit* OpeningUnit() {
+        return dynamic_cast<ILStructTransitionUnit*>(Root().GetFirstPlayUnit());
+    }
     static CWnd* Material(CWnd& dialog) {
         CWnd* popup = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
         return popup != nullptr && popup->m_hWnd != dialog.m_hWnd &&
@@ -119,7 +123,8 @@ protected:
         UiScript script(m_session);
         if (chooseAgain) {
             script.Call([&] {
-                dialog.PostMessage(WM_COMMAND, MAKEWPARAM(DlgOpeningMovieGreatMenu::IDC_CHOOSE_AGAIN, BN_CLICKED), 0);
+                dialog.PostMessage(WM_COMMAND,
+                                   MAKEWPARAM(DlgOpeningMovieGreatMenu::IDC_CHOOSE_AGAIN, BN_CLICKED), 0);
             });
         }
         PagesTesting::WhenReady(
@@ -141,7 +146,8 @@ protected:
                                 m_session.Advance(50);
                                 return !sink->GetShownFrames().empty();
                             }));
-                            PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd, "DlgOpeningMovieGreatMenu-theme");
+                            PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd,
+                                                        "DlgOpeningMovieGreatMenu-theme");
                         }
                         dialog.PostMessage(WM_COMMAND, answer, 0);
                     });
@@ -166,8 +172,8 @@ TEST_F(GreatThemeOpeningTest, TheThemesOpeningIsRenderedWithTheUsersPictureAndKe
     ASSERT_NE(OpeningUnit(), nullptr);
     EXPECT_EQ(OpeningUnit()->GetMediaItem(), first);
     DlgOpeningMovieGreatMenu::OpeningSettings settings;
-    m_facade->GetPageKeeper().GetGreatMenuMaterials(settings.opening, settings.background, settings.fromMovies,
-                                                    settings.list, settings.item);
+    m_facade->GetPageKeeper().GetGreatMenuMaterials(settings.opening, settings.background,
+                                                    settings.fromMovies, settings.list, settings.item);
     EXPECT_NE(settings.background, nullptr);
     EXPECT_FALSE(settings.fromMovies);
 

@@ -35,7 +35,8 @@
 namespace Velmora {
 namespace {
 
-constexpr GUID kHelpPageProbe = {0x00005005, 0x7E57, 0x4B1D, {0x90, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}};
+constexpr GUID kHelpPageProbe = {
+    0x00005005, 0x7E57, 0x4B1D, {0x90, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE}};
 
 class MenuDialogsHelpTest : public PagesTesting::CoreDialogTest {
 protected:
@@ -51,14 +52,15 @@ protected:
         ASSERT_TRUE(PagesTesting::AddMovieTitles(structure, 1));
         m_facade->GetPhotoKeeper().AddStillList();
         m_album = m_facade->GetPhotoKeeper().GetSelectedStillList();
-        m_album->MakeStructStill(std::dynamic_pointer_cast<ILAssetItemPicture>(
-            m_facade->GetAssetItemManager().RegisterPicture(LFile(MediaFixtures::FixturePath16("still.png").c_str(), 0))));
+        m_album->MakeStructStill(
+            std::dynamic_pointer_cast<ILAssetItemPicture>(m_facade->GetAssetItemManager().RegisterPicture(
+                LFile(MediaFixtures::FixturePath16("still.png").c_str(), 0))));
         // An animated theme's opening rendered already, so that its dialog opens on the movie.
         const std::shared_ptr<ILAssetItem> movie = m_facade->GetAssetItemManager().RegisterVideo(
             LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0));
         structure.GetStructDvd()->SetFirstPlayToTopMenu(true);
         ASSERT_TRUE(structure.GetStructDvd()->MakeFirstPlay(movie, nullptr, LGuid(kHelpPageProbe),
-                                                           LGuid(TransitionKind::Top)));
+                                                            LGuid(TransitionKind::Top)));
     }
     ILStructCutList* Title() { return m_facade->GetDvdStructManager().GetCutList(0); }
     ILStructStillList* m_album = nullptr;

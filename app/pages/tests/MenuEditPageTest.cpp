@@ -96,18 +96,23 @@ public:
     unsigned GetStillMenuGroupCount() override { return m_real.GetStillMenuGroupCount(); }
     ILStructMenuGroup* GetStillMenuGroup(unsigned index) override { return m_real.GetStillMenuGroup(index); }
     ILStructCutList* GetSelectedMenuCutList() override { return m_real.GetSelectedMenuCutList(); }
-    const LVideoTime& GetButtonThumbnailInformation() override { return m_real.GetButtonThumbnailInformation(); }
+    const LVideoTime& GetButtonThumbnailInformation() override {
+        return m_real.GetButtonThumbnailInformation();
+    }
     int SetButtonThumbnailInformation(const LVideoTime& time) override {
         return m_real.SetButtonThumbnailInformation(time);
     }
     int32_t GetFolderIndexButtonThumbnail() override { return m_real.GetFolderIndexButtonThumbnail(); }
-    int SetFolderIndexButtonThumbnail(int32_t index) override { return m_real.SetFolderIndexButtonThumbnail(index); }
+    int SetFolderIndexButtonThumbnail(int32_t index) override {
+        return m_real.SetFolderIndexButtonThumbnail(index);
+    }
     bool HasAttackMovie() override { return m_real.HasAttackMovie(); }
     bool RestoreAttackFirstPlayMovie() override { return m_real.RestoreAttackFirstPlayMovie(); }
     void RemoveFirstPlayMovie() override { m_real.RemoveFirstPlayMovie(); }
     const LGuid& GetFirstPlayShakeGuid() override { return m_real.GetFirstPlayShakeGuid(); }
-    int32_t GetGreatMenuMaterials(std::shared_ptr<ILAssetItem>& opening, std::shared_ptr<ILAssetItem>& background,
-                                  bool& fromMovies, int32_t& list, int32_t& item) override {
+    int32_t GetGreatMenuMaterials(std::shared_ptr<ILAssetItem>& opening,
+                                  std::shared_ptr<ILAssetItem>& background, bool& fromMovies, int32_t& list,
+                                  int32_t& item) override {
         return m_real.GetGreatMenuMaterials(opening, background, fromMovies, list, item);
     }
     void SetGreatMenuMaterials(std::shared_ptr<ILAssetItem> opening, std::shared_ptr<ILAssetItem> background,
@@ -205,9 +210,9 @@ GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
         for (const RECT& rect : buttons) {
             // A point of the button away from its caption (which may fill all but its top rows).
             const CPoint middle = centre(rect);
-            for (const CPoint at :
-                 {CPoint(rect.left + 3, rect.top + 3), CPoint(middle.x, rect.top + 3), CPoint(middle.x, rect.top + 1),
-                  CPoint(rect.left + 3, middle.y), middle, CPoint(rect.right - 4, rect.bottom - 4)}) {
+            for (const CPoint at : {CPoint(rect.left + 3, rect.top + 3), CPoint(middle.x, rect.top + 3),
+                                    CPoint(middle.x, rect.top + 1), CPoint(rect.left + 3, middle.y), middle,
+                                    CPoint(rect.right - 4, rect.bottom - 4)}) {
                 if (visitor->HitTestWithFilter(menu, at, MenuEditWnd::kTextFilter) != nullptr) {
                     continue;
                 }
@@ -253,7 +258,8 @@ protected:
         ASSERT_TRUE(PagesTesting::AddMovieTitles(structure, 2));
         for (int i = 0; i < m_extraChapters; ++i) {
             structure.GetCutList(0)->MakeStructCutFromMedia(
-                GetAssetItemManager()->RegisterVideo(LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0)),
+                GetAssetItemManager()->RegisterVideo(
+                    LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0)),
                 nullptr, LVideoSource());
         }
         ILStyleKeeper& style = m_facade->GetStyleKeeper();
@@ -662,10 +668,13 @@ TEST_F(MenuEditPageTest, TheFirstPlaySettingsWarnOfAnAnimatedThemeThatDoesNotSta
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(c.topMenuFirst);
         int boxes = 0;
         UiScript script(m_session);
-        script.Call([&] { m_panel->OnCommand(CUxCommand(u"TaskCommand", u"FirstPlaySetting", u"", u"", 0)); });
+        script.Call(
+            [&] { m_panel->OnCommand(CUxCommand(u"TaskCommand", u"FirstPlaySetting", u"", u"", 0)); });
         PagesTesting::WhenReady(
             script,
-            [&] { return dynamic_cast<DlgDetailSettings*>(CWnd::FromHandle(GetLastActivePopup(m_host.m_hWnd))); },
+            [&] {
+                return dynamic_cast<DlgDetailSettings*>(CWnd::FromHandle(GetLastActivePopup(m_host.m_hWnd)));
+            },
             [&] {
                 CWnd::FromHandle(GetLastActivePopup(m_host.m_hWnd))->PostMessage(WM_COMMAND, c.answer, 0);
                 if (c.warned) {
@@ -738,7 +747,9 @@ protected:
         }
         return nullptr;
     }
-    ILStructMediaUnit* Opening() { return m_facade->GetDvdStructManager().GetStructDvd()->GetFirstPlayUnit(); }
+    ILStructMediaUnit* Opening() {
+        return m_facade->GetDvdStructManager().GetStructDvd()->GetFirstPlayUnit();
+    }
 };
 
 TEST_F(MenuEditDialogsTest, TheChapterSettingsWriteTheChoiceOnOkAndTheMenusAreMadeAgain) {
@@ -749,16 +760,15 @@ TEST_F(MenuEditDialogsTest, TheChapterSettingsWriteTheChoiceOnOkAndTheMenusAreMa
     Click(At({0, 0, 0, 1})); // the second page of the first title's chapters
     ASSERT_TRUE(m_panel->IsCommandEnabled(Panel::ID_CHAPTER_SETTINGS));
     for (const int answer : {IDCANCEL, IDOK}) {
-        EXPECT_TRUE(Opened<DlgSuperChapterSelect>([&] { Command(Panel::ID_CHAPTER_SETTINGS); },
-                                                  [&](DlgSuperChapterSelect& dialog) {
-                                                      RlqUxSuperChapterSelectListView* list = dialog.FindListView();
-                                                      ASSERT_NE(list, nullptr);
-                                                      ASSERT_EQ(list->GetElementCount(), 7);
-                                                      dynamic_cast<RlqUxSuperChapterSelectListViewElement*>(
-                                                          list->GetElement(6))
-                                                          ->SetChecked(false);
-                                                      dialog.PostMessage(WM_COMMAND, answer, 0);
-                                                  }))
+        EXPECT_TRUE(Opened<DlgSuperChapterSelect>(
+            [&] { Command(Panel::ID_CHAPTER_SETTINGS); },
+            [&](DlgSuperChapterSelect& dialog) {
+                RlqUxSuperChapterSelectListView* list = dialog.FindListView();
+                ASSERT_NE(list, nullptr);
+                ASSERT_EQ(list->GetElementCount(), 7);
+                dynamic_cast<RlqUxSuperChapterSelectListViewElement*>(list->GetElement(6))->SetChecked(false);
+                dialog.PostMessage(WM_COMMAND, answer, 0);
+            }))
             << answer;
         EXPECT_EQ(title->GetStructCut(6)->GetDisplayOnMenu(), answer == IDCANCEL) << answer;
         EXPECT_EQ(RealPages().GetChapterMenuGroup(0)->GetMenuCount(), answer == IDCANCEL ? 2u : 1u) << answer;
@@ -782,16 +792,16 @@ TEST_F(MenuEditDialogsTest, AChapterButtonOpensItsFrameAndOkGivesTheChapterTheFr
     ASSERT_NE(chapter, nullptr);
     const long long before = chapter->GetThumbnailIndexTime().GetFrameIndex();
     for (const int answer : {IDCANCEL, IDOK}) {
-        EXPECT_TRUE(Opened<DlgSuperChapterChange>([&] { ButtonClicked(button); },
-                                                  [&](DlgSuperChapterChange& dialog) {
-                                                      EXPECT_EQ(dialog.GetSelection(), before);
-                                                      CWnd* slider = dialog.GetDlgItem(DlgSuperChapterChange::IDC_SLIDER);
-                                                      slider->SendMessage(TBM_SETPOS, TRUE, before + 12);
-                                                      dialog.SendMessage(WM_HSCROLL, SB_THUMBPOSITION,
-                                                                         static_cast<LPARAM>(slider->m_hWnd.Value()));
-                                                      EXPECT_EQ(dialog.GetSelection(), before + 12);
-                                                      dialog.PostMessage(WM_COMMAND, answer, 0);
-                                                  }))
+        EXPECT_TRUE(Opened<DlgSuperChapterChange>(
+            [&] { ButtonClicked(button); },
+            [&](DlgSuperChapterChange& dialog) {
+                EXPECT_EQ(dialog.GetSelection(), before);
+                CWnd* slider = dialog.GetDlgItem(DlgSuperChapterChange::IDC_SLIDER);
+                slider->SendMessage(TBM_SETPOS, TRUE, before + 12);
+                dialog.SendMessage(WM_HSCROLL, SB_THUMBPOSITION, static_cast<LPARAM>(slider->m_hWnd.Value()));
+                EXPECT_EQ(dialog.GetSelection(), before + 12);
+                dialog.PostMessage(WM_COMMAND, answer, 0);
+            }))
             << answer;
         if (answer == IDCANCEL) {
             Wait(0);
@@ -811,29 +821,32 @@ TEST_F(MenuEditDialogsTest, ATitleButtonOpensTheFolderPictureOnlyOffTheTopMenu) 
     EXPECT_FALSE(AnyDialogOpened([&] { ButtonClicked(onTop); }));
     // On the movie folder menu it opens the folder's picture dialog over the title's chapters.
     Click(At({0, 0}));
-    ILGlyphButton* onFolder = ButtonTo<ILStructCutList>(RealPages().GetChapterFolderMenuGroup()->GetStructMenu(0));
+    ILGlyphButton* onFolder =
+        ButtonTo<ILStructCutList>(RealPages().GetChapterFolderMenuGroup()->GetStructMenu(0));
     ASSERT_NE(onFolder, nullptr);
     ASSERT_EQ(onFolder->GetLinkedStruct(), static_cast<ILStructBase*>(Title(0)));
     RealPages().SelectButton(onFolder);
     const int32_t before = RealPages().GetFolderIndexButtonThumbnail();
     ASSERT_NE(before, 3);
     for (const int answer : {IDCANCEL, IDOK}) {
-        EXPECT_TRUE(Opened<DlgMenuFolderThumbnailChange>([&] { ButtonClicked(onFolder); },
-                                                         [&](DlgMenuFolderThumbnailChange& dialog) {
-                                                             RlqUxItemListViewEx* list = dialog.FindListView();
-                                                             ASSERT_NE(list, nullptr);
-                                                             EXPECT_EQ(list->GetElementCount(), 7);
-                                                             EXPECT_EQ(list->GetSelectedElementIndex(), before);
-                                                             list->SetSelectAll(FALSE);
-                                                             list->SetElementSelect(3, TRUE);
-                                                             dialog.PostMessage(WM_COMMAND, answer, 0);
-                                                         }))
+        EXPECT_TRUE(
+            Opened<DlgMenuFolderThumbnailChange>([&] { ButtonClicked(onFolder); },
+                                                 [&](DlgMenuFolderThumbnailChange& dialog) {
+                                                     RlqUxItemListViewEx* list = dialog.FindListView();
+                                                     ASSERT_NE(list, nullptr);
+                                                     EXPECT_EQ(list->GetElementCount(), 7);
+                                                     EXPECT_EQ(list->GetSelectedElementIndex(), before);
+                                                     list->SetSelectAll(FALSE);
+                                                     list->SetElementSelect(3, TRUE);
+                                                     dialog.PostMessage(WM_COMMAND, answer, 0);
+                                                 }))
             << answer;
         if (answer == IDCANCEL) {
             Wait(0);
             EXPECT_EQ(RealPages().GetFolderIndexButtonThumbnail(), before);
         } else {
-            EXPECT_TRUE(PagesTesting::PumpUntil([&] { return RealPages().GetFolderIndexButtonThumbnail() == 3; }));
+            EXPECT_TRUE(
+                PagesTesting::PumpUntil([&] { return RealPages().GetFolderIndexButtonThumbnail() == 3; }));
         }
     }
 }
@@ -879,13 +892,13 @@ TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
     // takes the choice.
     shake->SetItemMode(u"Normal");
     for (const int answer : {IDCANCEL, IDOK}) {
-        EXPECT_TRUE(Opened<DlgOpeningMovieNormalMenu>([&] { Command(Panel::ID_OPENING_MOVIE); },
-                                                      [&](DlgOpeningMovieNormalMenu& dialog) {
-                                                          EXPECT_EQ(m_panel->ready, 1);
-                                                          dialog.GetDlgItem(DlgOpeningMovieNormalMenu::IDC_NO_OPENING)
-                                                              ->SendMessage(BM_CLICK, 0, 0);
-                                                          dialog.PostMessage(WM_COMMAND, answer, 0);
-                                                      }))
+        EXPECT_TRUE(Opened<DlgOpeningMovieNormalMenu>(
+            [&] { Command(Panel::ID_OPENING_MOVIE); },
+            [&](DlgOpeningMovieNormalMenu& dialog) {
+                EXPECT_EQ(m_panel->ready, 1);
+                dialog.GetDlgItem(DlgOpeningMovieNormalMenu::IDC_NO_OPENING)->SendMessage(BM_CLICK, 0, 0);
+                dialog.PostMessage(WM_COMMAND, answer, 0);
+            }))
             << answer;
         EXPECT_EQ(Opening() != nullptr, answer == IDCANCEL) << answer;
     }
@@ -902,7 +915,8 @@ TEST_F(MenuEditDialogsTest, OnTheCanvasANavigationButtonDoesNothingAndAChapterOp
     ILStructMenu* chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
     ASSERT_EQ(Canvas()->GetMenu(), chapters);
     ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
-    const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(), Canvas()->GetPreviewPicture()->GetHeight());
+    const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
+                        Canvas()->GetPreviewPicture()->GetHeight());
     CRect client;
     Canvas()->GetClientRect(&client);
     const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
@@ -919,8 +933,8 @@ TEST_F(MenuEditDialogsTest, OnTheCanvasANavigationButtonDoesNothingAndAChapterOp
     script.Click(canvas, points.navigation.x + offset.x, points.navigation.y + offset.y)
         .Call([&] {
             // No dialog, no editor, and the page was told of no button.
-            navigated = GetLastActivePopup(m_host.m_hWnd) != m_host.m_hWnd || Canvas()->GetEditor() != nullptr ||
-                        chapters->GetSelectedButton() != selected;
+            navigated = GetLastActivePopup(m_host.m_hWnd) != m_host.m_hWnd ||
+                        Canvas()->GetEditor() != nullptr || chapters->GetSelectedButton() != selected;
         })
         .Click(canvas, points.thumbnail.x + offset.x, points.thumbnail.y + offset.y);
     PagesTesting::WhenReady(
