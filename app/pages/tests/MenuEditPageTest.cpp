@@ -339,6 +339,19 @@ protected:
     }
     ILPageKeeper& RealPages() { return m_facade->GetPageKeeper(); }
     MenuEditWnd* Canvas() { return m_panel->GetCanvas(); }
+    // Where the glyphs of the menu the canvas shows stand in its client area.
+    GlyphPoints CanvasGlyphs() {
+        const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
+                            Canvas()->GetPreviewPicture()->GetHeight());
+        CRect client;
+        Canvas()->GetClientRect(&client);
+        const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
+        GlyphPoints points = FindGlyphs(Canvas()->GetMenu(), picture);
+        for (CPoint* point : {&points.caption, &points.thumbnail, &points.navigation}) {
+            point->Offset(offset.x, offset.y);
+        }
+        return points;
+    }
     // Moves the test clock by `ms` and handles what comes due.
     void Wait(uint64_t ms) {
         UiScript script(m_session);
@@ -554,26 +567,20 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
     CanvasOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
     Canvas()->SetOwnerWindow(owner.m_hWnd);
-    const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
-                        Canvas()->GetPreviewPicture()->GetHeight());
-    CRect client;
-    Canvas()->GetClientRect(&client);
-    const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
-    const GlyphPoints points = FindGlyphs(chapters, picture);
+    const GlyphPoints points = CanvasGlyphs();
     ASSERT_TRUE(points.hasCaption);
     ASSERT_TRUE(points.hasThumbnail);
     HWND canvas = Canvas()->m_hWnd;
-    const auto at = [&](CPoint point) { return CPoint(point.x + offset.x, point.y + offset.y); };
 
     UiScript script(m_session);
     // The chronicle theme's chapter menu of one chapter has no navigation button; where a menu has
     // one, its click must post nothing.
     if (points.hasNavigation) {
-        script.Click(canvas, at(points.navigation).x, at(points.navigation).y);
+        script.Click(canvas, points.navigation.x, points.navigation.y);
     }
-    script.Click(canvas, at(points.thumbnail).x, at(points.thumbnail).y)
+    script.Click(canvas, points.thumbnail.x, points.thumbnail.y)
         .Call([&] { EXPECT_EQ(Canvas()->GetEditor(), nullptr); })
-        .Click(canvas, at(points.caption).x, at(points.caption).y)
+        .Click(canvas, points.caption.x, points.caption.y)
         .Call([&] {
             ASSERT_NE(Canvas()->GetEditor(), nullptr);
             EXPECT_TRUE(Canvas()->GetEditor()->IsEditing());
@@ -591,7 +598,7 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
 
     // A new caption goes into the project through the menu manager, and the owner hears of it.
     UiScript rename(m_session);
-    rename.Click(canvas, at(points.caption).x, at(points.caption).y)
+    rename.Click(canvas, points.caption.x, points.caption.y)
         .Call([&] { ASSERT_NE(Canvas()->GetEditor(), nullptr); })
         .Key(VK_END)
         .Text(u" beach")
@@ -915,12 +922,7 @@ TEST_F(MenuEditDialogsTest, OnTheCanvasANavigationButtonDoesNothingAndAChapterOp
     ILStructMenu* chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
     ASSERT_EQ(Canvas()->GetMenu(), chapters);
     ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
-    const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
-                        Canvas()->GetPreviewPicture()->GetHeight());
-    CRect client;
-    Canvas()->GetClientRect(&client);
-    const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
-    const GlyphPoints points = FindGlyphs(chapters, picture);
+    const GlyphPoints points = CanvasGlyphs();
     // The first of two pages leads on to the next.
     ASSERT_TRUE(points.hasNavigation);
     ASSERT_TRUE(points.hasThumbnail);
@@ -930,13 +932,13 @@ TEST_F(MenuEditDialogsTest, OnTheCanvasANavigationButtonDoesNothingAndAChapterOp
     bool framed = false;
     ILGlyphButton* selected = chapters->GetSelectedButton();
     UiScript script(m_session);
-    script.Click(canvas, points.navigation.x + offset.x, points.navigation.y + offset.y)
+    script.Click(canvas, points.navigation.x, points.navigation.y)
         .Call([&] {
             // No dialog, no editor, and the page was told of no button.
             navigated = GetLastActivePopup(m_host.m_hWnd) != m_host.m_hWnd ||
                         Canvas()->GetEditor() != nullptr || chapters->GetSelectedButton() != selected;
         })
-        .Click(canvas, points.thumbnail.x + offset.x, points.thumbnail.y + offset.y);
+        .Click(canvas, points.thumbnail.x, points.thumbnail.y);
     PagesTesting::WhenReady(
         script, [&] { return Shown<DlgSuperChapterChange>() != nullptr; },
         [&] {
