@@ -116,8 +116,8 @@ DWORD MenuEditMenuValue(unsigned menu, unsigned group) {
 // Clears the page's ready flag while a dialog whose results come through the core runs.
 class MenuEditNotReady {
 public:
-    explicit MenuEditNotReady(RlqUxMainPanel& panel) : m_panel(panel) { m_panel.ready = 0; }
-    ~MenuEditNotReady() { m_panel.ready = 1; }
+    explicit MenuEditNotReady(RlqUxMainPanel& panel) : m_panel(panel) { m_panel.pageReady = 0; }
+    ~MenuEditNotReady() { m_panel.pageReady = 1; }
     MenuEditNotReady(const MenuEditNotReady&) = delete;
     MenuEditNotReady& operator=(const MenuEditNotReady&) = delete;
 
@@ -650,10 +650,7 @@ void RlqUxMenuEditPanel::OnCommand(const CUxCommand& command) {
         } else if (MenuEditNameIs(name, u"Chapter")) {
             OnChapterSettings();
         } else if (MenuEditNameIs(name, u"Shake")) {
-            if (ILDiscFlowKeeper* facade = GetDiscFlowKeeper()) {
-                DlgOpeningMovieNormalMenu dialog(*facade, GetItemsWnd());
-                dialog.DoModal();
-            }
+            OnNormalOpeningMovie();
         } else if (MenuEditNameIs(name, u"GreatShake")) {
             OnGreatOpeningMovie();
             if (CWnd* window = GetPanelWindow()) {
@@ -787,17 +784,19 @@ void RlqUxMenuEditPanel::OnChapterSettings() {
 }
 
 void RlqUxMenuEditPanel::OnOpeningMovie() {
-    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
-    if (facade == nullptr) {
-        return;
-    }
     auto* shake = dynamic_cast<CUxItem*>(SearchChildCItem(kMenuEditShake, u"CUxItemButton"));
     if (shake != nullptr && shake->GetItemMode().CompareNoCase(u"Normal") == 0) {
+        OnNormalOpeningMovie();
+    } else {
+        OnGreatOpeningMovie();
+    }
+}
+
+void RlqUxMenuEditPanel::OnNormalOpeningMovie() {
+    if (ILDiscFlowKeeper* facade = GetDiscFlowKeeper()) {
         DlgOpeningMovieNormalMenu dialog(*facade, GetItemsWnd());
         dialog.DoModal();
-        return;
     }
-    OnGreatOpeningMovie();
 }
 
 void RlqUxMenuEditPanel::OnGreatOpeningMovie() {

@@ -23,6 +23,7 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "AssetItem/ILAssetItemManager.h"
+#include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscLayout/ILGlyphButton.h"
@@ -32,6 +33,7 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "GlyphPainter/ILCanvas.h"
@@ -40,6 +42,7 @@
 #include "Mfc/AfxWin.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PageKeeper/LPageKeeperCommandResult.h"
+#include "PhotoKeeper/ILPhotoKeeper.h"
 #include "QelThread/QelObservable.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/LStyleKeeperCommandResult.h"
@@ -256,6 +259,16 @@ protected:
         // Two titles of one movie each, the first with as many more chapters as the test asks.
         ILDvdStructManager& structure = m_facade->GetDvdStructManager();
         ASSERT_TRUE(PagesTesting::AddMovieTitles(structure, 2));
+        if (m_withAlbum) {
+            // An album of two pictures for the still menus.
+            ILPhotoKeeper& photos = m_facade->GetPhotoKeeper();
+            photos.AddStillList();
+            for (const char* fixture : {"still.png", "still.jpg"}) {
+                photos.GetSelectedStillList()->MakeStructStill(
+                    std::dynamic_pointer_cast<ILAssetItemPicture>(GetAssetItemManager()->RegisterPicture(
+                        LFile(MediaFixtures::FixturePath16(fixture).c_str(), 0))));
+            }
+        }
         for (int i = 0; i < m_extraChapters; ++i) {
             structure.GetCutList(0)->MakeStructCutFromMedia(
                 GetAssetItemManager()->RegisterVideo(
@@ -369,6 +382,7 @@ protected:
     }
 
     int m_extraChapters = 0;
+    bool m_withAlbum = false;
     UiTestSession m_session;
     PagesTesting::ProgramResources m_resources;
     ILDiscFlowKeeper* m_facade = nullptr;
@@ -704,7 +718,10 @@ TEST_F(MenuEditPageTest, TheFirstPlaySettingsWarnOfAnAnimatedThemeThatDoesNotSta
 // The page's dialogs over a first title of seven chapters (two chapter menu pages of six).
 class MenuEditDialogsTest : public MenuEditPageTest {
 protected:
-    MenuEditDialogsTest() { m_extraChapters = 6; }
+    MenuEditDialogsTest() {
+        m_extraChapters = 6;
+        m_withAlbum = true;
+    }
     // The modal dialog of class D over the main window, or null.
     template <class D> D* Shown() {
         const HWND popup = GetLastActivePopup(m_host.m_hWnd);
@@ -858,6 +875,39 @@ TEST_F(MenuEditDialogsTest, ATitleButtonOpensTheFolderPictureOnlyOffTheTopMenu) 
     }
 }
 
+TEST_F(MenuEditDialogsTest, ASlideShowButtonOpensThePicturesOfItsAlbum) {
+    Enter();
+    // The still folder menu: the second group under the root.
+    CUxTreeListElement* folder = At({1, 0});
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->GetType(), Panel::kStillFolder);
+    Click(folder);
+    ILStructMenu* menu = RealPages().GetStillFolderMenuGroup()->GetStructMenu(0);
+    ASSERT_EQ(RealPages().GetSelectedMenu(), menu);
+    ILGlyphButton* button = ButtonTo<ILStructSlideShow>(menu);
+    ASSERT_NE(button, nullptr);
+    for (const int answer : {IDCANCEL, IDOK}) {
+        EXPECT_TRUE(Opened<DlgMenuFolderThumbnailChangeStill>([&] { ButtonClicked(button); },
+                                                              [&](DlgMenuFolderThumbnailChangeStill& dialog) {
+                                                                  RlqUxItemListViewEx* list =
+                                                                      dialog.FindListView();
+                                                                  ASSERT_NE(list, nullptr);
+                                                                  EXPECT_EQ(list->GetElementCount(), 2);
+                                                                  list->SetSelectAll(FALSE);
+                                                                  list->SetElementSelect(1, TRUE);
+                                                                  dialog.PostMessage(WM_COMMAND, answer, 0);
+                                                              }))
+            << answer;
+        if (answer == IDCANCEL) {
+            Wait(0);
+            EXPECT_EQ(RealPages().GetFolderIndexButtonThumbnail(), 0);
+        } else {
+            EXPECT_TRUE(
+                PagesTesting::PumpUntil([&] { return RealPages().GetFolderIndexButtonThumbnail() == 1; }));
+        }
+    }
+}
+
 TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
     Enter();
     auto* shake = dynamic_cast<CUxItem*>(Item(u"MenuEdit_Shake", u"CUxItemButton"));
@@ -883,11 +933,11 @@ TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
             },
             [&](DlgOpeningMovieGreatMenu& dialog) {
                 EXPECT_EQ(dialog.GetOpeningMovie(), movie);
-                EXPECT_EQ(m_panel->ready, 0) << "the page waits while the dialog is open";
+                EXPECT_EQ(m_panel->pageReady, 0) << "the page waits while the dialog is open";
                 dialog.PostMessage(WM_COMMAND, scene ? IDCANCEL : IDOK, 0);
             }))
             << scene;
-        EXPECT_EQ(m_panel->ready, 1);
+        EXPECT_EQ(m_panel->pageReady, 1);
         ASSERT_NE(Opening(), nullptr);
         EXPECT_EQ(Opening()->GetMediaItem(), movie) << scene;
         // Only the scene's command shows the menu again afterwards.
@@ -902,7 +952,7 @@ TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
         EXPECT_TRUE(Opened<DlgOpeningMovieNormalMenu>(
             [&] { Command(Panel::ID_OPENING_MOVIE); },
             [&](DlgOpeningMovieNormalMenu& dialog) {
-                EXPECT_EQ(m_panel->ready, 1);
+                EXPECT_EQ(m_panel->pageReady, 1);
                 dialog.GetDlgItem(DlgOpeningMovieNormalMenu::IDC_NO_OPENING)->SendMessage(BM_CLICK, 0, 0);
                 dialog.PostMessage(WM_COMMAND, answer, 0);
             }))

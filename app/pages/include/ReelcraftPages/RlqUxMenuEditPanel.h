@@ -111,6 +111,7 @@ private:
     void OnCanvasButtonClicked(WPARAM button);
     void OnChapterSettings();
     void OnOpeningMovie();
+    void OnNormalOpeningMovie();
     void OnGreatOpeningMovie();
     bool IsItemUsable(const char16_t* name, const char16_t* className);
 
