@@ -587,11 +587,9 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
     HWND canvas = Canvas()->m_hWnd;
 
     UiScript script(m_session);
-    // The chronicle theme's chapter menu of one chapter has no navigation button; where a menu has
-    // one, its click must post nothing.
-    if (points.hasNavigation) {
-        script.Click(canvas, points.navigation.x, points.navigation.y);
-    }
+    // The chapter menu's way back to the top menu: its click must post nothing.
+    ASSERT_TRUE(points.hasNavigation);
+    script.Click(canvas, points.navigation.x, points.navigation.y);
     script.Click(canvas, points.thumbnail.x, points.thumbnail.y)
         .Call([&] { EXPECT_EQ(Canvas()->GetEditor(), nullptr); })
         .Click(canvas, points.caption.x, points.caption.y)
