@@ -772,6 +772,30 @@ protected:
     ILStructMediaUnit* Opening() {
         return m_facade->GetDvdStructManager().GetStructDvd()->GetFirstPlayUnit();
     }
+    // Clicks the folder button whose picture dialog D lists `count` entries from `before`; Cancel
+    // keeps the folder's picture, OK with entry `chosen` gives it that one.
+    template <class D> void ChoosePicture(ILGlyphButton* button, int count, int32_t before, int chosen) {
+        for (const int answer : {IDCANCEL, IDOK}) {
+            EXPECT_TRUE(Opened<D>([&] { ButtonClicked(button); },
+                                  [&](D& dialog) {
+                                      RlqUxItemListViewEx* list = dialog.FindListView();
+                                      ASSERT_NE(list, nullptr);
+                                      EXPECT_EQ(list->GetElementCount(), count);
+                                      EXPECT_EQ(list->GetSelectedElementIndex(), before);
+                                      list->SetSelectAll(FALSE);
+                                      list->SetElementSelect(chosen, TRUE);
+                                      dialog.PostMessage(WM_COMMAND, answer, 0);
+                                  }))
+                << answer;
+            if (answer == IDCANCEL) {
+                Wait(0);
+                EXPECT_EQ(RealPages().GetFolderIndexButtonThumbnail(), before);
+            } else {
+                EXPECT_TRUE(PagesTesting::PumpUntil(
+                    [&] { return RealPages().GetFolderIndexButtonThumbnail() == chosen; }));
+            }
+        }
+    }
 };
 
 TEST_F(MenuEditDialogsTest, TheChapterSettingsWriteTheChoiceOnOkAndTheMenusAreMadeAgain) {
@@ -850,27 +874,7 @@ TEST_F(MenuEditDialogsTest, ATitleButtonOpensTheFolderPictureOnlyOffTheTopMenu) 
     RealPages().SelectButton(onFolder);
     const int32_t before = RealPages().GetFolderIndexButtonThumbnail();
     ASSERT_NE(before, 3);
-    for (const int answer : {IDCANCEL, IDOK}) {
-        EXPECT_TRUE(
-            Opened<DlgMenuFolderThumbnailChange>([&] { ButtonClicked(onFolder); },
-                                                 [&](DlgMenuFolderThumbnailChange& dialog) {
-                                                     RlqUxItemListViewEx* list = dialog.FindListView();
-                                                     ASSERT_NE(list, nullptr);
-                                                     EXPECT_EQ(list->GetElementCount(), 7);
-                                                     EXPECT_EQ(list->GetSelectedElementIndex(), before);
-                                                     list->SetSelectAll(FALSE);
-                                                     list->SetElementSelect(3, TRUE);
-                                                     dialog.PostMessage(WM_COMMAND, answer, 0);
-                                                 }))
-            << answer;
-        if (answer == IDCANCEL) {
-            Wait(0);
-            EXPECT_EQ(RealPages().GetFolderIndexButtonThumbnail(), before);
-        } else {
-            EXPECT_TRUE(
-                PagesTesting::PumpUntil([&] { return RealPages().GetFolderIndexButtonThumbnail() == 3; }));
-        }
-    }
+    ChoosePicture<DlgMenuFolderThumbnailChange>(onFolder, 7, before, 3);
 }
 
 TEST_F(MenuEditDialogsTest, ASlideShowButtonOpensThePicturesOfItsAlbum) {
@@ -884,26 +888,9 @@ TEST_F(MenuEditDialogsTest, ASlideShowButtonOpensThePicturesOfItsAlbum) {
     ASSERT_EQ(RealPages().GetSelectedMenu(), menu);
     ILGlyphButton* button = ButtonTo<ILStructSlideShow>(menu);
     ASSERT_NE(button, nullptr);
-    for (const int answer : {IDCANCEL, IDOK}) {
-        EXPECT_TRUE(Opened<DlgMenuFolderThumbnailChangeStill>([&] { ButtonClicked(button); },
-                                                              [&](DlgMenuFolderThumbnailChangeStill& dialog) {
-                                                                  RlqUxItemListViewEx* list =
-                                                                      dialog.FindListView();
-                                                                  ASSERT_NE(list, nullptr);
-                                                                  EXPECT_EQ(list->GetElementCount(), 2);
-                                                                  list->SetSelectAll(FALSE);
-                                                                  list->SetElementSelect(1, TRUE);
-                                                                  dialog.PostMessage(WM_COMMAND, answer, 0);
-                                                              }))
-            << answer;
-        if (answer == IDCANCEL) {
-            Wait(0);
-            EXPECT_EQ(RealPages().GetFolderIndexButtonThumbnail(), 0);
-        } else {
-            EXPECT_TRUE(
-                PagesTesting::PumpUntil([&] { return RealPages().GetFolderIndexButtonThumbnail() == 1; }));
-        }
-    }
+    RealPages().SelectButton(button);
+    ChoosePicture<DlgMenuFolderThumbnailChangeStill>(button, 2, RealPages().GetFolderIndexButtonThumbnail(),
+                                                     1);
 }
 
 TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
