@@ -352,6 +352,15 @@ protected:
     }
     ILPageKeeper& RealPages() { return m_facade->GetPageKeeper(); }
     MenuEditWnd* Canvas() { return m_panel->GetCanvas(); }
+    // Enters the page and shows the first chapter menu on the canvas, rendered.
+    void ShowFirstChapterMenu(ILStructMenu*& chapters) {
+        ASSERT_NO_FATAL_FAILURE(Enter());
+        Wait(MenuEditWnd::kRefreshDelayMs);
+        Click(At({0, 0, 0, 0}));
+        chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
+        ASSERT_EQ(Canvas()->GetMenu(), chapters);
+        ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    }
     // Where the glyphs of the menu the canvas shows stand in its client area.
     GlyphPoints CanvasGlyphs() {
         const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
@@ -571,13 +580,8 @@ TEST_F(MenuEditPageTest, TheCanvasShowsTheTopMenuAtFrameOneAndRendersOnceAfterRe
 }
 
 TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailButtons) {
-    Enter();
-    Wait(MenuEditWnd::kRefreshDelayMs);
-    // The first chapter menu, shown.
-    Click(At({0, 0, 0, 0}));
-    ILStructMenu* chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
-    ASSERT_EQ(Canvas()->GetMenu(), chapters);
-    ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    ILStructMenu* chapters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
     CanvasOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
     Canvas()->SetOwnerWindow(owner.m_hWnd);
@@ -951,12 +955,8 @@ TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
 }
 
 TEST_F(MenuEditDialogsTest, OnTheCanvasANavigationButtonDoesNothingAndAChapterOpensItsFrame) {
-    Enter();
-    Wait(MenuEditWnd::kRefreshDelayMs);
-    Click(At({0, 0, 0, 0}));
-    ILStructMenu* chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
-    ASSERT_EQ(Canvas()->GetMenu(), chapters);
-    ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    ILStructMenu* chapters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
     const GlyphPoints points = CanvasGlyphs();
     // The first of two pages leads on to the next.
     ASSERT_TRUE(points.hasNavigation);
