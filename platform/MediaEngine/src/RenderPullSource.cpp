@@ -53,7 +53,9 @@ struct RenderPullSource::State {
     std::vector<uint8_t> pictureBytes;
     std::vector<uint8_t> soundBytes;
     SwsContext* scaler = nullptr;
-    AVFrame* picture = nullptr;
+    // The pictures converted for the encoder: it holds on to some while later ones lean on them, and
+    // the next frame goes into one it has let go (no copy of a held picture, no new buffers).
+    std::vector<AVFrame*> converted;
     AVFrame* samples = nullptr;
     AVFrame* filtered = nullptr;
     RenderSoundFilter filter;
@@ -61,7 +63,9 @@ struct RenderPullSource::State {
 
     ~State() {
         sws_freeContext(scaler);
-        av_frame_free(&picture);
+        for (AVFrame*& picture : converted) {
+            av_frame_free(&picture);
+        }
         av_frame_free(&samples);
         av_frame_free(&filtered);
         if (media) {
@@ -104,15 +108,6 @@ RenderPullSource::RenderPullSource(IQivBasebandObject* media, int64_t mediaIn, i
                            ? av_rescale(s.frames, outRate * format.rateDenominator, format.rateNumerator)
                            : 0;
         s.pictureBytes.resize(media->GetPictureBytes());
-        s.picture = av_frame_alloc();
-        if (!s.picture) {
-            ThrowMemory();
-        }
-        s.picture->width = format.width;
-        s.picture->height = format.height;
-        s.picture->format = format.pixelFormat;
-        CheckRender(av_frame_get_buffer(s.picture, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE,
-                    "");
         s.scaler =
             sws_getContext(static_cast<int>(video.width), static_cast<int>(video.height), AV_PIX_FMT_BGR24,
                            format.width, format.height, static_cast<AVPixelFormat>(format.pixelFormat),
@@ -180,16 +175,33 @@ void RenderPullSource::WritePicture(RenderOutput& output) {
                              &result) != 0) {
         ThrowStopped();
     }
-    // The encoder may still hold the last picture's buffer (pictures wait for the ones they lean on).
-    CheckRender(av_frame_make_writable(s.picture), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, "");
+    AVFrame* picture = FreePicture();
     const QivVideoInfo& video = s.media->GetVideoInfo();
     const uint8_t* planes[1] = {s.pictureBytes.data()};
     const int strides[1] = {static_cast<int>((video.width * 3 + 3) / 4 * 4)};
-    sws_scale(s.scaler, planes, strides, 0, static_cast<int>(video.height), s.picture->data,
-              s.picture->linesize);
-    s.picture->sample_aspect_ratio = AVRational{s.format.aspectNumerator, s.format.aspectDenominator};
-    s.picture->top_field_first = s.format.fieldOrder == RenderFieldOrder::BottomFirst ? 0 : 1;
-    output.WritePicture(s.picture);
+    sws_scale(s.scaler, planes, strides, 0, static_cast<int>(video.height), picture->data, picture->linesize);
+    picture->sample_aspect_ratio = AVRational{s.format.aspectNumerator, s.format.aspectDenominator};
+    picture->top_field_first = s.format.fieldOrder == RenderFieldOrder::BottomFirst ? 0 : 1;
+    output.WritePicture(picture);
+}
+
+AVFrame* RenderPullSource::FreePicture() {
+    State& s = *m_state;
+    for (AVFrame* picture : s.converted) {
+        if (av_frame_is_writable(picture)) {
+            return picture;
+        }
+    }
+    AVFrame* picture = av_frame_alloc();
+    if (!picture) {
+        ThrowMemory();
+    }
+    s.converted.push_back(picture);
+    picture->width = s.format.width;
+    picture->height = s.format.height;
+    picture->format = s.format.pixelFormat;
+    CheckRender(av_frame_get_buffer(picture, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, "");
+    return picture;
 }
 
 void RenderPullSource::WriteSound(RenderOutput& output, int64_t sampleFrames) {

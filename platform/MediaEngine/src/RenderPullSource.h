@@ -29,6 +29,7 @@ public:
 
 private:
     void WritePicture(RenderOutput& output);
+    AVFrame* FreePicture(); // a picture the encoder does not hold, made when there is none
     // Asks for `sampleFrames` of sound at the object's rate and writes what they give, up to the
     // clip's sound total.
     void WriteSound(RenderOutput& output, int64_t sampleFrames);
