@@ -837,10 +837,10 @@ void RlqUxMainTopPagePanel::OnAnalogDevicesChanged() {
     if (GetStageCustom() == nullptr || lineIn == nullptr) {
         return;
     }
+    // The device's state now: a page entered before the core opened the device learns it from the
+    // open result's report.
     const int32_t state = lineIn->GetInputState();
-    if (state != 2 && state != 3) {
-        m_analogDashVRPossible = 0;
-    }
+    m_analogDashVRPossible = state == 2 || state == 3 ? 1 : 0;
     LStringArray names;
     if (lineIn->GetDeviceNames(names) == 0) {
         if (names.GetCount() == 0) {

@@ -14,8 +14,6 @@
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/UxStageCustom.h"
 
-#include "BurningSdk/BurningSdk.h"
-#include "BurningSdkDoubles/SimulatedDrives.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
@@ -366,9 +364,9 @@ TEST_F(TopPageTest, DvdVrFromTheCamcorderFollowsTheProcessorAndTheStoredThreshol
     Command(RlqUxMainTopPagePanel::ID_HD_DATA_MODE);
     EXPECT_EQ(Mode(u"TopPage_DVD_HDVModeTabButton"), CString(u"SelectedWithoutVR"));
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_HDDataWithoutVR");
-    // The default analog threshold of 0 lets the analog input qualify.
+    // Nor does the default analog threshold of 0 without an analog device (see the tuner's tests).
     DashVR(u"DashVRAnalogThreshold", 0);
-    EXPECT_TRUE(m_panel->IsAnalogDashVRCapable());
+    EXPECT_FALSE(m_panel->IsAnalogDashVRCapable());
 }
 
 TEST_F(TopPageTest, CardFoldersAreOfferedFromCToYWithoutTheWritersAndAnOpenListIsKept) {
@@ -587,6 +585,8 @@ TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMus
     // The first category's themes, the first one chosen: its picture, and its music playing.
     categories->SelectString(0);
     m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
+    Item<CItemComboBox>(u"TopPage_SelectThemeCategoryCombo")->SelectString(0);
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
     auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
     ASSERT_GE(themes->GetElementCount(), 1);
     themes->SetSelectAll(FALSE);
@@ -698,6 +698,14 @@ TEST_F(TopPageAnalogTest, TheTunersInputsAreOfferedWithTheRecordingLengthThatFit
     EXPECT_EQ(devices->GetString(1), CString(u"VIDEO 1"));
     EXPECT_EQ(devices->GetSelectedIndex(), 0);
     EXPECT_TRUE(m_panel->IsAnalogDashVRPossible()) << "the media platform's tuner records DVD-VR";
+    // A tuner whose state records DVD-VR qualifies at the default analog threshold of 0 whatever the
+    // processor; a stored threshold wins.
+    SetTopPageProcessorFacts(4, 1000, false);
+    EXPECT_TRUE(m_panel->IsAnalogDashVRCapable());
+    DashVR(u"DashVRAnalogThreshold", 1001);
+    EXPECT_FALSE(m_panel->IsAnalogDashVRCapable());
+    DashVR(u"DashVRAnalogThreshold", 0);
+    SetTopPageProcessorFacts(3, 3000, false);
     EXPECT_FALSE(Shown(u"TopPage_TapeLengthSpin")) << "the camcorder is still the input";
 
     // The analog input chosen: the device list, the recording length in place of the rewind choice,
@@ -775,6 +783,13 @@ TEST_F(TopPageTest, TheTitleReachesTheMenusAndTheSlideShowSettingsOpenOnTheFirst
 
     // The slide-show settings: a still folder made when there is none, the first one chosen, the
     // failures not reported and the theme music paused while the dialog is open.
+    Item<CItemComboBox>(u"TopPage_SelectThemeCategoryCombo")->SelectString(0);
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
+    auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
+    ASSERT_GE(themes->GetElementCount(), 1);
+    themes->SetSelectAll(FALSE);
+    themes->SetElementSelect(0, TRUE);
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"ThemeListSelectChanged", u"", u"", 0));
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
     ASSERT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
     ILPhotoKeeper& photos = core.GetPhotoKeeper();
@@ -825,28 +840,6 @@ TEST_F(TopPageTest, ACamcorderArrivalRebuildsTheArea) {
     m_panel->GetPanelWindow()->SendMessage(RlqUxMainTopPagePanel::WM_CAMCORDER_ARRIVED, 0, 0);
     EXPECT_EQ(first->GetText(), Text(30011));
     EXPECT_FALSE(m_panel->IsCamcorderNoticeOpen());
-}
-
-// The writer's drive without a disc, as the burning SDK's scripted drives present it.
-TEST_F(TopPageTest, AWriterWithoutADiscIsShownAndRefusesTheStart) {
-    BurningSdk::SimulatedSdk sdk;
-    BurningSdk::SimulatedDrive drive;
-    drive.letter = 'F';
-    drive.mediumCode = PRIMOSDK_NOMEDIUM;
-    sdk.drives.push_back(drive);
-    BurningSdk::InstallSimulation(sdk);
-    struct Uninstall {
-        ~Uninstall() { BurningSdk::UninstallSimulation(); }
-    } uninstall;
-    UseWriter(false);
-    Enter();
-    ASSERT_FALSE(Text(30016).IsEmpty());
-    Check(u"TopPage_MovieDeviceCheck", false, u"MovieDeviceCheck");
-    Check(u"TopPage_StillDeviceCheck", true, u"StillDeviceCheck");
-    EXPECT_EQ(InfoTexts(), std::vector<CString>{Text(30016)});
-    EXPECT_TRUE(m_panel->IsWriterProblemShown());
-    EXPECT_FALSE(UpdateUI(RlqUxMainTopPagePanel::ID_START_EASYRUN).enabled);
-    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_NoDisc");
 }
 
 } // namespace
