@@ -4,6 +4,7 @@
 
 #include "ReelcraftPages/ThemePreviewMonitor.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
+#include "AnalogRecordingLength.h"
 #include "ThemeArea.h"
 #include "TopPageCamcorder.h"
 
@@ -829,7 +830,8 @@ bool RlqUxMainTopPagePanel::OffersExternalInput(ILLineInIntake* lineIn) {
     if (LHarbora::IsInstalled()) {
         return forMce;
     }
-    return (forMce || LBrumelSetting::IsInstalled()) && lineIn != nullptr && lineIn->GetExternalInputCount() == 1;
+    return (forMce || LBrumelSetting::IsInstalled()) && lineIn != nullptr &&
+           lineIn->GetExternalInputCount() == 1;
 }
 
 void RlqUxMainTopPagePanel::OnAnalogDevicesChanged() {
@@ -871,7 +873,8 @@ void RlqUxMainTopPagePanel::OnAnalogDevicesChanged() {
         }
     }
     UpdateTapeLengthRange();
-    if (BurningMode() == 2 && !m_analogDashVRPossible && !IsQWireDashVRCapable() && !IsAnalogDashVRCapable()) {
+    if (BurningMode() == 2 && !m_analogDashVRPossible && !IsQWireDashVRCapable() &&
+        !IsAnalogDashVRCapable()) {
         SelectVideoMode();
     }
     UpdateDiscTypeTabs();
@@ -898,25 +901,9 @@ void RlqUxMainTopPagePanel::UpdateDashVRInputs() {
 }
 
 void RlqUxMainTopPagePanel::UpdateTapeLengthRange() {
-    ILLineInIntake* lineIn = LineIn();
-    std::vector<uint32_t> rates;
-    if (lineIn == nullptr || lineIn->GetBitRates(rates) != 0) {
-        return;
-    }
-    int32_t most = 0;
-    for (const uint32_t rate : rates) {
-        most = std::max(most, lineIn->GetRecordableMinutes(rate));
-    }
-    if (auto* spin = dynamic_cast<CUxItemSpinBox*>(Item(u"TopPage_TapeLengthSpin"))) {
-        if (spin->GetValue() > most) {
-            spin->SetValue(most);
-        }
-        spin->SetRange(1, most);
-    }
-    if (CItem* minutes = Item(u"TopPage_TapeLengthMinText")) {
-        CString text;
-        text.Format(LoadText(IDS_TOP_RECORDING_MINUTES).GetString(), static_cast<int>(most));
-        minutes->SetText(text.GetString());
+    if (ILLineInIntake* lineIn = LineIn()) {
+        FitRecordingLength(*lineIn, dynamic_cast<CUxItemSpinBox*>(Item(u"TopPage_TapeLengthSpin")),
+                           Item(u"TopPage_TapeLengthMinText"), LoadText(IDS_TOP_RECORDING_MINUTES));
     }
 }
 
@@ -936,7 +923,8 @@ void RlqUxMainTopPagePanel::OnAnalogDeviceChosen() {
 void RlqUxMainTopPagePanel::OnCamcorderArrived() {
     UpdateInfoArea();
     ILCamcorderIntake* camcorder = Camcorder();
-    if (m_camcorderNoticeOpen || camcorder == nullptr || TopPageCamcorder::CaptureCondition(*camcorder) == 0) {
+    if (m_camcorderNoticeOpen || camcorder == nullptr ||
+        TopPageCamcorder::CaptureCondition(*camcorder) == 0) {
         return;
     }
     DlgHdvCamArrived notice(GetItemsWnd());

@@ -19,7 +19,6 @@
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
-#include "MediaFixtures/FixturePath.h"
 #include "Mfc/AfxWin.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
@@ -209,6 +208,19 @@ protected:
     void Check(const char16_t* name, bool on, const char16_t* command) {
         Item<CItemCheckBox>(name)->SetCheck(on ? TRUE : FALSE);
         m_panel->OnCommand(CUxCommand(u"TopPage", command, u"", u"", 0));
+    }
+    // The first category's first theme, chosen as a user chooses it; false without one.
+    bool ChooseFirstTheme() {
+        Item<CItemComboBox>(u"TopPage_SelectThemeCategoryCombo")->SelectString(0);
+        m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
+        auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
+        if (themes == nullptr || themes->GetElementCount() < 1) {
+            return false;
+        }
+        themes->SetSelectAll(FALSE);
+        themes->SetElementSelect(0, TRUE);
+        m_panel->OnCommand(CUxCommand(u"TopPage", u"ThemeListSelectChanged", u"", u"", 0));
+        return true;
     }
     std::vector<CString> InfoTexts() {
         std::vector<CString> texts;
@@ -583,15 +595,7 @@ TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMus
     ASSERT_NE(m_panel->GetPreviewMonitor(), nullptr);
 
     // The first category's themes, the first one chosen: its picture, and its music playing.
-    categories->SelectString(0);
-    m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
-    Item<CItemComboBox>(u"TopPage_SelectThemeCategoryCombo")->SelectString(0);
-    m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
-    auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
-    ASSERT_GE(themes->GetElementCount(), 1);
-    themes->SetSelectAll(FALSE);
-    themes->SetElementSelect(0, TRUE);
-    m_panel->OnCommand(CUxCommand(u"TopPage", u"ThemeListSelectChanged", u"", u"", 0));
+    ASSERT_TRUE(ChooseFirstTheme());
     EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
     EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
@@ -664,19 +668,13 @@ protected:
         unsetenv("VELMORA_SIMTV");
     }
     void WithTuner(const std::vector<std::string>& inputs) {
-        std::string scenario = "[tuner]\nname = Tuner A\n";
-        for (const std::string& input : inputs) {
-            scenario += "input = " + input + "\n";
-        }
-        scenario += "bitrates = 8000000, 7000000\nstream = " + MediaFixtures::FixturePath("dvd.vob") +
-                    "\nnative = 720x480\npreviewmodes = 0x10001\n";
         const std::string path = m_folder + "/simtv.txt";
-        TestSupport::WriteFileBytes(path, scenario);
+        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs));
         setenv("VELMORA_SIMTV", path.c_str(), 1);
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
-                                    "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(m_folder + "/themes") +
-                                        "\n[Software\\Kovo Corporation\\Wyra Entertainment\\1.0]\n"
-                                        "\"ApplicationPath\"=\"/opt/wyra\"\n\n");
+                                    "REGEDIT4\n\n" +
+                                        ThemeFixtures::MachineRegistrySection(m_folder + "/themes") + "\n" +
+                                        PagesTesting::kTvApplicationSection);
     }
     CString Minutes(int minutes) {
         CString text;
@@ -783,13 +781,7 @@ TEST_F(TopPageTest, TheTitleReachesTheMenusAndTheSlideShowSettingsOpenOnTheFirst
 
     // The slide-show settings: a still folder made when there is none, the first one chosen, the
     // failures not reported and the theme music paused while the dialog is open.
-    Item<CItemComboBox>(u"TopPage_SelectThemeCategoryCombo")->SelectString(0);
-    m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
-    auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
-    ASSERT_GE(themes->GetElementCount(), 1);
-    themes->SetSelectAll(FALSE);
-    themes->SetElementSelect(0, TRUE);
-    m_panel->OnCommand(CUxCommand(u"TopPage", u"ThemeListSelectChanged", u"", u"", 0));
+    ASSERT_TRUE(ChooseFirstTheme());
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
     ASSERT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
     ILPhotoKeeper& photos = core.GetPhotoKeeper();
