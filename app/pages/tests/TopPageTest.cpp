@@ -823,6 +823,20 @@ TEST_F(TopPageTest, TheWayToTheEditingPagesFadesItsExplanationInAndOut) {
     EXPECT_TRUE(explanation->IsFadingOut());
 }
 
+TEST_F(TopPageTest, TheTabsPostTheirModeCommandsToThePage) {
+    UseWriter(true);
+    Enter();
+    ILEasyrunSettings* settings = m_stage->PeekDiscFlowKeeper()->GetEasyrun()->GetSettings();
+    const std::pair<const char16_t*, int32_t> tabs[] = {
+        {u"ChangeToVRMode", 2}, {u"ChangeToHDVMode", 3}, {u"ChangeToVideoMode", 1}};
+    for (const auto& tab : tabs) {
+        const int32_t mode = tab.second;
+        m_panel->OnCommand(CUxCommand(u"TopPage", tab.first, u"", u"", 0));
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] { return settings->GetBurningMode() == mode; })) << mode;
+        EXPECT_EQ(General(u"BurningMode"), static_cast<unsigned long>(mode));
+    }
+}
+
 TEST_F(TopPageTest, ACamcorderArrivalRebuildsTheArea) {
     UseWriter(true);
     Enter();
