@@ -30,11 +30,13 @@
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/UxControls.h"
+#include "OsDoubles/TestDiskSpace.h"
 #include "os/DriveMap.h"
 #include "os/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -821,6 +823,49 @@ TEST_F(TopPageTest, TheWayToTheEditingPagesFadesItsExplanationInAndOut) {
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_EditExplanationIn");
     m_panel->OnCommand(CUxCommand(u"TopPage", u"GoToEditTextMouseOut", u"", u"", 0));
     EXPECT_TRUE(explanation->IsFadingOut());
+}
+
+// The work folder's disk as a probe reports it.
+class FixedDiskSpace final : public Os::DiskSpaceProbe {
+public:
+    int Query(const std::u16string&, Os::DiskSpace& space) override {
+        space.freeBytes = freeBytes.load();
+        space.totalBytes = uint64_t{100} << 30;
+        return 0;
+    }
+    std::atomic<uint64_t> freeBytes{0};
+};
+
+TEST_F(TopPageTest, SixGiBOfWorkSpaceLetTheRunGoAndAByteLessIsRefusedWith45023) {
+    FixedDiskSpace disk;
+    disk.freeBytes = uint64_t{6} << 30;
+    Os::SetTestDiskSpaceProbe(&disk);
+    struct Restore {
+        ~Restore() { Os::SetTestDiskSpaceProbe(nullptr); }
+    } restore;
+    UseWriter(true);
+    Enter();
+    ASSERT_TRUE(ChooseFirstTheme());
+    Check(u"TopPage_MovieDeviceCheck", false, u"MovieDeviceCheck");
+    Check(u"TopPage_StillDeviceCheck", true, u"StillDeviceCheck");
+    m_panel->StartEasyrun();
+    EXPECT_EQ(m_panel->runs.size(), 1u) << "6 GiB exactly is enough for a DVD";
+
+    disk.freeBytes = (uint64_t{6} << 30) - 1;
+    CString refusal;
+    refusal.Format(Text(45023).GetString(), 6);
+    ASSERT_FALSE(Text(45023).IsEmpty());
+    UiScript script(m_session);
+    script.Call([&] { m_panel->StartEasyrun(); }).AnswerBox(IDOK, [&](const UiBoxInfo& box) {
+        EXPECT_EQ(box.text, std::u16string(refusal.GetString()));
+    });
+    script.Run();
+    EXPECT_EQ(m_panel->runs.size(), 1u);
+    // The theme's preview and music come back after the refusal.
+    ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
+    EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
+    EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
+    EXPECT_EQ(m_panel->pageBusy, 0);
 }
 
 TEST_F(TopPageTest, TheTabsPostTheirModeCommandsToThePage) {
