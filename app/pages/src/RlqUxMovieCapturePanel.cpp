@@ -6,6 +6,7 @@
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/DlgLoadHdvDataFromDisc.h"
 #include "ReelcraftPages/FitSizeToBox.h"
+#include "AnalogRecordingLength.h"
 
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ErrorMessageHandler.h"
@@ -1122,25 +1123,9 @@ void RlqUxMovieCapturePanel::OnAnalogDevicesReady() {
 }
 
 void RlqUxMovieCapturePanel::UpdateRecordingLength() {
-    ILLineInIntake* lineIn = LineIn();
-    std::vector<uint32_t> rates;
-    if (lineIn == nullptr || lineIn->GetBitRates(rates) != 0) {
-        return;
-    }
-    int32_t most = 0;
-    for (uint32_t rate : rates) {
-        most = std::max(most, lineIn->GetCaptureLength(rate));
-    }
-    if (auto* spin = dynamic_cast<CUxItemSpinBox*>(Find(u"MovieCapture_TapeLengthSpin"))) {
-        if (spin->GetValue() > most) {
-            spin->SetValue(most);
-        }
-        spin->SetRange(1, most);
-    }
-    if (CItem* minutes = Find(u"MovieCapture_TapeLengthMinText")) {
-        CString text;
-        text.Format(CaptureText(50214).GetString(), static_cast<int>(most));
-        minutes->SetText(text.GetString());
+    if (ILLineInIntake* lineIn = LineIn()) {
+        FitRecordingLength(*lineIn, dynamic_cast<CUxItemSpinBox*>(Find(u"MovieCapture_TapeLengthSpin")),
+                           Find(u"MovieCapture_TapeLengthMinText"), CaptureText(50214));
     }
 }
 

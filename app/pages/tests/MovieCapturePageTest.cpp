@@ -132,19 +132,11 @@ protected:
     // The simulated TV tuner of the media platform with the inputs `inputs` ("name, flags" each),
     // recording a copy of a DVD stream; the TV application it needs is installed.
     void WithTuner(const std::vector<std::string>& inputs, const std::string& log = {}) {
-        std::string scenario = log.empty() ? std::string() : "log = " + log + "\n";
-        scenario += "[tuner]\nname = Tuner A\n";
-        for (const std::string& input : inputs) {
-            scenario += "input = " + input + "\n";
-        }
-        scenario += "bitrates = 8000000, 7000000\nstream = " + MediaFixtures::FixturePath("dvd.vob") +
-                    "\nnative = 720x480\npreviewmodes = 0x10001\n";
         const std::string path = m_folder + "/simtv.txt";
-        TestSupport::WriteFileBytes(path, scenario);
+        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs, log));
         setenv("VELMORA_SIMTV", path.c_str(), 1);
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
-                                    "REGEDIT4\n\n[Software\\Kovo Corporation\\Wyra Entertainment\\1.0]\n"
-                                    "\"ApplicationPath\"=\"/opt/wyra\"\n\n");
+                                    std::string("REGEDIT4\n\n") + PagesTesting::kTvApplicationSection);
     }
     // The analog device opened as the core opens it after media were chosen, and the editing of movies
     // on again, as the import button's round does.
