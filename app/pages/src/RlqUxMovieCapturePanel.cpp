@@ -6,6 +6,7 @@
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/DlgLoadHdvDataFromDisc.h"
 #include "ReelcraftPages/FitSizeToBox.h"
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ErrorMessageHandler.h"
@@ -126,8 +127,9 @@ CUxItem* RlqUxMovieCapturePanel::FindUx(LPCTSTR name) const {
     return dynamic_cast<CUxItem*>(Find(name));
 }
 
-CUxItemListView* RlqUxMovieCapturePanel::ChapterList() const {
-    return dynamic_cast<CUxItemListView*>(Find(u"MovieCapture_MovieChapterListView", u"CUxItemListView"));
+RlqUxMovieEditChapterListView* RlqUxMovieCapturePanel::ChapterList() const {
+    return dynamic_cast<RlqUxMovieEditChapterListView*>(
+        Find(u"MovieCapture_MovieChapterListView", u"RlqUxMovieEditChapterListView"));
 }
 
 CUxItemListView* RlqUxMovieCapturePanel::FolderList() const {
@@ -685,6 +687,12 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_CAPTURE_FAILED:
         OnCaptureFailed();
+        return 0;
+    case WM_FILES_DROPPED:
+        OnFilesDropped();
+        return 0;
+    case WM_CAPSULES_DROPPED:
+        OnVideoCapsulesDropped();
         return 0;
     case WM_CAMCORDER_STATE:
     case WM_ANALOG_STATE:

@@ -5,6 +5,8 @@
 // automatic capture's folder limit, and the page's pictures.
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
+#include "ReelcraftPages/DlgVideoTrashCan.h"
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 
 #include "PagesTesting.h"
 
@@ -42,10 +44,13 @@
 #include "Ux/UxControls.h"
 #include "os/Registry.h"
 #include "os/Text.h"
+#include "Shell/Shell.h"
+#include "Mfc/AfxOle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -117,7 +122,6 @@ protected:
             // The stage stops the core and releases it.
             m_stage.reset();
         }
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", {});
         Os::SetTestDriveTable(nullptr);
         m_host.DestroyWindow();
         CWnd::DeleteTempMap();
@@ -170,11 +174,6 @@ protected:
             CUxClassFactoryCustom::RegisterItemClass(
                 u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new LoadTestPage()); });
         }
-        // The chapter list as the movie pages' list views give it, until the chapter list's own
-        // class is registered.
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", [] {
-            return static_cast<CUxItem*>(new RlqUxDnDListView(true));
-        });
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
                                     HMENU()));
         m_stage = std::make_unique<CUxStageCustom>();
@@ -607,6 +606,108 @@ TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChapt
     }
     EXPECT_FALSE(rows.at(Page::ID_EMPTY_MOVIE_TRASH));
     EXPECT_FALSE(rows.at(Page::ID_SHOW_TRASH));
+}
+
+TEST_F(MovieCapturePageTest, TheTrashCanOpensItsDialogAndARestoredChapterComesBack) {
+    Start();
+    Enter();
+    AddChapters("dv_ntsc.avi", 2);
+    SelectChapters({0});
+    ASSERT_TRUE(m_page->RunCommand(RlqUxMovieCapturePanel::ID_REMOVE_CHAPTERS));
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_TrashCan") == CString(u"Full"); }));
+    CUxItemListView* chapters = List(u"MovieCapture_MovieChapterListView");
+    ASSERT_EQ(chapters->GetElementCount(), 1);
+    CItemListViewElement* shown = chapters->GetElement(0);
+
+    // Closed without a change: the chapter list is not rebuilt.
+    {
+        UiScript script(m_session);
+        script.Call([&] { Command(u"TrashCanClicked"); })
+            .Call([&] {
+                auto* dialog = dynamic_cast<DlgVideoTrashCan*>(CWnd::FromHandlePermanent(GetActiveWindow()));
+                ASSERT_NE(dialog, nullptr) << "the chapter trash is open";
+                ASSERT_EQ(dialog->FindListView()->GetElementCount(), 1);
+                dialog->PostMessage(WM_COMMAND, IDCANCEL, 0);
+            })
+            .Call([] {})
+            .Run();
+    }
+    EXPECT_EQ(chapters->GetElement(0), shown) << "the same elements";
+
+    // From the trash-can menu's row, the chapter is restored: the list shows both, the can is empty.
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(RlqUxMovieCapturePanel::ID_SHOW_TRASH); })
+            .Call([&] {
+                auto* dialog = dynamic_cast<DlgVideoTrashCan*>(CWnd::FromHandlePermanent(GetActiveWindow()));
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_TRUE(PumpUntil([&] { return dialog->GetPendingCount() == 0; }));
+                dialog->FindListView()->SetElementSelect(0, TRUE);
+                dialog->SendMessage(DlgTrashCanBase::WM_SELECTION_CHANGED, 0, 0);
+                PagesTesting::WriteSnapshot(m_session, dialog->m_hWnd, "MovieCapturePage-trash-dialog");
+                dialog->PostMessage(WM_COMMAND, DlgTrashCanBase::IDC_RESTORE, 0);
+            })
+            .AnswerBox(IDYES)
+            .Call([] {})
+            .Run();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return chapters->GetElementCount() == 2; }));
+    EXPECT_EQ(SelectedCuts(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_TrashCan") == CString(u"Empty"); }));
+}
+
+TEST_F(MovieCapturePageTest, FilesDroppedOnTheChapterListBecomeChaptersAndCapsulesGoToTheImport) {
+    ASSERT_TRUE(AfxOleInit());
+    Start();
+    Enter();
+    RlqUxMovieEditChapterListView* chapters =
+        dynamic_cast<RlqUxMovieEditChapterListView*>(List(u"MovieCapture_MovieChapterListView"));
+    ASSERT_NE(chapters, nullptr) << "the page's chapter list is the movie pages' own";
+    EXPECT_FALSE(chapters->IsCombineVisible()) << "nothing is combined on this page";
+    // A movie with a text file: the movie becomes a chapter, the text file nothing.
+    const std::string text = m_folder + "/notes.txt";
+    TestSupport::WriteFileBytes(text, "not a movie");
+    {
+        COleDataSource source;
+        source.CacheGlobalData(CLIPFORMAT(CF_HDROP),
+                               CreateDropFiles({Os::FromNativePath(text),
+                                                Os::FromNativePath(MediaFixtures::FixturePath("dv_ntsc.avi"))}));
+        COleDataObject data;
+        data.Attach(static_cast<IDataObject*>(source.GetInterface(&IID_IDataObject)), FALSE);
+        ASSERT_EQ(chapters->OnDrop(&data, DROPEFFECT_COPY, CPoint(5, 40)), 1);
+    }
+    // The list's scene command reaches the page, which posts 1536 to its window.
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 1 && chapters->GetElementCount() == 1; }));
+    EXPECT_EQ(U8(chapters->GetElement(0)->GetText(u"Name")), "00:00:01:16");
+
+    // Capsules dropped (1537) go to the recorder's import under its progress dialog.
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script
+            .Call([&] {
+                COleDataSource source;
+                const uint32_t words[] = {2, 0, 7, 0, 8, 0};
+                HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(words));
+                std::memcpy(GlobalLock(block), words, sizeof(words));
+                GlobalUnlock(block);
+                source.CacheGlobalData(chapters->GetCapsuleFormat(CapsuleDropKind::Multi), block);
+                COleDataObject data;
+                data.Attach(static_cast<IDataObject*>(source.GetInterface(&IID_IDataObject)), FALSE);
+                EXPECT_EQ(chapters->OnDrop(&data, DROPEFFECT_COPY, CPoint(5, 40)), 1);
+            })
+            // No recorder holds them: the import under its progress dialog reports each one's failure.
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    EXPECT_EQ(chapters->GetDroppedCapsules(), (std::vector<uint32_t>{7, 8}));
+    ASSERT_FALSE(boxes.empty());
+    for (const UiBoxInfo& box : boxes) {
+        EXPECT_EQ(box.text, Res(45082).Str()) << "the recorder's import ran and failed";
+    }
+    EXPECT_EQ(SelectedCuts(), 1u);
 }
 
 TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAndStartsNothing) {

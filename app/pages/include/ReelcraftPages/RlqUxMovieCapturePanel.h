@@ -27,6 +27,7 @@ class ILCamcorderIntake;
 class ILClipKeeper;
 class ILLineInIntake;
 class ILStructCutList;
+class RlqUxMovieEditChapterListView;
 
 class RLQPAGES_API RlqUxMovieCapturePanel : public RlqUxMovieBasePanel {
 public:
@@ -197,7 +198,7 @@ private:
     ILLineInIntake* LineIn();
     CItem* Find(LPCTSTR name, LPCTSTR className = nullptr) const;
     CUxItem* FindUx(LPCTSTR name) const;
-    CUxItemListView* ChapterList() const;
+    RlqUxMovieEditChapterListView* ChapterList() const;
     CUxItemListView* FolderList() const;
     bool Checked(LPCTSTR name, bool missing = false) const;
     void SetChecked(LPCTSTR name, bool check);
@@ -209,6 +210,9 @@ private:
 
     void OnPageEntered();
     void OnImageExtracted(AssetItemObserver* observer, CItemListViewElement* element);
+    // Messages 1536 and 1537: the files and capsules the chapter list kept from its last drop.
+    void OnFilesDropped();
+    void OnVideoCapsulesDropped();
     void OnCaptureFailed();
     void OnCamcorderCaptureFinished();
     void AttachCamcorderPreview();
