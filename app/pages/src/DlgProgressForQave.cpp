@@ -172,6 +172,15 @@ bool PickedContentsItems::NeedsDownload(size_t index) const {
     return index < Count() && (*m_contents)[index].bNeedDownLoad() != 0;
 }
 
+bool PickedContentsItems::Size(size_t index, uint64_t& bytes) const {
+    PKRBasicProperties basic;
+    if (index >= Count() || (*m_contents)[index].GetBasicProperties(&basic) != 0) {
+        return false;
+    }
+    bytes = basic.size;
+    return true;
+}
+
 bool PickedContentsItems::Property(size_t index, int32_t id, std::u16string& out) const {
     return index < Count() && (*m_contents)[index].GetPropertyValue(&out, id) == 0;
 }
@@ -737,7 +746,8 @@ void DlgProgressForQavePlusAllProgress::ImportCopiedMovie(const CString& target)
             source.SetInPointInfo(LVideoIndexInfo(LVideoTime(NumberOf(time)), LString(), true, mode));
         }
         source.SetName(LString(facts->second.name.GetString()));
-        if (facts->second.group.Compare(m_lastGroup) != 0) {
+        // Groups are told apart without regard to case, as the page counted their folders.
+        if (facts->second.group.CompareNoCase(m_lastGroup) != 0) {
             source.SetCreateNewFolder(true);
             m_lastGroup = facts->second.group;
         }

@@ -620,6 +620,9 @@ bool RlqUxMovieCapturePanel::RunCommand(UINT id) {
     case ID_LOAD_FROM_DISC:
         LoadFromDisc();
         return true;
+    case ID_IMPORT_FROM_MEDIA_SERVER:
+        OnImportFromMediaServer();
+        return true;
     default:
         (void)clips;
         return false;

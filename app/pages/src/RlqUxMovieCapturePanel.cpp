@@ -634,6 +634,7 @@ void RlqUxMovieCapturePanel::update(QelObservable& observable, void* record) {
         } else if (kind == COMMAND_RESULT_FAILED && error == 420001) {
             errorFiles = clipResult->GetErrorFileList();
             if (m_collectFailedFiles) {
+                std::lock_guard<std::mutex> hold(m_collectLock);
                 const LErrorFileList& failed = clipResult->GetErrorFileList();
                 for (unsigned i = 0; i < failed.GetCount(); ++i) {
                     m_collectedFailedFiles.AddErrorFile(failed.GetFilePath(i), failed.GetErrorCode(i));
@@ -1407,25 +1408,6 @@ void RlqUxMovieCapturePanel::OnImportFromFile() {
         app->BeginWaitCursor();
     }
     Enable(u"MovieCapture_ImportFromFileButton", false);
-}
-
-bool RlqUxMovieCapturePanel::RunMoviePicker() {
-    // The picker's selection window is not part of this build: nothing is picked.
-    return false;
-}
-
-void RlqUxMovieCapturePanel::ImportPickedMedia() {
-    if (CWinApp* app = AfxGetApp()) {
-        app->RestoreWaitCursor();
-        app->EndWaitCursor();
-    }
-    Enable(u"MovieCapture_ImportFromFileButton", true);
-    RunMoviePicker();
-    // The choice of media ends as after Cancel, and the editing of movies goes on.
-    if (ILDiscFlowKeeper* facade = Facade()) {
-        facade->EndChoosingMedia();
-        facade->StartEditingMovie();
-    }
 }
 
 // ---- loading from a disc

@@ -6,9 +6,12 @@
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 #include "ReelcraftPages/DlgVideoTrashCan.h"
+#include "ReelcraftPages/DlgProgressForQave.h"
 #include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 
 #include "PagesTesting.h"
+#include "ScriptedPicks.h"
+#include "EditDialogsTesting.h"
 
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/FlatPopupMenu.h"
@@ -69,6 +72,10 @@ std::string U8(const CString& text) {
     return Os::Utf16ToUtf8(text.GetString());
 }
 
+std::string CopyText(const std::u16string& text) {
+    return Os::Utf16ToUtf8(text);
+}
+
 CString Res(UINT id) {
     CString text;
     text.LoadString(id);
@@ -102,6 +109,30 @@ public:
     static inline int drive = -1;
     static inline int entries = 0;
     static inline CString message;
+};
+
+// The page with the picker's window answered by the test: its chosen items are scripted.
+class PickerTestPage : public RlqUxMovieCapturePanel {
+public:
+    bool RunPickerWindow(PKRContentsSelectionDialog&) override {
+        ++windows;
+        return ok;
+    }
+    std::unique_ptr<QaveCopyItems> PickedItems(PKRContentsSelectionComponent&) override {
+        std::vector<size_t> all(chosen->Count());
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i] = i;
+        }
+        return std::make_unique<QaveCopySubset>(*chosen, all);
+    }
+    INT_PTR RunServerCopy(DlgProgressForQavePlusAllProgress& dialog) override {
+        ++copies;
+        return RlqUxMovieCapturePanel::RunServerCopy(dialog);
+    }
+    static inline bool ok = false;
+    static inline int windows = 0;
+    static inline int copies = 0;
+    static inline ScriptedItems* chosen = nullptr;
 };
 
 class MovieCapturePageTest : public testing::Test {
@@ -161,7 +192,7 @@ protected:
     }
 
     // The page in its own stage over a new workflow core.
-    void Start(bool loadTestPage = false) {
+    void Start(bool loadTestPage = false, bool pickerTestPage = false) {
         const std::string scene =
             "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
             "fill=\"#16212B\">\n" +
@@ -173,6 +204,10 @@ protected:
         if (loadTestPage) {
             CUxClassFactoryCustom::RegisterItemClass(
                 u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new LoadTestPage()); });
+        }
+        if (pickerTestPage) {
+            CUxClassFactoryCustom::RegisterItemClass(
+                u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new PickerTestPage()); });
         }
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
                                     HMENU()));
@@ -710,6 +745,142 @@ TEST_F(MovieCapturePageTest, FilesDroppedOnTheChapterListBecomeChaptersAndCapsul
     EXPECT_EQ(SelectedCuts(), 1u);
 }
 
+TEST_F(MovieCapturePageTest, PickedItemsFillTheFreeFoldersAndTheRefusedAreNamed) {
+    Start(false, true);
+    Enter();
+    AddChapters("dv_ntsc.avi", 1);
+    while (Clips().GetMovieFolderCount() < Clips().GetMaxMovieFolderCount()) {
+        m_page->CreateFolder();
+    }
+    const int32_t maximum = Clips().GetMaxMovieFolderCount();
+    ASSERT_EQ(maximum, 16);
+    Clips().SelectMovieFolder(maximum - 1);
+    m_page->RefreshFolderList();
+    ASSERT_EQ(SelectedCuts(), 0u);
+    EXPECT_EQ(m_page->FreeMovieFolders(), 1) << "only the selected empty folder";
+
+    // A local movie, a network recorder's file without its companion, and six recorder capsules.
+    ScriptedItems items;
+    ScriptedItems::Item local;
+    local.treePath = u"expl:///C:/Movies/clip.avi";
+    local.needsDownload = false;
+    local.properties[-3] = {u"clip"};
+    local.properties[500] = {MediaFixtures::FixturePath16("dv_ntsc.avi")};
+    items.items.push_back(local);
+    ScriptedItems::Item recorder = local;
+    recorder.treePath = u"nvrc://recorder//1";
+    recorder.properties[516] = {u""};
+    items.items.push_back(recorder);
+    for (int i = 1; i <= 6; ++i) {
+        ScriptedItems::Item capsule;
+        capsule.treePath = u"hb:///capsules/" + Os::Utf8ToUtf16(std::to_string(i));
+        capsule.needsDownload = false;
+        capsule.properties[-3] = {u"Show " + Os::Utf8ToUtf16(std::to_string(i))};
+        capsule.properties[-1] = {Os::Utf8ToUtf16(std::to_string(40 + i))};
+        items.items.push_back(capsule);
+    }
+    PickerTestPage::chosen = &items;
+    PickerTestPage::ok = true;
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->ImportPickedMedia(); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            // The one capsule taken goes to the recorder's import, which finds no recorder.
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    CString expected;
+    expected.Format(Res(46000).GetString(), 16);
+    CString more;
+    more.Format(Res(46001).GetString(), 2);
+    expected += u"\n\n\"Show 2\"\n\"Show 3\"\n\"Show 4\"\n";
+    expected += more;
+    EXPECT_EQ(CopyText(boxes[0].text), U8(expected)) << "five refused: three named, two counted";
+    EXPECT_EQ(boxes[1].text, Res(45082).Str());
+    // The local movie needs no free folder: it is a chapter of the selected one.
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 1; }));
+    EXPECT_EQ(Clips().GetMovieFolderCount(), maximum);
+    EXPECT_EQ(PickerTestPage::windows, 1);
+
+    // Cancel in the picker: the choice of media still ends and the editing goes on.
+    PickerTestPage::ok = false;
+    m_facade->StartChoosingMedia();
+    Pump();
+    m_page->ImportPickedMedia();
+    EXPECT_EQ(PickerTestPage::windows, 2);
+    EXPECT_TRUE(Enabled(u"MovieCapture_ImportFromFileButton"));
+    PickerTestPage::chosen = nullptr;
+}
+
+TEST_F(MovieCapturePageTest, MediaServerMoviesOfAGroupAreCopiedIntoOneFolderAtTheirChapterTimes) {
+    Start(false, true);
+    Enter();
+    const std::string bytes = PagesTesting::ReadText(MediaFixtures::FixturePath("dv_ntsc.avi"));
+    ScriptedItems items;
+    for (int i = 1; i <= 3; ++i) {
+        ScriptedItems::Item movie;
+        movie.treePath = u"qs://server//movie" + Os::Utf8ToUtf16(std::to_string(i));
+        movie.properties[-3] = {u"Trip part " + Os::Utf8ToUtf16(std::to_string(i))};
+        movie.properties[297] = {u"video/mpeg"};
+        movie.properties[131] = {i < 3 ? u"Trip" : u"TRIP"};
+        movie.properties[501] = {u"Trip " + Os::Utf8ToUtf16(std::to_string(i))};
+        movie.bytes = bytes;
+        items.items.push_back(movie);
+    }
+    // The first movie is five seconds long with a chapter from 2.5 s on.
+    items.items[0].bytes = PagesTesting::ReadText(DvClip(150));
+    items.items[0].properties[11222] = {u"0", u"2500"};
+    // Another group, when no folder is free but the selected one.
+    ScriptedItems::Item other = items.items[2];
+    other.properties[-3] = {u"Birthday"};
+    other.properties[131] = {u"Birthday"};
+    items.items.push_back(other);
+    PickerTestPage::chosen = &items;
+    PickerTestPage::ok = true;
+    while (Clips().GetMovieFolderCount() < Clips().GetMaxMovieFolderCount()) {
+        m_page->CreateFolder();
+    }
+    Clips().SelectMovieFolder(0);
+    m_page->RefreshFolderList();
+    ASSERT_EQ(m_page->FreeMovieFolders(), 1);
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(RlqUxMovieCapturePanel::ID_IMPORT_FROM_MEDIA_SERVER); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    items.Join();
+    ASSERT_EQ(boxes.size(), 1u);
+    CString refused = RlqUxMovieCapturePanel::RefusedText(16, {CString(u"Birthday")});
+    EXPECT_EQ(boxes[0].text, refused.Str());
+    EXPECT_EQ(PickerTestPage::copies, 1);
+    ASSERT_EQ(items.targets.size(), 3u) << "the group's three movies";
+    for (const std::string& target : items.targets) {
+        EXPECT_EQ(std::filesystem::path(target).filename().string().substr(0, 3), "Rlq") << target;
+        EXPECT_EQ(std::filesystem::path(target).extension().string(), ".mpg") << target;
+    }
+    // The first movie became two chapters at its chapter time, the others one each.
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 4; })) << SelectedCuts();
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 16) << "one folder for the group";
+    ILStructCutList* folder = Clips().GetSelectedMovieFolder();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(CopyText(folder->GetCutListName().Text()), "Trip 1");
+    EXPECT_NEAR(folder->GetStructCut(0)->GetDuration().GetMilliSec(), 2500, 40);
+    EXPECT_NEAR(folder->GetStructCut(1)->GetDuration().GetMilliSec(), 2500, 40);
+    ASSERT_TRUE(PumpUntil([&] {
+        return List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 4 &&
+               m_page->GetPendingObservers().Size() == 0;
+    }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-server-import");
+    EXPECT_EQ(m_page->gaugeSuspended, 0);
+    PickerTestPage::chosen = nullptr;
+}
+
 TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAndStartsNothing) {
     WithCamcorder(SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Mode(3).Recording(3));
     Start();
@@ -899,6 +1070,62 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
     EXPECT_NE(MediaProbe::FirstVideo(file).find("mpeg2video 720x480"), std::string::npos)
         << file << ": " << MediaProbe::FirstVideo(file);
+}
+
+TEST_F(MovieCapturePageTest, TheTvSchedulesAnswersRefuseOrWarnAndAManualStartAsksTwoHours) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    ChooseAnalog();
+    ASSERT_TRUE(PumpUntil([&] {
+        m_page->UpdateCaptureControls();
+        return m_page->GetBitRateList().size() == 2;
+    }));
+    dynamic_cast<CUxItemSpinBox*>(Item(u"MovieCapture_TapeLengthSpin"))->SetValue(30);
+    const std::u16string schedule = u"Software\\Velmora\\KestleRecScheduleChecker";
+    // The TV application's schedule: 2 another conflict (413004), 3 a recording starts soon (413011).
+    struct Case {
+        uint32_t answer;
+        bool manual;
+        UINT text;
+        bool recording;
+    };
+    for (const Case& each : {Case{2, false, 45087, false}, Case{3, true, 45088, false}, Case{2, true, 45059, true}}) {
+        SCOPED_TRACE(std::to_string(each.answer) + (each.manual ? " manual" : " automatic"));
+        Os::RegistryKey key;
+        ASSERT_EQ(Os::RegistryKey::Create(Os::RegistryHive::CurrentUser, schedule, key), Os::RegistryStatus::Success);
+        key.SetDword(u"Answer", each.answer);
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(each.manual ? FALSE : TRUE);
+        m_page->OnCaptureMethodChanged();
+        std::vector<UiBoxInfo> boxes;
+        {
+            UiScript script(m_session);
+            script.Call([&] { Command(u"StartCapturing"); })
+                .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+                .Call([] {})
+                .Run();
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Res(each.text).Str());
+        EXPECT_EQ(m_page->IsCapturing(), each.recording);
+        // The length the schedule was asked for (a running recording's watch asks again on its own).
+        uint32_t minutes = 0;
+        key.QueryDword(u"LastMinutes", minutes);
+        if (!each.recording) {
+            EXPECT_EQ(minutes, each.manual ? 120u : 30u);
+        }
+        if (each.recording) {
+            PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-recording-warned");
+            ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
+            Command(u"StopCapturing");
+            ASSERT_TRUE(PumpUntil([&] {
+                m_session.Advance(100);
+                return !m_page->IsCapturing();
+            }));
+        }
+    }
 }
 
 TEST_F(MovieCapturePageTest, AnHdDiscsProjectLoadsUnderTheProgressDialogAndThePageShowsItsMovies) {

@@ -51,6 +51,8 @@ public:
     // The item's place in the picker's tree ("qs://...", "hb://...", a file's URL).
     virtual bool TreePath(size_t index, std::u16string& out) const = 0;
     virtual bool NeedsDownload(size_t index) const = 0;
+    // The size of the basic properties; false when they cannot be read.
+    virtual bool Size(size_t index, uint64_t& bytes) const = 0;
     virtual bool Property(size_t index, int32_t id, std::u16string& out) const = 0;
     // Appends the property's texts.
     virtual bool Properties(size_t index, int32_t id, std::vector<std::u16string>& out) const = 0;
@@ -67,6 +69,7 @@ public:
     size_t Count() const override;
     bool TreePath(size_t index, std::u16string& out) const override;
     bool NeedsDownload(size_t index) const override;
+    bool Size(size_t index, uint64_t& bytes) const override;
     bool Property(size_t index, int32_t id, std::u16string& out) const override;
     bool Properties(size_t index, int32_t id, std::vector<std::u16string>& out) const override;
     bool Copy(size_t index, const std::u16string& target, int flags, CopyCallback callback,
@@ -87,6 +90,9 @@ public:
     }
     bool NeedsDownload(size_t index) const override {
         return index < m_taken.size() && m_all.NeedsDownload(m_taken[index]);
+    }
+    bool Size(size_t index, uint64_t& bytes) const override {
+        return index < m_taken.size() && m_all.Size(m_taken[index], bytes);
     }
     bool Property(size_t index, int32_t id, std::u16string& out) const override {
         return index < m_taken.size() && m_all.Property(m_taken[index], id, out);
@@ -113,8 +119,8 @@ private:
 // picker knows it by its number in the registry.
 class RLQPAGES_API CopyContext {
 public:
-    CopyContext(QaveCopyRun* run, size_t index, const CString& targetPath)
-        : run(run), index(index), targetPath(targetPath) {}
+    CopyContext(QaveCopyRun* owner, size_t item, const CString& target)
+        : run(owner), index(item), targetPath(target) {}
     QaveCopyRun* const run;
     const size_t index;
     const CString targetPath;
