@@ -815,6 +815,42 @@ TEST_F(MovieCapturePageTest, PickedItemsFillTheFreeFoldersAndTheRefusedAreNamed)
     PickerTestPage::chosen = nullptr;
 }
 
+TEST_F(MovieCapturePageTest, AMediaServerItemsPasswordReachesNoLogOrFile) {
+    Start(false, true);
+    Enter();
+    ScriptedItems items;
+    ScriptedItems::Item locked;
+    locked.treePath = u"qs://server//locked";
+    locked.properties[-3] = {u"Locked movie"};
+    locked.properties[-1] = {u"obj/7"};
+    locked.properties[500] = {u"http://127.0.0.1:9/locked.mpg"};
+    locked.properties[3201] = {u"pa55-Wyrm"};
+    locked.properties[297] = {u"video/x-mp2t"};
+    locked.properties[401] = {u"0:01:02.500"};
+    items.items.push_back(locked);
+    PickerTestPage::chosen = &items;
+    PickerTestPage::ok = true;
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->ImportPickedMedia(); })
+            // The server is not there: the download under its progress dialog fails.
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    PickerTestPage::chosen = nullptr;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, Res(45082).Str());
+    EXPECT_EQ(LogText().find("pa55-Wyrm"), std::string::npos);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("VELMORA_REGISTRY_DIR"))) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(PagesTesting::ReadText(entry.path().string()).find("pa55-Wyrm"), std::string::npos)
+                << entry.path();
+        }
+    }
+}
+
 TEST_F(MovieCapturePageTest, MediaServerMoviesOfAGroupAreCopiedIntoOneFolderAtTheirChapterTimes) {
     Start(false, true);
     Enter();
