@@ -5,6 +5,8 @@
 
 #include "ReelcraftPages/DlgProgress.h"
 
+#include "ProgressDialogParts.h"
+
 #include "ReelcraftShell/ErrorMessageHandler.h"
 #include "ReelcraftShell/WavSetHeader.h"
 
@@ -30,44 +32,36 @@
 namespace Velmora {
 namespace {
 
-constexpr UINT_PTR kAnimationTimer = 100;
-constexpr UINT kAnimationPeriodMs = 33;
-constexpr UINT_PTR kWatchdogTimer = 101;
-constexpr UINT kWatchdogMs = 10000;
-constexpr int kMessageControl = 1044;
-constexpr int kItemBar = 1099;
-constexpr int kOverallBar = 1270;
-constexpr int kItemNameControl = 1267;
-constexpr int kItemCountControl = 1268;
-constexpr int kItemPercentControl = 1269;
-constexpr UINT IDS_COPY_REFUSED = 57345;
+constexpr UINT_PTR kCopyWatchdogTimer = 101;
+constexpr UINT kCopyWatchdogMs = 10000;
+constexpr UINT IDS_SERVER_REFUSED_COPY = 57345;
 // Window changes the picker's thread asks of the dialog's own: the watchdog started again, the
 // Cancel button disabled.
-constexpr UINT kRestartWatchdog = WM_APP + 0x61;
-constexpr UINT kDisableCancel = WM_APP + 0x62;
+constexpr UINT kRestartCopyWatchdog = WM_APP + 0x61;
+constexpr UINT kDisableCopyCancel = WM_APP + 0x62;
 
 // The registry of every open copy context of the process. A report is looked up under its lock and
 // delivered under it, so a dialog that closes its contexts waits for a delivery under way.
 // The picker is handed a context's number, never its address: a report with a number the registry
 // no longer holds (a copy reporting after its end) finds nothing.
-std::mutex& RegistryLock() {
+std::mutex& CopyRegistryLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::map<uintptr_t, CopyContext*>& LiveContexts() {
+std::map<uintptr_t, CopyContext*>& LiveCopyContexts() {
     static std::map<uintptr_t, CopyContext*> live;
     return live;
 }
 
-uintptr_t g_lastContextNumber = 0;
+uintptr_t g_lastCopyContextNumber = 0;
 
-bool Contains(const std::u16string& text, const char16_t* part) {
+bool MimeContains(const std::u16string& text, const char16_t* part) {
     return text.find(part) != std::u16string::npos;
 }
 
 // A property read as a whole decimal number; 0 when it is none.
-long long NumberOf(const std::u16string& text) {
+long long WholeNumberOf(const std::u16string& text) {
     const std::string digits = Os::Utf16ToUtf8(text);
     long long value = 0;
     const char* begin = digits.data();
@@ -78,18 +72,18 @@ long long NumberOf(const std::u16string& text) {
     return error == std::errc() ? value : 0;
 }
 
-size_t Utf8Length(const std::u16string& text) {
+size_t Utf8ByteLength(const std::u16string& text) {
     return Os::Utf16ToUtf8(text).size();
 }
 
 // The longest head of `text` of at most `bytes` UTF-8 bytes that does not split a character.
-std::u16string CutToUtf8(const std::u16string& text, size_t bytes) {
+std::u16string CutToUtf8Bytes(const std::u16string& text, size_t bytes) {
     std::u16string head;
     size_t used = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const bool pair = (text[i] >= 0xD800 && text[i] <= 0xDBFF) && i + 1 < text.size();
         const std::u16string unit = pair ? text.substr(i, 2) : text.substr(i, 1);
-        const size_t size = Utf8Length(unit);
+        const size_t size = Utf8ByteLength(unit);
         if (used + size > bytes) {
             break;
         }
@@ -100,39 +94,6 @@ std::u16string CutToUtf8(const std::u16string& text, size_t bytes) {
     return head;
 }
 
-void SetTextWhenChanged(CStatic& control, const CString& text) {
-    if (!control.m_hWnd) {
-        return;
-    }
-    CString shown;
-    control.GetWindowText(shown);
-    if (shown != text) {
-        control.SetWindowText(text);
-    }
-}
-
-void OpenTitle(CWnd& dialog, CString title) {
-    if (title.IsEmpty()) {
-        if (CWnd* parent = dialog.GetParent()) {
-            parent->GetWindowText(title);
-        }
-    }
-    dialog.SetWindowText(title);
-}
-
-void AnimateBar(TolvaneProgressCtrl& bar) {
-    if (bar.m_hWnd) {
-        bar.Animation();
-        bar.Invalidate(TRUE);
-    }
-}
-
-void SetBar(TolvaneProgressCtrl& bar, WPARAM position) {
-    if (bar.m_hWnd && IsWindow(bar.m_hWnd)) {
-        bar.SendMessage(PBM_SETPOS, position, 0);
-    }
-}
-
 } // namespace
 
 // ---- wave formats
@@ -140,19 +101,19 @@ void SetBar(TolvaneProgressCtrl& bar, WPARAM position) {
 WaveFormatInfo WaveFormatInfo::ForItem(const std::u16string& mimeType, const std::u16string& rate,
                                        const std::u16string& channels) {
     WaveFormatInfo format;
-    const long long hertz = NumberOf(rate);
+    const long long hertz = WholeNumberOf(rate);
     if (hertz >= 8000 && hertz <= 192000) {
         format.sampleRate = static_cast<uint32_t>(hertz);
     }
-    const long long count = NumberOf(channels);
+    const long long count = WholeNumberOf(channels);
     if (count >= 1 && count <= 8) {
         format.channels = static_cast<uint16_t>(count);
     }
-    if (Contains(mimeType, u"audio/L8")) {
+    if (MimeContains(mimeType, u"audio/L8")) {
         format.bitsPerSample = 8;
-    } else if (Contains(mimeType, u"audio/L16")) {
+    } else if (MimeContains(mimeType, u"audio/L16")) {
         format.bitsPerSample = 16;
-    } else if (Contains(mimeType, u"audio/L24")) {
+    } else if (MimeContains(mimeType, u"audio/L24")) {
         format.bitsPerSample = 24;
     }
     return format;
@@ -202,7 +163,8 @@ void PickedContentsItems::Cancel(size_t index) {
 
 // ---- the run shared by both dialogs
 
-QaveCopyRun::QaveCopyRun(QaveCopyItems* items, bool stillFolder) : m_items(items), m_stillFolder(stillFolder) {}
+QaveCopyRun::QaveCopyRun(QaveCopyItems* items, bool stillFolder)
+    : m_items(items), m_stillFolder(stillFolder) {}
 
 QaveCopyRun::~QaveCopyRun() {
     CloseCopies();
@@ -235,38 +197,41 @@ CString QaveCopyRun::MakeSafeFileName(const CString& title) {
     if (safe.find_first_not_of(u'.') == std::u16string::npos) {
         return CString(u"_");
     }
-    if (Utf8Length(safe) > kLongestName) {
+    if (Utf8ByteLength(safe) > kLongestName) {
         const size_t dot = safe.rfind(u'.');
-        std::u16string extension = dot != std::u16string::npos && dot > 0 ? safe.substr(dot) : std::u16string();
-        if (Utf8Length(extension) > kLongestName / 2) {
+        std::u16string extension =
+            dot != std::u16string::npos && dot > 0 ? safe.substr(dot) : std::u16string();
+        if (Utf8ByteLength(extension) > kLongestName / 2) {
             extension.clear();
         }
-        const std::u16string stem = dot != std::u16string::npos && !extension.empty() ? safe.substr(0, dot) : safe;
-        safe = CutToUtf8(stem, kLongestName - Utf8Length(extension)) + extension;
+        const std::u16string stem =
+            dot != std::u16string::npos && !extension.empty() ? safe.substr(0, dot) : safe;
+        safe = CutToUtf8Bytes(stem, kLongestName - Utf8ByteLength(extension)) + extension;
     }
     return CString(safe.c_str());
 }
 
 CString QaveCopyRun::ExtensionForMimeType(const std::u16string& mime) {
-    if (Contains(mime, u"audio/mpeg")) {
+    if (MimeContains(mime, u"audio/mpeg")) {
         return u".mp3";
     }
-    if (Contains(mime, u"audio/x-wav") || Contains(mime, u"audio/L16") || Contains(mime, u"audio/L24")) {
+    if (MimeContains(mime, u"audio/x-wav") || MimeContains(mime, u"audio/L16") ||
+        MimeContains(mime, u"audio/L24")) {
         return u".wav";
     }
-    if (Contains(mime, u"video/mpeg") || Contains(mime, u"video/x-mp2t")) {
+    if (MimeContains(mime, u"video/mpeg") || MimeContains(mime, u"video/x-mp2t")) {
         return u".mpg";
     }
-    if (Contains(mime, u"image/gif")) {
+    if (MimeContains(mime, u"image/gif")) {
         return u".gif";
     }
-    if (Contains(mime, u"image/png")) {
+    if (MimeContains(mime, u"image/png")) {
         return u".png";
     }
-    if (Contains(mime, u"image/x-bmp") || Contains(mime, u"image/bmp")) {
+    if (MimeContains(mime, u"image/x-bmp") || MimeContains(mime, u"image/bmp")) {
         return u".bmp";
     }
-    if (Contains(mime, u"image/tiff")) {
+    if (MimeContains(mime, u"image/tiff")) {
         return u".tif";
     }
     return u".jpg";
@@ -313,9 +278,9 @@ CString QaveCopyRun::MakeTarget(size_t index, const CString* title) {
 bool QaveCopyRun::StartCopy(size_t index, const CString& target, int flags) {
     auto* context = new CopyContext(this, index, target);
     {
-        std::lock_guard<std::mutex> hold(RegistryLock());
-        context->m_number = ++g_lastContextNumber;
-        LiveContexts()[context->m_number] = context;
+        std::lock_guard<std::mutex> hold(CopyRegistryLock());
+        context->m_number = ++g_lastCopyContextNumber;
+        LiveCopyContexts()[context->m_number] = context;
         m_contexts.push_back(context);
         m_running = context;
     }
@@ -324,7 +289,7 @@ bool QaveCopyRun::StartCopy(size_t index, const CString& target, int flags) {
         return true;
     }
     // The copy never started: it holds nothing and reports nothing.
-    std::lock_guard<std::mutex> hold(RegistryLock());
+    std::lock_guard<std::mutex> hold(CopyRegistryLock());
     context->m_open = false;
     context->m_ended = true;
     if (m_running == context) {
@@ -337,7 +302,7 @@ bool QaveCopyRun::StartCopy(size_t index, const CString& target, int flags) {
 bool QaveCopyRun::CancelRunningCopy() {
     size_t index = 0;
     {
-        std::lock_guard<std::mutex> hold(RegistryLock());
+        std::lock_guard<std::mutex> hold(CopyRegistryLock());
         if (m_running == nullptr) {
             return false;
         }
@@ -351,7 +316,7 @@ bool QaveCopyRun::CancelRunningCopy() {
 
 void QaveCopyRun::CloseCopies() {
     CancelRunningCopy();
-    std::lock_guard<std::mutex> hold(RegistryLock());
+    std::lock_guard<std::mutex> hold(CopyRegistryLock());
     for (CopyContext* context : m_contexts) {
         context->m_open = false;
         Release(context);
@@ -362,15 +327,15 @@ void QaveCopyRun::CloseCopies() {
 
 void QaveCopyRun::Release(CopyContext* context) {
     if (--context->m_holders == 0) {
-        LiveContexts().erase(context->m_number);
+        LiveCopyContexts().erase(context->m_number);
         delete context;
     }
 }
 
 void QaveCopyRun::OnCopyReport(void* raw, unsigned long code, unsigned long value) {
-    std::lock_guard<std::mutex> hold(RegistryLock());
-    const auto found = LiveContexts().find(reinterpret_cast<uintptr_t>(raw));
-    if (found == LiveContexts().end()) {
+    std::lock_guard<std::mutex> hold(CopyRegistryLock());
+    const auto found = LiveCopyContexts().find(reinterpret_cast<uintptr_t>(raw));
+    if (found == LiveCopyContexts().end()) {
         return;
     }
     CopyContext* context = found->second;
@@ -409,6 +374,37 @@ void QaveCopyRun::Post(UINT message, WPARAM wParam) {
     }
 }
 
+void QaveCopyRun::PostCopyEnd(unsigned long status) {
+    if (status == kCopyCancelled) {
+        Post(WM_PROGRESS_CLOSE, 1);
+    } else {
+        Post(WM_CORE_ERROR, status);
+    }
+}
+
+void QaveCopyRun::DropLastTarget() {
+    if (!copiedFiles.empty()) {
+        copiedFiles.pop_back();
+    }
+    Post(WM_PROGRESS_DONE);
+}
+
+void QaveCopyRun::GiveUpRunningCopy() {
+    if (CancelRunningCopy() && !copiedFiles.empty()) {
+        copiedFiles.pop_back();
+    }
+}
+
+void QaveCopyRun::ChangeMessage(CWnd& dialog, CString& stored, const CString& text) {
+    if (text == stored) {
+        return;
+    }
+    stored = text;
+    if (dialog.m_hWnd && dialog.IsWindowEnabled()) {
+        dialog.PostMessage(WM_PROGRESS_TEXT, 0, 0);
+    }
+}
+
 // ---- DlgProgressForQave
 
 BEGIN_MESSAGE_MAP(DlgProgressForQave, TolvaneDialog)
@@ -432,17 +428,17 @@ DlgProgressForQave::~DlgProgressForQave() {
 void DlgProgressForQave::DoDataExchange(CDataExchange* exchange) {
     TolvaneDialog::DoDataExchange(exchange);
     DDX_Control(exchange, IDCANCEL, m_cancelButton);
-    DDX_Control(exchange, kItemBar, m_progress);
-    DDX_Control(exchange, kMessageControl, m_messageText);
+    DDX_Control(exchange, ProgressParts::kItemBar, m_progress);
+    DDX_Control(exchange, ProgressParts::kMessageControl, m_messageText);
 }
 
 BOOL DlgProgressForQave::OnInitDialog() {
     TolvaneDialog::OnInitDialog();
     m_progress.SendMessage(PBM_SETRANGE32, 0, 100);
     m_cancelButton.ShowWindow(SW_SHOW);
-    OpenTitle(*this, title);
+    ProgressParts::OpenTitle(*this, title);
     m_messageText.SetWindowText(message);
-    m_animationTimer = SetTimer(kAnimationTimer, kAnimationPeriodMs);
+    m_animationTimer = SetTimer(ProgressParts::kAnimationTimer, ProgressParts::kAnimationPeriodMs);
     SetWindow(m_hWnd);
     if (m_items->Count() > 0) {
         CopyNext();
@@ -451,20 +447,11 @@ BOOL DlgProgressForQave::OnInitDialog() {
 }
 
 void DlgProgressForQave::SetMessage(const CString& text) {
-    if (text == message) {
-        return;
-    }
-    message = text;
-    if (m_hWnd && IsWindowEnabled()) {
-        PostMessage(WM_PROGRESS_TEXT, 0, 0);
-    }
+    ChangeMessage(*this, message, text);
 }
 
 void DlgProgressForQave::CopyNext() {
-    if (m_watchdogTimer != 0) {
-        KillTimer(m_watchdogTimer);
-        m_watchdogTimer = 0;
-    }
+    ProgressParts::StopTimer(*this, m_watchdogTimer);
     while (m_next < m_items->Count()) {
         const CString target = MakeTarget(m_next, nullptr);
         m_copying = m_next++;
@@ -472,32 +459,25 @@ void DlgProgressForQave::CopyNext() {
             continue;
         }
         copiedFiles.push_back(target);
-        m_watchdogTimer = SetTimer(kWatchdogTimer, kWatchdogMs);
+        m_watchdogTimer = SetTimer(kCopyWatchdogTimer, kCopyWatchdogMs);
         if (StartCopy(m_copying, target, 0)) {
             return;
         }
         copiedFiles.pop_back();
     }
-    if (m_watchdogTimer != 0) {
-        KillTimer(m_watchdogTimer);
-        m_watchdogTimer = 0;
-    }
+    ProgressParts::StopTimer(*this, m_watchdogTimer);
     EndDialog(IDOK);
 }
 
 void DlgProgressForQave::OnCopyNotify(CopyContext& context, unsigned long code, unsigned long value) {
-    Post(kRestartWatchdog);
+    Post(kRestartCopyWatchdog);
     const size_t count = m_items->Count();
     switch (code) {
     case COPY_PROGRESS:
         Post(WM_PROGRESS_POS, count ? (value + context.index * 100) / count : 0);
         break;
     case COPY_ENDED:
-        if (value == kCopyCancelled) {
-            Post(WM_PROGRESS_CLOSE, 1);
-        } else {
-            Post(WM_CORE_ERROR, value);
-        }
+        PostCopyEnd(value);
         break;
     case COPY_FINISHED:
         WrapWaveFile(context.targetPath);
@@ -516,22 +496,16 @@ LRESULT DlgProgressForQave::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_PROGRESS_CLOSE:
     case WM_CORE_ERROR:
         // The item failed or was cancelled: its target goes from the result.
-        if (!copiedFiles.empty()) {
-            copiedFiles.pop_back();
-        }
-        PostMessage(WM_PROGRESS_DONE, 0, 0);
+        DropLastTarget();
         return 0;
     case WM_PROGRESS_TEXT:
-        SetTextWhenChanged(m_messageText, message);
+        ProgressParts::ShowTextWhenChanged(m_messageText, message);
         return 0;
     case WM_PROGRESS_POS:
-        SetBar(m_progress, wParam);
+        ProgressParts::SetBar(m_progress, wParam);
         return 0;
-    case kRestartWatchdog:
-        if (m_watchdogTimer != 0) {
-            KillTimer(m_watchdogTimer);
-            m_watchdogTimer = SetTimer(kWatchdogTimer, kWatchdogMs);
-        }
+    case kRestartCopyWatchdog:
+        ProgressParts::RestartTimer(*this, m_watchdogTimer, kCopyWatchdogTimer, kCopyWatchdogMs);
         return 0;
     default:
         return TolvaneDialog::WindowProc(msg, wParam, lParam);
@@ -539,16 +513,13 @@ LRESULT DlgProgressForQave::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void DlgProgressForQave::OnTimer(UINT_PTR id) {
-    if (id == kAnimationTimer) {
-        AnimateBar(m_progress);
-    } else if (id == kWatchdogTimer) {
-        KillTimer(m_watchdogTimer);
-        m_watchdogTimer = 0;
+    if (id == ProgressParts::kAnimationTimer) {
+        ProgressParts::AnimateBar(m_progress);
+    } else if (id == kCopyWatchdogTimer) {
+        ProgressParts::StopTimer(*this, m_watchdogTimer);
         // A copy silent for ten seconds is given up: stopped, its target out of the result, the next
         // item started.
-        if (CancelRunningCopy() && !copiedFiles.empty()) {
-            copiedFiles.pop_back();
-        }
+        GiveUpRunningCopy();
         PostMessage(WM_PROGRESS_DONE, 0, 0);
     }
 }
@@ -564,19 +535,11 @@ void DlgProgressForQave::OnCancel() {
 }
 
 void DlgProgressForQave::OnDestroy() {
-    if (m_animationTimer != 0) {
-        KillTimer(m_animationTimer);
-        m_animationTimer = 0;
-    }
-    if (m_watchdogTimer != 0) {
-        KillTimer(m_watchdogTimer);
-        m_watchdogTimer = 0;
-    }
+    ProgressParts::StopTimer(*this, m_animationTimer);
+    ProgressParts::StopTimer(*this, m_watchdogTimer);
     // Closed while an item is copied (Enter reaches the base dialog): the copy stops and its
     // unfinished target is no result.
-    if (CancelRunningCopy() && !copiedFiles.empty()) {
-        copiedFiles.pop_back();
-    }
+    GiveUpRunningCopy();
     CloseCopies();
     Default();
 }
@@ -609,13 +572,8 @@ DlgProgressForQavePlusAllProgress::~DlgProgressForQavePlusAllProgress() {
 
 void DlgProgressForQavePlusAllProgress::DoDataExchange(CDataExchange* exchange) {
     TolvaneDialog2::DoDataExchange(exchange);
-    DDX_Control(exchange, IDCANCEL, m_cancelButton);
-    DDX_Control(exchange, kItemBar, m_progress);
-    DDX_Control(exchange, kOverallBar, m_overallProgress);
-    DDX_Control(exchange, kMessageControl, m_messageText);
-    DDX_Control(exchange, kItemNameControl, m_itemName);
-    DDX_Control(exchange, kItemPercentControl, m_itemPercent);
-    DDX_Control(exchange, kItemCountControl, m_itemCount);
+    ProgressParts::ExchangeItemControls(exchange, m_cancelButton, m_progress, m_overallProgress,
+                                        m_messageText, m_itemName, m_itemPercent, m_itemCount);
 }
 
 BOOL DlgProgressForQavePlusAllProgress::OnInitDialog() {
@@ -623,9 +581,9 @@ BOOL DlgProgressForQavePlusAllProgress::OnInitDialog() {
     m_progress.SendMessage(PBM_SETRANGE32, 0, 100);
     m_overallProgress.SendMessage(PBM_SETRANGE32, 0, 100);
     m_cancelButton.ShowWindow(SW_SHOW);
-    OpenTitle(*this, m_title);
+    ProgressParts::OpenTitle(*this, m_title);
     m_messageText.SetWindowText(m_message);
-    m_animationTimer = SetTimer(kAnimationTimer, kAnimationPeriodMs);
+    m_animationTimer = SetTimer(ProgressParts::kAnimationTimer, ProgressParts::kAnimationPeriodMs);
     m_lastGroup.Empty();
     SetWindow(m_hWnd);
     if (m_items->Count() > 0) {
@@ -635,20 +593,11 @@ BOOL DlgProgressForQavePlusAllProgress::OnInitDialog() {
 }
 
 void DlgProgressForQavePlusAllProgress::SetMessage(const CString& text) {
-    if (text == m_message) {
-        return;
-    }
-    m_message = text;
-    if (m_hWnd && IsWindowEnabled()) {
-        PostMessage(WM_PROGRESS_TEXT, 0, 0);
-    }
+    ChangeMessage(*this, m_message, text);
 }
 
 void DlgProgressForQavePlusAllProgress::CopyNext() {
-    if (m_watchdogTimer != 0) {
-        KillTimer(m_watchdogTimer);
-        m_watchdogTimer = 0;
-    }
+    ProgressParts::StopTimer(*this, m_watchdogTimer);
     const auto end = [&](INT_PTR result) {
         CloseCopies();
         EndDialog(static_cast<int>(result));
@@ -684,7 +633,7 @@ void DlgProgressForQavePlusAllProgress::CopyNext() {
         }
         m_lastStarted = m_next == m_items->Count();
         copiedFiles.push_back(target);
-        m_watchdogTimer = SetTimer(kWatchdogTimer, kWatchdogMs);
+        m_watchdogTimer = SetTimer(kCopyWatchdogTimer, kCopyWatchdogMs);
         if (StartCopy(m_copying, target, kCopyFlags)) {
             return;
         }
@@ -695,7 +644,7 @@ void DlgProgressForQavePlusAllProgress::CopyNext() {
 
 void DlgProgressForQavePlusAllProgress::OnCopyNotify(CopyContext& context, unsigned long code,
                                                      unsigned long value) {
-    Post(kRestartWatchdog);
+    Post(kRestartCopyWatchdog);
     switch (code) {
     case COPY_STARTED:
         m_copyEnded = false;
@@ -705,11 +654,7 @@ void DlgProgressForQavePlusAllProgress::OnCopyNotify(CopyContext& context, unsig
         break;
     case COPY_ENDED:
         m_copyEnded = true;
-        if (value == kCopyCancelled) {
-            Post(WM_PROGRESS_CLOSE, 1);
-        } else {
-            Post(WM_CORE_ERROR, value);
-        }
+        PostCopyEnd(value);
         break;
     case COPY_FINISHED:
         if (m_copyEnded) {
@@ -718,7 +663,7 @@ void DlgProgressForQavePlusAllProgress::OnCopyNotify(CopyContext& context, unsig
         WrapWaveFile(context.targetPath);
         if (m_importAtOnce) {
             if (m_lastStarted) {
-                Post(kDisableCancel);
+                Post(kDisableCopyCancel);
             }
             ImportCopiedMovie(context.targetPath);
             Post(WM_PROGRESS_POS, 100);
@@ -743,7 +688,7 @@ void DlgProgressForQavePlusAllProgress::ImportCopiedMovie(const CString& target)
         const LAudioFormat::AUDIO_MODE mode =
             facts->second.bilingual ? LAudioFormat::AM_DUAL : LAudioFormat::AM_STEREO;
         for (const std::u16string& time : facts->second.chapterTimes) {
-            source.SetInPointInfo(LVideoIndexInfo(LVideoTime(NumberOf(time)), LString(), true, mode));
+            source.SetInPointInfo(LVideoIndexInfo(LVideoTime(WholeNumberOf(time)), LString(), true, mode));
         }
         source.SetName(LString(facts->second.name.GetString()));
         // Groups are told apart without regard to case, as the page counted their folders.
@@ -763,18 +708,18 @@ void DlgProgressForQavePlusAllProgress::ImportCopiedMovie(const CString& target)
 
 void DlgProgressForQavePlusAllProgress::ShowItemProgress(unsigned percent) {
     const unsigned v = percent >= 100 ? 99 : percent;
-    SetBar(m_progress, v);
+    ProgressParts::SetBar(m_progress, v);
     const size_t count = m_items->Count();
     const size_t current = m_next > 0 ? m_next - 1 : 0;
-    SetBar(m_overallProgress, count ? (v + current * 100) / count : 0);
+    ProgressParts::SetBar(m_overallProgress, count ? (v + current * 100) / count : 0);
     std::u16string name;
     m_items->Property(current, PROP_TITLE, name);
-    SetTextWhenChanged(m_itemName, CString(name.c_str()));
+    ProgressParts::ShowTextWhenChanged(m_itemName, CString(name.c_str()));
     CString text;
     text.Format(u"%d %%", static_cast<int>(v));
-    SetTextWhenChanged(m_itemPercent, text);
+    ProgressParts::ShowTextWhenChanged(m_itemPercent, text);
     text.Format(u"%d / %d", static_cast<int>(current + 1), static_cast<int>(count));
-    SetTextWhenChanged(m_itemCount, text);
+    ProgressParts::ShowTextWhenChanged(m_itemCount, text);
 }
 
 LRESULT DlgProgressForQavePlusAllProgress::WindowProc(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -785,29 +730,23 @@ LRESULT DlgProgressForQavePlusAllProgress::WindowProc(UINT msg, WPARAM wParam, L
     case WM_CORE_ERROR:
         if (wParam == kCopyRefused) {
             CString text;
-            text.LoadString(IDS_COPY_REFUSED);
+            text.LoadString(IDS_SERVER_REFUSED_COPY);
             AfxMessageBox(text, MB_OK | MB_ICONWARNING);
         }
         [[fallthrough]];
     case WM_PROGRESS_CLOSE:
-        if (!copiedFiles.empty()) {
-            copiedFiles.pop_back();
-        }
-        PostMessage(WM_PROGRESS_DONE, 0, 0);
+        DropLastTarget();
         return 0;
     case WM_PROGRESS_TEXT:
-        SetTextWhenChanged(m_messageText, m_message);
+        ProgressParts::ShowTextWhenChanged(m_messageText, m_message);
         return 0;
     case WM_PROGRESS_POS:
         ShowItemProgress(static_cast<unsigned>(wParam));
         return 0;
-    case kRestartWatchdog:
-        if (m_watchdogTimer != 0) {
-            KillTimer(m_watchdogTimer);
-            m_watchdogTimer = SetTimer(kWatchdogTimer, kWatchdogMs);
-        }
+    case kRestartCopyWatchdog:
+        ProgressParts::RestartTimer(*this, m_watchdogTimer, kCopyWatchdogTimer, kCopyWatchdogMs);
         return 0;
-    case kDisableCancel:
+    case kDisableCopyCancel:
         if (m_cancelButton.m_hWnd) {
             m_cancelButton.EnableWindow(FALSE);
         }
@@ -818,18 +757,15 @@ LRESULT DlgProgressForQavePlusAllProgress::WindowProc(UINT msg, WPARAM wParam, L
 }
 
 void DlgProgressForQavePlusAllProgress::OnTimer(UINT_PTR id) {
-    if (id == kAnimationTimer) {
-        AnimateBar(m_progress);
-        AnimateBar(m_overallProgress);
-    } else if (id == kWatchdogTimer) {
-        KillTimer(m_watchdogTimer);
-        m_watchdogTimer = 0;
+    if (id == ProgressParts::kAnimationTimer) {
+        ProgressParts::AnimateBar(m_progress);
+        ProgressParts::AnimateBar(m_overallProgress);
+    } else if (id == kCopyWatchdogTimer) {
+        ProgressParts::StopTimer(*this, m_watchdogTimer);
         // Without the import at once a silent copy is given up as the first dialog gives it up; a
         // movie imported at once is waited for.
         if (!m_importAtOnce) {
-            if (CancelRunningCopy() && !copiedFiles.empty()) {
-                copiedFiles.pop_back();
-            }
+            GiveUpRunningCopy();
             PostMessage(WM_PROGRESS_DONE, 0, 0);
         }
     }
@@ -849,14 +785,8 @@ void DlgProgressForQavePlusAllProgress::OnCancel() {
 }
 
 void DlgProgressForQavePlusAllProgress::OnDestroy() {
-    if (m_animationTimer != 0) {
-        KillTimer(m_animationTimer);
-        m_animationTimer = 0;
-    }
-    if (m_watchdogTimer != 0) {
-        KillTimer(m_watchdogTimer);
-        m_watchdogTimer = 0;
-    }
+    ProgressParts::StopTimer(*this, m_animationTimer);
+    ProgressParts::StopTimer(*this, m_watchdogTimer);
     CloseCopies();
     Default();
 }

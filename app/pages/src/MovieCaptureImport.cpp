@@ -41,59 +41,60 @@
 namespace Velmora {
 namespace {
 
-constexpr const char16_t* kPickerPlace = u"MovieCapture";
-constexpr unsigned long kMovieContents = 4;
-constexpr unsigned long kDatabaseSources = 0xa0000008;
-constexpr int kServerKind = 5; // the media-server picker's views; kind 1 is the movie picker's
-constexpr int kShownRefusals = 3;
+constexpr const char16_t* kCapturePickerPlace = u"MovieCapture";
+constexpr unsigned long kCaptureContentsType = 4;
+constexpr unsigned long kCaptureDisabledSources = 0xa0000008;
+constexpr int kServerPickerKind = 5; // the media-server picker's views; kind 1 is the movie picker's
+constexpr int kRefusalsNamed = 3;
 
+// The picker's properties the imports read besides those of the copy dialogs.
+constexpr int32_t PICKED_TITLE = QaveCopyRun::PROP_TITLE;
+constexpr int32_t PICKED_MIME_TYPE = QaveCopyRun::PROP_MIME_TYPE;
+constexpr int32_t PICKED_GROUP = QaveCopyRun::PROP_GROUP;
 enum : int32_t {
-    PROP_TITLE = -3,
-    PROP_OBJECT_ID = -1,
-    PROP_LOCATION = 500,
-    PROP_COMPANION = 516,
-    PROP_RECORDED = 301,
-    PROP_PASSWORD = 205,
-    PROP_PASSWORD_OTHER = 3201,
-    PROP_FILM_ROLL = 284,
-    PROP_DURATION = 401,
-    PROP_MIME_TYPE = 297,
-    PROP_GROUP = 131,
+    PICKED_OBJECT_ID = -1,
+    PICKED_LOCATION = 500,
+    PICKED_COMPANION = 516,
+    PICKED_RECORDED = 301,
+    PICKED_PASSWORD = 205,
+    PICKED_PASSWORD_OTHER = 3201,
+    PICKED_FILM_ROLL = 284,
+    PICKED_DURATION = 401,
 };
 
-CString ImportText(UINT id) {
+CString CaptureImportText(UINT id) {
     CString text;
     text.LoadString(id);
     return text;
 }
 
-bool StartsWith(const std::u16string& text, const char16_t* prefix) {
+bool PathStartsWith(const std::u16string& text, const char16_t* prefix) {
     return text.rfind(prefix, 0) == 0;
 }
 
 // A secret read from the picker: its characters overwritten once it has been handed on.
-void Clear(std::u16string& secret) {
+void ClearSecret(std::u16string& secret) {
     std::fill(secret.begin(), secret.end(), u'\0');
     secret.clear();
 }
 
 // The project's most movie folders, read once.
-int32_t MaxMovieFolders(ILClipKeeper& clips) {
+int32_t MostMovieFolders(ILClipKeeper& clips) {
     static const int32_t maximum = clips.GetMaxMovieFolderCount();
     return maximum;
 }
 
-void LoadWindowPlace(PKRContentsSelectionDialog& picker) {
+void LoadPickerPlace(PKRContentsSelectionDialog& picker) {
     RECT saved{};
-    if (ControlStateRegistry(0).LoadRect(kPickerPlace, saved)) {
+    if (ControlStateRegistry(0).LoadRect(kCapturePickerPlace, saved)) {
         picker.SetWindowPos(saved);
     }
 }
 
-void SaveWindowPlace(PKRContentsSelectionDialog& picker) {
+void SavePickerPlace(PKRContentsSelectionDialog& picker) {
     RECT last{};
     if (picker.GetLastWindowPos(&last) == 0 && last.right > last.left && last.bottom > last.top) {
-        ControlStateRegistry(0).SaveRect(kPickerPlace, last);
+        ControlStateRegistry(0).SaveRect(kCapturePickerPlace, last);
     }
 }
 
@@ -105,7 +106,7 @@ int32_t RlqUxMovieCapturePanel::FreeMovieFolders() {
         return 0;
     }
     ILClipKeeper& clips = facade->GetClipKeeper();
-    int32_t free = MaxMovieFolders(clips) - clips.GetMovieFolderCount();
+    int32_t free = MostMovieFolders(clips) - clips.GetMovieFolderCount();
     if (ILStructCutList* folder = SelectedFolder(clips); folder != nullptr && folder->GetCutCount() == 0) {
         ++free;
     }
@@ -114,9 +115,9 @@ int32_t RlqUxMovieCapturePanel::FreeMovieFolders() {
 
 CString RlqUxMovieCapturePanel::RefusedText(int32_t maximum, const std::vector<CString>& titles) {
     CString text;
-    text.Format(ImportText(46000).GetString(), static_cast<int>(maximum));
+    text.Format(CaptureImportText(46000).GetString(), static_cast<int>(maximum));
     text += u"\n";
-    const size_t shown = std::min<size_t>(titles.size(), kShownRefusals);
+    const size_t shown = std::min<size_t>(titles.size(), kRefusalsNamed);
     for (size_t i = 0; i < shown; ++i) {
         text += u"\n\"";
         text += titles[i];
@@ -124,7 +125,7 @@ CString RlqUxMovieCapturePanel::RefusedText(int32_t maximum, const std::vector<C
     }
     if (titles.size() > shown) {
         CString more;
-        more.Format(ImportText(46001).GetString(), static_cast<int>(titles.size() - shown));
+        more.Format(CaptureImportText(46001).GetString(), static_cast<int>(titles.size() - shown));
         text += u"\n";
         text += more;
     }
@@ -136,7 +137,7 @@ void RlqUxMovieCapturePanel::ShowRefused(const std::vector<CString>& titles) {
     if (titles.empty() || facade == nullptr) {
         return;
     }
-    ShowBox(RefusedText(MaxMovieFolders(facade->GetClipKeeper()), titles), MB_OK | MB_ICONWARNING);
+    ShowBox(RefusedText(MostMovieFolders(facade->GetClipKeeper()), titles), MB_OK | MB_ICONWARNING);
 }
 
 bool RlqUxMovieCapturePanel::RunPickerWindow(PKRContentsSelectionDialog&) {
@@ -147,9 +148,9 @@ bool RlqUxMovieCapturePanel::RunPickerWindow(PKRContentsSelectionDialog&) {
 namespace {
 
 // A copy of the picker's chosen items, which the page reads and copies.
-class ChosenContents : public PickedContentsItems {
+class ChosenPickerContents : public PickedContentsItems {
 public:
-    explicit ChosenContents(std::vector<PKRContents> chosen)
+    explicit ChosenPickerContents(std::vector<PKRContents> chosen)
         : PickedContentsItems(&m_chosen), m_chosen(std::move(chosen)) {}
 
 private:
@@ -159,7 +160,7 @@ private:
 } // namespace
 
 std::unique_ptr<QaveCopyItems> RlqUxMovieCapturePanel::PickedItems(PKRContentsSelectionComponent& picker) {
-    return std::make_unique<ChosenContents>(picker.GetSelectedContents());
+    return std::make_unique<ChosenPickerContents>(picker.GetSelectedContents());
 }
 
 INT_PTR RlqUxMovieCapturePanel::RunServerCopy(DlgProgressForQavePlusAllProgress& dialog) {
@@ -168,26 +169,26 @@ INT_PTR RlqUxMovieCapturePanel::RunServerCopy(DlgProgressForQavePlusAllProgress&
 
 bool RlqUxMovieCapturePanel::RunMoviePicker(PKRContentsSelectionDialog& picker) {
     if (!LBrumelSetting::IsInstalled()) {
-        picker.DisableDataBase(kDatabaseSources);
+        picker.DisableDataBase(kCaptureDisabledSources);
     }
     const bool mp4 = LMP4Setting::IsInstalledMP4SharedLibrary();
     std::list<const char16_t*> movieExtensions = {u"mpg", u"mpeg", u"avi", u"dvr-ms", u"m2t", u"wmv", u"mmv"};
     if (mp4) {
         movieExtensions.push_back(u"mp4");
     }
-    const CString movies = ImportText(1314);
-    const CString all = ImportText(1317);
+    const CString movies = CaptureImportText(1314);
+    const CString all = CaptureImportText(1317);
     picker.SetFilterByExtension({PKRExtension(movies.GetString(), movieExtensions, 1),
                                  PKRExtension(all.GetString(), std::list<const char16_t*>{u"*"}, 0)});
-    picker.SetWindowTextW(ImportText(1310).GetString());
-    picker.SetSubWindowText(ImportText(57344).GetString());
+    picker.SetWindowTextW(CaptureImportText(1310).GetString());
+    picker.SetSubWindowText(CaptureImportText(57344).GetString());
     std::list<PKRMimeType> types = {PKRMimeType(u"video/mpeg", u"mpg"), PKRMimeType(u"video/x-mp2t", u"mpg")};
     if (mp4) {
         types.emplace_back(u"video/mp4", u"mp4");
     }
     picker.SetMIMETypeFilterForOrbel(types);
     picker.SetPasswordPolicy(PKRPasswordHideProtected);
-    LoadWindowPlace(picker);
+    LoadPickerPlace(picker);
     QavePropRegistryUtils registry;
     PKRUIProperty view;
     if (registry.LoadUIProperty(QavePropRegistryUtils::Movie, view)) {
@@ -206,7 +207,7 @@ bool RlqUxMovieCapturePanel::RunMoviePicker(PKRContentsSelectionDialog& picker) 
         if (picker.GetLastSelectedUITreePath(path) == 0) {
             registry.SaveLastPath(QavePropRegistryUtils::Movie, CString(path.c_str()));
         }
-        SaveWindowPlace(picker);
+        SavePickerPlace(picker);
         if (picker.GetUIProperty(view) == 0) {
             registry.SaveUIProperty(QavePropRegistryUtils::Movie, view);
         }
@@ -218,25 +219,26 @@ bool RlqUxMovieCapturePanel::RunMoviePicker(PKRContentsSelectionDialog& picker) 
 }
 
 bool RlqUxMovieCapturePanel::RunMediaServerPicker(PKRVOBSelectionDialog& picker) {
-    picker.SetWindowTextW(ImportText(1318).GetString());
-    picker.SetSubWindowText(ImportText(57344).GetString());
-    picker.SetMIMETypeFilterForOrbel({PKRMimeType(u"video/mpeg", u"mpg"), PKRMimeType(u"video/x-mp2t", u"mpg")});
+    picker.SetWindowTextW(CaptureImportText(1318).GetString());
+    picker.SetSubWindowText(CaptureImportText(57344).GetString());
+    picker.SetMIMETypeFilterForOrbel(
+        {PKRMimeType(u"video/mpeg", u"mpg"), PKRMimeType(u"video/x-mp2t", u"mpg")});
     picker.SetPasswordPolicy(PKRPasswordHideProtected);
-    LoadWindowPlace(picker);
+    LoadPickerPlace(picker);
     QavePropRegistryUtils registry;
     PKRUIProperty view;
-    if (registry.LoadUIProperty(kServerKind, view)) {
+    if (registry.LoadUIProperty(kServerPickerKind, view)) {
         picker.SetUIProperty(view);
     }
     const bool ok = RunPickerWindow(picker);
     if (ok) {
         std::u16string path;
         if (picker.GetLastSelectedUITreePath(path) == 0) {
-            registry.SaveLastPath(kServerKind, CString(path.c_str()));
+            registry.SaveLastPath(kServerPickerKind, CString(path.c_str()));
         }
-        SaveWindowPlace(picker);
+        SavePickerPlace(picker);
         if (picker.GetUIProperty(view) == 0) {
-            registry.SaveUIProperty(kServerKind, view);
+            registry.SaveUIProperty(kServerPickerKind, view);
         }
     }
     return ok;
@@ -258,10 +260,23 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
     LStringArray names;
     std::vector<CString> refused;
     {
-        PKRContentsSelectionDialog picker(kMovieContents);
+        PKRContentsSelectionDialog picker(kCaptureContentsType);
         if (RunMoviePicker(picker)) {
             const std::unique_ptr<QaveCopyItems> items = PickedItems(picker);
             int32_t free = FreeMovieFolders();
+            // A download or a capsule takes a movie folder: false when it has no readable title, or,
+            // named among the refused, when no folder is free.
+            const auto takeFolder = [&](size_t i, std::u16string& title) {
+                if (!items->Property(i, PICKED_TITLE, title)) {
+                    return false;
+                }
+                if (free <= 0) {
+                    refused.emplace_back(title.c_str());
+                    return false;
+                }
+                --free;
+                return true;
+            };
             for (size_t i = 0; i < items->Count(); ++i) {
                 std::u16string path;
                 if (!items->TreePath(i, path)) {
@@ -269,34 +284,29 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                 }
                 std::u16string title;
                 if (items->NeedsDownload(i)) {
-                    if (!items->Property(i, PROP_TITLE, title)) {
+                    if (!takeFolder(i, title)) {
                         continue;
                     }
-                    if (free <= 0) {
-                        refused.emplace_back(title.c_str());
-                        continue;
-                    }
-                    --free;
                     std::u16string location;
                     uint64_t size = 0;
-                    if (!items->Property(i, PROP_LOCATION, location) || !items->Size(i, size)) {
+                    if (!items->Property(i, PICKED_LOCATION, location) || !items->Size(i, size)) {
                         continue;
                     }
                     LContentsDownloadContext context(location.c_str(), title.c_str());
                     std::u16string id;
                     std::u16string password;
-                    if (items->Property(i, PROP_OBJECT_ID, id) &&
-                        (items->Property(i, PROP_PASSWORD, password) ||
-                         items->Property(i, PROP_PASSWORD_OTHER, password))) {
+                    if (items->Property(i, PICKED_OBJECT_ID, id) &&
+                        (items->Property(i, PICKED_PASSWORD, password) ||
+                         items->Property(i, PICKED_PASSWORD_OTHER, password))) {
                         context.SetObjectID(id.c_str());
                         context.SetPassword(password.c_str());
                     }
-                    Clear(password);
+                    ClearSecret(password);
                     std::u16string text;
-                    if (items->Property(i, PROP_FILM_ROLL, text)) {
+                    if (items->Property(i, PICKED_FILM_ROLL, text)) {
                         context.SetFilmRoll(text.c_str());
                     }
-                    if (items->Property(i, PROP_RECORDED, text)) {
+                    if (items->Property(i, PICKED_RECORDED, text)) {
                         try {
                             const LDateTime recorded{LString(text.c_str())};
                             if (recorded.IsValid()) {
@@ -307,41 +317,37 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                         }
                     }
                     text.clear();
-                    items->Property(i, PROP_MIME_TYPE, text);
+                    items->Property(i, PICKED_MIME_TYPE, text);
                     context.SetAnalysisNeeded(text.find(u"video/x-mp2t") != std::u16string::npos);
-                    if (items->Property(i, PROP_DURATION, text)) {
+                    if (items->Property(i, PICKED_DURATION, text)) {
                         LDuration duration;
                         duration.Parse(text.c_str());
                         context.SetDuration(duration);
                     }
                     context.SetApproximateSize(size);
                     downloads.AddDownloadContext(context);
-                } else if (StartsWith(path, u"hb://")) {
-                    if (!items->Property(i, PROP_TITLE, title)) {
+                } else if (PathStartsWith(path, u"hb://")) {
+                    if (!takeFolder(i, title)) {
                         continue;
                     }
-                    if (free <= 0) {
-                        refused.emplace_back(title.c_str());
-                        continue;
-                    }
-                    --free;
                     std::u16string id;
-                    if (items->Property(i, PROP_OBJECT_ID, id)) {
+                    if (items->Property(i, PICKED_OBJECT_ID, id)) {
                         const std::string digits = Os::Utf16ToUtf8(id);
                         uint32_t value = 0;
-                        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+                        const auto [end, error] =
+                            std::from_chars(digits.data(), digits.data() + digits.size(), value);
                         if (error == std::errc() && end == digits.data() + digits.size()) {
                             capsules.AddVideoCapsuleId(value);
                         }
                     }
-                } else if (!StartsWith(path, u"nvrc://")) {
+                } else if (!PathStartsWith(path, u"nvrc://")) {
                     std::u16string location;
-                    if (!items->Property(i, PROP_LOCATION, location)) {
+                    if (!items->Property(i, PICKED_LOCATION, location)) {
                         continue;
                     }
                     try {
                         LVideoSource source(LFile(LString(location.c_str()), 0), false);
-                        if (StartsWith(path, u"mcertv://") && items->Property(i, PROP_TITLE, title)) {
+                        if (PathStartsWith(path, u"mcertv://") && items->Property(i, PICKED_TITLE, title)) {
                             source.SetName(LString(title.c_str()));
                         }
                         sources.AddVideoSource(source);
@@ -351,9 +357,9 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                 } else {
                     std::u16string companion;
                     std::u16string location;
-                    if (!items->Property(i, PROP_COMPANION, companion) || companion.empty() ||
-                        !items->Property(i, PROP_LOCATION, location) || location.empty() ||
-                        !items->Property(i, PROP_TITLE, title) || title.empty()) {
+                    if (!items->Property(i, PICKED_COMPANION, companion) || companion.empty() ||
+                        !items->Property(i, PICKED_LOCATION, location) || location.empty() ||
+                        !items->Property(i, PICKED_TITLE, title) || title.empty()) {
                         continue;
                     }
                     try {
@@ -390,7 +396,7 @@ void RlqUxMovieCapturePanel::OnImportFromMediaServer() {
         return;
     }
     {
-        PKRVOBSelectionDialog picker(kMovieContents);
+        PKRVOBSelectionDialog picker(kCaptureContentsType);
         if (RunMediaServerPicker(picker)) {
             const std::unique_ptr<QaveCopyItems> items = PickedItems(picker);
             int32_t free = FreeMovieFolders();
@@ -401,8 +407,8 @@ void RlqUxMovieCapturePanel::OnImportFromMediaServer() {
                 std::u16string path;
                 std::u16string title;
                 std::u16string group;
-                if (!items->TreePath(i, path) || !items->Property(i, PROP_TITLE, title) ||
-                    !items->Property(i, PROP_GROUP, group)) {
+                if (!items->TreePath(i, path) || !items->Property(i, PICKED_TITLE, title) ||
+                    !items->Property(i, PICKED_GROUP, group)) {
                     continue;
                 }
                 const bool sameGroup = !taken.empty() && lastGroup.CompareNoCase(group.c_str()) == 0;
@@ -420,9 +426,10 @@ void RlqUxMovieCapturePanel::OnImportFromMediaServer() {
             if (!taken.empty()) {
                 reportFailures = 0;
                 QaveCopySubset copied(*items, taken);
-                DlgProgressForQavePlusAllProgress dialog(copied, false, nullptr, true, &facade->GetClipKeeper());
-                dialog.SetTitle(ImportText(53000));
-                dialog.SetMessage(ImportText(53016));
+                DlgProgressForQavePlusAllProgress dialog(copied, false, nullptr, true,
+                                                         &facade->GetClipKeeper());
+                dialog.SetTitle(CaptureImportText(53000));
+                dialog.SetMessage(CaptureImportText(53016));
                 {
                     std::lock_guard<std::mutex> hold(m_collectLock);
                     m_collectedFailedFiles = LErrorFileList();

@@ -31,7 +31,8 @@ std::string CopyText8(const CString& text) {
     return Os::Utf16ToUtf8(text.GetString());
 }
 
-ScriptedItems::Item Movie(const char16_t* title, ScriptedItems::Copying copying = ScriptedItems::Copying::Finishes) {
+ScriptedItems::Item ServerMovie(const char16_t* title,
+                                ScriptedItems::Copying copying = ScriptedItems::Copying::Finishes) {
     ScriptedItems::Item item;
     item.properties[QaveCopyRun::PROP_TITLE] = {title};
     item.properties[QaveCopyRun::PROP_MIME_TYPE] = {u"video/mpeg"};
@@ -113,9 +114,10 @@ TEST_F(CopyDialogsTest, WaveFormatsAndExtensionsFollowTheItemsType) {
             << Os::Utf16ToUtf8(each.mime) << " " << Os::Utf16ToUtf8(each.rate);
     }
     const std::pair<const char16_t*, const char16_t*> extensions[] = {
-        {u"audio/mpeg", u".mp3"}, {u"audio/x-wav", u".wav"}, {u"audio/L16", u".wav"}, {u"audio/L24", u".wav"},
-        {u"video/mpeg", u".mpg"}, {u"video/x-mp2t", u".mpg"}, {u"image/gif", u".gif"}, {u"image/png", u".png"},
-        {u"image/bmp", u".bmp"},  {u"image/x-bmp", u".bmp"},  {u"image/tiff", u".tif"}, {u"text/plain", u".jpg"},
+        {u"audio/mpeg", u".mp3"},  {u"audio/x-wav", u".wav"}, {u"audio/L16", u".wav"},
+        {u"audio/L24", u".wav"},   {u"video/mpeg", u".mpg"},  {u"video/x-mp2t", u".mpg"},
+        {u"image/gif", u".gif"},   {u"image/png", u".png"},   {u"image/bmp", u".bmp"},
+        {u"image/x-bmp", u".bmp"}, {u"image/tiff", u".tif"},  {u"text/plain", u".jpg"},
     };
     for (const auto& [mime, extension] : extensions) {
         EXPECT_EQ(QaveCopyRun::ExtensionForMimeType(mime).Str(), extension) << Os::Utf16ToUtf8(mime);
@@ -124,8 +126,8 @@ TEST_F(CopyDialogsTest, WaveFormatsAndExtensionsFollowTheItemsType) {
 
 TEST_F(CopyDialogsTest, TheFirstDialogCopiesEachItemAndDropsTheCancelledOne) {
     ScriptedItems items;
-    items.items.push_back(Movie(u"a/b?"));
-    items.items.push_back(Movie(u"gone.mpg", ScriptedItems::Copying::Held));
+    items.items.push_back(ServerMovie(u"a/b?"));
+    items.items.push_back(ServerMovie(u"gone.mpg", ScriptedItems::Copying::Held));
     // A raw wave item without an extension: big-endian 16-bit samples, a tenth of a second of stereo.
     ScriptedItems::Item wave;
     wave.properties[QaveCopyRun::PROP_TITLE] = {u"Song"};
@@ -170,16 +172,14 @@ TEST_F(CopyDialogsTest, TheFirstDialogCopiesEachItemAndDropsTheCancelledOne) {
 
 TEST_F(CopyDialogsTest, ASilentCopyIsStoppedAndLeftOutAndItsLateReportReachesNothing) {
     ScriptedItems items;
-    items.items.push_back(Movie(u"silent.mpg", ScriptedItems::Copying::Silent));
-    items.items.push_back(Movie(u"next.mpg"));
+    items.items.push_back(ServerMovie(u"silent.mpg", ScriptedItems::Copying::Silent));
+    items.items.push_back(ServerMovie(u"next.mpg"));
     DlgProgressForQave dialog(items, false, nullptr);
     INT_PTR result = 0;
     UiScript script(m_session);
-    script
-        .Call([&] { ASSERT_EQ(items.targets.size(), 1u); })
-        .Advance(10000)
-        .Call([] {})
-        .Run([&] { result = dialog.DoModal(); });
+    script.Call([&] { ASSERT_EQ(items.targets.size(), 1u); }).Advance(10000).Call([] {}).Run([&] {
+        result = dialog.DoModal();
+    });
     items.Join();
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(items.cancelled, (std::vector<size_t>{0})) << "the silent copy was stopped";
@@ -190,7 +190,7 @@ TEST_F(CopyDialogsTest, ASilentCopyIsStoppedAndLeftOutAndItsLateReportReachesNot
 
 TEST_F(CopyDialogsTest, CancelClosesTheFirstDialogAtOnceAndLaterReportsAreDropped) {
     ScriptedItems items;
-    items.items.push_back(Movie(u"held.mpg", ScriptedItems::Copying::Held));
+    items.items.push_back(ServerMovie(u"held.mpg", ScriptedItems::Copying::Held));
     auto dialog = std::make_unique<DlgProgressForQave>(items, false, nullptr);
     INT_PTR result = 0;
     UiScript script(m_session);
@@ -224,17 +224,17 @@ TEST_F(CopyDialogsTest, CancelClosesTheFirstDialogAtOnceAndLaterReportsAreDroppe
     EXPECT_EQ(result, IDCANCEL);
     DlgProgressForQavePlusAllProgress plain(none, false, nullptr, false, nullptr);
     UiScript ends(m_session);
-    ends.Call([&] { plain.PostMessage(WM_COMMAND, IDCANCEL, 0); })
-        .Call([] {})
-        .Run([&] { result = plain.DoModal(); });
+    ends.Call([&] { plain.PostMessage(WM_COMMAND, IDCANCEL, 0); }).Call([] {}).Run([&] {
+        result = plain.DoModal();
+    });
     EXPECT_EQ(result, IDCANCEL);
 }
 
 TEST_F(CopyDialogsTest, TheSecondDialogShowsEachItemsShareAndWarnsOfARefusedCopy) {
     ScriptedItems items;
-    items.items.push_back(Movie(u"First"));
-    items.items.push_back(Movie(u"Second", ScriptedItems::Copying::Held));
-    items.items.push_back(Movie(u"Third", ScriptedItems::Copying::Refused));
+    items.items.push_back(ServerMovie(u"First"));
+    items.items.push_back(ServerMovie(u"Second", ScriptedItems::Copying::Held));
+    items.items.push_back(ServerMovie(u"Third", ScriptedItems::Copying::Refused));
     DlgProgressForQavePlusAllProgress dialog(items, false, nullptr, false, nullptr);
     dialog.SetTitle(Res(53000));
     dialog.SetMessage(Res(53016));

@@ -704,9 +704,10 @@ TEST_F(MovieCapturePageTest, FilesDroppedOnTheChapterListBecomeChaptersAndCapsul
     TestSupport::WriteFileBytes(text, "not a movie");
     {
         COleDataSource source;
-        source.CacheGlobalData(CLIPFORMAT(CF_HDROP),
-                               CreateDropFiles({Os::FromNativePath(text),
-                                                Os::FromNativePath(MediaFixtures::FixturePath("dv_ntsc.avi"))}));
+        source.CacheGlobalData(
+            CLIPFORMAT(CF_HDROP),
+            CreateDropFiles(
+                {Os::FromNativePath(text), Os::FromNativePath(MediaFixtures::FixturePath("dv_ntsc.avi"))}));
         COleDataObject data;
         data.Attach(static_cast<IDataObject*>(source.GetInterface(&IID_IDataObject)), FALSE);
         ASSERT_EQ(chapters->OnDrop(&data, DROPEFFECT_COPY, CPoint(5, 40)), 1);
@@ -833,7 +834,8 @@ TEST_F(MovieCapturePageTest, AMediaServerItemsPasswordReachesNoLogOrFile) {
     std::vector<UiBoxInfo> boxes;
     {
         UiScript script(m_session);
-        script.Call([&] { m_page->ImportPickedMedia(); })
+        script
+            .Call([&] { m_page->ImportPickedMedia(); })
             // The server is not there: the download under its progress dialog fails.
             .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
             .Call([] {})
@@ -843,7 +845,8 @@ TEST_F(MovieCapturePageTest, AMediaServerItemsPasswordReachesNoLogOrFile) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, Res(45082).Str());
     EXPECT_EQ(LogText().find("pa55-Wyrm"), std::string::npos);
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::getenv("VELMORA_REGISTRY_DIR"))) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::getenv("VELMORA_REGISTRY_DIR"))) {
         if (entry.is_regular_file()) {
             EXPECT_EQ(PagesTesting::ReadText(entry.path().string()).find("pa55-Wyrm"), std::string::npos)
                 << entry.path();
@@ -1128,12 +1131,15 @@ TEST_F(MovieCapturePageTest, TheTvSchedulesAnswersRefuseOrWarnAndAManualStartAsk
         UINT text;
         bool recording;
     };
-    for (const Case& each : {Case{2, false, 45087, false}, Case{3, true, 45088, false}, Case{2, true, 45059, true}}) {
+    for (const Case& each :
+         {Case{2, false, 45087, false}, Case{3, true, 45088, false}, Case{2, true, 45059, true}}) {
         SCOPED_TRACE(std::to_string(each.answer) + (each.manual ? " manual" : " automatic"));
         Os::RegistryKey key;
-        ASSERT_EQ(Os::RegistryKey::Create(Os::RegistryHive::CurrentUser, schedule, key), Os::RegistryStatus::Success);
+        ASSERT_EQ(Os::RegistryKey::Create(Os::RegistryHive::CurrentUser, schedule, key),
+                  Os::RegistryStatus::Success);
         key.SetDword(u"Answer", each.answer);
-        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(each.manual ? FALSE : TRUE);
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))
+            ->SetCheck(each.manual ? FALSE : TRUE);
         m_page->OnCaptureMethodChanged();
         std::vector<UiBoxInfo> boxes;
         {

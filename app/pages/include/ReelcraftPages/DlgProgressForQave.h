@@ -187,6 +187,14 @@ protected:
     // A stored wave target rewritten as a WAV file of its format.
     void WrapWaveFile(const CString& target);
     void Post(UINT message, WPARAM wParam = 0);
+    // The end report of a copy: 1538 for a cancelled copy, else 1541 with its status.
+    void PostCopyEnd(unsigned long status);
+    // The last target goes from the result (its copy failed or was cancelled); the next step follows.
+    void DropLastTarget();
+    // The running copy stopped and its target left out of the result.
+    void GiveUpRunningCopy();
+    // A new message line, shown by the dialog's own thread while it is enabled.
+    static void ChangeMessage(CWnd& dialog, CString& stored, const CString& text);
     void SetWindow(HWND window) { m_window = window; }
     // The reports of an open context, on the picker's thread.
     virtual void OnCopyNotify(CopyContext& context, unsigned long code, unsigned long value) = 0;
