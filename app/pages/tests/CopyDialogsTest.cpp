@@ -210,6 +210,25 @@ TEST_F(CopyDialogsTest, CancelClosesTheFirstDialogAtOnceAndLaterReportsAreDroppe
     items.Report(0, 103, 0);
     UiTestSession::Pump();
 
+    // Enter reaches the base dialog while an item is copied: the copy stops and is no result.
+    ScriptedItems entered;
+    entered.items.push_back(ServerMovie(u"done.mpg"));
+    entered.items.push_back(ServerMovie(u"held.mpg", ScriptedItems::Copying::Held));
+    DlgProgressForQave closing(entered, false, nullptr);
+    UiScript enter(m_session);
+    enter
+        .Call([&] {
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return entered.targets.size() == 2; }));
+            closing.PostMessage(WM_COMMAND, IDOK, 0);
+        })
+        .Call([] {})
+        .Run([&] { result = closing.DoModal(); });
+    entered.Join();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(entered.cancelled, (std::vector<size_t>{1}));
+    ASSERT_EQ(closing.copiedFiles.size(), 1u);
+    EXPECT_EQ(CopyText8(closing.copiedFiles[0]), entered.targets[0]);
+
     // Without items the first dialog waits for the user; the second ends at once on Cancel.
     ScriptedItems none;
     DlgProgressForQave empty(none, false, nullptr);
