@@ -6,6 +6,7 @@
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/DlgLoadHdvDataFromDisc.h"
 #include "ReelcraftPages/FitSizeToBox.h"
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 #include "AnalogRecordingLength.h"
 
 #include "ReelcraftShell/DnDListViews.h"
@@ -127,8 +128,9 @@ CUxItem* RlqUxMovieCapturePanel::FindUx(LPCTSTR name) const {
     return dynamic_cast<CUxItem*>(Find(name));
 }
 
-CUxItemListView* RlqUxMovieCapturePanel::ChapterList() const {
-    return dynamic_cast<CUxItemListView*>(Find(u"MovieCapture_MovieChapterListView", u"CUxItemListView"));
+RlqUxMovieEditChapterListView* RlqUxMovieCapturePanel::ChapterList() const {
+    return dynamic_cast<RlqUxMovieEditChapterListView*>(
+        Find(u"MovieCapture_MovieChapterListView", u"RlqUxMovieEditChapterListView"));
 }
 
 CUxItemListView* RlqUxMovieCapturePanel::FolderList() const {
@@ -633,6 +635,7 @@ void RlqUxMovieCapturePanel::update(QelObservable& observable, void* record) {
         } else if (kind == COMMAND_RESULT_FAILED && error == 420001) {
             errorFiles = clipResult->GetErrorFileList();
             if (m_collectFailedFiles) {
+                std::lock_guard<std::mutex> hold(m_collectLock);
                 const LErrorFileList& failed = clipResult->GetErrorFileList();
                 for (unsigned i = 0; i < failed.GetCount(); ++i) {
                     m_collectedFailedFiles.AddErrorFile(failed.GetFilePath(i), failed.GetErrorCode(i));
@@ -686,6 +689,12 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_CAPTURE_FAILED:
         OnCaptureFailed();
+        return 0;
+    case WM_FILES_DROPPED:
+        OnFilesDropped();
+        return 0;
+    case WM_CAPSULES_DROPPED:
+        OnVideoCapsulesDropped();
         return 0;
     case WM_CAMCORDER_STATE:
     case WM_ANALOG_STATE:
@@ -1384,25 +1393,6 @@ void RlqUxMovieCapturePanel::OnImportFromFile() {
         app->BeginWaitCursor();
     }
     Enable(u"MovieCapture_ImportFromFileButton", false);
-}
-
-bool RlqUxMovieCapturePanel::RunMoviePicker() {
-    // The picker's selection window is not part of this build: nothing is picked.
-    return false;
-}
-
-void RlqUxMovieCapturePanel::ImportPickedMedia() {
-    if (CWinApp* app = AfxGetApp()) {
-        app->RestoreWaitCursor();
-        app->EndWaitCursor();
-    }
-    Enable(u"MovieCapture_ImportFromFileButton", true);
-    RunMoviePicker();
-    // The choice of media ends as after Cancel, and the editing of movies goes on.
-    if (ILDiscFlowKeeper* facade = Facade()) {
-        facade->EndChoosingMedia();
-        facade->StartEditingMovie();
-    }
 }
 
 // ---- loading from a disc
