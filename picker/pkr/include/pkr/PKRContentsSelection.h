@@ -5,6 +5,7 @@
 
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
+#include "os/Win32Types.h"
 #include "pkr/PKRContents.h"
 #include "pkr/PKRFilterEntries.h"
 #include "pkr/PKRUIProperty.h"
