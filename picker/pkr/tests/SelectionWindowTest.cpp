@@ -179,7 +179,18 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     manager->GetSelectedUrls(&chosen);
     EXPECT_EQ(chosen, (std::vector<std::u16string>{std::u16string(kBox) + u"a.jpg", std::u16string(kBox) + u"b.jpg"}));
     // The cells glide in, the tabs and the status line settle on the clock.
-    for (int tick = 0; tick < 60; ++tick) {
+    auto placed = [&] {
+        for (UIListCell* cell : inner->GetCells()) {
+            const RECT now = cell->GetCellRect();
+            const RECT target = cell->GetTargetRect();
+            if (!EqualRect(&now, &target)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(Settle(placed));
+    for (int tick = 0; tick < 30; ++tick) {
         session.Advance(33);
         UiTestSession::Pump();
     }
