@@ -21,6 +21,7 @@
 #include "browser/PKRNames.h"
 #include "browser/UIContentsSelectionDialog.h"
 #include "controls/PKRFlatButton.h"
+#include "controls/UIComboBox.h"
 #include "controls/UIListViewCtrl.h"
 #include "pkr/PKRContentsSelection.h"
 #include "sources/PKRContentsManager.h"
@@ -31,6 +32,7 @@
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
+#include "UiRuntime/Rect.h"
 #include "UiRuntime/Window.h"
 #include "os/DriveMap.h"
 #include "os/GlobalMemory.h"
@@ -41,6 +43,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,7 +56,11 @@ constexpr const char16_t* kTitle = u"Choose the clips";
 
 class FixedDrives : public Os::DriveTableSource {
 public:
-    std::vector<Os::DriveEntry> Drives() override { return drives; }
+    std::vector<Os::DriveEntry> Drives() override {
+        std::lock_guard<std::mutex> guard(lock);
+        return drives;
+    }
+    std::mutex lock;
     std::vector<Os::DriveEntry> drives;
 };
 
@@ -131,7 +138,25 @@ bool SettleUntil(UiTestSession& session, const std::function<bool()>& done) {
 
 // The cells settle in their places (they glide in on the list's ticks).
 void LetCellsSettle(UiTestSession& session) {
-    for (int i = 0; i < 60; ++i) {
+    auto placed = [] {
+        ContentsSelectionWnd* window = FindSelectionWnd();
+        if (window == nullptr) {
+            return true;
+        }
+        for (UIListCell* cell : window->GetListView()->GetInnerWindow()->GetCells()) {
+            const RECT now = cell->GetCellRect();
+            const RECT target = cell->GetTargetRect();
+            if (!EqualRect(&now, &target)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int i = 0; i < 600 && !placed(); ++i) {
+        session.Advance(33);
+        UiTestSession::Pump();
+    }
+    for (int i = 0; i < 30; ++i) {
         session.Advance(33);
         UiTestSession::Pump();
     }
@@ -192,7 +217,9 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
     script.Call([&] {
         timedOut = !SettleUntil(session, [] {
             ContentsSelectionWnd* window = FindSelectionWnd();
-            return window && window->GetLastStatus() == 7 && window->QueuedNotifications() == 0;
+            // Read (7), or refused (6: a drive without a disc, say).
+            return window && (window->GetLastStatus() == 7 || window->GetLastStatus() == 6) &&
+                   window->QueuedNotifications() == 0;
         });
         LetCellsSettle(session);
         ContentsSelectionWnd* window = FindSelectionWnd();
@@ -204,6 +231,32 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
         }
         if (timedOut || window == nullptr) {
             return;
+        }
+        for (const Os::DriveEntry& insert : options.inserts) {
+            [&drives, insert, &session] {
+                std::unique_lock<std::mutex> guard(drives.lock);
+                for (Os::DriveEntry& drive : drives.drives) {
+                    if (drive.letter == insert.letter) {
+                        drive.mountPoint = insert.mountPoint;
+                        drive.label = insert.label;
+                    }
+                }
+                guard.unlock();
+                // The runtime looks at the drives once a second and tells the windows.
+                session.Advance(1100);
+                UiTestSession::Pump();
+                const bool listed = SettleUntil(session, [] {
+                    ContentsSelectionWnd* shown = FindSelectionWnd();
+                    return shown && shown->GetLastStatus() == 7 && shown->QueuedNotifications() == 0 &&
+                           shown->GetListView()->GetCount() > 0;
+                });
+                if (std::getenv("PICKER_DIALOG_TRACE")) {
+                    ContentsSelectionWnd* shown = FindSelectionWnd();
+                    std::fprintf(stderr, "inserted: listed %d status %d count %d\n", listed ? 1 : 0,
+                                 shown ? shown->GetLastStatus() : -1, shown ? shown->GetListView()->GetCount() : -1);
+                }
+                LetCellsSettle(session);
+            }();
         }
         UIListViewWnd* inner = window->GetListView()->GetInnerWindow();
         bool first = true;
@@ -267,25 +320,6 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
                 }
             });
         }
-        for (const Os::DriveEntry& insert : options.inserts) {
-            script.Call([&drives, insert, &session] {
-                for (Os::DriveEntry& drive : drives.drives) {
-                    if (drive.letter == insert.letter) {
-                        drive.mountPoint = insert.mountPoint;
-                        drive.label = insert.label;
-                    }
-                }
-                // The runtime looks at the drives once a second and tells the windows.
-                session.Advance(1100);
-                UiTestSession::Pump();
-                SettleUntil(session, [] {
-                    ContentsSelectionWnd* shown = FindSelectionWnd();
-                    return shown && shown->GetLastStatus() == 7 && shown->QueuedNotifications() == 0 &&
-                           shown->GetListView()->GetCount() > 0;
-                });
-                LetCellsSettle(session);
-            });
-        }
         if (options.autoplay) {
             script.Call([] {
                 const LRESULT answer =
@@ -300,6 +334,18 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
             script.Call([&session, path = options.snapshot] {
                 LetCellsSettle(session);
                 UiTestSession::Pump();
+                if (std::getenv("PICKER_DIALOG_TRACE")) {
+                    if (auto* vob = dynamic_cast<VOBSelectionWnd*>(FindSelectionWnd())) {
+                        UIComboBox* combo = vob->GetDriveCombo();
+                        CString text;
+                        if (combo->GetCurSel() >= 0) {
+                            combo->GetLBText(combo->GetCurSel(), text);
+                        }
+                        std::fprintf(stderr, "drives %d chosen %d enabled %d text %s\n", combo->GetCount(),
+                                     combo->GetCurSel(), combo->IsWindowEnabled() ? 1 : 0,
+                                     Os::Utf16ToUtf8(text.GetString()).c_str());
+                    }
+                }
                 if (!SnapshotWindow(FindDialog(), Os::Utf8ToUtf16(path).c_str())) {
                     std::fprintf(stderr, "picker_dialog: no snapshot written\n");
                 }

@@ -205,7 +205,11 @@ void ContentsSelectionWnd::LayoutControls() {
     if (m_filterCombo) {
         const int comboWidth = std::max(155, width - 120 - used);
         const int leftmost = client.right - used;
-        MoveChild(m_filterCombo.get(), leftmost - 10 - comboWidth, bottom - kBottomRow, comboWidth, 100);
+        // The combo keeps its height (its field's, with the list below it when open).
+        RECT combo{};
+        m_filterCombo->GetWindowRect(&combo);
+        MoveChild(m_filterCombo.get(), leftmost - 10 - comboWidth, bottom - kBottomRow, comboWidth,
+                  combo.bottom - combo.top);
     }
     MoveChild(m_status.get(), client.left, bottom - kStatusHeight, width, kStatusHeight);
 }
@@ -578,7 +582,6 @@ int ContentsSelectionWnd::OnCreateWindow() {
         m_filterCombo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, RECT{0, 0, 155, 100}, this,
                               kFilterId);
         m_filterCombo->SendMessage(WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
-        m_filterCombo->SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 100);
     }
     m_status = std::make_unique<UIStatusWnd>();
     m_status->Create(RECT{0, 0, 100, kStatusHeight}, this, kStatusId);

@@ -92,7 +92,7 @@ void VOBSelectionWnd::LayoutControls() {
     if (m_driveCombo && m_driveCombo->GetSafeHwnd()) {
         RECT combo{};
         m_driveCombo->GetWindowRect(&combo);
-        move(m_driveCombo.get(), client.left + m_captionRect.right + 10, 3, combo.right - combo.left, 100);
+        move(m_driveCombo.get(), client.left + m_captionRect.right + 10, 3, combo.right - combo.left, combo.bottom - combo.top);
     }
     move(m_status.get(), client.left, bottom - kStatusHeight, client.right - client.left, kStatusHeight);
 }
@@ -144,7 +144,6 @@ int VOBSelectionWnd::OnCreateVob() {
                          kDriveId);
     m_driveCombo->SendMessage(WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()),
                               0);
-    m_driveCombo->SendMessage(CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 100);
     m_driveCombo->EnableWindow(FALSE);
     m_status = std::make_unique<UIStatusWnd>();
     m_status->Create(RECT{0, 0, 100, kStatusHeight}, this, kStatusId);
@@ -260,6 +259,7 @@ void VOBSelectionWnd::ReadDiscKind(const std::u16string& driveUrl) {
 }
 
 void VOBSelectionWnd::OnDeviceChange(WPARAM event, LPARAM data) {
+
     if ((event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE) || data == 0) {
         return;
     }
