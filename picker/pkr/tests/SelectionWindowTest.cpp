@@ -204,5 +204,44 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     EXPECT_GT(dialog->GetWindowRect().right, dialog->GetWindowRect().left) << "its last rectangle kept";
 }
 
+// The owner of a modeless picker: what it heard and whether the picker's window was still there.
+class HearingOwner : public CWnd {
+public:
+    std::vector<std::pair<UINT, bool>> heard;
+    UIContentsSelectionDialog* dialog = nullptr;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= 0xC000) {
+            heard.emplace_back(message, dialog && dialog->GetSafeHwnd());
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(SelectionWindowTest, AModelessOkTellsTheOwnerOnceAfterTheWindowHasGone) {
+    HearingOwner owner;
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, u"owner", WS_OVERLAPPED, RECT{0, 0, 50, 50}, nullptr, 0));
+    manager->SetUITreePath(kBox);
+    dialog = std::make_unique<UIContentsSelectionDialog>(&owner);
+    owner.dialog = dialog.get();
+    ASSERT_TRUE(dialog->CreateModeless(&owner));
+    ContentsSelectionWnd* window = dialog->GetSelectionWnd();
+    ASSERT_TRUE(Settle([&] { return window->GetLastStatus() == 7 && window->GetListView()->GetCount() == 2; }));
+    window->GetListView()->SelectAll();
+    window->SendMessage(WM_COMMAND, 0, static_cast<LPARAM>(window->GetOkButton()->GetSafeHwnd().Value()));
+    UiTestSession::Pump();
+    UiTestSession::Pump();
+    EXPECT_FALSE(dialog->GetSafeHwnd());
+    ASSERT_EQ(owner.heard.size(), 1u);
+    EXPECT_EQ(owner.heard[0].first, RegisterWindowMessageW(u"ContentsSelectedOK"));
+    EXPECT_FALSE(owner.heard[0].second) << "sent after the window was destroyed";
+    std::vector<std::u16string> chosen;
+    manager->GetSelectedUrls(&chosen);
+    EXPECT_EQ(chosen.size(), 2u);
+    owner.DestroyWindow();
+}
+
 } // namespace
 } // namespace Velmora
