@@ -17,6 +17,7 @@
 // the owner heard and "exists N"; --vob "media URL"; --autoplay "autoplay N", what the DVD title
 // picker answers "QueryCancelAutoPlay". A file URL given to --start is used as the explorer's URL.
 // Exit status: 0 done, 1 bad arguments, 2 the folder was not read within a minute.
+#include "PickerDrives.h"
 #include "browser/ContentsSelectionWnd.h"
 #include "browser/PKRNames.h"
 #include "browser/UIContentsSelectionDialog.h"
@@ -53,44 +54,6 @@ using namespace Velmora;
 namespace {
 
 constexpr const char16_t* kTitle = u"Choose the clips";
-
-class FixedDrives : public Os::DriveTableSource {
-public:
-    std::vector<Os::DriveEntry> Drives() override {
-        std::lock_guard<std::mutex> guard(lock);
-        return drives;
-    }
-    std::mutex lock;
-    std::vector<Os::DriveEntry> drives;
-};
-
-bool ParseDrive(const std::string& text, Os::DriveEntry& drive) {
-    if (text.size() < 3 || text[1] != ':' || text[2] != '=') {
-        return false;
-    }
-    drive.letter = static_cast<char16_t>(std::toupper(static_cast<unsigned char>(text[0])));
-    std::vector<std::string> parts;
-    size_t at = 3;
-    for (size_t comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1) {
-        parts.push_back(text.substr(at, comma - at));
-    }
-    parts.push_back(text.substr(at));
-    drive.mountPoint = Os::Utf8ToUtf16(parts[0]);
-    for (size_t i = 1; i < parts.size(); ++i) {
-        if (parts[i] == "fixed") {
-            drive.kind = Os::DriveEntry::Kind::Fixed;
-        } else if (parts[i] == "removable") {
-            drive.kind = Os::DriveEntry::Kind::Removable;
-        } else if (parts[i] == "cdrom") {
-            drive.kind = Os::DriveEntry::Kind::Optical;
-        } else if (parts[i].rfind("label=", 0) == 0) {
-            drive.label = Os::Utf8ToUtf16(parts[i].substr(6));
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The owner of a modeless picker: it notes the registered messages it hears.
 class OwnerWindow : public CWnd {
@@ -253,7 +216,8 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
                 if (std::getenv("PICKER_DIALOG_TRACE")) {
                     ContentsSelectionWnd* shown = FindSelectionWnd();
                     std::fprintf(stderr, "inserted: listed %d status %d count %d\n", listed ? 1 : 0,
-                                 shown ? shown->GetLastStatus() : -1, shown ? shown->GetListView()->GetCount() : -1);
+                                 shown ? shown->GetLastStatus() : -1,
+                                 shown ? shown->GetListView()->GetCount() : -1);
                 }
                 LetCellsSettle(session);
             }();
@@ -269,9 +233,9 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
                 const RECT rect = cell->GetContentRect();
                 if (std::getenv("PICKER_DIALOG_TRACE")) {
                     const RECT c = cell->GetCellRect();
-                    std::fprintf(stderr, "cell %ld %ld %ld %ld content %ld %ld %ld %ld\n", long(c.left), long(c.top),
-                                 long(c.right), long(c.bottom), long(rect.left), long(rect.top), long(rect.right),
-                                 long(rect.bottom));
+                    std::fprintf(stderr, "cell %ld %ld %ld %ld content %ld %ld %ld %ld\n", long(c.left),
+                                 long(c.top), long(c.right), long(c.bottom), long(rect.left), long(rect.top),
+                                 long(rect.right), long(rect.bottom));
                 }
                 const int x = (rect.left + rect.right) / 2, y = (rect.top + rect.bottom) / 2;
                 if (!first) {
@@ -359,14 +323,14 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
             }
             if (press == "close") {
                 auto* frame = dynamic_cast<UIDialog*>(CWnd::FromHandlePermanent(dialog));
-                RECT window{};
-                GetWindowRect(dialog, &window);
+                RECT outer{};
+                GetWindowRect(dialog, &outer);
                 POINT origin{0, 0};
                 ClientToScreen(dialog, &origin);
                 for (const UIDialog::CaptionButton& button : frame->CaptionButtons()) {
                     if (button.hit == HTCLOSE) {
-                        const int x = window.left + (button.rect.left + button.rect.right) / 2 - origin.x;
-                        const int y = window.top + (button.rect.top + button.rect.bottom) / 2 - origin.y;
+                        const int x = outer.left + (button.rect.left + button.rect.right) / 2 - origin.x;
+                        const int y = outer.top + (button.rect.top + button.rect.bottom) / 2 - origin.y;
                         script.Click(dialog, x, y);
                     }
                 }
@@ -381,11 +345,11 @@ void AddSteps(UiScript& script, UiTestSession& session, const Options& options, 
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: picker_dialog [--drive L:=FOLDER[,kind][,label=TEXT]]... [--start URL] [--plural N]\n"
-                 "         [--policy HEX] [--rect L,T,R,B] [--modeless] [--select NAME]... [--drag]\n"
-                 "         [--drop 0|ctrl|shift PATH...] [--key enter] [--press ok|cancel|close]\n"
-                 "         [--snapshot PNG] [--vob] [--autoplay] [--insert L:=FOLDER]\n");
+    std::fprintf(
+        stderr, "usage: picker_dialog [--drive L:=FOLDER[,kind][,label=TEXT]]... [--start URL] [--plural N]\n"
+                "         [--policy HEX] [--rect L,T,R,B] [--modeless] [--select NAME]... [--drag]\n"
+                "         [--drop 0|ctrl|shift PATH...] [--key enter] [--press ok|cancel|close]\n"
+                "         [--snapshot PNG] [--vob] [--autoplay] [--insert L:=FOLDER]\n");
     return 1;
 }
 
@@ -421,7 +385,8 @@ int main(int argc, char** argv) {
         } else if (arg == "--policy" && more) {
             policy = std::strtol(argv[++i], nullptr, 16);
         } else if (arg == "--rect" && more) {
-            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &rect.left, &rect.top, &rect.right, &rect.bottom) != 4) {
+            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &rect.left, &rect.top, &rect.right, &rect.bottom) !=
+                4) {
                 return Usage();
             }
         } else if (arg == "--modeless") {

@@ -5,22 +5,8 @@
 # -DDIALOG=<picker_dialog> -DWORK=<scratch folder>
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/c ${WORK}/empty)
-foreach(title 1 2)
-  execute_process(COMMAND ffmpeg -y -v error -nostdin -f lavfi -i testsrc2=size=720x480:rate=30000/1001:duration=1
-                          -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1
-                          -target ntsc-dvd -aspect 4:3 -threads 1 ${WORK}/title${title}.mpg
-                  RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 60)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "ffmpeg failed: ${err}")
-  endif()
-endforeach()
-file(WRITE ${WORK}/dvd.xml "<dvdauthor>\n  <vmgm/>\n  <titleset>\n    <titles>\n      <pgc><vob file=\"${WORK}/title1.mpg\"/></pgc>\n      <pgc><vob file=\"${WORK}/title2.mpg\"/></pgc>\n    </titles>\n  </titleset>\n</dvdauthor>\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env VIDEO_FORMAT=NTSC dvdauthor -o ${WORK}/disc -x ${WORK}/dvd.xml
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 60)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "dvdauthor failed: ${log}")
-endif()
-file(REMOVE ${WORK}/title1.mpg ${WORK}/title2.mpg)
+include(${CMAKE_CURRENT_LIST_DIR}/SmallDvd.cmake)
+small_dvd(${WORK} ${WORK}/disc)
 
 function(run_dialog name)
   execute_process(COMMAND ${DIALOG} --vob ${ARGN} WORKING_DIRECTORY ${WORK}

@@ -177,7 +177,8 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     EXPECT_FALSE(window->GetSelectAllButton()->IsButtonEnabled()) << "2 of 2 chosen";
     std::vector<std::u16string> chosen;
     manager->GetSelectedUrls(&chosen);
-    EXPECT_EQ(chosen, (std::vector<std::u16string>{std::u16string(kBox) + u"a.jpg", std::u16string(kBox) + u"b.jpg"}));
+    EXPECT_EQ(chosen, (std::vector<std::u16string>{std::u16string(kBox) + u"a.jpg",
+                                                   std::u16string(kBox) + u"b.jpg"}));
     // The cells glide in, the tabs and the status line settle on the clock.
     auto placed = [&] {
         for (UIListCell* cell : inner->GetCells()) {
@@ -228,7 +229,8 @@ TEST_F(SelectionWindowTest, AModelessOkTellsTheOwnerOnceAfterTheWindowHasGone) {
     owner.dialog = dialog.get();
     ASSERT_TRUE(dialog->CreateModeless(&owner));
     ContentsSelectionWnd* window = dialog->GetSelectionWnd();
-    ASSERT_TRUE(Settle([&] { return window->GetLastStatus() == 7 && window->GetListView()->GetCount() == 2; }));
+    ASSERT_TRUE(
+        Settle([&] { return window->GetLastStatus() == 7 && window->GetListView()->GetCount() == 2; }));
     window->GetListView()->SelectAll();
     window->SendMessage(WM_COMMAND, 0, static_cast<LPARAM>(window->GetOkButton()->GetSafeHwnd().Value()));
     UiTestSession::Pump();

@@ -135,6 +135,8 @@ public:
 protected:
     // Runs `dialog` modally with the resource module in force; the result of DoModal.
     int RunModal(UIContentsSelectionDialog& dialog);
+    // The modal run of a Dialog with pkrRes loaded for it; `disable` the sources turned off first.
+    template <class Dialog> int ShowModal(CWnd* parent, unsigned long disable);
     void Prepare(UIContentsSelectionDialog& dialog) const;
 
     UIContentsSelectionDialog* modeless_ = nullptr;

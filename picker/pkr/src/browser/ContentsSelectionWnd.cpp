@@ -187,7 +187,8 @@ void ContentsSelectionWnd::LayoutControls() {
     int right = client.right - 10;
     int used = 10;
     if (m_cancelButton) {
-        MoveChild(m_cancelButton.get(), right - m_cancelSize.cx, bottom - kBottomRow, m_cancelSize.cx, m_cancelSize.cy);
+        MoveChild(m_cancelButton.get(), right - m_cancelSize.cx, bottom - kBottomRow, m_cancelSize.cx,
+                  m_cancelSize.cy);
         right -= m_cancelSize.cx + 6;
         used += m_cancelSize.cx + 6;
     }
@@ -197,8 +198,8 @@ void ContentsSelectionWnd::LayoutControls() {
         used += m_okSize.cx + 15;
     }
     if (m_selectAllButton) {
-        MoveChild(m_selectAllButton.get(), right - m_selectAllSize.cx, bottom - kBottomRow, m_selectAllSize.cx,
-                  m_selectAllSize.cy);
+        MoveChild(m_selectAllButton.get(), right - m_selectAllSize.cx, bottom - kBottomRow,
+                  m_selectAllSize.cx, m_selectAllSize.cy);
         right -= m_selectAllSize.cx;
         used += m_selectAllSize.cx;
     }
@@ -241,8 +242,8 @@ void ContentsSelectionWnd::Navigate(const char16_t* url, bool addToHistory, bool
         }
     };
     const bool underExplorer = StartsWith(current, u"expl:///");
-    const bool underVideo =
-        StartsWith(current, u"hb:///") || StartsWith(current, u"mcertv:///") || StartsWith(current, u"nvrc:///");
+    const bool underVideo = StartsWith(current, u"hb:///") || StartsWith(current, u"mcertv:///") ||
+                            StartsWith(current, u"nvrc:///");
     if (underExplorer) {
         clear(m_cameraTree.get());
         clear(m_serverTree.get());
@@ -331,8 +332,10 @@ void ContentsSelectionWnd::ApplyColumns(const PKRUIProperty* bag) {
         }
     } else {
         columns->AddColumn(UIHeaderColumn(static_cast<uint32_t>(PKRPropertyId::Title), 188, nameCaption, 1));
-        columns->AddColumn(UIHeaderColumn(static_cast<uint32_t>(PKRPropertyId::SizeBytes), 70, ResourceText(10034), 2));
-        columns->AddColumn(UIHeaderColumn(static_cast<uint32_t>(PKRPropertyId::TypeText), 100, ResourceText(10035), 1));
+        columns->AddColumn(
+            UIHeaderColumn(static_cast<uint32_t>(PKRPropertyId::SizeBytes), 70, ResourceText(10034), 2));
+        columns->AddColumn(
+            UIHeaderColumn(static_cast<uint32_t>(PKRPropertyId::TypeText), 100, ResourceText(10035), 1));
         columns->AddColumn(
             UIHeaderColumn(static_cast<uint32_t>(PKRPropertyId::CreationTime), 100, ResourceText(10036), 1));
     }
@@ -543,7 +546,8 @@ int ContentsSelectionWnd::OnCreateWindow() {
     for (const std::u16string& root : roots) {
         explorer = explorer || Contains(root, u"expl:///");
         server = server || Contains(root, u"qs://");
-        video = video || Contains(root, u"hb:///") || Contains(root, u"mcertv:///") || Contains(root, u"nvrc:///");
+        video = video || Contains(root, u"hb:///") || Contains(root, u"mcertv:///") ||
+                Contains(root, u"nvrc:///");
     }
     const COLORREF white = SchemeColour(u"CR_BASIC_WHITE");
     m_categoryList = std::make_unique<UICategoryList>();
@@ -579,9 +583,10 @@ int ContentsSelectionWnd::OnCreateWindow() {
     m_header->Create(RECT{0, 0, kCategoryWidth, kCategoryHeight}, this, kHeaderId);
     if (explorer) {
         m_filterCombo = std::make_unique<UIComboBox>();
-        m_filterCombo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, RECT{0, 0, 155, 100}, this,
-                              kFilterId);
-        m_filterCombo->SendMessage(WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
+        m_filterCombo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, RECT{0, 0, 155, 100},
+                              this, kFilterId);
+        m_filterCombo->SendMessage(
+            WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
     }
     m_status = std::make_unique<UIStatusWnd>();
     m_status->Create(RECT{0, 0, 100, kStatusHeight}, this, kStatusId);
@@ -642,7 +647,8 @@ void ContentsSelectionWnd::CreateListView() {
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
     const bool single = manager->GetPluralSelection() == 1;
     const bool drag = manager->GetDragAndDropPolicy() != 0;
-    m_listView = std::make_unique<UIListViewCtrl>(SchemeColour(u"CR_BASIC_WHITE"), 0, drag ? 1 : 0, single ? 1 : 0);
+    m_listView =
+        std::make_unique<UIListViewCtrl>(SchemeColour(u"CR_BASIC_WHITE"), 0, drag ? 1 : 0, single ? 1 : 0);
     m_listView->Create(RECT{0, 0, 200, 200}, this, kListId);
     m_listView->SetSortMode(kPKRSortByProperty, false);
     delete m_listView->SetItemProvider(new PKRRowFactory());
@@ -703,10 +709,13 @@ void ContentsSelectionWnd::OnDestroyWindow() {
 }
 
 void ContentsSelectionWnd::Paint(HDC target) {
+    PKRMemDC dc(target);
+    PaintFrame(dc.GetSafeHdc());
+}
+
+void ContentsSelectionWnd::PaintFrame(HDC draw) {
     RECT client{};
     GetClientRect(&client);
-    PKRMemDC dc(target);
-    HDC draw = dc.GetSafeHdc();
     auto fill = [&](const RECT& rect, const char16_t* colour) {
         HBRUSH brush = CreateSolidBrush(SchemeColour(colour));
         FillRect(draw, &rect, brush);
@@ -727,6 +736,14 @@ void ContentsSelectionWnd::Paint(HDC target) {
             fill(RECT{x, client.bottom - 49, x + 1, client.bottom - 31}, u"CR_FRAME_BK");
         }
     }
+}
+
+COLORREF ContentsSelectionWnd::Colour(const char16_t* name) {
+    return SchemeColour(name);
+}
+
+std::u16string ContentsSelectionWnd::Text(UINT id) {
+    return ResourceText(id);
 }
 
 void ContentsSelectionWnd::OnStart() {

@@ -52,7 +52,10 @@ private:
     PKRViewItemList m_list;
 };
 
-class ContentsSelectionWnd : public CWnd, public PKRContentsObserver, public UIStatusOwner, public IUIDropSink {
+class ContentsSelectionWnd : public CWnd,
+                             public PKRContentsObserver,
+                             public UIStatusOwner,
+                             public IUIDropSink {
     DECLARE_DYNAMIC(ContentsSelectionWnd)
 public:
     // Messages of the window.
@@ -127,6 +130,12 @@ protected:
     int OnCreateWindow();
     void OnDestroyWindow();
     void Paint(HDC dc);
+    // The dialog's ground, the white band above the status line with its edge and, with a select-all
+    // button, the separator of the bottom row.
+    void PaintFrame(HDC dc);
+    static COLORREF Colour(const char16_t* name);
+    // A text of the resource module.
+    static std::u16string Text(UINT id);
     // The list view, the shared part of both windows' creation.
     void CreateListView();
     // A text button of the bottom row (disabled colours, sized to its caption).

@@ -37,7 +37,8 @@ PKRContentsSelectionComponent::PKRContentsSelectionComponent(unsigned long conte
 PKRContentsSelectionComponent::PKRContentsSelectionComponent(const PKRContentsSelectionComponent& other)
     : selected_(other.selected_) {}
 
-PKRContentsSelectionComponent& PKRContentsSelectionComponent::operator=(const PKRContentsSelectionComponent& other) {
+PKRContentsSelectionComponent&
+PKRContentsSelectionComponent::operator=(const PKRContentsSelectionComponent& other) {
     if (this != &other) {
         selected_ = other.selected_;
     }
@@ -256,7 +257,8 @@ RECT FittedRect(const RECT& rect) {
     if (!PKRGetPrimaryMonitorInfo(&primary)) {
         return rect;
     }
-    return PKRFitWindowRect(rect, primary.rect.right - primary.rect.left, primary.rect.bottom - primary.rect.top);
+    return PKRFitWindowRect(rect, primary.rect.right - primary.rect.left,
+                            primary.rect.bottom - primary.rect.top);
 }
 
 bool IsEmptyRect(const RECT& rect) {
@@ -281,6 +283,10 @@ int PKRContentsSelectionDialog::RunModal(UIContentsSelectionDialog& dialog) {
 }
 
 int PKRContentsSelectionDialog::DoModal(CWnd* parent) {
+    return ShowModal<UIContentsSelectionDialog>(parent, 0);
+}
+
+template <class Dialog> int PKRContentsSelectionDialog::ShowModal(CWnd* parent, unsigned long disable) {
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     HMODULE module = PKRLoadResourceModule(u"pkrRes");
     if (module == nullptr) {
@@ -290,7 +296,10 @@ int PKRContentsSelectionDialog::DoModal(CWnd* parent) {
     {
         PKRResourceScope scope(module);
         TResource::PushResource(module);
-        UIContentsSelectionDialog dialog(parent);
+        Dialog dialog(parent);
+        if (disable != 0) {
+            DisableDataBase(disable);
+        }
         result = RunModal(dialog);
         TResource::PopResource();
     }
@@ -353,7 +362,8 @@ BOOL PKRContentsSelectionDialog::ShowWindow(int command) {
 }
 
 BOOL PKRContentsSelectionDialog::SetForegroundWindow() {
-    return modeless_ && modeless_->GetSafeHwnd() ? ::Velmora::SetForegroundWindow(modeless_->GetSafeHwnd()) : FALSE;
+    return modeless_ && modeless_->GetSafeHwnd() ? ::Velmora::SetForegroundWindow(modeless_->GetSafeHwnd())
+                                                 : FALSE;
 }
 
 BOOL PKRContentsSelectionDialog::IsWindowExist() const {
@@ -361,27 +371,14 @@ BOOL PKRContentsSelectionDialog::IsWindowExist() const {
 }
 
 int PKRVOBSelectionDialog::DoModal(CWnd* parent) {
-    AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    HMODULE module = PKRLoadResourceModule(u"pkrRes");
-    if (module == nullptr) {
-        return -1;
-    }
-    int result = -1;
-    {
-        PKRResourceScope scope(module);
-        TResource::PushResource(module);
-        UIVOBSelectionDialog dialog(parent);
-        DisableDataBase(0xE0F0007F);
-        result = RunModal(dialog);
-        TResource::PopResource();
-    }
-    FreeResourceModule(module);
-    return result;
+    // Every source but the DVD titles goes off while the title picker is open.
+    return ShowModal<UIVOBSelectionDialog>(parent, 0xE0F0007F);
 }
 
 PKRVOBSelectionDialog::PKRVOBSelectionDialog() : PKRVOBSelectionDialog(4) {}
 
-PKRVOBSelectionDialog::PKRVOBSelectionDialog(unsigned long contentsType) : PKRContentsSelectionDialog(contentsType) {
+PKRVOBSelectionDialog::PKRVOBSelectionDialog(unsigned long contentsType)
+    : PKRContentsSelectionDialog(contentsType) {
     DisableDataBase(0xFFFFFFFF);
     EnableDataBase(0x40100080);
 }

@@ -54,8 +54,9 @@ void UIContentsSelectionDialog::End(int result, const char* message) {
     const HWND owner = m_owner ? m_owner->GetSafeHwnd() : HWND();
     DestroyWindow();
     const PKRRegisteredNames& names = PKRGetRegisteredNames();
-    const UINT registered = std::string(message) == "ContentsSelectedOK" ? names.contentsSelectedOK
-                                                                          : names.contentsSelectedWindowDestroy;
+    const UINT registered = std::string(message) == "ContentsSelectedOK"
+                                ? names.contentsSelectedOK
+                                : names.contentsSelectedWindowDestroy;
     if (owner && IsWindow(owner) && registered) {
         SendMessageW(owner, registered, 0, 0);
     }

@@ -26,16 +26,6 @@ namespace {
 
 constexpr int32_t kDiscKindProperty = static_cast<int32_t>(0x8F001770u);
 
-COLORREF VobColour(const char16_t* name) {
-    return PKRColorScheme::GetInstance()->GetColor(name);
-}
-
-std::u16string VobText(UINT id) {
-    CString text;
-    text.LoadString(id);
-    return text.GetString();
-}
-
 bool SameNoCase(const std::u16string& a, const std::u16string& b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
                return std::towupper(x) == std::towupper(y);
@@ -74,7 +64,8 @@ void VOBSelectionWnd::LayoutControls() {
     }
     int right = client.right - 10;
     if (m_cancelButton) {
-        move(m_cancelButton.get(), right - m_cancelSize.cx, bottom - kBottomRow, m_cancelSize.cx, m_cancelSize.cy);
+        move(m_cancelButton.get(), right - m_cancelSize.cx, bottom - kBottomRow, m_cancelSize.cx,
+             m_cancelSize.cy);
         right -= m_cancelSize.cx + 6;
     }
     if (m_okButton) {
@@ -82,7 +73,8 @@ void VOBSelectionWnd::LayoutControls() {
         right -= m_okSize.cx + 17;
     }
     if (m_clearButton) {
-        move(m_clearButton.get(), right - m_clearSize.cx, bottom - kBottomRow, m_clearSize.cx, m_clearSize.cy);
+        move(m_clearButton.get(), right - m_clearSize.cx, bottom - kBottomRow, m_clearSize.cx,
+             m_clearSize.cy);
         right -= m_clearSize.cx + 6;
     }
     if (m_selectAllButton) {
@@ -92,7 +84,8 @@ void VOBSelectionWnd::LayoutControls() {
     if (m_driveCombo && m_driveCombo->GetSafeHwnd()) {
         RECT combo{};
         m_driveCombo->GetWindowRect(&combo);
-        move(m_driveCombo.get(), client.left + m_captionRect.right + 10, 3, combo.right - combo.left, combo.bottom - combo.top);
+        move(m_driveCombo.get(), client.left + m_captionRect.right + 10, 3, combo.right - combo.left,
+             combo.bottom - combo.top);
     }
     move(m_status.get(), client.left, bottom - kStatusHeight, client.right - client.left, kStatusHeight);
 }
@@ -142,12 +135,12 @@ int VOBSelectionWnd::OnCreateVob() {
     m_driveCombo = std::make_unique<UIComboBox>();
     m_driveCombo->Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_DROPDOWNLIST, RECT{0, 3, 300, 103}, this,
                          kDriveId);
-    m_driveCombo->SendMessage(WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()),
-                              0);
+    m_driveCombo->SendMessage(WM_SETFONT,
+                              static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
     m_driveCombo->EnableWindow(FALSE);
     m_status = std::make_unique<UIStatusWnd>();
     m_status->Create(RECT{0, 0, 100, kStatusHeight}, this, kStatusId);
-    m_status->SetBusyLabel(VobText(10511).c_str());
+    m_status->SetBusyLabel(Text(10511).c_str());
     m_selectAllButton = MakeTextButton(10010, m_selectAllSize);
     m_clearSize = m_selectAllSize;
     m_clearButton = MakeTextButton(10013, m_clearSize);
@@ -161,12 +154,12 @@ int VOBSelectionWnd::OnCreateVob() {
     const int32_t metrics[13] = {52, -1, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 1};
     m_paneContainer->SetMetrics(metrics, 0);
     m_paneContainer->SetDefaultPosition(0);
-    m_paneContainer->AddPane(m_listView.get(), UISplitPane::kStretchRight | UISplitPane::kStretchDown, 0, 0, 0, 0,
-                             0, false, VobColour(u"CR_BASIC_WHITE"));
-    m_caption = VobText(10502);
+    m_paneContainer->AddPane(m_listView.get(), UISplitPane::kStretchRight | UISplitPane::kStretchDown, 0, 0,
+                             0, 0, 0, false, Colour(u"CR_BASIC_WHITE"));
+    m_caption = Text(10502);
     const UINT kinds[4] = {20013, 20011, 20012, 10513};
     for (int i = 0; i < 4; ++i) {
-        m_kindTexts[i + 1] = VobText(kinds[i]);
+        m_kindTexts[i + 1] = Text(kinds[i]);
     }
     ApplySettings();
     return 0;
@@ -197,7 +190,7 @@ void VOBSelectionWnd::FillDriveList() {
     const int count = m_driveCombo->GetCount();
     if (count <= 0) {
         if (m_listView) {
-            m_listView->SetMessageText(VobText(10507).c_str());
+            m_listView->SetMessageText(Text(10507).c_str());
         }
         return;
     }
@@ -405,7 +398,7 @@ void VOBSelectionWnd::HandleNotification(const PKRNotification& record) {
                               : record.param == 105 ? 10522
                                                     : 0;
             if (m_listView) {
-                m_listView->SetMessageText(text ? VobText(text).c_str() : u"");
+                m_listView->SetMessageText(text ? Text(text).c_str() : u"");
             }
             m_lastStatus = 6;
             EndWait();
@@ -455,26 +448,7 @@ void VOBSelectionWnd::PaintVob(HDC target) {
     GetClientRect(&client);
     PKRMemDC dc(target);
     HDC draw = dc.GetSafeHdc();
-    auto fill = [&](const RECT& rect, const char16_t* colour) {
-        HBRUSH brush = CreateSolidBrush(VobColour(colour));
-        FillRect(draw, &rect, brush);
-        DeleteObject(HGDIOBJ(brush));
-    };
-    fill(client, u"CR_DIALOG_BASE");
-    if (m_paneContainer && m_paneContainer->GetSafeHwnd() && m_status && m_status->GetSafeHwnd()) {
-        RECT pane{}, status{};
-        m_paneContainer->GetWindowRect(&pane);
-        m_status->GetWindowRect(&status);
-        ScreenToClient(&pane);
-        ScreenToClient(&status);
-        const RECT band{client.left, pane.bottom, client.right, status.top};
-        fill(band, u"CR_BASIC_WHITE");
-        fill(RECT{client.left, band.top, client.right, band.top + 1}, u"CR_FRAME_EDGE");
-        if (m_selectAllButton) {
-            const int x = client.right - (m_cancelSize.cx + m_okSize.cx + 25);
-            fill(RECT{x, client.bottom - 49, x + 1, client.bottom - 31}, u"CR_FRAME_BK");
-        }
-    }
+    PaintFrame(draw);
     HGDIOBJ oldFont = SelectObject(draw, HGDIOBJ(PKRUIFonts::GetInstance()->GetNormalFont()));
     SetBkMode(draw, TRANSPARENT);
     if (m_captionRect.right <= m_captionRect.left) {
@@ -493,7 +467,10 @@ void VOBSelectionWnd::PaintVob(HDC target) {
         DrawTextW(draw, m_kindTexts[m_discKind].c_str(), -1, &box, DT_SINGLELINE | DT_RIGHT);
     }
     SelectObject(draw, oldFont);
-    fill(RECT{0, 25, client.right, 26}, u"CR_BASIC_GRAY");
+    const RECT line{0, 25, client.right, 26};
+    HBRUSH gray = CreateSolidBrush(Colour(u"CR_BASIC_GRAY"));
+    FillRect(draw, &line, gray);
+    DeleteObject(HGDIOBJ(gray));
 }
 
 } // namespace Velmora
