@@ -115,13 +115,17 @@ void LetCellsSettle(UiTestSession& session) {
         }
         return true;
     };
-    for (int i = 0; i < 600 && !placed(); ++i) {
+    // The list's ticks come from a timer thread of the clock: it is given the time to see each step.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!placed() && std::chrono::steady_clock::now() < end) {
         session.Advance(33);
         UiTestSession::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (int i = 0; i < 30; ++i) {
         session.Advance(33);
         UiTestSession::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 }
 

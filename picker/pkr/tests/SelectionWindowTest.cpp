@@ -9,9 +9,11 @@
 #include "controls/PKRFlatButton.h"
 #include "controls/PKRResourceScope.h"
 #include "controls/UICategoryList.h"
+#include "controls/UIExplorerTreeCtrl.h"
 #include "controls/UIListViewCtrl.h"
 #include "sources/PKRContentsManager.h"
 
+#include "Shell/Shell.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Messages.h"
@@ -191,9 +193,24 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
         return true;
     };
     EXPECT_TRUE(Settle(placed));
+    // The folder tree's icons come from its worker thread: the picture waits for the last of them.
+    UIExplorerTreeCtrl* tree = window->GetExplorerTree();
+    auto iconOf = [&](const char16_t* url) {
+        TVITEMW read{};
+        read.mask = TVIF_IMAGE;
+        read.hItem = tree->FindItemByUrl(url);
+        tree->SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+        return read.iImage;
+    };
+    EXPECT_TRUE(Settle([&] {
+        return iconOf(u"expl:///sn:Network/") == SHELL_ICON_NETWORK &&
+               iconOf(u"expl:///sn:Computer/") == SHELL_ICON_COMPUTER &&
+               iconOf(u"expl:///sn:Computer/C:/") == SHELL_ICON_DRIVE;
+    }));
     for (int tick = 0; tick < 30; ++tick) {
         session.Advance(33);
         UiTestSession::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     session.CompareSnapshot(dialog->GetSafeHwnd(), VELMORA_PKR_SNAPSHOTS, "pkr_selection_dialog");
 

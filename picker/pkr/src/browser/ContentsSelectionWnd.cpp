@@ -14,6 +14,7 @@
 #include "controls/UIPopupMenuFactory.h"
 #include "controls/UISourceTreeCtrl.h"
 #include "sources/PKRFilterSet.h"
+#include "sources/PKRPropertySet.h"
 #include "sources/PKRUrl.h"
 
 #include "CommonControls/CommonControlsEx.h"
@@ -71,8 +72,7 @@ std::u16string PathPart(const std::u16string& url) {
 }
 
 bool IsFolderClass(const std::u16string& code) {
-    // Folder-like class codes end in 4 or start with the container digits.
-    return !code.empty() && (code.back() == u'4' || code[0] == u'1' || code[0] == u'2');
+    return PKRIsFolderClassCode(code.c_str()) || PKRIsClassCodeEnding4(code.c_str());
 }
 
 void MoveChild(CWnd* window, int x, int y, int width, int height) {
