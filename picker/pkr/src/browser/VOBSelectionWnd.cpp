@@ -371,21 +371,15 @@ void VOBSelectionWnd::HandleNotification(const PKRNotification& record) {
         break;
     case PKRNotifyReadAgain:
         if (record.param == 100) {
-            std::list<std::u16string> children;
-            manager->GetChildren(&children, record.url.c_str(), false);
-            m_loadedUrls.push_back(record.url);
+            ContentsSelectionWnd::HandleNotification(record);
             return;
         }
         break;
     case PKRNotifyListingStarted:
-        if (current) {
-            if (m_listView) {
-                m_listView->SetMessageText(u"");
-            }
-            m_lastStatus = 4;
-            StartWait();
-            EnableSelectAll(false);
+        if (current && m_listView) {
+            m_listView->SetMessageText(u"");
         }
+        ContentsSelectionWnd::HandleNotification(record);
         return;
     case PKRNotifyChildrenFound:
         ContentsSelectionWnd::HandleNotification(record);
