@@ -32,6 +32,10 @@ if(NOT EXISTS ${WORK}/picker_dialog.png)
   message(FATAL_ERROR "no picture of the dialog")
 endif()
 
+# Enter with a choice made leaves the picker open: the Cancel after it ends it.
+run_dialog(enter --select a.jpg --key enter --press cancel)
+expect("Enter never closes" "result 2\n")
+
 run_dialog(close --press close)
 expect("the caption's close button cancels" "result 2\ntree none\n")
 
