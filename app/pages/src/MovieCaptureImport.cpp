@@ -140,9 +140,10 @@ void RlqUxMovieCapturePanel::ShowRefused(const std::vector<CString>& titles) {
     ShowBox(RefusedText(MostMovieFolders(facade->GetClipKeeper()), titles), MB_OK | MB_ICONWARNING);
 }
 
-bool RlqUxMovieCapturePanel::RunPickerWindow(PKRContentsSelectionDialog&) {
-    // The picker's selection window is not part of this build: nothing is picked.
-    return false;
+bool RlqUxMovieCapturePanel::RunPickerWindow(PKRContentsSelectionDialog& picker) {
+    // The picker's window, modal over the page's items; only OK hands its choice on.
+    CUxStage* stage = GetUxStage();
+    return picker.DoModal(stage ? stage->GetItemsWnd(0) : nullptr) == IDOK;
 }
 
 namespace {

@@ -6,7 +6,9 @@
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 #include "ReelcraftPages/DlgVideoTrashCan.h"
+#include "ReelcraftPages/DlgFileTranscode.h"
 #include "ReelcraftPages/DlgProgressForQave.h"
+#include "ReelcraftPages/QavePropRegistryUtils.h"
 #include "pkr/PKRContentsSelection.h"
 #include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 
@@ -52,6 +54,10 @@
 #include "Mfc/AfxOle.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+#include <chrono>
 
 #include <algorithm>
 #include <cstring>
@@ -810,6 +816,84 @@ TEST_F(MovieCapturePageTest, PickedItemsFillTheFreeFoldersAndTheRefusedAreNamed)
     EXPECT_EQ(PickerTestPage::windows, 2);
     EXPECT_TRUE(Enabled(u"MovieCapture_ImportFromFileButton"));
     PickerTestPage::chosen = nullptr;
+}
+
+TEST_F(MovieCapturePageTest, TheImportButtonsMoviePickedInThePickersWindowReachesTheImport) {
+    // C: holds a folder with one movie and a text file; the picker opens there (its last path).
+    const std::string drive = TestSupport::MakeScratchFolder("capture-picker-c");
+    std::filesystem::create_directories(drive + "/Movies");
+    std::filesystem::copy_file(MediaFixtures::FixturePath("dv_ntsc.avi"), drive + "/Movies/clip.avi");
+    TestSupport::WriteFileBytes(drive + "/Movies/notes.txt", "not a movie");
+    std::vector<Os::DriveEntry> drives = {Os::DriveEntry(u'C', Os::Utf8ToUtf16(drive), Os::DriveEntry::Kind::Fixed,
+                                                         u"/dev/sda1", 0x1234, u"SYSTEM")};
+    Os::SetTestDriveTable(&drives);
+    QavePropRegistryUtils().SaveLastPath(QavePropRegistryUtils::Movie, CString(u"file:///C:/Movies/"));
+    Start();
+    Enter();
+    const CString title = Res(1310);
+    // The user chooses everything the picker offers there (Ctrl+A) and opens the choice (Enter), a
+    // round each time the picker's loop is idle until the folder has been read and the picker ends;
+    // the import then asks to convert what was picked, which the user declines.
+    UiScript script(m_session);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    bool shown = false;
+    std::vector<std::string> offered;
+    std::function<void()> round = [&] {
+        if (std::chrono::steady_clock::now() > end) {
+            return;
+        }
+        const HWND dialog = FindWindowW(nullptr, title.GetString());
+        if (!dialog) {
+            const HWND active = GetActiveWindow();
+            const HWND files = active ? GetDlgItem(active, DlgFileTranscode::kFileList) : HWND();
+            if (files) {
+                const int count = static_cast<int>(SendMessageW(files, LB_GETCOUNT, 0, 0));
+                for (int i = 0; i < count; ++i) {
+                    char16_t text[260] = {};
+                    SendMessageW(files, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+                    offered.push_back(Os::Utf16ToUtf8(text));
+                }
+                PostMessageW(active, WM_COMMAND, IDCANCEL, 0);
+                return;
+            }
+            script.Advance(100).Call(round);
+            return;
+        }
+        shown = true;
+        HWND list{};
+        EnumChildWindows(
+            dialog,
+            [](HWND child, LPARAM data) -> BOOL {
+                char16_t text[64] = {};
+                GetWindowTextW(child, text, 63);
+                if (std::u16string(text) == u"Image Render Window") {
+                    *reinterpret_cast<HWND*>(data) = child;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&list));
+        if (list) {
+            SetFocus(list);
+            INPUT keys[6] = {};
+            const WORD codes[6] = {VK_CONTROL, 'A', 'A', VK_CONTROL, VK_RETURN, VK_RETURN};
+            for (int i = 0; i < 6; ++i) {
+                keys[i].type = INPUT_KEYBOARD;
+                keys[i].ki.wVk = codes[i];
+                keys[i].ki.dwFlags = (i == 2 || i == 3 || i == 5) ? DWORD{KEYEVENTF_KEYUP} : DWORD{0};
+            }
+            SendInput(6, keys, sizeof(INPUT));
+        }
+        script.Advance(100).Call(round);
+    };
+    script.Call(round);
+    script.Run([&] { m_page->ImportPickedMedia(); });
+    EXPECT_TRUE(shown) << "the picker's own window opened over the page";
+    EXPECT_EQ(offered, (std::vector<std::string>{"clip.avi"})) << "the movie picked, not the text file";
+    CString last;
+    EXPECT_TRUE(QavePropRegistryUtils().LoadLastPath(QavePropRegistryUtils::Movie, last));
+    EXPECT_EQ(U8(last), "expl:///sn:Computer/C:/Movies/");
+    EXPECT_TRUE(Enabled(u"MovieCapture_ImportFromFileButton")) << "the choice of media has ended";
 }
 
 TEST_F(MovieCapturePageTest, AMediaServerItemsPasswordReachesNoLogOrFile) {
