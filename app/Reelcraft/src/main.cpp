@@ -1,6 +1,7 @@
 // Reelcraft: the program's entry. The program's folder goes in front of Path, the arguments are kept
 // for the command line, and the application object runs.
 #include "ReelcraftFrame/CorvanneApp.h"
+#include "ReelcraftFrame/MainFrame.h"
 
 #include "Mfc/AfxWin.h"
 #include "os/Text.h"
@@ -27,5 +28,6 @@ int main(int argc, char** argv) {
         arguments.push_back(Velmora::Os::Utf8ToUtf16(argv[i]));
     }
     Velmora::CCorvanneApp::SetArguments(std::move(arguments));
+    Velmora::InstallProgramProjectDialogs();
     return Velmora::AfxWinMain(argc, argv);
 }

@@ -6,6 +6,9 @@
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/DlgLoadHdvDataFromDisc.h"
 #include "ReelcraftPages/FitSizeToBox.h"
+#include "ReelcraftPages/MoviePicker.h"
+
+#include "RGround/CRFile.h"
 
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ErrorMessageHandler.h"
@@ -29,6 +32,8 @@
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "UiRuntime/Text.h"
+#include "CoreKit/LFile.h"
+#include "CoreKit/LFileList.h"
 #include "CoreKit/LStringArray.h"
 #include "Utility/LDirectMpegCaptureSetting.h"
 #include "Utility/LUnique.h"
@@ -1402,8 +1407,23 @@ void RlqUxMovieCapturePanel::OnImportFromFile() {
 }
 
 bool RlqUxMovieCapturePanel::RunMoviePicker() {
-    // The picker's selection window is not part of this build: nothing is picked.
-    return false;
+    CUxStage* stage = GetUxStage();
+    const MoviePick pick = PickMovies(stage ? stage->GetItemsWnd(0) : nullptr);
+    m_pickedMovies = pick.result == 1 ? pick.paths : std::vector<CString>{};
+    return !m_pickedMovies.empty();
+}
+
+void RlqUxMovieCapturePanel::ImportPickedMovies() {
+    LFileList files;
+    LStringArray names;
+    for (const CString& path : m_pickedMovies) {
+        files.AddFile(LFile(LString(path.GetString()), 0));
+        std::u16string name;
+        CRFile::SplitPath(path.GetString(), nullptr, nullptr, &name, nullptr);
+        names.AddString(LString(name.c_str()));
+    }
+    m_pickedMovies.clear();
+    ImportMovieFiles(files, files, names);
 }
 
 void RlqUxMovieCapturePanel::ImportPickedMedia() {
@@ -1412,7 +1432,9 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
         app->EndWaitCursor();
     }
     Enable(u"MovieCapture_ImportFromFileButton", true);
-    RunMoviePicker();
+    if (RunMoviePicker()) {
+        ImportPickedMovies();
+    }
     // The choice of media ends as after Cancel, and the editing of movies goes on.
     if (ILDiscFlowKeeper* facade = Facade()) {
         facade->EndChoosingMedia();

@@ -181,8 +181,11 @@ protected:
     virtual INT_PTR RunTrashCanDialog();
     // Runs the HD-disc drive choice modally; the chosen drive's letter index, -1 for none.
     virtual int ChooseLoadDrive();
-    // Runs the movie picker; true on OK with movies picked.
+    // Runs the movie picker (`PickMovies`); true on OK with movies picked, which it keeps for
+    // ImportPickedMovies.
     virtual bool RunMoviePicker();
+    // Imports the movies the picker answered, each named by its file's name.
+    void ImportPickedMovies();
     // Runs the load's progress dialog modally.
     virtual INT_PTR RunLoadProgress(DlgProgress& dialog);
     // Runs the flat pop-up menu `menu` at the cursor and answers the command chosen (0: none).
@@ -245,6 +248,7 @@ private:
     std::atomic<bool> m_collectFailedFiles{false};
     LErrorFileList m_collectedFailedFiles;
     std::atomic<bool> m_readyWithoutKind{false};
+    std::vector<CString> m_pickedMovies;
     bool m_observing = false;
     std::thread::id m_folderRefreshThread;
 };
