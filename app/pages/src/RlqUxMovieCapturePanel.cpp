@@ -39,8 +39,10 @@
 #include "Utility/LUnique.h"
 #include "Utility/LHdvSourceTranscodeSetting.h"
 #include "Ux/UxControls.h"
+#include "os/Text.h"
 
 #include <algorithm>
+#include <fstream>
 #include <cmath>
 
 namespace Velmora {
@@ -1416,14 +1418,25 @@ bool RlqUxMovieCapturePanel::RunMoviePicker() {
 void RlqUxMovieCapturePanel::ImportPickedMovies() {
     LFileList files;
     LStringArray names;
+    errorFiles.Clear();
     for (const CString& path : m_pickedMovies) {
+        // A picked file that is gone, empty or cannot be read is said so by its path, and not imported.
+        std::ifstream movie(Os::Utf16ToUtf8(path.GetString()), std::ios::binary);
+        if (!movie.good() || movie.peek() == std::ifstream::traits_type::eof()) {
+            errorFiles.AddErrorFile(LString(path.GetString()), 1);
+            continue;
+        }
         files.AddFile(LFile(LString(path.GetString()), 0));
         std::u16string name;
         CRFile::SplitPath(path.GetString(), nullptr, nullptr, &name, nullptr);
         names.AddString(LString(name.c_str()));
     }
     m_pickedMovies.clear();
-    ImportMovieFiles(files, files, names);
+    ReportUnreadableFiles();
+    errorFiles.Clear();
+    if (files.GetCount() > 0) {
+        ImportMovieFiles(files, files, names);
+    }
 }
 
 void RlqUxMovieCapturePanel::ImportPickedMedia() {
