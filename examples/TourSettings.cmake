@@ -76,3 +76,25 @@ function(ui_screenshot_check tour script work)
     message(FATAL_ERROR "the last frame is not the screen's 1280 x 800 (${header})")
   endif()
 endfunction()
+
+# Fails unless the tour's `output` holds each of the further arguments at the start of a line, or when
+# it tells of a message box ("box ...").
+function(tour_expect_output output)
+  foreach(line ${ARGN})
+    string(FIND "${output}" "\n${line}" found)
+    if(found EQUAL -1)
+      message(FATAL_ERROR "the tour did not print \"${line}\":\n${output}")
+    endif()
+  endforeach()
+  if(output MATCHES "\nbox ")
+    message(FATAL_ERROR "a message box came up:\n${output}")
+  endif()
+endfunction()
+
+# Fails unless `picture` is a PNG of the main window's size, 1024 x 708.
+function(tour_expect_page_picture picture)
+  file(READ ${picture} header OFFSET 16 LIMIT 8 HEX)
+  if(NOT header STREQUAL "00000400000002c4")
+    message(FATAL_ERROR "${picture} is not 1024 x 708 (${header})")
+  endif()
+endfunction()

@@ -1,9 +1,9 @@
 // A tour of the burn page in the program, on the real workflow: a movie file is converted and placed
-// as the project's movie, the burn page is entered, its preview plays the disc the workflow's previewer builds, and the page's burn request runs the burn
-// progress dialog, which writes the disc onto a "stdio:" pseudo-drive whose disc is an image file; the
-// finished dialog is closed as a user closes it. The page is the program's own scene fragment
-// (app/pages/scenes), its buttons pressed as a user presses them. The UI runs headless; the pictures are
-// written as PNG files.
+// as the project's movie, the burn page is entered, its preview plays the disc the workflow's previewer
+// builds, and the page's burn request runs the burn progress dialog, which writes the disc onto a "stdio:"
+// pseudo-drive whose disc is an image file; the finished dialog is closed as a user closes it. The page is
+// the program's own scene fragment (app/pages/scenes), its buttons pressed as a user presses them. The UI
+// runs headless; the pictures are written as PNG files.
 //
 // burn_page_tour --hd MOVIE DIR tours the HDV project page instead: the movie (an HDV transport
 // stream) is placed as it is in an HD data project (burning mode 3) while the workflow stays in its
@@ -18,6 +18,7 @@
 // as "box <text>" (answered No); the last line is "finished". The video system is NTSC. Exit code 0
 // when the disc was written; 1 with one line on standard error otherwise.
 #include "FlowTourSupport.h"
+#include "PageTourSupport.h"
 #include "UiTourStart.h"
 
 #include "ReelcraftPages/DVDPreviewWnd.h"
@@ -58,122 +59,21 @@ namespace {
 
 using namespace Velmora;
 using namespace FlowTour;
+using namespace PageTour;
 namespace fs = std::filesystem;
 
 constexpr auto kPreviewLimit = std::chrono::seconds(120);
 constexpr auto kBurnLimit = std::chrono::seconds(240);
-
-// A stage of the program's own fragment of a page (app/pages/scenes), at the main window's size.
-constexpr int kStageWidth = 1024;
-constexpr int kStageHeight = 708;
-
-bool WriteStage(const char* fragment, const fs::path& path) {
-    std::ifstream in(fs::path(BURN_PAGE_TOUR_SCENES) / fragment);
-    if (!in) {
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream out(path, std::ios::trunc);
-    out << "<Stage width=\"" << kStageWidth << "\" height=\"" << kStageHeight
-        << "\">\n<Window kind=\"0\" rect=\"0,0," << kStageWidth << "," << kStageHeight
-        << "\" fill=\"#16212B\">\n"
-        << text << "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
-    return !text.empty() && out.good();
-}
-
-class TourApp : public CWinApp {
-public:
-    TourApp() : CWinApp(u"Burn page tour") {}
-};
 
 int Stop(const std::string& what) {
     std::fprintf(stderr, "burn_page_tour: %s\n", what.c_str());
     return 1;
 }
 
-// Runs the UI thread's messages until `done` or the time limit; false at the limit.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    MSG message{};
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        if (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    }
-    return true;
-}
-
-std::u16string WindowText(HWND window) {
-    char16_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
-}
-
-// The user at the burn dialog, as the driver of the UI thread's loops: each idle moment looks at the
-// active window. The dialog (its bar 1077 and its button 1052) is written as burn_finished.png and
-// closed once its Cancel button reads 42122 (the disc is written); past the limit it is cancelled.
-// A message box is printed and answered No.
-class BurnUser final : public UiDriver {
-public:
-    BurnUser(std::string folder, std::u16string closeText, std::chrono::steady_clock::duration limit)
-        : m_folder(std::move(folder)), m_closeText(std::move(closeText)),
-          m_deadline(std::chrono::steady_clock::now() + limit) {}
-    bool OnLoopIdle(bool) override {
-        const HWND active = GetActiveWindow();
-        const HWND cancel = active ? GetDlgItem(active, IDCANCEL) : HWND();
-        if (!cancel || !GetDlgItem(active, 1077) || !GetDlgItem(active, 1052) || m_clicked) {
-            return false;
-        }
-        opened = true;
-        if (WindowText(cancel) == m_closeText) {
-            finished = true;
-            wroteSnapshot = SnapshotWindow(active, Os::Utf8ToUtf16(m_folder + "/burn_finished.png").c_str());
-            Say("dialog finished: " + Os::Utf16ToUtf8(WindowText(active)));
-        } else if (std::chrono::steady_clock::now() > m_deadline) {
-            timedOut = true;
-            Say("the burn took too long: cancelled");
-        } else {
-            return false;
-        }
-        m_clicked = true;
-        PostMessageW(active, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     static_cast<LPARAM>(cancel.Value()));
-        return true;
-    }
-    void OnBoxAnnounced(const UiBoxInfo& box, std::function<void(int)> end) override {
-        lastBox = box.text;
-        Say("box " + Os::Utf16ToUtf8(box.text));
-        end(timedOut ? IDYES : IDNO);
-    }
-
-    bool opened = false;
-    bool finished = false;
-    bool wroteSnapshot = false;
-    bool timedOut = false;
-    std::u16string lastBox;
-
-private:
-    std::string m_folder;
-    std::u16string m_closeText;
-    std::chrono::steady_clock::time_point m_deadline;
-    bool m_clicked = false;
-};
-
-// A click of the user on a scene item: the pointer's press and release at its centre in the stage's
-// items window, which sends the item's scene command.
-void ClickItem(CUxStageCustom& stage, CItem& item) {
-    CWnd* items = stage.GetItemsWnd(0);
-    const CPoint centre = item.GetRectResult().CenterPoint();
-    const LPARAM at = MAKELPARAM(centre.x, centre.y);
-    items->SendMessage(WM_MOUSEMOVE, 0, at);
-    items->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-    items->SendMessage(WM_LBUTTONUP, 0, at);
+int WriteDisc(const fs::path& folder, const std::function<void()>& start,
+              const std::function<bool()>& writing) {
+    const std::string failed = PageTour::WriteDisc(folder, start, writing, kBurnLimit);
+    return failed.empty() ? 0 : Stop(failed);
 }
 
 // The page `scene` of the stage of `folder`/App.xml, which takes the facade over (and ends it when it
@@ -203,36 +103,6 @@ int OnPage(ILDiscFlowKeeper& facade, Notifications& notes, const fs::path& folde
     }
     frame.DestroyWindow();
     return result;
-}
-
-// Writes the window as `name` in `folder` and says so.
-void Picture(CWnd& window, const fs::path& folder, const char* name) {
-    const std::string picture = (folder / name).string();
-    Say(std::string(SnapshotWindow(window.m_hWnd, Os::Utf8ToUtf16(picture).c_str()) ? "wrote "
-                                                                                    : "could not write ") +
-        picture);
-}
-
-// Runs a writing dialog that `start` opens (within it, or posted) until the page says it is closed,
-// the user closing it once the disc is written: 0, or the tour's failure.
-int WriteDisc(const fs::path& folder, const std::function<void()>& start,
-              const std::function<bool()>& writing) {
-    CString close;
-    close.LoadString(42122);
-    BurnUser burn(folder.string(), close.GetString(), kBurnLimit);
-    UiDriver* before = SetUiDriver(&burn);
-    start();
-    PumpUntil([&] { return (burn.opened || !burn.lastBox.empty()) && !writing(); },
-              kBurnLimit + std::chrono::seconds(30));
-    SetUiDriver(before);
-    if (!burn.finished) {
-        return Stop("the dialog did not finish the disc" +
-                    (burn.lastBox.empty() ? std::string() : " (" + Os::Utf16ToUtf8(burn.lastBox) + ")"));
-    }
-    if (!burn.wroteSnapshot) {
-        return Stop("the finished dialog's picture was not written");
-    }
-    return 0;
 }
 
 // The colours of a 5 x 5 grid over the window's client area.
@@ -283,7 +153,8 @@ int BurnPage(CUxStageCustom& stage, CWnd& frame, Notifications& notes, const fs:
     // The disc's first picture replaces the window's background, then the page as it is.
     const HWND window = page->GetPreviewWindow()->m_hWnd;
     const std::vector<COLORREF> background = Samples(window);
-    if (!PumpUntil([&] { return Differing(background, Samples(window)) * 2 > background.size(); }, kPreviewLimit)) {
+    if (!PumpUntil([&] { return Differing(background, Samples(window)) * 2 > background.size(); },
+                   kPreviewLimit)) {
         return Stop("the preview showed no picture");
     }
     const auto drawn = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
@@ -372,7 +243,7 @@ int Tour(const std::string& movie, const fs::path& folder, bool hd) {
             return Stop(drives.string() + ": cannot be written");
         }
     }
-    if (!WriteStage(hd ? "HDVProject.xml" : "BurnDVDPage.xml", folder / "App.xml")) {
+    if (!WriteStage(BURN_PAGE_TOUR_SCENES, hd ? "HDVProject.xml" : "BurnDVDPage.xml", folder / "App.xml")) {
         return Stop((folder / "App.xml").string() + ": the page's stage cannot be written");
     }
     setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
@@ -424,27 +295,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: burn_page_tour [--hd] MOVIE DIR\n");
         return 2;
     }
-    if (const int failed = StartUiTour("burn_page_tour", true); failed != 0) {
-        return failed;
-    }
-    int result = 1;
-    {
-        TourApp app;
-        const HINSTANCE module = AfxLoadLibrary(u"ReelcraftRes");
-        if (!module) {
-            result = Stop("the resource module ReelcraftRes was not found");
-        } else {
-            AfxSetResourceHandle(module);
-            TResource::PushResource(module);
-            try {
-                result = Tour(argv[hd ? 2 : 1], argv[hd ? 3 : 2], hd);
-            } catch (const std::exception& error) {
-                result = Stop(std::string("stopped by ") + error.what());
-            }
-            TResource::PopResource();
-            AfxFreeLibrary(module);
-        }
-    }
-    StopUiRuntime();
-    return result;
+    return PageTour::RunPageTour("burn_page_tour", u"Burn page tour",
+                                 [&] { return Tour(argv[hd ? 2 : 1], argv[hd ? 3 : 2], hd); });
 }

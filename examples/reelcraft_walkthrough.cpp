@@ -30,7 +30,8 @@
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
 #include "ReelcraftPages/MenuEditWnd.h"
-#include "ReelcraftPages/MoviePicker.h"
+#include "ReelcraftPages/DlgProgressForQave.h"
+#include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 #include "ReelcraftShell/UIInPlaceWnd.h"
@@ -361,16 +362,71 @@ void Screenshot(const Paths& paths, const char* scene, HWND window = HWND()) {
     Say("screen " + picture.string());
 }
 
-// The picker's step: the user picks the one movie file and confirms. The picker's own selection
-// window is not in the program yet; the capture page asks the program's picker seam, and the walk
-// answers it as the user's pick.
+// The movie the user picks in the picker: one local file, as the picker's chosen item answers it.
+class PickedMovie final : public QaveCopyItems {
+public:
+    explicit PickedMovie(std::u16string path) : m_path(std::move(path)) {}
+    size_t Count() const override { return 1; }
+    bool TreePath(size_t, std::u16string& out) const override {
+        out = u"file://" + m_path;
+        return true;
+    }
+    bool NeedsDownload(size_t) const override { return false; }
+    bool Size(size_t, uint64_t& bytes) const override {
+        std::error_code error;
+        bytes = fs::file_size(Os::Utf16ToUtf8(m_path), error);
+        return !error;
+    }
+    bool Property(size_t, int32_t id, std::u16string& out) const override {
+        if (id != 500) { // the item's location
+            return false;
+        }
+        out = m_path;
+        return true;
+    }
+    bool Properties(size_t index, int32_t id, std::vector<std::u16string>& out) const override {
+        std::u16string one;
+        if (!Property(index, id, one)) {
+            return false;
+        }
+        out.push_back(one);
+        return true;
+    }
+    bool Copy(size_t, const std::u16string&, int, CopyCallback, void*) override { return false; }
+    void Cancel(size_t) override {}
+
+private:
+    std::u16string m_path;
+};
+
+fs::path g_pickedMovie;
+
+// The picker's step: the user picks the one movie file and confirms. The picker's selection window is
+// not in the program yet (its window answers that nothing was picked), so the capture page the walk
+// works is the program's own with this one step answered through the page's picker seam: the window
+// confirmed, its chosen item the movie. Everything after it is the page's own import.
+class WalkCapturePage final : public RlqUxMovieCapturePanel {
+protected:
+    bool RunPickerWindow(PKRContentsSelectionDialog&) override {
+        Say("picked " + g_pickedMovie.string());
+        return true;
+    }
+    std::unique_ptr<QaveCopyItems> PickedItems(PKRContentsSelectionComponent&) override {
+        return std::make_unique<PickedMovie>(Os::Utf8ToUtf16(g_pickedMovie.string()));
+    }
+};
+
 void PickInThePicker(const fs::path& movie) {
-    SetMoviePicker([movie](CWnd*) {
-        MoviePick pick;
-        pick.result = 1;
-        pick.paths.push_back(CString(Os::Utf8ToUtf16(movie.string()).c_str()));
-        Say("picked " + movie.string());
-        return pick;
+    g_pickedMovie = movie;
+}
+
+// The stage the frame makes, its capture page's picker step the walk's (registered after the
+// program's own page classes, which the application registers before it makes its frame).
+void UseTheWalksPicker() {
+    CMainFrame::SetStageMaker([] {
+        CUxClassFactoryCustom::RegisterItemClass(
+            u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new WalkCapturePage()); });
+        return new CUxStageCustom();
     });
 }
 
@@ -999,6 +1055,7 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     Script(walk, paths, times);
     SetUiDriver(&walk);
     InstallProgramProjectDialogs();
+    UseTheWalksPicker();
     char name[] = "Reelcraft";
     char* argv[] = {name, nullptr};
     AfxWinMain(1, argv);

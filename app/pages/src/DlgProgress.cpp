@@ -2,6 +2,8 @@
 // messages; the bars animate on a timer; Enter and Escape never close them.
 #include "ReelcraftPages/DlgProgress.h"
 
+#include "ProgressDialogParts.h"
+
 #include "ReelcraftShell/ErrorMessageHandler.h"
 
 #include "CommonControls/CommonControlsEx.h"
@@ -12,14 +14,6 @@
 namespace Velmora {
 namespace {
 
-constexpr UINT_PTR kAnimationTimer = 100;
-constexpr UINT kAnimationPeriodMs = 33;
-constexpr int kMessageControl = 1044;
-constexpr int kItemBar = 1099;
-constexpr int kOverallBar = 1270;
-constexpr int kItemNameControl = 1267;
-constexpr int kItemCountControl = 1268;
-constexpr int kItemPercentControl = 1269;
 // Hiding the dialog and showing an item's progress are window changes, which belong to the dialog's
 // own thread: the notifying thread asks for them by these posts.
 constexpr UINT kHideProgressDialog = WM_APP + 0x51;
@@ -97,33 +91,6 @@ bool IsClosingKey(const MSG* message) {
            (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE);
 }
 
-void ShowStoredMessage(CStatic& control, const CString& message) {
-    if (!control.m_hWnd) {
-        return;
-    }
-    CString shown;
-    control.GetWindowText(shown);
-    if (shown != message) {
-        control.SetWindowText(message);
-    }
-}
-
-void OpenTitle(CWnd& dialog, CString title) {
-    if (title.IsEmpty()) {
-        if (CWnd* parent = dialog.GetParent()) {
-            parent->GetWindowText(title);
-        }
-    }
-    dialog.SetWindowText(title);
-}
-
-void AnimateBar(TolvaneProgressCtrl& bar) {
-    if (bar.m_hWnd) {
-        bar.Animation();
-        bar.Invalidate(TRUE);
-    }
-}
-
 // Stores the message line; while the window exists and is enabled, has its thread show it.
 void AnnounceMessage(ProgressDialogState& state, HWND window, const CString& text) {
     if (!state.StoreMessage(text)) {
@@ -175,7 +142,7 @@ bool HandleProgressMessage(CDialog& dialog, ProgressDialogState& state, CStatic&
         dialog.EndDialog(IDCANCEL);
         return true;
     case WM_PROGRESS_TEXT:
-        ShowStoredMessage(line, state.Message());
+        ProgressParts::ShowTextWhenChanged(line, state.Message());
         return true;
     case WM_PROGRESS_POS:
         if (bar.m_hWnd && IsWindow(bar.m_hWnd)) {
@@ -262,8 +229,8 @@ DlgProgress::~DlgProgress() {
 void DlgProgress::DoDataExchange(CDataExchange* exchange) {
     TolvaneDialog::DoDataExchange(exchange);
     DDX_Control(exchange, IDCANCEL, m_cancelButton);
-    DDX_Control(exchange, kItemBar, m_progress);
-    DDX_Control(exchange, kMessageControl, m_messageText);
+    DDX_Control(exchange, ProgressParts::kItemBar, m_progress);
+    DDX_Control(exchange, ProgressParts::kMessageControl, m_messageText);
 }
 
 BOOL DlgProgress::OnInitDialog() {
@@ -275,9 +242,9 @@ BOOL DlgProgress::OnInitDialog() {
         m_cancelButton.ShowWindow(SW_HIDE);
         ModifyStyle(WS_SYSMENU, 0, SWP_FRAMECHANGED);
     }
-    OpenTitle(*this, m_title);
+    ProgressParts::OpenTitle(*this, m_title);
     m_messageText.SetWindowText(m_state.Message());
-    m_timerId = SetTimer(kAnimationTimer, kAnimationPeriodMs);
+    m_timerId = SetTimer(ProgressParts::kAnimationTimer, ProgressParts::kAnimationPeriodMs);
     m_window = m_hWnd;
     if (callback) {
         callback->Start(this);
@@ -316,7 +283,7 @@ void DlgProgress::OnCancel() {
 
 void DlgProgress::OnTimer(UINT_PTR id) {
     if (id == m_timerId && m_timerId != 0) {
-        AnimateBar(m_progress);
+        ProgressParts::AnimateBar(m_progress);
     }
     Default();
 }
@@ -358,13 +325,8 @@ DlgProgressPlus::~DlgProgressPlus() {
 
 void DlgProgressPlus::DoDataExchange(CDataExchange* exchange) {
     TolvaneDialog2::DoDataExchange(exchange);
-    DDX_Control(exchange, IDCANCEL, m_cancelButton);
-    DDX_Control(exchange, kItemBar, m_progress);
-    DDX_Control(exchange, kOverallBar, m_overallProgress);
-    DDX_Control(exchange, kMessageControl, m_messageText);
-    DDX_Control(exchange, kItemNameControl, m_itemName);
-    DDX_Control(exchange, kItemPercentControl, m_itemPercent);
-    DDX_Control(exchange, kItemCountControl, m_itemCount);
+    ProgressParts::ExchangeItemControls(exchange, m_cancelButton, m_progress, m_overallProgress,
+                                        m_messageText, m_itemName, m_itemPercent, m_itemCount);
 }
 
 BOOL DlgProgressPlus::OnInitDialog() {
@@ -377,9 +339,9 @@ BOOL DlgProgressPlus::OnInitDialog() {
         m_cancelButton.ShowWindow(SW_HIDE);
         ModifyStyle(WS_SYSMENU, 0, SWP_FRAMECHANGED);
     }
-    OpenTitle(*this, m_title);
+    ProgressParts::OpenTitle(*this, m_title);
     m_messageText.SetWindowText(m_state.Message());
-    m_timerId = SetTimer(kAnimationTimer, kAnimationPeriodMs);
+    m_timerId = SetTimer(ProgressParts::kAnimationTimer, ProgressParts::kAnimationPeriodMs);
     m_window = m_hWnd;
     if (callback) {
         callback->Start(this);
@@ -451,8 +413,8 @@ void DlgProgressPlus::OnCancel() {
 
 void DlgProgressPlus::OnTimer(UINT_PTR id) {
     if (id == m_timerId && m_timerId != 0) {
-        AnimateBar(m_progress);
-        AnimateBar(m_overallProgress);
+        ProgressParts::AnimateBar(m_progress);
+        ProgressParts::AnimateBar(m_overallProgress);
     }
     Default();
 }

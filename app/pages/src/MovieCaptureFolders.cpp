@@ -2,6 +2,9 @@
 // selection kept in step with the model, the trash can, the context menus and the menu commands.
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 
+#include "ReelcraftPages/DlgVideoTrashCan.h"
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
+
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/FlatPopupMenu.h"
 #include "ReelcraftShell/UxStageCustom.h"
@@ -147,7 +150,7 @@ void RlqUxMovieCapturePanel::RefreshChapterList() {
         return;
     }
     ILDiscFlowKeeper* facade = Facade();
-    CUxItemListView* chapters = ChapterList();
+    RlqUxMovieEditChapterListView* chapters = ChapterList();
     CWnd* window = GetPanelWindow();
     if (facade == nullptr || chapters == nullptr) {
         return;
@@ -260,9 +263,25 @@ void RlqUxMovieCapturePanel::UpdateTrashCanIcon() {
 }
 
 INT_PTR RlqUxMovieCapturePanel::RunTrashCanDialog() {
-    // The movie trash dialog comes with the trash-can dialogs; until then the trash is only emptied
-    // from its menu.
-    return IDCANCEL;
+    ILDiscFlowKeeper* facade = Facade();
+    if (facade == nullptr) {
+        return IDCANCEL;
+    }
+    CUxStage* stage = GetUxStage();
+    DlgVideoTrashCan dialog(&facade->GetClipKeeper(), stage ? stage->GetItemsWnd(0) : nullptr);
+    return dialog.DoModal();
+}
+
+void RlqUxMovieCapturePanel::OnFilesDropped() {
+    if (RlqUxMovieEditChapterListView* chapters = ChapterList()) {
+        ImportDroppedFiles(chapters->GetDroppedFiles());
+    }
+}
+
+void RlqUxMovieCapturePanel::OnVideoCapsulesDropped() {
+    if (RlqUxMovieEditChapterListView* chapters = ChapterList()) {
+        ImportDroppedCapsules(chapters->GetDroppedCapsules());
+    }
 }
 
 void RlqUxMovieCapturePanel::ShowTrashCan() {
@@ -600,6 +619,9 @@ bool RlqUxMovieCapturePanel::RunCommand(UINT id) {
         return true;
     case ID_LOAD_FROM_DISC:
         LoadFromDisc();
+        return true;
+    case ID_IMPORT_FROM_MEDIA_SERVER:
+        OnImportFromMediaServer();
         return true;
     default:
         (void)clips;

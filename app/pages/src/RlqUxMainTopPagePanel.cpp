@@ -4,6 +4,7 @@
 
 #include "ReelcraftPages/ThemePreviewMonitor.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
+#include "AnalogRecordingLength.h"
 #include "ThemeArea.h"
 #include "TopPageCamcorder.h"
 
@@ -21,6 +22,14 @@
 #include "DiscFlowKeeper/ILDiscScribe.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
+#include "DiscFlowKeeper/ILLineInIntake.h"
+#include "CoreKit/LStringArray.h"
+#include "PageKeeper/ILPageKeeper.h"
+#include "PhotoKeeper/ILPhotoKeeper.h"
+#include "ReelcraftPages/DlgHdvCamArrived.h"
+#include "ReelcraftPages/DlgSlideShowSettings.h"
+#include "Utility/LBrumelSetting.h"
+#include "Utility/LHarbora.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "StyleKeeper/ILDvdTheme.h"
 #include "StyleKeeper/ILStyleKeeper.h"
@@ -62,6 +71,7 @@ constexpr UINT IDS_TOP_VIDEO_SERVER_WAIT = 45067;
 constexpr UINT IDS_TOP_START_REFUSED = 45071;
 constexpr UINT IDS_TOP_CARD_GONE = 45073;
 constexpr UINT IDS_TOP_NO_THEMES = 45093;
+constexpr UINT IDS_TOP_RECORDING_MINUTES = 50214;
 
 constexpr const char16_t* kBurningModeValue = u"BurningMode";
 constexpr const char16_t* kMovieCheckValue = u"FirstDeviceCheckStateMovie";
@@ -216,6 +226,11 @@ ILCamcorderIntake* RlqUxMainTopPagePanel::Camcorder() {
     return core ? core->GetCamcorderIntake() : nullptr;
 }
 
+ILLineInIntake* RlqUxMainTopPagePanel::LineIn() {
+    ILDiscFlowKeeper* core = GetDiscFlowKeeper();
+    return core ? core->GetLineInIntake() : nullptr;
+}
+
 CWnd* RlqUxMainTopPagePanel::MessageOwner() {
     return AfxGetMainWnd();
 }
@@ -333,6 +348,21 @@ void RlqUxMainTopPagePanel::OnCommand(const CUxCommand& command) {
         EnableStillInput(!Checked(u"TopPage_StillDeviceCheck"));
     } else if (is(u"StillImportComboSelectChanged")) {
         UpdateStillDetailButton();
+    } else if (is(u"StillDetailSettings")) {
+        ShowSlideShowSettings();
+    } else if (is(u"TopPageDVDTitleEditTextChangeText")) {
+        OnTitleChanged();
+    } else if (is(u"AnalogDeviceComboSelectChanged")) {
+        OnAnalogDeviceChosen();
+    } else if (is(u"GoToEditTextMouseIn") || is(u"GoToEditTextMouseOut")) {
+        FadeEditExplanation(is(u"GoToEditTextMouseIn"));
+    } else if (is(u"ChangeToVideoMode") || is(u"ChangeToVRMode") || is(u"ChangeToHDVMode")) {
+        if (CWnd* window = GetPanelWindow()) {
+            const UINT id = is(u"ChangeToVideoMode") ? ID_VIDEO_MODE
+                            : is(u"ChangeToVRMode")  ? ID_DASH_VR_MODE
+                                                     : ID_HD_DATA_MODE;
+            window->PostMessage(WM_COMMAND, id, 0);
+        }
     } else if (is(u"StartBurning")) {
         StopStillDriveTimer();
         StartEasyrun();
@@ -429,9 +459,15 @@ LRESULT RlqUxMainTopPagePanel::OnPanelMessage(UINT message, WPARAM wParam, LPARA
         OnDrivesChanged();
         return 0;
     case WM_CAMCORDER_STATE:
-    case WM_CAMCORDER_ARRIVED:
     case WM_ANALOG_STATE:
         UpdateInfoArea();
+        return 0;
+    case WM_CAMCORDER_ARRIVED:
+        OnCamcorderArrived();
+        return 0;
+    case WM_ANALOG_DEVICES_CHANGED:
+    case WM_ANALOG_DEVICE_LOST:
+        OnAnalogDevicesChanged();
         return 0;
     case WM_QUIT_REQUEST:
         OnQuitRequest();
@@ -540,6 +576,7 @@ void RlqUxMainTopPagePanel::OnPageEntered() {
             style = nullptr;
         }
     }
+    FadeEditExplanation(false);
     if (ILEasyrunSettings* settings = EasyrunSettings()) {
         SetChecked(u"TopPage_RewindTapeCheck", settings->GetRewindTape());
     }
@@ -547,6 +584,14 @@ void RlqUxMainTopPagePanel::OnPageEntered() {
     SetChecked(u"TopPage_MovieDeviceCheck", collaboration || LoadGeneral(kMovieCheckValue).value_or(1) != 0);
     EnableMovieInput(!Checked(u"TopPage_MovieDeviceCheck"));
     SetChecked(u"TopPage_InputQWireRadio", true);
+    ILLineInIntake* lineIn = LineIn();
+    if (lineIn != nullptr && lineIn->HasDeviceManager()) {
+        OnAnalogDevicesChanged();
+    } else if (OffersExternalInput(lineIn)) {
+        m_analogDeviceAvailable = 1;
+        Show(u"TopPage_InputAnalogRadio", true);
+        Show(u"TopPage_Analog_Illust", true);
+    }
     SetChecked(u"TopPage_StillDeviceCheck", !collaboration && LoadGeneral(kStillCheckValue).value_or(0) != 0);
     EnableStillInput(!Checked(u"TopPage_StillDeviceCheck"));
     RefreshStillDrives();
@@ -578,6 +623,7 @@ void RlqUxMainTopPagePanel::OnDrivesChanged() {
     if (!m_hdDialogRunning) {
         UpdateInfoArea();
     }
+    UpdateTapeLengthRange();
 }
 
 void RlqUxMainTopPagePanel::OnQuitRequest() {
@@ -644,7 +690,9 @@ void RlqUxMainTopPagePanel::ArrangeForMode(int32_t mode) {
     SetMode(u"TopPage_MovieDeviceSelectionBase", video ? u"DVD-Video" : u"DVD-VR");
     Show(u"TopPageMovieDeviceInputText", !video);
     Show(u"TopPage_SelectContentsText", video);
-    if (mode != 2) {
+    if (mode == 2) {
+        UpdateDashVRInputs();
+    } else {
         const bool analog = video && m_analogDeviceAvailable;
         Show(u"TopPage_InputAnalogRadio", analog);
         Show(u"TopPage_Analog_Illust", analog);
@@ -773,6 +821,120 @@ void RlqUxMainTopPagePanel::EnableMovieInput(bool disable) {
     UpdateInfoArea();
 }
 
+bool RlqUxMainTopPagePanel::OffersExternalInput(ILLineInIntake* lineIn) {
+    bool forMce = false;
+    try {
+        forMce = LUnique::GetInstance()->IsForMCE();
+    } catch (...) {
+    }
+    if (LHarbora::IsInstalled()) {
+        return forMce;
+    }
+    return (forMce || LBrumelSetting::IsInstalled()) && lineIn != nullptr &&
+           lineIn->GetExternalInputCount() == 1;
+}
+
+void RlqUxMainTopPagePanel::OnAnalogDevicesChanged() {
+    ILLineInIntake* lineIn = LineIn();
+    if (GetStageCustom() == nullptr || lineIn == nullptr) {
+        return;
+    }
+    // The device's state now: a page entered before the core opened the device learns it from the
+    // open result's report.
+    const int32_t state = lineIn->GetInputState();
+    m_analogDashVRPossible = state == 2 || state == 3 ? 1 : 0;
+    LStringArray names;
+    if (lineIn->GetDeviceNames(names) == 0) {
+        if (names.GetCount() == 0) {
+            m_analogDashVRPossible = 0;
+        } else {
+            m_analogDeviceAvailable = 1;
+            Show(u"TopPage_InputAnalogRadio", true);
+            Show(u"TopPage_Analog_Illust", true);
+            if (names.GetCount() > 1) {
+                Show(u"TopPage_SelectInputMovieDeviceText", true);
+                Show(u"TopPage_SelectAnalogImportDeviceCombo", true);
+            }
+            if (auto* combo = dynamic_cast<CItemComboBox*>(Item(u"TopPage_SelectAnalogImportDeviceCombo"))) {
+                combo->DeleteStringAll();
+                for (unsigned i = 0; i < names.GetCount(); ++i) {
+                    combo->AddString(names.GetString(i).Text().c_str());
+                }
+                combo->SelectString(0);
+            }
+            EnableMovieInput(!Checked(u"TopPage_MovieDeviceCheck"));
+            const int32_t mode = BurningMode();
+            if (mode == 2) {
+                UpdateDashVRInputs();
+            } else if (mode == 3) {
+                Show(u"TopPage_InputAnalogRadio", false);
+                Show(u"TopPage_Analog_Illust", false);
+            }
+        }
+    }
+    UpdateTapeLengthRange();
+    if (BurningMode() == 2 && !m_analogDashVRPossible && !IsQWireDashVRCapable() &&
+        !IsAnalogDashVRCapable()) {
+        SelectVideoMode();
+    }
+    UpdateDiscTypeTabs();
+}
+
+void RlqUxMainTopPagePanel::UpdateDashVRInputs() {
+    ILLineInIntake* lineIn = LineIn();
+    if (!m_analogDeviceAvailable) {
+        return;
+    }
+    const int32_t state = lineIn ? lineIn->GetInputState() : 0;
+    const bool recordable = state == 2 || state == 3;
+    if (recordable) {
+        if (!m_qWireDashVRPossible && !Checked(u"TopPage_InputAnalogRadio")) {
+            SetChecked(u"TopPage_InputQWireRadio", false);
+            SetChecked(u"TopPage_InputAnalogRadio", true);
+        }
+    } else if (Checked(u"TopPage_InputAnalogRadio")) {
+        SetChecked(u"TopPage_InputAnalogRadio", false);
+        SetChecked(u"TopPage_InputQWireRadio", true);
+    }
+    Show(u"TopPage_InputAnalogRadio", recordable);
+    Show(u"TopPage_Analog_Illust", recordable);
+}
+
+void RlqUxMainTopPagePanel::UpdateTapeLengthRange() {
+    if (ILLineInIntake* lineIn = LineIn()) {
+        FitRecordingLength(*lineIn, dynamic_cast<CUxItemSpinBox*>(Item(u"TopPage_TapeLengthSpin")),
+                           Item(u"TopPage_TapeLengthMinText"), LoadText(IDS_TOP_RECORDING_MINUTES));
+    }
+}
+
+void RlqUxMainTopPagePanel::OnAnalogDeviceChosen() {
+    const auto* combo = dynamic_cast<CItemComboBox*>(Item(u"TopPage_SelectAnalogImportDeviceCombo"));
+    ILLineInIntake* lineIn = LineIn();
+    if (combo == nullptr || lineIn == nullptr) {
+        return;
+    }
+    lineIn->SelectDevice(combo->GetSelectedIndex());
+    // Until the core has checked the device (its input-selected report rebuilds the area).
+    if (m_startButton != nullptr) {
+        m_startButton->SetEnable(FALSE);
+    }
+}
+
+void RlqUxMainTopPagePanel::OnCamcorderArrived() {
+    UpdateInfoArea();
+    ILCamcorderIntake* camcorder = Camcorder();
+    if (m_camcorderNoticeOpen || camcorder == nullptr ||
+        TopPageCamcorder::CaptureCondition(*camcorder) == 0) {
+        return;
+    }
+    DlgHdvCamArrived notice(GetItemsWnd());
+    if (notice.ShouldShow()) {
+        m_camcorderNoticeOpen = 1;
+        notice.DoModal();
+        m_camcorderNoticeOpen = 0;
+    }
+}
+
 bool RlqUxMainTopPagePanel::EnableStillInput(bool disable) {
     if (Item(u"TopPage_StillDeviceCheck") == nullptr) {
         return false;
@@ -881,6 +1043,54 @@ void RlqUxMainTopPagePanel::StopStillDriveTimer() {
         ReleaseTimer(m_stillDriveTimer);
         m_stillDriveTimer = 0;
     }
+}
+
+void RlqUxMainTopPagePanel::FadeEditExplanation(bool in) {
+    CItem* explanation = Item(u"TopPage_GoToEditModeExplanation");
+    if (explanation == nullptr || (in ? explanation->IsFadingIn() : explanation->IsFadingOut())) {
+        return;
+    }
+    explanation->Fade(TRUE, 200, in ? 80 : 30, explanation->GetColorDepth(), 0.5, FALSE);
+}
+
+void RlqUxMainTopPagePanel::OnTitleChanged() {
+    ILDiscFlowKeeper* core = GetDiscFlowKeeper();
+    if (core == nullptr || m_titleBox == nullptr) {
+        return;
+    }
+    const LString title(m_titleBox->GetText().GetString());
+    try {
+        ILPageKeeper& pages = core->GetPageKeeper();
+        pages.SetDvdTitle(title);
+        pages.SetAllMenuTitleText(title);
+    } catch (const std::exception&) {
+        // A core without menus yet: the run hands the title over when it starts.
+    }
+}
+
+void RlqUxMainTopPagePanel::ShowSlideShowSettings() {
+    ILDiscFlowKeeper* core = GetDiscFlowKeeper();
+    CUxStageCustom* stage = GetStageCustom();
+    if (core == nullptr || stage == nullptr) {
+        return;
+    }
+    m_themeArea->PauseMusic();
+    ILPhotoKeeper& photos = core->GetPhotoKeeper();
+    ILAssetItemManager& catalogue = core->GetAssetItemManager();
+    if (photos.GetStillListCount() == 0) {
+        photos.AddStillList();
+    }
+    photos.SelectStillList(0);
+    reportFailures = 0;
+    RunSlideShowSettingsDialog(stage->GetSlideShowOptionFlag(), photos, catalogue, GetItemsWnd());
+    reportFailures = 1;
+    m_themeArea->ResumeMusic();
+}
+
+INT_PTR RlqUxMainTopPagePanel::RunSlideShowSettingsDialog(bool* firstBrowse, ILPhotoKeeper& photos,
+                                                          ILAssetItemManager& catalogue, CWnd* parent) {
+    DlgSlideShowSettings dialog(firstBrowse, &photos, &catalogue, parent);
+    return dialog.DoModal();
 }
 
 void RlqUxMainTopPagePanel::GoToEditMode() {

@@ -1,9 +1,14 @@
-// The menu edit page: the menu tree, the menu shown, the font and music dialogs.
+// The menu edit page: the menu tree, the menu shown and the page's dialogs.
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 
 #include "ReelcraftPages/DlgDetailSettings.h"
+#include "ReelcraftPages/DlgMenuFolderThumbnailChange.h"
 #include "ReelcraftPages/DlgMenuFontSettings.h"
 #include "ReelcraftPages/DlgMenuSettingsBgm.h"
+#include "ReelcraftPages/DlgOpeningMovieGreatMenu.h"
+#include "ReelcraftPages/DlgOpeningMovieNormalMenu.h"
+#include "ReelcraftPages/DlgSuperChapterChange.h"
+#include "ReelcraftPages/DlgSuperChapterSelect.h"
 #include "ReelcraftPages/MenuEditWnd.h"
 
 #include "PlainBox.h"
@@ -17,9 +22,13 @@
 #include "CoreKit/Exceptions.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscLayout/ILGlyphButton.h"
+#include "DiscLayout/ILStructCut.h"
+#include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/ILStructSlideShow.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PageKeeper/LPageKeeperCommandResult.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
@@ -30,6 +39,7 @@
 #include "StyleKeeper/ThemeMenuType.h"
 #include "TBaseU/TRect.h"
 #include "Utility/LFirstPlaySetting.h"
+#include "Utility/LVideoTime.h"
 #include "Ux/UxControls.h"
 
 #include <algorithm>
@@ -102,6 +112,18 @@ template <class Visit> void MenuEditForEachUpperElement(CUxTreeListElement* elem
 DWORD MenuEditMenuValue(unsigned menu, unsigned group) {
     return static_cast<DWORD>(menu + group * 65536u);
 }
+
+// Clears the page's ready flag while a dialog whose results come through the core runs.
+class MenuEditNotReady {
+public:
+    explicit MenuEditNotReady(RlqUxMainPanel& panel) : m_panel(panel) { m_panel.pageReady = 0; }
+    ~MenuEditNotReady() { m_panel.pageReady = 1; }
+    MenuEditNotReady(const MenuEditNotReady&) = delete;
+    MenuEditNotReady& operator=(const MenuEditNotReady&) = delete;
+
+private:
+    RlqUxMainPanel& m_panel;
+};
 
 } // namespace
 
@@ -625,6 +647,15 @@ void RlqUxMenuEditPanel::OnCommand(const CUxCommand& command) {
             OnFontSettings();
         } else if (MenuEditNameIs(name, u"BGM")) {
             OnMusicSettings();
+        } else if (MenuEditNameIs(name, u"Chapter")) {
+            OnChapterSettings();
+        } else if (MenuEditNameIs(name, u"Shake")) {
+            OnNormalOpeningMovie();
+        } else if (MenuEditNameIs(name, u"GreatShake")) {
+            OnGreatOpeningMovie();
+            if (CWnd* window = GetPanelWindow()) {
+                window->PostMessage(WM_REFRESH_CANVAS, 0, 0);
+            }
         } else if (MenuEditNameIs(name, u"TreeElementClicked_Top")) {
             OnTopSelected();
         } else if (MenuEditNameIs(name, u"TreeElementClicked_Folder")) {
@@ -717,6 +748,7 @@ void RlqUxMenuEditPanel::OnChoosingMedia() {
         return;
     }
     {
+        const MenuEditNotReady busy(*this);
         CString musicPath;
         DlgMenuSettingsBgm dialog(&m_firstMusicPick, &facade->GetStyleKeeper(), pages, &musicPath,
                                   GetItemsWnd());
@@ -725,6 +757,56 @@ void RlqUxMenuEditPanel::OnChoosingMedia() {
     facade->EndChoosingMedia();
     facade->StartEditingMenu();
     RebuildMenuTree();
+}
+
+void RlqUxMenuEditPanel::OnChapterSettings() {
+    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
+    ILPageKeeper* pages = PageKeeper();
+    if (facade == nullptr || pages == nullptr) {
+        return;
+    }
+    ILStructMenu* menu = nullptr;
+    try {
+        menu = pages->GetSelectedMenu();
+    } catch (const NoSuchElementException&) {
+        return; // the command is offered only while a chapter menu is shown
+    }
+    if (menu == nullptr) {
+        return;
+    }
+    // The chapters a page of the menu holds make one group of the choice.
+    DlgSuperChapterSelect dialog(pages->GetSelectedMenuCutList(), menu->GetMenuLayout(), GetItemsWnd());
+    if (dialog.DoModal() != IDOK) {
+        return;
+    }
+    facade->GetStyleKeeper().GenerateDvdStructTree();
+    RebuildMenuTree();
+}
+
+void RlqUxMenuEditPanel::OnOpeningMovie() {
+    auto* shake = dynamic_cast<CUxItem*>(SearchChildCItem(kMenuEditShake, u"CUxItemButton"));
+    if (shake != nullptr && shake->GetItemMode().CompareNoCase(u"Normal") == 0) {
+        OnNormalOpeningMovie();
+    } else {
+        OnGreatOpeningMovie();
+    }
+}
+
+void RlqUxMenuEditPanel::OnNormalOpeningMovie() {
+    if (ILDiscFlowKeeper* facade = GetDiscFlowKeeper()) {
+        DlgOpeningMovieNormalMenu dialog(*facade, GetItemsWnd());
+        dialog.DoModal();
+    }
+}
+
+void RlqUxMenuEditPanel::OnGreatOpeningMovie() {
+    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
+    if (facade == nullptr) {
+        return;
+    }
+    const MenuEditNotReady busy(*this);
+    DlgOpeningMovieGreatMenu dialog(*facade, GetItemsWnd());
+    dialog.DoModal();
 }
 
 void RlqUxMenuEditPanel::OnRefreshCanvas() {
@@ -747,6 +829,47 @@ void RlqUxMenuEditPanel::OnCanvasButtonClicked(WPARAM button) {
         return;
     }
     pages->SelectButton(clicked);
+    ILStructBase* target = clicked->GetLinkedStruct();
+    if (auto* cut = dynamic_cast<ILStructCut*>(target)) {
+        // A chapter: the frame its button shows.
+        try {
+            const long long frame = pages->GetButtonThumbnailInformation().GetFrameIndex();
+            DlgSuperChapterChange dialog(cut, frame, GetItemsWnd());
+            if (dialog.DoModal() == IDOK) {
+                LVideoTime time;
+                time.SetFrameIndex(dialog.GetSelection());
+                pages->SetButtonThumbnailInformation(time);
+            }
+        } catch (const NoSuchElementException&) {
+            // The button keeps no picture of its own.
+        }
+        return;
+    }
+    try {
+        if (auto* title = dynamic_cast<ILStructCutList*>(target)) {
+            // A title's button on the top menu keeps the title's first picture.
+            ILStructMenu* menu = pages->GetSelectedMenu();
+            if (menu == nullptr || menu->GetMenuGroupType() == MENU_GROUP_TOP) {
+                return;
+            }
+            DlgMenuFolderThumbnailChange dialog(title, pages->GetFolderIndexButtonThumbnail(), GetItemsWnd());
+            if (dialog.DoModal() == IDOK) {
+                pages->SetFolderIndexButtonThumbnail(dialog.selectedIndex);
+            }
+            return;
+        }
+        auto* show = dynamic_cast<ILStructSlideShow*>(target);
+        auto* album = show != nullptr ? dynamic_cast<ILStructStillList*>(show->GetParent()) : nullptr;
+        if (album != nullptr) {
+            DlgMenuFolderThumbnailChangeStill dialog(album, pages->GetFolderIndexButtonThumbnail(),
+                                                     GetItemsWnd());
+            if (dialog.DoModal() == IDOK) {
+                pages->SetFolderIndexButtonThumbnail(dialog.selectedIndex);
+            }
+        }
+    } catch (const NoSuchElementException&) {
+        // No menu or button is selected any more: nothing to change.
+    }
 }
 
 void RlqUxMenuEditPanel::OnMenuTextChanged() {
@@ -783,6 +906,14 @@ LRESULT RlqUxMenuEditPanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM l
         }
         if (LOWORD(wParam) == ID_MUSIC && IsCommandEnabled(ID_MUSIC)) {
             OnMusicSettings();
+            return 0;
+        }
+        if (LOWORD(wParam) == ID_CHAPTER_SETTINGS && IsCommandEnabled(ID_CHAPTER_SETTINGS)) {
+            OnChapterSettings();
+            return 0;
+        }
+        if (LOWORD(wParam) == ID_OPENING_MOVIE && IsCommandEnabled(ID_OPENING_MOVIE)) {
+            OnOpeningMovie();
             return 0;
         }
         break;

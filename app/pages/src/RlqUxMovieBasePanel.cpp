@@ -4,6 +4,7 @@
 #include "ReelcraftPages/DlgFileTranscode.h"
 #include "ReelcraftPages/DlgProgress.h"
 #include "ReelcraftPages/ImportProgressCallbacks.h"
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 
 #include "ReelcraftShell/FlatPopupMenu.h"
 #include "ReelcraftShell/UxStageCustom.h"
@@ -21,6 +22,7 @@
 #include "UiRuntime/Input.h"
 #include "Utility/LContentsDownloadContextList.h"
 #include "Utility/LVideoCapsuleIdList.h"
+#include "Utility/LVideoSource.h"
 #include "Utility/LVideoSourceList.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "os/Path.h"
@@ -145,6 +147,38 @@ void RlqUxMovieBasePanel::ImportVideoCapsules(const LVideoCapsuleIdList& ids) {
     IDlgProgressCallbackForHarbora callback(facade, &copy);
     DlgProgress dialog(true, stage->GetItemsWnd(0));
     RunUnderProgress(dialog, callback);
+}
+
+void RlqUxMovieBasePanel::ImportDroppedFiles(const std::vector<CString>& paths) {
+    LVideoSourceList sources;
+    for (const CString& path : paths) {
+        if (!RlqUxMovieEditChapterListView::IsDroppableMovie(path)) {
+            continue;
+        }
+        try {
+            sources.AddVideoSource(LVideoSource(LFile(path.GetString(), 0), false));
+        } catch (const FileErrorException&) {
+            // A path no file can be made of is left out; the others are added.
+        }
+    }
+    if (sources.GetCount() == 0) {
+        return;
+    }
+    if (CWnd* main = AfxGetMainWnd()) {
+        main->SetForegroundWindow();
+    }
+    AddVideoSources(sources);
+}
+
+void RlqUxMovieBasePanel::ImportDroppedCapsules(const std::vector<uint32_t>& ids) {
+    LVideoCapsuleIdList list;
+    for (const uint32_t id : ids) {
+        list.AddVideoCapsuleId(id);
+    }
+    if (CWnd* main = AfxGetMainWnd()) {
+        main->SetForegroundWindow();
+    }
+    ImportVideoCapsules(list);
 }
 
 void RlqUxMovieBasePanel::DownloadNetworkContents(const LContentsDownloadContextList& contexts) {

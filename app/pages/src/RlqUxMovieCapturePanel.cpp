@@ -6,9 +6,8 @@
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/DlgLoadHdvDataFromDisc.h"
 #include "ReelcraftPages/FitSizeToBox.h"
-#include "ReelcraftPages/MoviePicker.h"
-
-#include "RGround/CRFile.h"
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
+#include "AnalogRecordingLength.h"
 
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/ErrorMessageHandler.h"
@@ -32,17 +31,13 @@
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "UiRuntime/Text.h"
-#include "CoreKit/LFile.h"
-#include "CoreKit/LFileList.h"
 #include "CoreKit/LStringArray.h"
 #include "Utility/LDirectMpegCaptureSetting.h"
 #include "Utility/LUnique.h"
 #include "Utility/LHdvSourceTranscodeSetting.h"
 #include "Ux/UxControls.h"
-#include "os/Text.h"
 
 #include <algorithm>
-#include <fstream>
 #include <cmath>
 
 namespace Velmora {
@@ -133,8 +128,9 @@ CUxItem* RlqUxMovieCapturePanel::FindUx(LPCTSTR name) const {
     return dynamic_cast<CUxItem*>(Find(name));
 }
 
-CUxItemListView* RlqUxMovieCapturePanel::ChapterList() const {
-    return dynamic_cast<CUxItemListView*>(Find(u"MovieCapture_MovieChapterListView", u"CUxItemListView"));
+RlqUxMovieEditChapterListView* RlqUxMovieCapturePanel::ChapterList() const {
+    return dynamic_cast<RlqUxMovieEditChapterListView*>(
+        Find(u"MovieCapture_MovieChapterListView", u"RlqUxMovieEditChapterListView"));
 }
 
 CUxItemListView* RlqUxMovieCapturePanel::FolderList() const {
@@ -639,6 +635,7 @@ void RlqUxMovieCapturePanel::update(QelObservable& observable, void* record) {
         } else if (kind == COMMAND_RESULT_FAILED && error == 420001) {
             errorFiles = clipResult->GetErrorFileList();
             if (m_collectFailedFiles) {
+                std::lock_guard<std::mutex> hold(m_collectLock);
                 const LErrorFileList& failed = clipResult->GetErrorFileList();
                 for (unsigned i = 0; i < failed.GetCount(); ++i) {
                     m_collectedFailedFiles.AddErrorFile(failed.GetFilePath(i), failed.GetErrorCode(i));
@@ -692,6 +689,12 @@ LRESULT RlqUxMovieCapturePanel::OnPanelMessage(UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_CAPTURE_FAILED:
         OnCaptureFailed();
+        return 0;
+    case WM_FILES_DROPPED:
+        OnFilesDropped();
+        return 0;
+    case WM_CAPSULES_DROPPED:
+        OnVideoCapsulesDropped();
         return 0;
     case WM_CAMCORDER_STATE:
     case WM_ANALOG_STATE:
@@ -1129,25 +1132,9 @@ void RlqUxMovieCapturePanel::OnAnalogDevicesReady() {
 }
 
 void RlqUxMovieCapturePanel::UpdateRecordingLength() {
-    ILLineInIntake* lineIn = LineIn();
-    std::vector<uint32_t> rates;
-    if (lineIn == nullptr || lineIn->GetBitRates(rates) != 0) {
-        return;
-    }
-    int32_t most = 0;
-    for (uint32_t rate : rates) {
-        most = std::max(most, lineIn->GetCaptureLength(rate));
-    }
-    if (auto* spin = dynamic_cast<CUxItemSpinBox*>(Find(u"MovieCapture_TapeLengthSpin"))) {
-        if (spin->GetValue() > most) {
-            spin->SetValue(most);
-        }
-        spin->SetRange(1, most);
-    }
-    if (CItem* minutes = Find(u"MovieCapture_TapeLengthMinText")) {
-        CString text;
-        text.Format(CaptureText(50214).GetString(), static_cast<int>(most));
-        minutes->SetText(text.GetString());
+    if (ILLineInIntake* lineIn = LineIn()) {
+        FitRecordingLength(*lineIn, dynamic_cast<CUxItemSpinBox*>(Find(u"MovieCapture_TapeLengthSpin")),
+                           Find(u"MovieCapture_TapeLengthMinText"), CaptureText(50214));
     }
 }
 
@@ -1406,53 +1393,6 @@ void RlqUxMovieCapturePanel::OnImportFromFile() {
         app->BeginWaitCursor();
     }
     Enable(u"MovieCapture_ImportFromFileButton", false);
-}
-
-bool RlqUxMovieCapturePanel::RunMoviePicker() {
-    CUxStage* stage = GetUxStage();
-    const MoviePick pick = PickMovies(stage ? stage->GetItemsWnd(0) : nullptr);
-    m_pickedMovies = pick.result == 1 ? pick.paths : std::vector<CString>{};
-    return !m_pickedMovies.empty();
-}
-
-void RlqUxMovieCapturePanel::ImportPickedMovies() {
-    LFileList files;
-    LStringArray names;
-    errorFiles.Clear();
-    for (const CString& path : m_pickedMovies) {
-        // A picked file that is gone, empty or cannot be read is said so by its path, and not imported.
-        std::ifstream movie(Os::Utf16ToUtf8(path.GetString()), std::ios::binary);
-        if (!movie.good() || movie.peek() == std::ifstream::traits_type::eof()) {
-            errorFiles.AddErrorFile(LString(path.GetString()), 1);
-            continue;
-        }
-        files.AddFile(LFile(LString(path.GetString()), 0));
-        std::u16string name;
-        CRFile::SplitPath(path.GetString(), nullptr, nullptr, &name, nullptr);
-        names.AddString(LString(name.c_str()));
-    }
-    m_pickedMovies.clear();
-    ReportUnreadableFiles();
-    errorFiles.Clear();
-    if (files.GetCount() > 0) {
-        ImportMovieFiles(files, files, names);
-    }
-}
-
-void RlqUxMovieCapturePanel::ImportPickedMedia() {
-    if (CWinApp* app = AfxGetApp()) {
-        app->RestoreWaitCursor();
-        app->EndWaitCursor();
-    }
-    Enable(u"MovieCapture_ImportFromFileButton", true);
-    if (RunMoviePicker()) {
-        ImportPickedMovies();
-    }
-    // The choice of media ends as after Cancel, and the editing of movies goes on.
-    if (ILDiscFlowKeeper* facade = Facade()) {
-        facade->EndChoosingMedia();
-        facade->StartEditingMovie();
-    }
 }
 
 // ---- loading from a disc

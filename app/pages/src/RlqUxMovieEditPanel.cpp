@@ -922,38 +922,15 @@ void RlqUxMovieEditPanel::ShowChapterContextMenu(CItemListViewElement* element) 
 }
 
 void RlqUxMovieEditPanel::OnFilesDropped() {
-    RlqUxMovieEditChapterListView* list = ChapterList();
-    if (list == nullptr) {
-        return;
+    if (RlqUxMovieEditChapterListView* list = ChapterList()) {
+        ImportDroppedFiles(list->GetDroppedFiles());
     }
-    LVideoSourceList sources;
-    for (const CString& path : list->GetDroppedFiles()) {
-        if (RlqUxMovieEditChapterListView::IsDroppableMovie(path)) {
-            sources.AddVideoSource(LVideoSource(LFile(path.GetString(), 0), false));
-        }
-    }
-    if (sources.GetCount() == 0) {
-        return;
-    }
-    if (CWnd* main = AfxGetMainWnd()) {
-        main->SetForegroundWindow();
-    }
-    AddVideoSources(sources);
 }
 
 void RlqUxMovieEditPanel::OnCapsulesDropped() {
-    RlqUxMovieEditChapterListView* list = ChapterList();
-    if (list == nullptr) {
-        return;
+    if (RlqUxMovieEditChapterListView* list = ChapterList()) {
+        ImportDroppedCapsules(list->GetDroppedCapsules());
     }
-    LVideoCapsuleIdList ids;
-    for (const uint32_t id : list->GetDroppedCapsules()) {
-        ids.AddVideoCapsuleId(id);
-    }
-    if (CWnd* main = AfxGetMainWnd()) {
-        main->SetForegroundWindow();
-    }
-    ImportVideoCapsules(ids);
 }
 
 // Playback.

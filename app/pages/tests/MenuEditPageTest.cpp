@@ -4,8 +4,15 @@
 // them): the tree's elements, values and texts, entering twice, the selection and the folding kept
 // over a rebuild, the chapter settings button, a project without content, and which core results
 // refresh the shown menu.
+#include "ReelcraftPages/DlgDetailSettings.h"
+#include "ReelcraftPages/DlgMenuFolderThumbnailChange.h"
+#include "ReelcraftPages/DlgOpeningMovieGreatMenu.h"
+#include "ReelcraftPages/DlgOpeningMovieNormalMenu.h"
+#include "ReelcraftPages/DlgSuperChapterChange.h"
+#include "ReelcraftPages/DlgSuperChapterSelect.h"
 #include "ReelcraftPages/MenuEditWnd.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
+#include "ReelcraftPages/RlqUxSuperChapterSelectListView.h"
 
 #include "MovieTitles.h"
 #include "PagesTesting.h"
@@ -16,14 +23,18 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "AssetItem/ILAssetItemManager.h"
+#include "AssetItem/ILAssetItemPicture.h"
 #include "CoreKit/LFile.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
+#include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/ILStructSlideShow.h"
+#include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "GlyphPainter/ILCanvas.h"
 #include "GlyphPainter/ILHitTestVisitor.h"
@@ -31,6 +42,7 @@
 #include "Mfc/AfxWin.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PageKeeper/LPageKeeperCommandResult.h"
+#include "PhotoKeeper/ILPhotoKeeper.h"
 #include "QelThread/QelObservable.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/LStyleKeeperCommandResult.h"
@@ -46,6 +58,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -85,6 +98,30 @@ public:
     }
     unsigned GetStillMenuGroupCount() override { return m_real.GetStillMenuGroupCount(); }
     ILStructMenuGroup* GetStillMenuGroup(unsigned index) override { return m_real.GetStillMenuGroup(index); }
+    ILStructCutList* GetSelectedMenuCutList() override { return m_real.GetSelectedMenuCutList(); }
+    const LVideoTime& GetButtonThumbnailInformation() override {
+        return m_real.GetButtonThumbnailInformation();
+    }
+    int SetButtonThumbnailInformation(const LVideoTime& time) override {
+        return m_real.SetButtonThumbnailInformation(time);
+    }
+    int32_t GetFolderIndexButtonThumbnail() override { return m_real.GetFolderIndexButtonThumbnail(); }
+    int SetFolderIndexButtonThumbnail(int32_t index) override {
+        return m_real.SetFolderIndexButtonThumbnail(index);
+    }
+    bool HasAttackMovie() override { return m_real.HasAttackMovie(); }
+    bool RestoreAttackFirstPlayMovie() override { return m_real.RestoreAttackFirstPlayMovie(); }
+    void RemoveFirstPlayMovie() override { m_real.RemoveFirstPlayMovie(); }
+    const LGuid& GetFirstPlayShakeGuid() override { return m_real.GetFirstPlayShakeGuid(); }
+    int32_t GetGreatMenuMaterials(std::shared_ptr<ILAssetItem>& opening,
+                                  std::shared_ptr<ILAssetItem>& background, bool& fromMovies, int32_t& list,
+                                  int32_t& item) override {
+        return m_real.GetGreatMenuMaterials(opening, background, fromMovies, list, item);
+    }
+    void SetGreatMenuMaterials(std::shared_ptr<ILAssetItem> opening, std::shared_ptr<ILAssetItem> background,
+                               bool fromMovies, int32_t list, int32_t item) override {
+        m_real.SetGreatMenuMaterials(std::move(opening), std::move(background), fromMovies, list, item);
+    }
     bool withoutMovieFolders = false;
 
 private:
@@ -168,30 +205,33 @@ GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
             points.hasCaption = true;
         }
     }
-    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kButtonFilter);
-    const std::vector<RECT> buttons = visitor->GetRects();
-    for (const RECT& rect : buttons) {
-        // A point of the button away from its caption.
-        const CPoint middle = centre(rect);
-        for (const CPoint at :
-             {CPoint(rect.left + 3, rect.top + 3), CPoint(middle.x, rect.top + 3),
-              CPoint(rect.left + 3, middle.y), middle, CPoint(rect.right - 4, rect.bottom - 4)}) {
-            if (visitor->HitTestWithFilter(menu, at, MenuEditWnd::kTextFilter) != nullptr) {
-                continue;
+    // The canvas's button filter finds the buttons that play something; every button (the navigation
+    // ones too) by its own rectangle is a walk of its own.
+    for (const int filter : {MenuEditWnd::kButtonFilter, static_cast<int>(HIT_FILTER_BUTTON)}) {
+        visitor->HitTestWithFilter(menu, POINT{0, 0}, filter);
+        const std::vector<RECT> buttons = visitor->GetRects();
+        for (const RECT& rect : buttons) {
+            // A point of the button away from its caption (which may fill all but its top rows).
+            const CPoint middle = centre(rect);
+            for (const CPoint at : {CPoint(rect.left + 3, rect.top + 3), CPoint(middle.x, rect.top + 3),
+                                    CPoint(middle.x, rect.top + 1), CPoint(rect.left + 3, middle.y), middle,
+                                    CPoint(rect.right - 4, rect.bottom - 4)}) {
+                if (visitor->HitTestWithFilter(menu, at, MenuEditWnd::kTextFilter) != nullptr) {
+                    continue;
+                }
+                auto* button = dynamic_cast<ILGlyphButton*>(visitor->HitTestWithFilter(menu, at, filter));
+                if (button == nullptr) {
+                    continue;
+                }
+                if (button->GetNaviType() == ILGlyphButton::NAVI_NONE && !points.hasThumbnail) {
+                    points.thumbnail = at;
+                    points.hasThumbnail = true;
+                } else if (button->GetNaviType() != ILGlyphButton::NAVI_NONE && !points.hasNavigation) {
+                    points.navigation = at;
+                    points.hasNavigation = true;
+                }
+                break;
             }
-            auto* button = dynamic_cast<ILGlyphButton*>(
-                visitor->HitTestWithFilter(menu, at, MenuEditWnd::kButtonFilter));
-            if (button == nullptr) {
-                continue;
-            }
-            if (button->GetNaviType() == ILGlyphButton::NAVI_NONE && !points.hasThumbnail) {
-                points.thumbnail = at;
-                points.hasThumbnail = true;
-            } else if (button->GetNaviType() != ILGlyphButton::NAVI_NONE && !points.hasNavigation) {
-                points.navigation = at;
-                points.hasNavigation = true;
-            }
-            break;
         }
     }
     visitor.reset();
@@ -216,9 +256,25 @@ protected:
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
         m_facade = CreateDiscFlowKeeper();
         ASSERT_NE(m_facade, nullptr);
-        // Two titles of one movie each.
+        // Two titles of one movie each, the first with as many more chapters as the test asks.
         ILDvdStructManager& structure = m_facade->GetDvdStructManager();
         ASSERT_TRUE(PagesTesting::AddMovieTitles(structure, 2));
+        if (m_withAlbum) {
+            // An album of two pictures for the still menus.
+            ILPhotoKeeper& photos = m_facade->GetPhotoKeeper();
+            photos.AddStillList();
+            for (const char* fixture : {"still.png", "still.jpg"}) {
+                photos.GetSelectedStillList()->MakeStructStill(
+                    std::dynamic_pointer_cast<ILAssetItemPicture>(GetAssetItemManager()->RegisterPicture(
+                        LFile(MediaFixtures::FixturePath16(fixture).c_str(), 0))));
+            }
+        }
+        for (int i = 0; i < m_extraChapters; ++i) {
+            structure.GetCutList(0)->MakeStructCutFromMedia(
+                GetAssetItemManager()->RegisterVideo(
+                    LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0)),
+                nullptr, LVideoSource());
+        }
         ILStyleKeeper& style = m_facade->GetStyleKeeper();
         ASSERT_GE(style.GetThemeCategoryCount(), 1u);
         style.SelectThemeCategory(0);
@@ -296,6 +352,28 @@ protected:
     }
     ILPageKeeper& RealPages() { return m_facade->GetPageKeeper(); }
     MenuEditWnd* Canvas() { return m_panel->GetCanvas(); }
+    // Enters the page and shows the first chapter menu on the canvas, rendered.
+    void ShowFirstChapterMenu(ILStructMenu*& chapters) {
+        ASSERT_NO_FATAL_FAILURE(Enter());
+        Wait(MenuEditWnd::kRefreshDelayMs);
+        Click(At({0, 0, 0, 0}));
+        chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
+        ASSERT_EQ(Canvas()->GetMenu(), chapters);
+        ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    }
+    // Where the glyphs of the menu the canvas shows stand in its client area.
+    GlyphPoints CanvasGlyphs() {
+        const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
+                            Canvas()->GetPreviewPicture()->GetHeight());
+        CRect client;
+        Canvas()->GetClientRect(&client);
+        const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
+        GlyphPoints points = FindGlyphs(Canvas()->GetMenu(), picture);
+        for (CPoint* point : {&points.caption, &points.thumbnail, &points.navigation}) {
+            point->Offset(offset.x, offset.y);
+        }
+        return points;
+    }
     // Moves the test clock by `ms` and handles what comes due.
     void Wait(uint64_t ms) {
         UiScript script(m_session);
@@ -312,6 +390,8 @@ protected:
         return count;
     }
 
+    int m_extraChapters = 0;
+    bool m_withAlbum = false;
     UiTestSession m_session;
     PagesTesting::ProgramResources m_resources;
     ILDiscFlowKeeper* m_facade = nullptr;
@@ -500,36 +580,23 @@ TEST_F(MenuEditPageTest, TheCanvasShowsTheTopMenuAtFrameOneAndRendersOnceAfterRe
 }
 
 TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailButtons) {
-    Enter();
-    Wait(MenuEditWnd::kRefreshDelayMs);
-    // The first chapter menu, shown.
-    Click(At({0, 0, 0, 0}));
-    ILStructMenu* chapters = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0);
-    ASSERT_EQ(Canvas()->GetMenu(), chapters);
-    ASSERT_NE(Canvas()->GetPreviewPicture(), nullptr);
+    ILStructMenu* chapters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
     CanvasOwner owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, u"Owner", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
     Canvas()->SetOwnerWindow(owner.m_hWnd);
-    const CSize picture(Canvas()->GetPreviewPicture()->GetWidth(),
-                        Canvas()->GetPreviewPicture()->GetHeight());
-    CRect client;
-    Canvas()->GetClientRect(&client);
-    const CPoint offset((client.Width() - picture.cx) / 2, (client.Height() - picture.cy) / 2);
-    const GlyphPoints points = FindGlyphs(chapters, picture);
+    const GlyphPoints points = CanvasGlyphs();
     ASSERT_TRUE(points.hasCaption);
     ASSERT_TRUE(points.hasThumbnail);
     HWND canvas = Canvas()->m_hWnd;
-    const auto at = [&](CPoint point) { return CPoint(point.x + offset.x, point.y + offset.y); };
 
     UiScript script(m_session);
-    // The chronicle theme's chapter menu of one chapter has no navigation button; where a menu has
-    // one, its click must post nothing.
-    if (points.hasNavigation) {
-        script.Click(canvas, at(points.navigation).x, at(points.navigation).y);
-    }
-    script.Click(canvas, at(points.thumbnail).x, at(points.thumbnail).y)
+    // The chapter menu's way back to the top menu: its click must post nothing.
+    ASSERT_TRUE(points.hasNavigation);
+    script.Click(canvas, points.navigation.x, points.navigation.y);
+    script.Click(canvas, points.thumbnail.x, points.thumbnail.y)
         .Call([&] { EXPECT_EQ(Canvas()->GetEditor(), nullptr); })
-        .Click(canvas, at(points.caption).x, at(points.caption).y)
+        .Click(canvas, points.caption.x, points.caption.y)
         .Call([&] {
             ASSERT_NE(Canvas()->GetEditor(), nullptr);
             EXPECT_TRUE(Canvas()->GetEditor()->IsEditing());
@@ -547,7 +614,7 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
 
     // A new caption goes into the project through the menu manager, and the owner hears of it.
     UiScript rename(m_session);
-    rename.Click(canvas, at(points.caption).x, at(points.caption).y)
+    rename.Click(canvas, points.caption.x, points.caption.y)
         .Call([&] { ASSERT_NE(Canvas()->GetEditor(), nullptr); })
         .Key(VK_END)
         .Text(u" beach")
@@ -610,6 +677,313 @@ TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
     EXPECT_EQ(Canvas()->GetMessage(), expected);
     Wait(MenuEditWnd::kRefreshDelayMs);
     PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-nocontent");
+}
+
+TEST_F(MenuEditPageTest, TheFirstPlaySettingsWarnOfAnAnimatedThemeThatDoesNotStartWithItsMenu) {
+    Enter();
+    struct Case {
+        bool topMenuFirst;
+        int answer;
+        bool warned;
+    };
+    // The chronicle is an animated theme.
+    for (const Case c : {Case{true, IDOK, false}, Case{false, IDCANCEL, false}, Case{false, IDOK, true}}) {
+        LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(c.topMenuFirst);
+        int boxes = 0;
+        UiScript script(m_session);
+        script.Call(
+            [&] { m_panel->OnCommand(CUxCommand(u"TaskCommand", u"FirstPlaySetting", u"", u"", 0)); });
+        PagesTesting::WhenReady(
+            script,
+            [&] {
+                return dynamic_cast<DlgDetailSettings*>(CWnd::FromHandle(GetLastActivePopup(m_host.m_hWnd)));
+            },
+            [&] {
+                CWnd::FromHandle(GetLastActivePopup(m_host.m_hWnd))->PostMessage(WM_COMMAND, c.answer, 0);
+                if (c.warned) {
+                    script.AnswerBox(IDOK, [&](const UiBoxInfo& box) {
+                        ++boxes;
+                        CString text;
+                        text.LoadString(Panel::IDS_GREAT_FIRST_PLAY);
+                        EXPECT_EQ(box.text, std::u16string(text.GetString()));
+                        EXPECT_EQ(box.style & MB_ICONMASK, 0u);
+                        EXPECT_EQ(box.style & MB_TYPEMASK, UINT(MB_OK));
+                    });
+                }
+            });
+        script.Run();
+        EXPECT_EQ(boxes, c.warned ? 1 : 0) << c.topMenuFirst << " " << c.answer;
+    }
+    LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
+}
+
+// The page's dialogs over a first title of seven chapters (two chapter menu pages of six).
+class MenuEditDialogsTest : public MenuEditPageTest {
+protected:
+    MenuEditDialogsTest() {
+        m_extraChapters = 6;
+        m_withAlbum = true;
+    }
+    // The modal dialog of class D over the main window, or null.
+    template <class D> D* Shown() {
+        const HWND popup = GetLastActivePopup(m_host.m_hWnd);
+        return popup && popup != m_host.m_hWnd ? dynamic_cast<D*>(CWnd::FromHandle(popup)) : nullptr;
+    }
+    // Runs `open` and, once a dialog of class D shows, `then` with it; false when none showed.
+    template <class D> bool Opened(std::function<void()> open, std::function<void(D&)> then) {
+        bool opened = false;
+        UiScript script(m_session);
+        script.Call(std::move(open));
+        PagesTesting::WhenReady(
+            script, [&] { return Shown<D>() != nullptr; },
+            [&] {
+                opened = true;
+                then(*Shown<D>());
+            });
+        script.Run();
+        return opened;
+    }
+    // Runs `open` and tells whether any dialog showed meanwhile (closing it).
+    bool AnyDialogOpened(std::function<void()> open) {
+        bool opened = false;
+        UiScript script(m_session);
+        script.Call(std::move(open));
+        // A dialog that opened is still open when this step runs inside its loop.
+        script.Call([&] {
+            const HWND popup = GetLastActivePopup(m_host.m_hWnd);
+            if (popup && popup != m_host.m_hWnd) {
+                opened = true;
+                PostMessageW(popup, WM_COMMAND, IDCANCEL, 0);
+            }
+        });
+        script.Run();
+        return opened;
+    }
+    void Command(UINT id) { m_panel->GetPanelWindow()->SendMessage(WM_COMMAND, id, 0); }
+    void ButtonClicked(ILGlyphButton* button) {
+        m_panel->GetPanelWindow()->SendMessage(Panel::WM_CANVAS_BUTTON, reinterpret_cast<WPARAM>(button), 0);
+    }
+    ILStructCutList* Title(unsigned index) { return m_facade->GetDvdStructManager().GetCutList(index); }
+    // The first button of the menu that leads to a node of class T.
+    template <class T> ILGlyphButton* ButtonTo(ILStructMenu* menu) {
+        for (unsigned i = 0; menu != nullptr && i < menu->GetButtonCount(); ++i) {
+            if (dynamic_cast<T*>(menu->GetButton(i)->GetLinkedStruct()) != nullptr) {
+                return menu->GetButton(i);
+            }
+        }
+        return nullptr;
+    }
+    ILStructMediaUnit* Opening() {
+        return m_facade->GetDvdStructManager().GetStructDvd()->GetFirstPlayUnit();
+    }
+    // Clicks the folder button whose picture dialog D lists `count` entries from `before`; Cancel
+    // keeps the folder's picture, OK with entry `chosen` gives it that one.
+    template <class D> void ChoosePicture(ILGlyphButton* button, int count, int32_t before, int chosen) {
+        for (const int answer : {IDCANCEL, IDOK}) {
+            EXPECT_TRUE(Opened<D>([&] { ButtonClicked(button); },
+                                  [&](D& dialog) {
+                                      RlqUxItemListViewEx* list = dialog.FindListView();
+                                      ASSERT_NE(list, nullptr);
+                                      EXPECT_EQ(list->GetElementCount(), count);
+                                      EXPECT_EQ(list->GetSelectedElementIndex(), before);
+                                      list->SetSelectAll(FALSE);
+                                      list->SetElementSelect(chosen, TRUE);
+                                      dialog.PostMessage(WM_COMMAND, answer, 0);
+                                  }))
+                << answer;
+            if (answer == IDCANCEL) {
+                Wait(0);
+                EXPECT_EQ(RealPages().GetFolderIndexButtonThumbnail(), before);
+            } else {
+                EXPECT_TRUE(PagesTesting::PumpUntil(
+                    [&] { return RealPages().GetFolderIndexButtonThumbnail() == chosen; }));
+            }
+        }
+    }
+};
+
+TEST_F(MenuEditDialogsTest, TheChapterSettingsWriteTheChoiceOnOkAndTheMenusAreMadeAgain) {
+    Enter();
+    ILStructCutList* title = Title(0);
+    ASSERT_EQ(title->GetCutCount(), 7u);
+    ASSERT_EQ(RealPages().GetChapterMenuGroup(0)->GetMenuCount(), 2u);
+    Click(At({0, 0, 0, 1})); // the second page of the first title's chapters
+    ASSERT_TRUE(m_panel->IsCommandEnabled(Panel::ID_CHAPTER_SETTINGS));
+    for (const int answer : {IDCANCEL, IDOK}) {
+        EXPECT_TRUE(Opened<DlgSuperChapterSelect>(
+            [&] { Command(Panel::ID_CHAPTER_SETTINGS); },
+            [&](DlgSuperChapterSelect& dialog) {
+                RlqUxSuperChapterSelectListView* list = dialog.FindListView();
+                ASSERT_NE(list, nullptr);
+                ASSERT_EQ(list->GetElementCount(), 7);
+                dynamic_cast<RlqUxSuperChapterSelectListViewElement*>(list->GetElement(6))->SetChecked(false);
+                dialog.PostMessage(WM_COMMAND, answer, 0);
+            }))
+            << answer;
+        EXPECT_EQ(title->GetStructCut(6)->GetDisplayOnMenu(), answer == IDCANCEL) << answer;
+        EXPECT_EQ(RealPages().GetChapterMenuGroup(0)->GetMenuCount(), answer == IDCANCEL ? 2u : 1u) << answer;
+    }
+    // Six chapters fit one page: the tree was made again, the selection on the page that is left.
+    EXPECT_EQ(At({0, 0, 0})->GetChildCount(), 1);
+    EXPECT_EQ(m_panel->GetMenuTree()->GetElementSelected(), At({0, 0, 0, 0}));
+    EXPECT_EQ(Canvas()->GetMenu(), RealPages().GetChapterMenuGroup(0)->GetStructMenu(0));
+    // The scene's chapter button opens the same dialog.
+    EXPECT_TRUE(Opened<DlgSuperChapterSelect>(
+        [&] { m_panel->OnCommand(CUxCommand(u"MenuEdit", u"Chapter", u"", u"", 0)); },
+        [&](DlgSuperChapterSelect& dialog) { dialog.PostMessage(WM_COMMAND, IDCANCEL, 0); }));
+}
+
+TEST_F(MenuEditDialogsTest, AChapterButtonOpensItsFrameAndOkGivesTheChapterTheFrameChosen) {
+    Enter();
+    Click(At({0, 0, 0, 0}));
+    ILGlyphButton* button = RealPages().GetChapterMenuGroup(0)->GetStructMenu(0)->GetButton(1);
+    ASSERT_NE(button, nullptr);
+    auto* chapter = dynamic_cast<ILStructCut*>(button->GetLinkedStruct());
+    ASSERT_NE(chapter, nullptr);
+    const long long before = chapter->GetThumbnailIndexTime().GetFrameIndex();
+    for (const int answer : {IDCANCEL, IDOK}) {
+        EXPECT_TRUE(Opened<DlgSuperChapterChange>(
+            [&] { ButtonClicked(button); },
+            [&](DlgSuperChapterChange& dialog) {
+                EXPECT_EQ(dialog.GetSelection(), before);
+                CWnd* slider = dialog.GetDlgItem(DlgSuperChapterChange::IDC_SLIDER);
+                slider->SendMessage(TBM_SETPOS, TRUE, before + 12);
+                dialog.SendMessage(WM_HSCROLL, SB_THUMBPOSITION, static_cast<LPARAM>(slider->m_hWnd.Value()));
+                EXPECT_EQ(dialog.GetSelection(), before + 12);
+                dialog.PostMessage(WM_COMMAND, answer, 0);
+            }))
+            << answer;
+        if (answer == IDCANCEL) {
+            Wait(0);
+            EXPECT_EQ(chapter->GetThumbnailIndexTime().GetFrameIndex(), before);
+        } else {
+            EXPECT_TRUE(PagesTesting::PumpUntil(
+                [&] { return chapter->GetThumbnailIndexTime().GetFrameIndex() == before + 12; }));
+        }
+    }
+}
+
+TEST_F(MenuEditDialogsTest, ATitleButtonOpensTheFolderPictureOnlyOffTheTopMenu) {
+    Enter();
+    // On the top menu a title's button keeps its picture.
+    ILGlyphButton* onTop = ButtonTo<ILStructCutList>(RealPages().GetTopMenuGroup()->GetStructMenu(0));
+    ASSERT_NE(onTop, nullptr);
+    EXPECT_FALSE(AnyDialogOpened([&] { ButtonClicked(onTop); }));
+    // On the movie folder menu it opens the folder's picture dialog over the title's chapters.
+    Click(At({0, 0}));
+    ILGlyphButton* onFolder =
+        ButtonTo<ILStructCutList>(RealPages().GetChapterFolderMenuGroup()->GetStructMenu(0));
+    ASSERT_NE(onFolder, nullptr);
+    ASSERT_EQ(onFolder->GetLinkedStruct(), static_cast<ILStructBase*>(Title(0)));
+    RealPages().SelectButton(onFolder);
+    const int32_t before = RealPages().GetFolderIndexButtonThumbnail();
+    ASSERT_NE(before, 3);
+    ChoosePicture<DlgMenuFolderThumbnailChange>(onFolder, 7, before, 3);
+}
+
+TEST_F(MenuEditDialogsTest, ASlideShowButtonOpensThePicturesOfItsAlbum) {
+    Enter();
+    // The still folder menu: the second group under the root.
+    CUxTreeListElement* folder = At({1, 0});
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->GetType(), Panel::kStillFolder);
+    Click(folder);
+    ILStructMenu* menu = RealPages().GetStillFolderMenuGroup()->GetStructMenu(0);
+    ASSERT_EQ(RealPages().GetSelectedMenu(), menu);
+    ILGlyphButton* button = ButtonTo<ILStructSlideShow>(menu);
+    ASSERT_NE(button, nullptr);
+    RealPages().SelectButton(button);
+    ChoosePicture<DlgMenuFolderThumbnailChangeStill>(button, 2, RealPages().GetFolderIndexButtonThumbnail(),
+                                                     1);
+}
+
+TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
+    Enter();
+    auto* shake = dynamic_cast<CUxItem*>(Item(u"MenuEdit_Shake", u"CUxItemButton"));
+    ASSERT_NE(shake, nullptr);
+    // The chronicle is an animated theme: its opening, rendered already, plays in the great dialog.
+    EXPECT_EQ(shake->GetItemMode(), CString(u"Great"));
+    auto* unit = dynamic_cast<ILStructTransitionUnit*>(Opening());
+    ASSERT_NE(unit, nullptr);
+    const std::shared_ptr<ILAssetItem> movie =
+        GetAssetItemManager()->RegisterVideo(LFile(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0));
+    ASSERT_TRUE(m_facade->GetDvdStructManager().GetStructDvd()->MakeFirstPlay(
+        movie, nullptr, LGuid(unit->GetPluginGuid()), LGuid(unit->GetTransitionGuid())));
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    for (const bool scene : {false, true}) {
+        const int renders = Canvas()->GetRenderCount();
+        EXPECT_TRUE(Opened<DlgOpeningMovieGreatMenu>(
+            [&] {
+                if (scene) {
+                    m_panel->OnCommand(CUxCommand(u"MenuEdit", u"GreatShake", u"", u"", 0));
+                } else {
+                    Command(Panel::ID_OPENING_MOVIE);
+                }
+            },
+            [&](DlgOpeningMovieGreatMenu& dialog) {
+                EXPECT_EQ(dialog.GetOpeningMovie(), movie);
+                EXPECT_EQ(m_panel->pageReady, 0) << "the page waits while the dialog is open";
+                dialog.PostMessage(WM_COMMAND, scene ? IDCANCEL : IDOK, 0);
+            }))
+            << scene;
+        EXPECT_EQ(m_panel->pageReady, 1);
+        ASSERT_NE(Opening(), nullptr);
+        EXPECT_EQ(Opening()->GetMediaItem(), movie) << scene;
+        // Only the scene's command shows the menu again afterwards.
+        Wait(0);
+        EXPECT_EQ(Canvas()->GetRenderCount(), renders + (scene ? 1 : 0)) << scene;
+    }
+
+    // A theme whose menus the program draws: the other dialog, where Cancel keeps the opening and OK
+    // takes the choice.
+    shake->SetItemMode(u"Normal");
+    for (const int answer : {IDCANCEL, IDOK}) {
+        EXPECT_TRUE(Opened<DlgOpeningMovieNormalMenu>(
+            [&] { Command(Panel::ID_OPENING_MOVIE); },
+            [&](DlgOpeningMovieNormalMenu& dialog) {
+                EXPECT_EQ(m_panel->pageReady, 1);
+                dialog.GetDlgItem(DlgOpeningMovieNormalMenu::IDC_NO_OPENING)->SendMessage(BM_CLICK, 0, 0);
+                dialog.PostMessage(WM_COMMAND, answer, 0);
+            }))
+            << answer;
+        EXPECT_EQ(Opening() != nullptr, answer == IDCANCEL) << answer;
+    }
+    // The scene's shake command opens it too.
+    EXPECT_TRUE(Opened<DlgOpeningMovieNormalMenu>(
+        [&] { m_panel->OnCommand(CUxCommand(u"MenuEdit", u"Shake", u"", u"", 0)); },
+        [&](DlgOpeningMovieNormalMenu& dialog) { dialog.PostMessage(WM_COMMAND, IDCANCEL, 0); }));
+}
+
+TEST_F(MenuEditDialogsTest, OnTheCanvasANavigationButtonDoesNothingAndAChapterOpensItsFrame) {
+    ILStructMenu* chapters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
+    const GlyphPoints points = CanvasGlyphs();
+    // The first of two pages leads on to the next.
+    ASSERT_TRUE(points.hasNavigation);
+    ASSERT_TRUE(points.hasThumbnail);
+    HWND canvas = Canvas()->m_hWnd;
+    PagesTesting::WriteSnapshot(m_session, canvas, "MenuEditWnd-chapters");
+    bool navigated = false;
+    bool framed = false;
+    ILGlyphButton* selected = chapters->GetSelectedButton();
+    UiScript script(m_session);
+    script.Click(canvas, points.navigation.x, points.navigation.y)
+        .Call([&] {
+            // No dialog, no editor, and the page was told of no button.
+            navigated = GetLastActivePopup(m_host.m_hWnd) != m_host.m_hWnd ||
+                        Canvas()->GetEditor() != nullptr || chapters->GetSelectedButton() != selected;
+        })
+        .Click(canvas, points.thumbnail.x, points.thumbnail.y);
+    PagesTesting::WhenReady(
+        script, [&] { return Shown<DlgSuperChapterChange>() != nullptr; },
+        [&] {
+            framed = true;
+            PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuEditPage-chapters");
+            Shown<DlgSuperChapterChange>()->PostMessage(WM_COMMAND, IDCANCEL, 0);
+        });
+    script.Run();
+    EXPECT_FALSE(navigated);
+    EXPECT_TRUE(framed);
 }
 
 TEST(MenuEditWndTest, TheEditorFontAndTheMessageBoxFollowTheirRules) {

@@ -5,8 +5,14 @@
 // automatic capture's folder limit, and the page's pictures.
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
+#include "ReelcraftPages/DlgVideoTrashCan.h"
+#include "ReelcraftPages/DlgProgressForQave.h"
+#include "pkr/PKRContentsSelection.h"
+#include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
 
 #include "PagesTesting.h"
+#include "ScriptedPicks.h"
+#include "EditDialogsTesting.h"
 
 #include "ReelcraftShell/DnDListViews.h"
 #include "ReelcraftShell/FlatPopupMenu.h"
@@ -42,10 +48,13 @@
 #include "Ux/UxControls.h"
 #include "os/Registry.h"
 #include "os/Text.h"
+#include "Shell/Shell.h"
+#include "Mfc/AfxOle.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -62,6 +71,10 @@ namespace {
 
 std::string U8(const CString& text) {
     return Os::Utf16ToUtf8(text.GetString());
+}
+
+std::string CopyText(const std::u16string& text) {
+    return Os::Utf16ToUtf8(text);
 }
 
 CString Res(UINT id) {
@@ -99,6 +112,32 @@ public:
     static inline CString message;
 };
 
+// The page with the picker's window answered by the test: its chosen items are scripted.
+class PickerTestPage : public RlqUxMovieCapturePanel {
+public:
+    bool RunPickerWindow(PKRContentsSelectionDialog& picker) override {
+        ++windows;
+        title = picker.GetTitle() ? CString(picker.GetTitle()->c_str()) : CString();
+        return ok;
+    }
+    std::unique_ptr<QaveCopyItems> PickedItems(PKRContentsSelectionComponent&) override {
+        std::vector<size_t> all(chosen->Count());
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i] = i;
+        }
+        return std::make_unique<QaveCopySubset>(*chosen, all);
+    }
+    INT_PTR RunServerCopy(DlgProgressForQavePlusAllProgress& dialog) override {
+        ++copies;
+        return RlqUxMovieCapturePanel::RunServerCopy(dialog);
+    }
+    static inline bool ok = false;
+    static inline int windows = 0;
+    static inline CString title;
+    static inline int copies = 0;
+    static inline ScriptedItems* chosen = nullptr;
+};
+
 class MovieCapturePageTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -117,7 +156,6 @@ protected:
             // The stage stops the core and releases it.
             m_stage.reset();
         }
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", {});
         Os::SetTestDriveTable(nullptr);
         m_host.DestroyWindow();
         CWnd::DeleteTempMap();
@@ -132,19 +170,11 @@ protected:
     // The simulated TV tuner of the media platform with the inputs `inputs` ("name, flags" each),
     // recording a copy of a DVD stream; the TV application it needs is installed.
     void WithTuner(const std::vector<std::string>& inputs, const std::string& log = {}) {
-        std::string scenario = log.empty() ? std::string() : "log = " + log + "\n";
-        scenario += "[tuner]\nname = Tuner A\n";
-        for (const std::string& input : inputs) {
-            scenario += "input = " + input + "\n";
-        }
-        scenario += "bitrates = 8000000, 7000000\nstream = " + MediaFixtures::FixturePath("dvd.vob") +
-                    "\nnative = 720x480\npreviewmodes = 0x10001\n";
         const std::string path = m_folder + "/simtv.txt";
-        TestSupport::WriteFileBytes(path, scenario);
+        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs, log));
         setenv("VELMORA_SIMTV", path.c_str(), 1);
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
-                                    "REGEDIT4\n\n[Software\\Kovo Corporation\\Wyra Entertainment\\1.0]\n"
-                                    "\"ApplicationPath\"=\"/opt/wyra\"\n\n");
+                                    std::string("REGEDIT4\n\n") + PagesTesting::kTvApplicationSection);
     }
     // The analog device opened as the core opens it after media were chosen, and the editing of movies
     // on again, as the import button's round does.
@@ -157,7 +187,7 @@ protected:
     }
 
     // The page in its own stage over a new workflow core.
-    void Start(bool loadTestPage = false) {
+    void Start(bool loadTestPage = false, bool pickerTestPage = false) {
         const std::string scene =
             "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
             "fill=\"#16212B\">\n" +
@@ -170,11 +200,10 @@ protected:
             CUxClassFactoryCustom::RegisterItemClass(
                 u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new LoadTestPage()); });
         }
-        // The chapter list as the movie pages' list views give it, until the chapter list's own
-        // class is registered.
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieEditChapterListView", [] {
-            return static_cast<CUxItem*>(new RlqUxDnDListView(true));
-        });
+        if (pickerTestPage) {
+            CUxClassFactoryCustom::RegisterItemClass(
+                u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new PickerTestPage()); });
+        }
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 708, HWND(),
                                     HMENU()));
         m_stage = std::make_unique<CUxStageCustom>();
@@ -609,6 +638,286 @@ TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChapt
     EXPECT_FALSE(rows.at(Page::ID_SHOW_TRASH));
 }
 
+TEST_F(MovieCapturePageTest, TheTrashCanOpensItsDialogAndARestoredChapterComesBack) {
+    Start();
+    Enter();
+    AddChapters("dv_ntsc.avi", 2);
+    SelectChapters({0});
+    ASSERT_TRUE(m_page->RunCommand(RlqUxMovieCapturePanel::ID_REMOVE_CHAPTERS));
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_TrashCan") == CString(u"Full"); }));
+    CUxItemListView* chapters = List(u"MovieCapture_MovieChapterListView");
+    ASSERT_EQ(chapters->GetElementCount(), 1);
+    CItemListViewElement* shown = chapters->GetElement(0);
+
+    // Closed without a change: the chapter list is not rebuilt.
+    {
+        UiScript script(m_session);
+        script.Call([&] { Command(u"TrashCanClicked"); })
+            .Call([&] {
+                auto* dialog = dynamic_cast<DlgVideoTrashCan*>(CWnd::FromHandlePermanent(GetActiveWindow()));
+                ASSERT_NE(dialog, nullptr) << "the chapter trash is open";
+                ASSERT_EQ(dialog->FindListView()->GetElementCount(), 1);
+                dialog->PostMessage(WM_COMMAND, IDCANCEL, 0);
+            })
+            .Call([] {})
+            .Run();
+    }
+    EXPECT_EQ(chapters->GetElement(0), shown) << "the same elements";
+
+    // From the trash-can menu's row, the chapter is restored: the list shows both, the can is empty.
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(RlqUxMovieCapturePanel::ID_SHOW_TRASH); })
+            .Call([&] {
+                auto* dialog = dynamic_cast<DlgVideoTrashCan*>(CWnd::FromHandlePermanent(GetActiveWindow()));
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_TRUE(PumpUntil([&] { return dialog->GetPendingCount() == 0; }));
+                dialog->FindListView()->SetElementSelect(0, TRUE);
+                dialog->SendMessage(DlgTrashCanBase::WM_SELECTION_CHANGED, 0, 0);
+                PagesTesting::WriteSnapshot(m_session, dialog->m_hWnd, "MovieCapturePage-trash-dialog");
+                dialog->PostMessage(WM_COMMAND, DlgTrashCanBase::IDC_RESTORE, 0);
+            })
+            .AnswerBox(IDYES)
+            .Call([] {})
+            .Run();
+    }
+    ASSERT_TRUE(PumpUntil([&] { return chapters->GetElementCount() == 2; }));
+    EXPECT_EQ(SelectedCuts(), 2u);
+    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_TrashCan") == CString(u"Empty"); }));
+}
+
+TEST_F(MovieCapturePageTest, FilesDroppedOnTheChapterListBecomeChaptersAndCapsulesGoToTheImport) {
+    ASSERT_TRUE(AfxOleInit());
+    Start();
+    Enter();
+    RlqUxMovieEditChapterListView* chapters =
+        dynamic_cast<RlqUxMovieEditChapterListView*>(List(u"MovieCapture_MovieChapterListView"));
+    ASSERT_NE(chapters, nullptr) << "the page's chapter list is the movie pages' own";
+    EXPECT_FALSE(chapters->IsCombineVisible()) << "nothing is combined on this page";
+    // A movie with a text file: the movie becomes a chapter, the text file nothing.
+    const std::string text = m_folder + "/notes.txt";
+    TestSupport::WriteFileBytes(text, "not a movie");
+    {
+        COleDataSource source;
+        source.CacheGlobalData(
+            CLIPFORMAT(CF_HDROP),
+            CreateDropFiles(
+                {Os::FromNativePath(text), Os::FromNativePath(MediaFixtures::FixturePath("dv_ntsc.avi"))}));
+        COleDataObject data;
+        data.Attach(static_cast<IDataObject*>(source.GetInterface(&IID_IDataObject)), FALSE);
+        ASSERT_EQ(chapters->OnDrop(&data, DROPEFFECT_COPY, CPoint(5, 40)), 1);
+    }
+    // The list's scene command reaches the page, which posts 1536 to its window.
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 1 && chapters->GetElementCount() == 1; }));
+    EXPECT_EQ(U8(chapters->GetElement(0)->GetText(u"Name")), "00:00:01:16");
+
+    // Capsules dropped (1537) go to the recorder's import under its progress dialog.
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script
+            .Call([&] {
+                COleDataSource source;
+                const uint32_t words[] = {2, 0, 7, 0, 8, 0};
+                HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, sizeof(words));
+                std::memcpy(GlobalLock(block), words, sizeof(words));
+                GlobalUnlock(block);
+                source.CacheGlobalData(chapters->GetCapsuleFormat(CapsuleDropKind::Multi), block);
+                COleDataObject data;
+                data.Attach(static_cast<IDataObject*>(source.GetInterface(&IID_IDataObject)), FALSE);
+                EXPECT_EQ(chapters->OnDrop(&data, DROPEFFECT_COPY, CPoint(5, 40)), 1);
+            })
+            // No recorder holds them: the import under its progress dialog reports each one's failure.
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    EXPECT_EQ(chapters->GetDroppedCapsules(), (std::vector<uint32_t>{7, 8}));
+    ASSERT_FALSE(boxes.empty());
+    for (const UiBoxInfo& box : boxes) {
+        EXPECT_EQ(box.text, Res(45082).Str()) << "the recorder's import ran and failed";
+    }
+    EXPECT_EQ(SelectedCuts(), 1u);
+}
+
+TEST_F(MovieCapturePageTest, PickedItemsFillTheFreeFoldersAndTheRefusedAreNamed) {
+    Start(false, true);
+    Enter();
+    AddChapters("dv_ntsc.avi", 1);
+    while (Clips().GetMovieFolderCount() < Clips().GetMaxMovieFolderCount()) {
+        m_page->CreateFolder();
+    }
+    const int32_t maximum = Clips().GetMaxMovieFolderCount();
+    ASSERT_EQ(maximum, 16);
+    Clips().SelectMovieFolder(maximum - 1);
+    m_page->RefreshFolderList();
+    ASSERT_EQ(SelectedCuts(), 0u);
+    EXPECT_EQ(m_page->FreeMovieFolders(), 1) << "only the selected empty folder";
+
+    // A local movie, a network recorder's file without its companion, and six recorder capsules.
+    ScriptedItems items;
+    ScriptedItems::Item local;
+    local.treePath = u"expl:///C:/Movies/clip.avi";
+    local.needsDownload = false;
+    local.properties[-3] = {u"clip"};
+    local.properties[500] = {MediaFixtures::FixturePath16("dv_ntsc.avi")};
+    items.items.push_back(local);
+    ScriptedItems::Item recorder = local;
+    recorder.treePath = u"nvrc://recorder//1";
+    recorder.properties[516] = {u""};
+    items.items.push_back(recorder);
+    for (int i = 1; i <= 6; ++i) {
+        ScriptedItems::Item capsule;
+        capsule.treePath = u"hb:///capsules/" + Os::Utf8ToUtf16(std::to_string(i));
+        capsule.needsDownload = false;
+        capsule.properties[-3] = {u"Show " + Os::Utf8ToUtf16(std::to_string(i))};
+        capsule.properties[-1] = {Os::Utf8ToUtf16(std::to_string(40 + i))};
+        items.items.push_back(capsule);
+    }
+    PickerTestPage::chosen = &items;
+    PickerTestPage::ok = true;
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->ImportPickedMedia(); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            // The one capsule taken goes to the recorder's import, which finds no recorder.
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    ASSERT_EQ(boxes.size(), 2u);
+    CString expected;
+    expected.Format(Res(46000).GetString(), 16);
+    CString more;
+    more.Format(Res(46001).GetString(), 2);
+    expected += u"\n\n\"Show 2\"\n\"Show 3\"\n\"Show 4\"\n";
+    expected += more;
+    EXPECT_EQ(CopyText(boxes[0].text), U8(expected)) << "five refused: three named, two counted";
+    EXPECT_EQ(boxes[1].text, Res(45082).Str());
+    // The local movie needs no free folder: it is a chapter of the selected one.
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 1; }));
+    EXPECT_EQ(Clips().GetMovieFolderCount(), maximum);
+    EXPECT_EQ(PickerTestPage::windows, 1);
+    EXPECT_EQ(PickerTestPage::title, Res(1310)) << "the movie picker";
+
+    // Cancel in the picker: the choice of media still ends and the editing goes on.
+    PickerTestPage::ok = false;
+    m_facade->StartChoosingMedia();
+    Pump();
+    m_page->ImportPickedMedia();
+    EXPECT_EQ(PickerTestPage::windows, 2);
+    EXPECT_TRUE(Enabled(u"MovieCapture_ImportFromFileButton"));
+    PickerTestPage::chosen = nullptr;
+}
+
+TEST_F(MovieCapturePageTest, AMediaServerItemsPasswordReachesNoLogOrFile) {
+    Start(false, true);
+    Enter();
+    ScriptedItems items;
+    ScriptedItems::Item locked;
+    locked.treePath = u"qs://server//locked";
+    locked.properties[-3] = {u"Locked movie"};
+    locked.properties[-1] = {u"obj/7"};
+    locked.properties[500] = {u"http://127.0.0.1:9/locked.mpg"};
+    locked.properties[3201] = {u"pa55-Wyrm"};
+    locked.properties[297] = {u"video/x-mp2t"};
+    locked.properties[401] = {u"0:01:02.500"};
+    items.items.push_back(locked);
+    PickerTestPage::chosen = &items;
+    PickerTestPage::ok = true;
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script
+            .Call([&] { m_page->ImportPickedMedia(); })
+            // The server is not there: the download under its progress dialog fails.
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    PickerTestPage::chosen = nullptr;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text == Res(45082).Str() || boxes[0].text == Res(45081).Str())
+        << CopyText(boxes[0].text);
+    EXPECT_EQ(LogText().find("pa55-Wyrm"), std::string::npos);
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(std::getenv("VELMORA_REGISTRY_DIR"))) {
+        if (entry.is_regular_file()) {
+            EXPECT_EQ(PagesTesting::ReadText(entry.path().string()).find("pa55-Wyrm"), std::string::npos)
+                << entry.path();
+        }
+    }
+}
+
+TEST_F(MovieCapturePageTest, MediaServerMoviesOfAGroupAreCopiedIntoOneFolderAtTheirChapterTimes) {
+    Start(false, true);
+    Enter();
+    const std::string bytes = PagesTesting::ReadText(MediaFixtures::FixturePath("dv_ntsc.avi"));
+    ScriptedItems items;
+    for (int i = 1; i <= 3; ++i) {
+        ScriptedItems::Item movie;
+        movie.treePath = u"qs://server//movie" + Os::Utf8ToUtf16(std::to_string(i));
+        movie.properties[-3] = {u"Trip part " + Os::Utf8ToUtf16(std::to_string(i))};
+        movie.properties[297] = {u"video/mpeg"};
+        movie.properties[131] = {i < 3 ? u"Trip" : u"TRIP"};
+        movie.properties[501] = {u"Trip " + Os::Utf8ToUtf16(std::to_string(i))};
+        movie.bytes = bytes;
+        items.items.push_back(movie);
+    }
+    // The first movie is five seconds long with a chapter from 2.5 s on.
+    items.items[0].bytes = PagesTesting::ReadText(DvClip(150));
+    items.items[0].properties[11222] = {u"0", u"2500"};
+    // Another group, when no folder is free but the selected one.
+    ScriptedItems::Item other = items.items[2];
+    other.properties[-3] = {u"Birthday"};
+    other.properties[131] = {u"Birthday"};
+    items.items.push_back(other);
+    PickerTestPage::chosen = &items;
+    PickerTestPage::ok = true;
+    while (Clips().GetMovieFolderCount() < Clips().GetMaxMovieFolderCount()) {
+        m_page->CreateFolder();
+    }
+    Clips().SelectMovieFolder(0);
+    m_page->RefreshFolderList();
+    ASSERT_EQ(m_page->FreeMovieFolders(), 1);
+    std::vector<UiBoxInfo> boxes;
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->RunCommand(RlqUxMovieCapturePanel::ID_IMPORT_FROM_MEDIA_SERVER); })
+            .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+            .Call([] {})
+            .Run();
+    }
+    items.Join();
+    ASSERT_EQ(boxes.size(), 1u);
+    CString refused = RlqUxMovieCapturePanel::RefusedText(16, {CString(u"Birthday")});
+    EXPECT_EQ(boxes[0].text, refused.Str());
+    EXPECT_EQ(PickerTestPage::copies, 1);
+    EXPECT_EQ(PickerTestPage::title, Res(1318)) << "the media-server picker";
+    ASSERT_EQ(items.targets.size(), 3u) << "the group's three movies";
+    for (const std::string& target : items.targets) {
+        EXPECT_EQ(std::filesystem::path(target).filename().string().substr(0, 3), "Rlq") << target;
+        EXPECT_EQ(std::filesystem::path(target).extension().string(), ".mpg") << target;
+    }
+    // The first movie became two chapters at its chapter time, the others one each.
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 4; })) << SelectedCuts();
+    EXPECT_EQ(Clips().GetMovieFolderCount(), 16) << "one folder for the group";
+    ILStructCutList* folder = Clips().GetSelectedMovieFolder();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(CopyText(folder->GetCutListName().Text()), "Trip 1");
+    EXPECT_NEAR(folder->GetStructCut(0)->GetDuration().GetMilliSec(), 2500, 40);
+    EXPECT_NEAR(folder->GetStructCut(1)->GetDuration().GetMilliSec(), 2500, 40);
+    ASSERT_TRUE(PumpUntil([&] {
+        return List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 4 &&
+               m_page->GetPendingObservers().Size() == 0;
+    }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-server-import");
+    EXPECT_EQ(m_page->gaugeSuspended, 0);
+    PickerTestPage::chosen = nullptr;
+}
+
 TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAndStartsNothing) {
     WithCamcorder(SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Mode(3).Recording(3));
     Start();
@@ -798,6 +1107,65 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
     EXPECT_NE(MediaProbe::FirstVideo(file).find("mpeg2video 720x480"), std::string::npos)
         << file << ": " << MediaProbe::FirstVideo(file);
+}
+
+TEST_F(MovieCapturePageTest, TheTvSchedulesAnswersRefuseOrWarnAndAManualStartAsksTwoHours) {
+    WithTuner({"TV 1, 0x21"});
+    Start();
+    Enter();
+    OpenAnalogDevice();
+    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+    ChooseAnalog();
+    ASSERT_TRUE(PumpUntil([&] {
+        m_page->UpdateCaptureControls();
+        return m_page->GetBitRateList().size() == 2;
+    }));
+    dynamic_cast<CUxItemSpinBox*>(Item(u"MovieCapture_TapeLengthSpin"))->SetValue(30);
+    const std::u16string schedule = u"Software\\Velmora\\KestleRecScheduleChecker";
+    // The TV application's schedule: 2 another conflict (413004), 3 a recording starts soon (413011).
+    struct Case {
+        uint32_t answer;
+        bool manual;
+        UINT text;
+        bool recording;
+    };
+    for (const Case& each :
+         {Case{2, false, 45087, false}, Case{3, true, 45088, false}, Case{2, true, 45059, true}}) {
+        SCOPED_TRACE(std::to_string(each.answer) + (each.manual ? " manual" : " automatic"));
+        Os::RegistryKey key;
+        ASSERT_EQ(Os::RegistryKey::Create(Os::RegistryHive::CurrentUser, schedule, key),
+                  Os::RegistryStatus::Success);
+        key.SetDword(u"Answer", each.answer);
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))
+            ->SetCheck(each.manual ? FALSE : TRUE);
+        m_page->OnCaptureMethodChanged();
+        std::vector<UiBoxInfo> boxes;
+        {
+            UiScript script(m_session);
+            script.Call([&] { Command(u"StartCapturing"); })
+                .AnswerBox(IDOK, [&](const UiBoxInfo& box) { boxes.push_back(box); })
+                .Call([] {})
+                .Run();
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, Res(each.text).Str());
+        EXPECT_EQ(m_page->IsCapturing(), each.recording);
+        // The length the schedule was asked for (a running recording's watch asks again on its own).
+        uint32_t minutes = 0;
+        key.QueryDword(u"LastMinutes", minutes);
+        if (!each.recording) {
+            EXPECT_EQ(minutes, each.manual ? 120u : 30u);
+        }
+        if (each.recording) {
+            PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-recording-warned");
+            ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
+            Command(u"StopCapturing");
+            ASSERT_TRUE(PumpUntil([&] {
+                m_session.Advance(100);
+                return !m_page->IsCapturing();
+            }));
+        }
+    }
 }
 
 TEST_F(MovieCapturePageTest, AnHdDiscsProjectLoadsUnderTheProgressDialogAndThePageShowsItsMovies) {

@@ -6,6 +6,7 @@
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "MediaFixtures/FixturePath.h"
 #include "Mfc/AfxWin.h"
 #include "TBaseU/TResource.h"
 #include "TestSupport/ScratchFolder.h"
@@ -27,8 +28,25 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Velmora::PagesTesting {
+
+// The scenario of the media platform's simulated TV tuner (the file VELMORA_SIMTV names) with the
+// inputs `inputs` ("name, flags" each), recording a copy of a DVD stream; its calls logged to `log`
+// when given.
+inline std::string TunerScenario(const std::vector<std::string>& inputs, const std::string& log = {}) {
+    std::string scenario = log.empty() ? std::string() : "log = " + log + "\n";
+    scenario += "[tuner]\nname = Tuner A\n";
+    for (const std::string& input : inputs) {
+        scenario += "input = " + input + "\n";
+    }
+    return scenario + "bitrates = 8000000, 7000000\nstream = " + MediaFixtures::FixturePath("dvd.vob") +
+           "\nnative = 720x480\npreviewmodes = 0x10001\n";
+}
+// The machine settings' section of the TV application the tuner needs.
+inline constexpr char kTvApplicationSection[] =
+    "[Software\\Kovo Corporation\\Wyra Entertainment\\1.0]\n\"ApplicationPath\"=\"/opt/wyra\"\n\n";
 
 // A pixel of the window's own picture.
 inline COLORREF PixelAt(HWND window, int x, int y) {

@@ -20,6 +20,8 @@
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
 #include "Mfc/AfxWin.h"
+#include "PageKeeper/ILPageKeeper.h"
+#include "PhotoKeeper/ILPhotoKeeper.h"
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "TBaseU/TClipPreviewerAX.h"
@@ -28,11 +30,13 @@
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/UxControls.h"
+#include "OsDoubles/TestDiskSpace.h"
 #include "os/DriveMap.h"
 #include "os/Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -75,7 +79,21 @@ public:
         severalDiscs.push_back(args);
         return IDCANCEL;
     }
+    INT_PTR RunSlideShowSettingsDialog(bool* firstBrowse, ILPhotoKeeper& photos, ILAssetItemManager&,
+                                       CWnd* parent) override {
+        slideShows.push_back({firstBrowse, parent, reportFailures.load(), photos.GetSelectedStillListIndex(),
+                              photos.GetStillListCount(), GetThemeMusic() && GetThemeMusic()->IsPlaying()});
+        return IDCANCEL;
+    }
+    struct SlideShow {
+        bool* firstBrowse;
+        CWnd* parent;
+        uint8_t reportFailures;
+        unsigned folder, folders;
+        bool musicPlaying;
+    };
     bool realDialogs = false;
+    std::vector<SlideShow> slideShows;
     std::vector<EasyrunDialogArgs> runs;
     std::vector<EasyrunDialogArgs> severalDiscs;
     std::vector<LString> titles;
@@ -192,6 +210,19 @@ protected:
     void Check(const char16_t* name, bool on, const char16_t* command) {
         Item<CItemCheckBox>(name)->SetCheck(on ? TRUE : FALSE);
         m_panel->OnCommand(CUxCommand(u"TopPage", command, u"", u"", 0));
+    }
+    // The first category's first theme, chosen as a user chooses it; false without one.
+    bool ChooseFirstTheme() {
+        Item<CItemComboBox>(u"TopPage_SelectThemeCategoryCombo")->SelectString(0);
+        m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
+        auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
+        if (themes == nullptr || themes->GetElementCount() < 1) {
+            return false;
+        }
+        themes->SetSelectAll(FALSE);
+        themes->SetElementSelect(0, TRUE);
+        m_panel->OnCommand(CUxCommand(u"TopPage", u"ThemeListSelectChanged", u"", u"", 0));
+        return true;
     }
     std::vector<CString> InfoTexts() {
         std::vector<CString> texts;
@@ -347,9 +378,9 @@ TEST_F(TopPageTest, DvdVrFromTheCamcorderFollowsTheProcessorAndTheStoredThreshol
     Command(RlqUxMainTopPagePanel::ID_HD_DATA_MODE);
     EXPECT_EQ(Mode(u"TopPage_DVD_HDVModeTabButton"), CString(u"SelectedWithoutVR"));
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_HDDataWithoutVR");
-    // The default analog threshold of 0 lets the analog input qualify.
+    // Nor does the default analog threshold of 0 without an analog device (see the tuner's tests).
     DashVR(u"DashVRAnalogThreshold", 0);
-    EXPECT_TRUE(m_panel->IsAnalogDashVRCapable());
+    EXPECT_FALSE(m_panel->IsAnalogDashVRCapable());
 }
 
 TEST_F(TopPageTest, CardFoldersAreOfferedFromCToYWithoutTheWritersAndAnOpenListIsKept) {
@@ -566,13 +597,7 @@ TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMus
     ASSERT_NE(m_panel->GetPreviewMonitor(), nullptr);
 
     // The first category's themes, the first one chosen: its picture, and its music playing.
-    categories->SelectString(0);
-    m_panel->OnCommand(CUxCommand(u"TopPage", u"CategoryComboSelectChanged", u"", u"", 0));
-    auto* themes = Item<RlqUxThemeListView>(u"TopPage_SelectThemeListView");
-    ASSERT_GE(themes->GetElementCount(), 1);
-    themes->SetSelectAll(FALSE);
-    themes->SetElementSelect(0, TRUE);
-    m_panel->OnCommand(CUxCommand(u"TopPage", u"ThemeListSelectChanged", u"", u"", 0));
+    ASSERT_TRUE(ChooseFirstTheme());
     EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
     EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
@@ -628,6 +653,244 @@ TEST_F(TopPageTest, AFatalCaptureErrorRebuildsTheAreaOnThePagesThread) {
     notifier.join();
     EXPECT_EQ(first->GetText(), CString(u"stale")) << "the notifier touched no item";
     ASSERT_TRUE(PagesTesting::PumpUntil([&] { return first->GetText() == Text(30011); }));
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// The media platform's simulated TV tuner with the inputs `inputs` ("name, flags" each); the TV
+// application it needs is installed beside the fixture themes.
+class TopPageAnalogTest : public TopPageTest {
+protected:
+    void TearDown() override {
+        TopPageTest::TearDown();
+        unsetenv("VELMORA_SIMTV");
+    }
+    void WithTuner(const std::vector<std::string>& inputs) {
+        const std::string path = m_folder + "/simtv.txt";
+        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs));
+        setenv("VELMORA_SIMTV", path.c_str(), 1);
+        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
+                                    "REGEDIT4\n\n" +
+                                        ThemeFixtures::MachineRegistrySection(m_folder + "/themes") + "\n" +
+                                        PagesTesting::kTvApplicationSection);
+    }
+    CString Minutes(int minutes) {
+        CString text;
+        text.Format(Text(50214).GetString(), minutes);
+        return text;
+    }
+};
+
+TEST_F(TopPageAnalogTest, TheTunersInputsAreOfferedWithTheRecordingLengthThatFitsTheDisc) {
+    WithTuner({"TV 1, 0x21", "VIDEO 1, 0x22"});
+    UseWriter(true);
+    Enter();
+    // The core opens the tuner once it runs the one-touch mode; its open result offers the input.
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_panel->IsAnalogDeviceAvailable(); }));
+    EXPECT_TRUE(Shown(u"TopPage_InputAnalogRadio"));
+    EXPECT_TRUE(Shown(u"TopPage_Analog_Illust"));
+    auto* devices = Item<CItemComboBox>(u"TopPage_SelectAnalogImportDeviceCombo");
+    ASSERT_EQ(devices->GetStringNumber(), 2);
+    EXPECT_EQ(devices->GetString(1), CString(u"VIDEO 1"));
+    EXPECT_EQ(devices->GetSelectedIndex(), 0);
+    EXPECT_TRUE(m_panel->IsAnalogDashVRPossible()) << "the media platform's tuner records DVD-VR";
+    // A tuner whose state records DVD-VR qualifies at the default analog threshold of 0 whatever the
+    // processor; a stored threshold wins.
+    SetTopPageProcessorFacts(4, 1000, false);
+    EXPECT_TRUE(m_panel->IsAnalogDashVRCapable());
+    DashVR(u"DashVRAnalogThreshold", 1001);
+    EXPECT_FALSE(m_panel->IsAnalogDashVRCapable());
+    DashVR(u"DashVRAnalogThreshold", 0);
+    SetTopPageProcessorFacts(3, 3000, false);
+    EXPECT_FALSE(Shown(u"TopPage_TapeLengthSpin")) << "the camcorder is still the input";
+
+    // The analog input chosen: the device list, the recording length in place of the rewind choice,
+    // and no camcorder needed.
+    Item<CItemCheckBox>(u"TopPage_InputQWireRadio")->SetCheck(FALSE);
+    Check(u"TopPage_InputAnalogRadio", true, u"InputAnalogCheck");
+    EXPECT_TRUE(Shown(u"TopPage_SelectAnalogImportDeviceCombo"));
+    EXPECT_TRUE(Shown(u"TopPage_SelectInputMovieDeviceText"));
+    EXPECT_TRUE(Shown(u"TopPage_TapeLengthSpin"));
+    EXPECT_TRUE(Shown(u"TopPage_TapeLengthMinText"));
+    EXPECT_FALSE(Shown(u"TopPage_RewindTapeCheck"));
+    EXPECT_TRUE(InfoTexts().empty());
+    // The tuner's best fit is 60 minutes (7 Mbit/s) once its bit rates came with its open result.
+    auto* spin = Item<CUxItemSpinBox>(u"TopPage_TapeLengthSpin");
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+        m_panel->UpdateTapeLengthRange();
+        return Item(u"TopPage_TapeLengthMinText")->GetText() == Minutes(60);
+    }));
+    EXPECT_EQ(spin->GetValue(), 60);
+    spin->SetValue(200);
+    EXPECT_EQ(spin->GetValue(), 60);
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_Analog");
+
+    // Another device: the start waits until the core has selected it.
+    devices->SelectString(1);
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"AnalogDeviceComboSelectChanged", u"", u"", 0));
+    EXPECT_FALSE(Item(u"TopPage_StartWritingButton")->IsEnable());
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return Item(u"TopPage_StartWritingButton")->IsEnable(); }));
+
+    // DVD-VR keeps the analog input (its state records DVD-VR); the HD data disc takes none.
+    Command(RlqUxMainTopPagePanel::ID_DASH_VR_MODE);
+    EXPECT_TRUE(Shown(u"TopPage_InputAnalogRadio"));
+    EXPECT_TRUE(Shown(u"TopPage_DVD_VR_Explanation"));
+    Command(RlqUxMainTopPagePanel::ID_HD_DATA_MODE);
+    EXPECT_FALSE(Shown(u"TopPage_InputAnalogRadio"));
+    EXPECT_FALSE(Shown(u"TopPage_Analog_Illust"));
+    EXPECT_TRUE(Item<CItemCheckBox>(u"TopPage_InputQWireRadio")->GetCheck());
+    // The devices reported again: the list is filled anew.
+    m_panel->GetPanelWindow()->SendMessage(RlqUxMainTopPagePanel::WM_ANALOG_DEVICES_CHANGED, 0, 0);
+    EXPECT_EQ(devices->GetStringNumber(), 2);
+    EXPECT_FALSE(Shown(u"TopPage_InputAnalogRadio")) << "still no analog input for an HD data disc";
+}
+
+TEST_F(TopPageAnalogTest, WithoutAnAnalogDeviceDvdVrNeedsTheCamcorderAndFallsBackToDvdVideo) {
+    // A Celeron never records DVD-VR from the camcorder; the stored DVD-VR then has no input.
+    SetTopPageProcessorFacts(4, 3000, false);
+    LRegistry(LString(Reelcraft::kGeneralKey)).Save(LString(u"BurningMode"), 2ul);
+    UseWriter(true);
+    Enter();
+    m_panel->GetPanelWindow()->SendMessage(RlqUxMainTopPagePanel::WM_ANALOG_DEVICE_LOST, 0, 0);
+    EXPECT_FALSE(m_panel->IsAnalogDeviceAvailable());
+    EXPECT_FALSE(m_panel->IsAnalogDashVRPossible());
+    EXPECT_EQ(m_stage->PeekDiscFlowKeeper()->GetEasyrun()->GetSettings()->GetBurningMode(), 1);
+    EXPECT_EQ(General(u"BurningMode"), 1ul);
+    EXPECT_FALSE(Shown(u"TopPage_DVD_VRModeTabButton"));
+    EXPECT_EQ(Mode(u"TopPage_DVD_HDVModeTabButton"), CString(u"NormalWithoutVR"));
+    EXPECT_FALSE(Shown(u"TopPage_InputAnalogRadio"));
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST_F(TopPageTest, TheTitleReachesTheMenusAndTheSlideShowSettingsOpenOnTheFirstStillFolder) {
+    UseWriter(true);
+    Enter();
+    // The title typed goes to the disc and to every menu at once.
+    Item(u"TopPage_DVDTitleEditText")->SetText(u"Summer 2026");
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"TopPageDVDTitleEditTextChangeText", u"", u"", 0));
+    ILDiscFlowKeeper& core = *m_stage->PeekDiscFlowKeeper();
+    EXPECT_EQ(core.GetPageKeeper().GetDvdTitle(), LString(u"Summer 2026"));
+    EXPECT_EQ(core.GetEasyrun()->GetSettings()->GetMenuTitle(), LString(u"Summer 2026"));
+
+    // The slide-show settings: a still folder made when there is none, the first one chosen, the
+    // failures not reported and the theme music paused while the dialog is open.
+    ASSERT_TRUE(ChooseFirstTheme());
+    ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
+    ASSERT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
+    ILPhotoKeeper& photos = core.GetPhotoKeeper();
+    for (int left = 16; photos.GetStillListCount() > 0 && left > 0; --left) {
+        photos.DeleteStillList(0);
+    }
+    ASSERT_EQ(photos.GetStillListCount(), 0u);
+    Check(u"TopPage_StillDeviceCheck", true, u"StillDeviceCheck");
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"StillDetailSettings", u"", u"", 0));
+    ASSERT_EQ(m_panel->slideShows.size(), 1u);
+    const RecordingTopPage::SlideShow& shown = m_panel->slideShows[0];
+    EXPECT_EQ(shown.firstBrowse, m_stage->GetSlideShowOptionFlag());
+    EXPECT_EQ(shown.parent, m_stage->GetItemsWnd(0));
+    EXPECT_EQ(shown.reportFailures, 0);
+    EXPECT_EQ(shown.folders, 1u);
+    EXPECT_EQ(shown.folder, 0u);
+    EXPECT_FALSE(shown.musicPlaying);
+    EXPECT_EQ(m_panel->reportFailures.load(), 1);
+    EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying()) << "the music goes on after the dialog";
+}
+
+TEST_F(TopPageTest, TheWayToTheEditingPagesFadesItsExplanationInAndOut) {
+    UseWriter(true);
+    Enter();
+    CItem* explanation = Item(u"TopPage_GoToEditModeExplanation");
+    ASSERT_NE(explanation, nullptr);
+    // Entered: faded out to 30.
+    EXPECT_TRUE(explanation->IsFadingOut());
+    UiScript settle(m_session);
+    settle.Advance(400).Run();
+    EXPECT_FALSE(explanation->IsFadingOut());
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_EditExplanationOut");
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"GoToEditTextMouseIn", u"", u"", 0));
+    EXPECT_TRUE(explanation->IsFadingIn());
+    UiScript in(m_session);
+    in.Advance(400).Run();
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_EditExplanationIn");
+    m_panel->OnCommand(CUxCommand(u"TopPage", u"GoToEditTextMouseOut", u"", u"", 0));
+    EXPECT_TRUE(explanation->IsFadingOut());
+}
+
+// The work folder's disk as a probe reports it.
+class FixedDiskSpace final : public Os::DiskSpaceProbe {
+public:
+    int Query(const std::u16string&, Os::DiskSpace& space) override {
+        space.freeBytes = freeBytes.load();
+        space.totalBytes = uint64_t{100} << 30;
+        return 0;
+    }
+    std::atomic<uint64_t> freeBytes{0};
+};
+
+TEST_F(TopPageTest, SixGiBOfWorkSpaceLetTheRunGoAndAByteLessIsRefusedWith45023) {
+    FixedDiskSpace disk;
+    disk.freeBytes = uint64_t{6} << 30;
+    Os::SetTestDiskSpaceProbe(&disk);
+    struct Restore {
+        ~Restore() { Os::SetTestDiskSpaceProbe(nullptr); }
+    } restore;
+    UseWriter(true);
+    Enter();
+    ASSERT_TRUE(ChooseFirstTheme());
+    Check(u"TopPage_MovieDeviceCheck", false, u"MovieDeviceCheck");
+    Check(u"TopPage_StillDeviceCheck", true, u"StillDeviceCheck");
+    m_panel->StartEasyrun();
+    EXPECT_EQ(m_panel->runs.size(), 1u) << "6 GiB exactly is enough for a DVD";
+
+    disk.freeBytes = (uint64_t{6} << 30) - 1;
+    CString refusal;
+    refusal.Format(Text(45023).GetString(), 6);
+    ASSERT_FALSE(Text(45023).IsEmpty());
+    UiScript script(m_session);
+    script.Call([&] { m_panel->StartEasyrun(); }).AnswerBox(IDOK, [&](const UiBoxInfo& box) {
+        EXPECT_EQ(box.text, std::u16string(refusal.GetString()));
+    });
+    script.Run();
+    EXPECT_EQ(m_panel->runs.size(), 1u);
+    // The theme's preview and music come back after the refusal.
+    ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
+    EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
+    EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
+    EXPECT_EQ(m_panel->pageBusy, 0);
+}
+
+TEST_F(TopPageTest, TheTabsPostTheirModeCommandsToThePage) {
+    UseWriter(true);
+    Enter();
+    ILEasyrunSettings* settings = m_stage->PeekDiscFlowKeeper()->GetEasyrun()->GetSettings();
+    const std::pair<const char16_t*, int32_t> tabs[] = {
+        {u"ChangeToVRMode", 2}, {u"ChangeToHDVMode", 3}, {u"ChangeToVideoMode", 1}};
+    for (const auto& tab : tabs) {
+        const int32_t mode = tab.second;
+        m_panel->OnCommand(CUxCommand(u"TopPage", tab.first, u"", u"", 0));
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] { return settings->GetBurningMode() == mode; })) << mode;
+        EXPECT_EQ(General(u"BurningMode"), static_cast<unsigned long>(mode));
+    }
+}
+
+TEST_F(TopPageTest, ACamcorderArrivalRebuildsTheArea) {
+    UseWriter(true);
+    Enter();
+    CItem* first = Item(u"TopPage_Info1_Text");
+    first->SetText(u"stale");
+    // No camcorder answers: the area says so and no notice comes up.
+    m_panel->GetPanelWindow()->SendMessage(RlqUxMainTopPagePanel::WM_CAMCORDER_ARRIVED, 0, 0);
+    EXPECT_EQ(first->GetText(), Text(30011));
+    EXPECT_FALSE(m_panel->IsCamcorderNoticeOpen());
 }
 
 } // namespace

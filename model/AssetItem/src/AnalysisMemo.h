@@ -6,6 +6,7 @@
 
 #include "Utility/LMediaFormat.h"
 #include "Utility/LVideoTimeSpan.h"
+#include "os/FileIdentity.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,17 +18,7 @@ namespace Velmora {
 
 class LString;
 
-// What tells one state of a file from another: device, inode, size, modification and change times,
-// and a digest of its first and last 4 KiB (times of two writes in one clock tick can agree).
-struct FileIdentity {
-    uint64_t device = 0;
-    uint64_t inode = 0;
-    int64_t size = 0;
-    int64_t modified = 0; // nanoseconds
-    int64_t changed = 0;  // nanoseconds
-    uint64_t digest = 0;
-    bool operator==(const FileIdentity& other) const;
-};
+using FileIdentity = Os::FileIdentity;
 
 // The file's identity now; nothing when it cannot be read.
 std::optional<FileIdentity> IdentityOf(const LString& path);

@@ -500,17 +500,18 @@ int CountMediaStreams(const AVFormatContext* c) {
 
 } // namespace
 
-IQivMediaObject* ProbeMediaObject(FormatInput& input) {
+std::optional<ProbedMedia> ProbeMedia(FormatInput& input) {
     AVFormatContext* c = input.Context();
     if (IsStillPictureDemuxer(c)) {
-        return nullptr;
+        return std::nullopt;
     }
     const int videoIndex = FindStream(c, AVMEDIA_TYPE_VIDEO);
     const int audioIndex = FindStream(c, AVMEDIA_TYPE_AUDIO);
     if (videoIndex < 0 && audioIndex < 0) {
-        return nullptr;
+        return std::nullopt;
     }
-    QivMediaDescription d;
+    ProbedMedia probed;
+    QivMediaDescription& d = probed.description;
     d.kind = KindOf(c, videoIndex);
     d.streamCount = CountMediaStreams(c);
     if (videoIndex >= 0) {
@@ -519,7 +520,7 @@ IQivMediaObject* ProbeMediaObject(FormatInput& input) {
         // A movie cut off before its first whole picture (a raw DV file shorter than a frame, say)
         // has nothing to show or convert: the engine does not know it, as with any other bad file.
         if (d.video.frameCount <= 0) {
-            return nullptr;
+            return std::nullopt;
         }
     }
     if (audioIndex >= 0) {
@@ -536,9 +537,21 @@ IQivMediaObject* ProbeMediaObject(FormatInput& input) {
         d.recordingTime = time.value_or(QivRecordingTime{});
     }
     if (d.kind == QIV_MEDIA_MPEG) {
-        return new QivMpegObject(d, DescribeMpeg(c, videoIndex, d.video, found));
+        probed.mpeg = DescribeMpeg(c, videoIndex, d.video, found);
     }
-    return new QivMediaObject(d);
+    return probed;
+}
+
+IQivMediaObject* NewMediaObject(const ProbedMedia& probed) {
+    if (probed.mpeg) {
+        return new QivMpegObject(probed.description, *probed.mpeg);
+    }
+    return new QivMediaObject(probed.description);
+}
+
+IQivMediaObject* ProbeMediaObject(FormatInput& input) {
+    const std::optional<ProbedMedia> probed = ProbeMedia(input);
+    return probed ? NewMediaObject(*probed) : nullptr;
 }
 
 } // namespace Velmora

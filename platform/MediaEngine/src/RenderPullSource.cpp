@@ -14,6 +14,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace Velmora {
@@ -53,15 +57,30 @@ struct RenderPullSource::State {
     std::vector<uint8_t> pictureBytes;
     std::vector<uint8_t> soundBytes;
     SwsContext* scaler = nullptr;
-    AVFrame* picture = nullptr;
+    // The pictures converted for the encoder: it holds on to some while later ones lean on them, and
+    // the next frame goes into one it has let go (no copy of a held picture, no new buffers).
+    std::vector<AVFrame*> converted;
+    // The converter runs ahead of the render by a few pictures (each queued one is a reference on a
+    // converted picture, so it is not converted into again before the encoder has it).
+    std::thread converter;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<AVFrame*> queued; // null: the source gave up
+    bool stopping = false;
+    std::mutex sourceMutex; // the pull source is asked one call at a time
     AVFrame* samples = nullptr;
     AVFrame* filtered = nullptr;
     RenderSoundFilter filter;
     bool ended = false;
 
     ~State() {
+        for (AVFrame*& picture : queued) {
+            av_frame_free(&picture);
+        }
         sws_freeContext(scaler);
-        av_frame_free(&picture);
+        for (AVFrame*& picture : converted) {
+            av_frame_free(&picture);
+        }
         av_frame_free(&samples);
         av_frame_free(&filtered);
         if (media) {
@@ -104,15 +123,6 @@ RenderPullSource::RenderPullSource(IQivBasebandObject* media, int64_t mediaIn, i
                            ? av_rescale(s.frames, outRate * format.rateDenominator, format.rateNumerator)
                            : 0;
         s.pictureBytes.resize(media->GetPictureBytes());
-        s.picture = av_frame_alloc();
-        if (!s.picture) {
-            ThrowMemory();
-        }
-        s.picture->width = format.width;
-        s.picture->height = format.height;
-        s.picture->format = format.pixelFormat;
-        CheckRender(av_frame_get_buffer(s.picture, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE,
-                    "");
         s.scaler =
             sws_getContext(static_cast<int>(video.width), static_cast<int>(video.height), AV_PIX_FMT_BGR24,
                            format.width, format.height, static_cast<AVPixelFormat>(format.pixelFormat),
@@ -129,7 +139,9 @@ RenderPullSource::RenderPullSource(IQivBasebandObject* media, int64_t mediaIn, i
     }
 }
 
-RenderPullSource::~RenderPullSource() = default;
+RenderPullSource::~RenderPullSource() {
+    StopConverter();
+}
 
 int64_t RenderPullSource::FrameCount() const {
     return m_state->pictures ? m_state->frames : m_state->soundTotal;
@@ -145,7 +157,22 @@ bool RenderPullSource::Step(RenderOutput& output, const std::function<bool(int)>
             End(output);
             return false;
         }
-        WritePicture(output);
+        if (!s.converter.joinable()) {
+            s.converter = std::thread([this] { ConvertPictures(); });
+        }
+        AVFrame* picture = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            s.changed.wait(lock, [&] { return !s.queued.empty(); });
+            picture = s.queued.front();
+            s.queued.pop_front();
+        }
+        s.changed.notify_all();
+        if (!picture) {
+            ThrowStopped();
+        }
+        output.WritePicture(picture);
+        av_frame_free(&picture); // the encoder keeps its own reference while it needs the picture
         ++s.next;
         // The sound of the pictures so far, at the output's picture rate.
         if (s.sound) {
@@ -170,26 +197,91 @@ bool RenderPullSource::Step(RenderOutput& output, const std::function<bool(int)>
     return true;
 }
 
-void RenderPullSource::WritePicture(RenderOutput& output) {
+void RenderPullSource::ConvertPictures() {
     State& s = *m_state;
-    const uint64_t frame = static_cast<uint64_t>(s.mediaIn + s.next);
+    constexpr size_t kAhead = 3; // pictures converted ahead at most
+    for (int64_t frame = 0; frame < s.frames; ++frame) {
+        {
+            std::unique_lock<std::mutex> lock(s.mutex);
+            s.changed.wait(lock, [&] { return s.stopping || s.queued.size() < kAhead; });
+            if (s.stopping) {
+                return;
+            }
+        }
+        AVFrame* picture = nullptr;
+        try {
+            picture = ConvertPicture(frame);
+        } catch (...) {
+            picture = nullptr; // out of memory: the render fails as with a source that gives up
+        }
+        {
+            const std::lock_guard<std::mutex> hold(s.mutex);
+            s.queued.push_back(picture);
+        }
+        s.changed.notify_all();
+        if (!picture) {
+            return;
+        }
+    }
+}
+
+AVFrame* RenderPullSource::ConvertPicture(int64_t frame) {
+    State& s = *m_state;
+    const uint64_t index = static_cast<uint64_t>(s.mediaIn + frame);
     QivDecodeResult result;
     std::fill(s.pictureBytes.begin(), s.pictureBytes.end(), uint8_t{0});
-    if (s.source->GetPicture(0, static_cast<uint32_t>(frame), static_cast<uint32_t>(frame >> 32),
-                             s.pictureBytes.data(), static_cast<uint32_t>(s.pictureBytes.size()),
-                             &result) != 0) {
-        ThrowStopped();
+    {
+        const std::lock_guard<std::mutex> hold(s.sourceMutex);
+        if (s.source->GetPicture(0, static_cast<uint32_t>(index), static_cast<uint32_t>(index >> 32),
+                                 s.pictureBytes.data(), static_cast<uint32_t>(s.pictureBytes.size()),
+                                 &result) != 0) {
+            return nullptr;
+        }
     }
-    // The encoder may still hold the last picture's buffer (pictures wait for the ones they lean on).
-    CheckRender(av_frame_make_writable(s.picture), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, "");
+    AVFrame* picture = FreePicture();
     const QivVideoInfo& video = s.media->GetVideoInfo();
     const uint8_t* planes[1] = {s.pictureBytes.data()};
     const int strides[1] = {static_cast<int>((video.width * 3 + 3) / 4 * 4)};
-    sws_scale(s.scaler, planes, strides, 0, static_cast<int>(video.height), s.picture->data,
-              s.picture->linesize);
-    s.picture->sample_aspect_ratio = AVRational{s.format.aspectNumerator, s.format.aspectDenominator};
-    s.picture->top_field_first = s.format.fieldOrder == RenderFieldOrder::BottomFirst ? 0 : 1;
-    output.WritePicture(s.picture);
+    sws_scale(s.scaler, planes, strides, 0, static_cast<int>(video.height), picture->data, picture->linesize);
+    picture->sample_aspect_ratio = AVRational{s.format.aspectNumerator, s.format.aspectDenominator};
+    picture->top_field_first = s.format.fieldOrder == RenderFieldOrder::BottomFirst ? 0 : 1;
+    AVFrame* handed = av_frame_clone(picture);
+    if (!handed) {
+        ThrowMemory();
+    }
+    return handed;
+}
+
+void RenderPullSource::StopConverter() {
+    State& s = *m_state;
+    if (!s.converter.joinable()) {
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> hold(s.mutex);
+        s.stopping = true;
+    }
+    s.changed.notify_all();
+    s.converter.join();
+}
+
+AVFrame* RenderPullSource::FreePicture() {
+    State& s = *m_state;
+    for (AVFrame* picture : s.converted) {
+        if (av_frame_is_writable(picture)) {
+            return picture;
+        }
+    }
+    AVFrame* picture = av_frame_alloc();
+    if (!picture) {
+        ThrowMemory();
+    }
+    s.converted.push_back(picture);
+    picture->width = s.format.width;
+    picture->height = s.format.height;
+    picture->format = s.format.pixelFormat;
+    CheckRender(av_frame_get_buffer(picture, 0), QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, "");
+    return picture;
 }
 
 void RenderPullSource::WriteSound(RenderOutput& output, int64_t sampleFrames) {
@@ -201,8 +293,11 @@ void RenderPullSource::WriteSound(RenderOutput& output, int64_t sampleFrames) {
     const size_t bytes = static_cast<size_t>(count) * static_cast<size_t>(s.sourceChannels) * 2;
     s.soundBytes.assign(bytes, 0);
     uint32_t length = static_cast<uint32_t>(bytes);
-    if (s.source->FillBuffer(0, 0, 0, static_cast<uint32_t>(count), s.soundBytes.data(), &length) != 0) {
-        ThrowStopped();
+    {
+        const std::lock_guard<std::mutex> hold(s.sourceMutex);
+        if (s.source->FillBuffer(0, 0, 0, static_cast<uint32_t>(count), s.soundBytes.data(), &length) != 0) {
+            ThrowStopped();
+        }
     }
     av_frame_unref(s.samples);
     s.samples->nb_samples = count;
@@ -235,6 +330,7 @@ void RenderPullSource::WriteSound(RenderOutput& output, int64_t sampleFrames) {
 void RenderPullSource::End(RenderOutput& output) {
     State& s = *m_state;
     s.ended = true;
+    StopConverter();
     if (s.filter.IsBuilt()) {
         s.filter.Push(nullptr);
         s.filter.Drain(output, s.filtered, s.soundTotal, s.soundWritten);

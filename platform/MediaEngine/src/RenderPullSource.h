@@ -28,7 +28,14 @@ public:
     bool Step(RenderOutput& output, const std::function<bool(int)>& warn) override;
 
 private:
-    void WritePicture(RenderOutput& output);
+    // The converter's thread: asks for the clip's pictures in turn and converts them for the encoder
+    // ahead of the render, which encodes them (and asks for the sound) meanwhile.
+    void ConvertPictures();
+    // Picture `frame` of the clip asked of the pull source and converted into a free picture; null
+    // when the source gave up.
+    AVFrame* ConvertPicture(int64_t frame);
+    AVFrame* FreePicture(); // a picture neither the encoder nor the queue holds, made when there is none
+    void StopConverter();
     // Asks for `sampleFrames` of sound at the object's rate and writes what they give, up to the
     // clip's sound total.
     void WriteSound(RenderOutput& output, int64_t sampleFrames);

@@ -14,6 +14,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace Velmora {
 
@@ -30,7 +35,8 @@ std::string LayoutName(const AVChannelLayout& layout) {
 // "pan=<layout>|c0=FL|c1=FR...": the taken channels by name, or in turn into every channel of the
 // output's layout; one the source lacks is silent (a back channel is the side one where the source
 // has that instead).
-std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& take, const RenderStreamFormat& format) {
+std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& take,
+                      const RenderStreamFormat& format) {
     AVChannelLayout taken{};
     av_channel_layout_from_mask(&taken, RenderLayoutMask(take.mask));
     AVChannelLayout wanted{};
@@ -129,29 +135,163 @@ void RenderSoundFilter::Drain(RenderOutput& output, AVFrame* scratch, int64_t to
     }
 }
 
+// What reading one packet gave: its decoded frames and the decoder's error, or the end of the input,
+// or a read error.
+struct DecodedPacket {
+    std::vector<AVFrame*> frames;
+    int damaged = 0;    // the decoder's error (< 0), for the render's warning
+    bool atEnd = false; // the input ended: the decoder was drained
+    int readError = 0;  // the read failed (< 0)
+
+    DecodedPacket() = default;
+    DecodedPacket(const DecodedPacket&) = delete;
+    DecodedPacket& operator=(const DecodedPacket&) = delete;
+    DecodedPacket(DecodedPacket&& other) noexcept
+        : frames(std::move(other.frames)), damaged(other.damaged), atEnd(other.atEnd),
+          readError(other.readError) {}
+    ~DecodedPacket() {
+        for (AVFrame*& frame : frames) {
+            av_frame_free(&frame);
+        }
+    }
+};
+
 struct RenderSoundSource::Streams {
     std::unique_ptr<RenderFileIo> io;
     AVFormatContext* format = nullptr;
     int audioIndex = -1;
     AVCodecContext* decoder = nullptr;
-    AVRational rate{0, 1};  // what the clip's frames count
-    int64_t origin = 0;     // the file's time 0 of the clip frames, in AV_TIME_BASE units
-    int64_t soundTotal = 0; // the sample frames the clip gives the output
+    AVRational rate{0, 1};          // what the clip's frames count
+    AVRational soundTimeBase{0, 1}; // the sound stream's
+    int64_t origin = 0;             // the file's time 0 of the clip frames, in AV_TIME_BASE units
+    int64_t soundTotal = 0;         // the sample frames the clip gives the output
     int64_t soundWritten = 0;
     RenderSoundFilter filter;
-    AVFrame* frame = nullptr;
     AVFrame* filtered = nullptr;
-    AVPacket* packet = nullptr;
     bool pastEnd = false; // a frame after the span was decoded
     bool ended = false;
 
+    // The reader: a thread of its own reads and decodes the packets ahead of the render, which
+    // converts and encodes what it decoded in the same order (the decode is the render's longest
+    // serial part, and MPEG audio cannot be decoded in pieces to the same samples: its decoder
+    // carries its rounding from each sample to the next).
+    std::thread reader;
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<DecodedPacket> decoded; // read and decoded, not yet taken
+    bool readerDone = false;           // the reader reached the end or a read error
+    bool stopping = false;
+
     ~Streams() {
+        StopReader();
         avcodec_free_context(&decoder);
-        av_frame_free(&frame);
         av_frame_free(&filtered);
-        av_packet_free(&packet);
         if (format) {
             avformat_close_input(&format);
+        }
+    }
+
+    void StartReader() {
+        reader = std::thread([this] { Read(); });
+    }
+    void StopReader() {
+        if (reader.joinable()) {
+            {
+                const std::lock_guard<std::mutex> hold(mutex);
+                stopping = true;
+            }
+            changed.notify_all();
+            reader.join();
+        }
+    }
+    // The next packet's result, once read; the end once the reader has stopped at the end or at an
+    // error given before.
+    DecodedPacket Next() {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return !decoded.empty() || readerDone; });
+        if (decoded.empty()) {
+            DecodedPacket end;
+            end.atEnd = true;
+            return end;
+        }
+        DecodedPacket next = std::move(decoded.front());
+        decoded.pop_front();
+        if (decoded.size() + 1 == kAhead) {
+            changed.notify_all(); // the reader may wait for room
+        }
+        return next;
+    }
+
+private:
+    static constexpr size_t kAhead = 64; // packets decoded ahead at most (about 1.5 s of MPEG audio)
+    static constexpr size_t kBatch = 8;  // packets handed over at once
+
+    void Read() {
+        AVPacket* packet = av_packet_alloc();
+        bool done = false;
+        while (!done) {
+            // Handed over a few at a time: a hand-over per packet costs the two threads a wake-up each.
+            std::vector<DecodedPacket> batch;
+            while (!done && batch.size() < kBatch) {
+                DecodedPacket result;
+                if (!packet) {
+                    result.readError = AVERROR(ENOMEM);
+                } else {
+                    ReadOne(*packet, result);
+                }
+                done = result.atEnd || result.readError < 0;
+                batch.push_back(std::move(result));
+            }
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return stopping || decoded.size() < kAhead; });
+            if (stopping) {
+                break;
+            }
+            const bool wasEmpty = decoded.empty();
+            for (DecodedPacket& result : batch) {
+                decoded.push_back(std::move(result));
+            }
+            readerDone = done;
+            if (wasEmpty) {
+                changed.notify_all(); // the render may wait for them
+            }
+        }
+        av_packet_free(&packet);
+    }
+    // Reads the next sound packet and decodes it (the other streams are discarded).
+    void ReadOne(AVPacket& packet, DecodedPacket& result) {
+        for (;;) {
+            const int read = av_read_frame(format, &packet);
+            if (read < 0 && read != AVERROR_EOF && !avio_feof(format->pb)) {
+                result.readError = read;
+                return;
+            }
+            result.atEnd = read < 0;
+            if (result.atEnd || packet.stream_index == audioIndex) {
+                break;
+            }
+            av_packet_unref(&packet);
+        }
+        const int sent = avcodec_send_packet(decoder, result.atEnd ? nullptr : &packet);
+        av_packet_unref(&packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) {
+            result.damaged = sent;
+        }
+        for (;;) {
+            AVFrame* frame = av_frame_alloc();
+            if (!frame) {
+                result.readError = AVERROR(ENOMEM);
+                return;
+            }
+            const int received = avcodec_receive_frame(decoder, frame);
+            if (received < 0) {
+                av_frame_free(&frame);
+                if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) {
+                    result.damaged = received;
+                }
+                return;
+            }
+            result.frames.push_back(frame);
         }
     }
 };
@@ -160,10 +300,8 @@ RenderSoundSource::RenderSoundSource(const RenderClipSpec& spec, const RenderCha
                                      const RenderStreamFormat& format)
     : m_spec(spec), m_take(take), m_format(format), m_streams(std::make_unique<Streams>()) {
     Streams& s = *m_streams;
-    s.frame = av_frame_alloc();
     s.filtered = av_frame_alloc();
-    s.packet = av_packet_alloc();
-    if (!s.frame || !s.filtered || !s.packet) {
+    if (!s.filtered) {
         throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), spec.path);
     }
     s.format = OpenRenderInput(spec.path, s.io);
@@ -172,6 +310,7 @@ RenderSoundSource::RenderSoundSource(const RenderClipSpec& spec, const RenderCha
         throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, s.audioIndex, spec.path);
     }
     const AVStream* audio = s.format->streams[s.audioIndex];
+    s.soundTimeBase = audio->time_base;
     const int videoIndex = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (videoIndex >= 0) {
         const AVStream* video = s.format->streams[videoIndex];
@@ -215,37 +354,22 @@ bool RenderSoundSource::Step(RenderOutput& output, const std::function<bool(int)
     if (s.ended) {
         return false;
     }
-    const int read = av_read_frame(s.format, s.packet);
-    if (read < 0 && read != AVERROR_EOF && !avio_feof(s.format->pb)) {
-        throw RenderError(RenderErrorCode(read, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE, read,
-                          m_spec.path);
+    if (!s.reader.joinable()) {
+        s.StartReader();
     }
-    const bool atEnd = read < 0;
-    if (!atEnd && s.packet->stream_index != s.audioIndex) {
-        av_packet_unref(s.packet);
-        return true;
+    DecodedPacket packet = s.Next();
+    if (packet.readError < 0) {
+        throw RenderError(RenderErrorCode(packet.readError, QIV_RENDER_ERROR_SOURCE), QIV_ERROR_IN_SOURCE,
+                          packet.readError, m_spec.path);
     }
-    int damaged = 0;
-    const int sent = avcodec_send_packet(s.decoder, atEnd ? nullptr : s.packet);
-    av_packet_unref(s.packet);
-    if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) {
-        damaged = sent;
+    for (AVFrame* frame : packet.frames) {
+        Take(output, frame);
+        av_frame_unref(frame);
     }
-    for (;;) {
-        const int received = avcodec_receive_frame(s.decoder, s.frame);
-        if (received < 0) {
-            if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) {
-                damaged = received;
-            }
-            break;
-        }
-        Take(output, s.frame);
-        av_frame_unref(s.frame);
+    if (packet.damaged < 0 && !warn(packet.damaged)) {
+        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, packet.damaged, m_spec.path);
     }
-    if (damaged < 0 && !warn(damaged)) {
-        throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, damaged, m_spec.path);
-    }
-    if (atEnd || s.pastEnd || s.soundWritten >= s.soundTotal) {
+    if (packet.atEnd || s.pastEnd || s.soundWritten >= s.soundTotal) {
         End(output);
         return false;
     }
@@ -254,11 +378,10 @@ bool RenderSoundSource::Step(RenderOutput& output, const std::function<bool(int)
 
 void RenderSoundSource::Take(RenderOutput& output, AVFrame* frame) {
     Streams& s = *m_streams;
-    const AVStream* audio = s.format->streams[s.audioIndex];
     const AVRational samples{1, frame->sample_rate};
     const int64_t origin = av_rescale_q(s.origin, kMicroseconds, samples);
     if (frame->best_effort_timestamp != AV_NOPTS_VALUE) {
-        frame->pts = av_rescale_q(frame->best_effort_timestamp, audio->time_base, samples) - origin;
+        frame->pts = av_rescale_q(frame->best_effort_timestamp, s.soundTimeBase, samples) - origin;
     }
     const int64_t rate = frame->sample_rate;
     const int64_t start = av_rescale(m_spec.mediaIn, rate * s.rate.den, s.rate.num);
@@ -280,6 +403,7 @@ void RenderSoundSource::End(RenderOutput& output) {
         return;
     }
     s.ended = true;
+    s.StopReader(); // what it read past the clip's end is not needed
     if (s.filter.IsBuilt()) {
         s.filter.Push(nullptr);
         s.filter.Drain(output, s.filtered, s.soundTotal, s.soundWritten);

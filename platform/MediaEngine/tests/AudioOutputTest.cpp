@@ -131,6 +131,34 @@ TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
     }
 }
 
+TEST(AudioOutputTest, AFilesSoundStoppedWhileItIsReadAheadEndsAbortedAndLeavesNoFile) {
+    // The sound is read and decoded on a thread of its own ahead of the encode; a stop ends both,
+    // whether it comes while the reader is ahead or (on a fast machine) after the short clip's end.
+    for (const int kind : {QIV_RENDER_AUDIO_AC3, QIV_RENDER_AUDIO_MPEG}) {
+        SCOPED_TRACE(kind);
+        const std::u16string path = MediaFixtures::FixturePath16("dv_ntsc.avi");
+        IQivMediaObject* media =
+            TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
+        ASSERT_NE(media, nullptr);
+        std::shared_ptr<QivTimeline> timeline = OneClip(media, path, QIV_GROUP_VIDEO, 0, 44);
+        media->Release();
+        const std::string output = AudioScratch("stopped-" + std::to_string(kind));
+        std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+        ASSERT_EQ(renderer->SetRequest(SoundRequest(output, kind, 2, 3)), QIV_S_OK);
+        EndNotify notify;
+        ASSERT_EQ(renderer->Start(&notify, 0), QIV_S_OK);
+        renderer->Stop();
+        const int end = notify.WaitEnd();
+        if (end == QIV_RENDER_END_ABORTED) {
+            EXPECT_FALSE(std::filesystem::exists(output));
+        } else {
+            EXPECT_EQ(end, QIV_RENDER_END_COMPLETED);
+            EXPECT_TRUE(std::filesystem::exists(output));
+            std::filesystem::remove(output);
+        }
+    }
+}
+
 // Whether every 16-bit sample of the little-endian PCM at `path` is 0.
 bool IsSilent(const std::string& path) {
     const std::vector<uint8_t> bytes = ::TestSupport::ReadFileData(path);
@@ -211,8 +239,8 @@ TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
     const std::string source = AudioScratch("surround_source.ac3");
     {
         EndNotify made;
-        RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(source, QIV_RENDER_AUDIO_AC3, 6, 0x3f),
-                    made, 0, 29);
+        RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"),
+                    SoundRequest(source, QIV_RENDER_AUDIO_AC3, 6, 0x3f), made, 0, 29);
         ASSERT_EQ(made.WaitEnd(), QIV_RENDER_END_COMPLETED);
     }
     struct Case {
@@ -244,7 +272,8 @@ TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
         SplitStereo(output, left, right);
         ASSERT_EQ(left.size(), 48048u);
         auto silent = [](const std::vector<int16_t>& samples) {
-            return std::all_of(samples.begin(), samples.end(), [](int16_t sample) { return std::abs(sample) < 8; });
+            return std::all_of(samples.begin(), samples.end(),
+                               [](int16_t sample) { return std::abs(sample) < 8; });
         };
         EXPECT_EQ(silent(left), c.leftSilent);
         EXPECT_EQ(silent(right), c.rightSilent);

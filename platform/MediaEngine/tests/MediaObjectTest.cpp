@@ -409,5 +409,51 @@ TEST(MediaObjectManager, AReferenceKeepsTheObject) {
     EXPECT_EQ(object->Release(), 0);
 }
 
+TEST(MediaObjectManager, AFileIsProbedOnceWhileUnchangedAndAgainOnceWritten) {
+    const std::string folder = TestSupport::MakeScratchFolder("kept-probe");
+    const std::string path = folder + "/clip.avi";
+    const std::u16string wide(path.begin(), path.end());
+    const std::string tone = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("tone.wav"));
+    const std::string movie = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("dv_ntsc.avi"));
+    struct Step {
+        const char* what;
+        std::string bytes; // written to the file first; empty: left as it is
+        int kind;          // 0: refused
+    };
+    const Step steps[] = {
+        {"text", "Call the garage.\n", 0},
+        {"the same text, unchanged", "", 0},
+        {"a sound over the text", tone, QIV_MEDIA_SOUND},
+        {"the same sound, unchanged", "", QIV_MEDIA_SOUND},
+        {"a movie over the sound", movie, QIV_MEDIA_DV_AVI},
+        {"the sound again", tone, QIV_MEDIA_SOUND},
+    };
+    MediaObject last;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (!step.bytes.empty()) {
+            TestSupport::WriteFileBytes(path, step.bytes);
+        }
+        int32_t result = 0;
+        MediaObject object = Open(wide, &result);
+        EXPECT_EQ(result, step.kind ? QIV_S_OK : QIV_E_UNSUPPORTED);
+        ASSERT_EQ(object != nullptr, step.kind != 0);
+        if (!object) {
+            continue;
+        }
+        EXPECT_EQ(object->GetKind(), step.kind);
+        if (last && last->GetKind() == object->GetKind()) {
+            // A kept probe gives a new object with the same findings and a channel selection of its own.
+            EXPECT_NE(object.get(), last.get());
+            EXPECT_EQ(object->GetAudioInfo().sampleCount, last->GetAudioInfo().sampleCount);
+            EXPECT_EQ(last->SelectChannels(1, 1, 0), QIV_S_OK);
+            uint32_t count = 0;
+            uint32_t mask = 0;
+            EXPECT_FALSE(object->GetChannelSelection(count, mask));
+        }
+        last = std::move(object);
+    }
+}
+
 } // namespace
 } // namespace Velmora

@@ -83,6 +83,8 @@ public:
     uint8_t gaugeSuspended = 0;
     std::atomic<uint8_t> reportFailures{1};
     uint8_t liveUpdate = 1;
+    // Clear while a modal dialog of the page whose results come through the core's observers runs.
+    uint8_t pageReady = 1;
 
 protected:
     // Makes the message window when it is missing (true when it was made now); adds the gauge timer

@@ -16,6 +16,9 @@ class TClipPreviewerAX;
 namespace Velmora {
 
 class ILCamcorderIntake;
+class ILAssetItemManager;
+class ILLineInIntake;
+class ILPhotoKeeper;
 class ThemeArea;
 class ThemePreviewMonitor;
 class CUxStageCustom;
@@ -104,6 +107,16 @@ public:
     // The processor tests for DVD-VR from the camcorder and from the analog input.
     bool IsQWireDashVRCapable();
     bool IsAnalogDashVRCapable();
+    // The analog devices as the core now has them (messages 2134 and 2078): the analog input offered
+    // or not, the device list, the DVD-VR inputs and the recording length.
+    void OnAnalogDevicesChanged();
+    // In DVD-VR, the analog input offered only while its input state allows DVD-VR recording.
+    void UpdateDashVRInputs();
+    // The recording length limited to what fits the disc at the device's bit rates (string 50214).
+    void UpdateTapeLengthRange();
+    // The camcorder's arrival (message 2127): the area rebuilt, and the notice of a camcorder whose
+    // formats cannot be taken in.
+    void OnCamcorderArrived();
 
     // What the page holds, for the tests and the screenshot program.
     ThemePreviewMonitor* GetPreviewMonitor() const;
@@ -114,6 +127,8 @@ public:
     bool IsWriterProblemShown() const { return m_writerProblemShown != 0; }
     bool IsAnalogDeviceAvailable() const { return m_analogDeviceAvailable != 0; }
     bool IsThemeWarningShown() const;
+    bool IsAnalogDashVRPossible() const { return m_analogDashVRPossible != 0; }
+    bool IsCamcorderNoticeOpen() const { return m_camcorderNoticeOpen != 0; }
     UINT GetInfoRetryTimer() const { return m_infoRetryTimer; }
     UINT GetStillDriveTimer() const { return m_stillDriveTimer; }
     // How often the page's set-up on entry (message 1542) ran.
@@ -126,6 +141,9 @@ protected:
     // data disc (DlgEasyrunBurnProgressPlural); their end (IDOK, IDCANCEL, ...).
     virtual INT_PTR RunEasyrunDialog(const EasyrunDialogArgs& args);
     virtual INT_PTR RunSeveralDiscsDialog(const EasyrunDialogArgs& args);
+    // The slide-show settings of still folder 0 (DlgSlideShowSettings); its end.
+    virtual INT_PTR RunSlideShowSettingsDialog(bool* firstBrowse, ILPhotoKeeper& photos,
+                                               ILAssetItemManager& catalogue, CWnd* parent);
 
 private:
     // Items by name, and the small steps every handler takes on them; a missing item is skipped.
@@ -140,6 +158,7 @@ private:
     int32_t BurningMode();
     ILEasyrunSettings* EasyrunSettings();
     ILCamcorderIntake* Camcorder();
+    ILLineInIntake* LineIn();
     CWnd* MessageOwner();
     int Box(UINT textId, UINT type);
 
@@ -161,6 +180,15 @@ private:
     void StartStillDriveTimer();
     void StopStillDriveTimer();
     void GoToEditMode();
+    // Fades the way to the editing pages' explanation in (level 80) or out (30) unless it is already.
+    void FadeEditExplanation(bool in);
+    // The disc title typed into the title box, to the menus.
+    void OnTitleChanged();
+    void ShowSlideShowSettings();
+    void OnAnalogDeviceChosen();
+    // Whether the analog input is offered without an analog device manager (the TV application's
+    // external input).
+    static bool OffersExternalInput(ILLineInIntake* lineIn);
     // False, after telling the user, while the media platform's video server is still getting ready.
     bool WaitForVideoServer();
     // The space check and the run's dialog, once the settings are handed over.

@@ -1,6 +1,7 @@
 // The panel of the scene "MenuEditPage": the disc's menus as a tree (the top menu, the movie folder
 // menus with their chapter menu groups and chapter menus, the still folder menus with their still
-// menu groups and still menus), the selected menu shown, the font and music dialogs. The tree is
+// menu groups and still menus), the selected menu shown, its dialogs (font, music, chapter settings,
+// the opening, a button's picture and the first-play settings). The tree is
 // rebuilt from the menu manager after every change that can alter it; the selection and the folding
 // come back as they were.
 #pragma once
@@ -108,6 +109,10 @@ private:
     void OnMenuTextChanged();
     void OnRefreshCanvas();
     void OnCanvasButtonClicked(WPARAM button);
+    void OnChapterSettings();
+    void OnOpeningMovie();
+    void OnNormalOpeningMovie();
+    void OnGreatOpeningMovie();
     bool IsItemUsable(const char16_t* name, const char16_t* className);
 
     std::unique_ptr<CUxTreeList> m_menuTree;

@@ -49,6 +49,11 @@ public:
     void ImportMovieFiles(const LFileList& files, const LFileList& companions, const LStringArray& names);
     void ImportVideoCapsules(const LVideoCapsuleIdList& ids);
     void DownloadNetworkContents(const LContentsDownloadContextList& contexts);
+    // Files and capsules dropped on a page's chapter list: the dropped paths that are movies the
+    // program takes (a path no file can be made of is left out) are added as cuts, the capsules
+    // imported; the main window comes to the front first. Nothing for an empty list.
+    void ImportDroppedFiles(const std::vector<CString>& paths);
+    void ImportDroppedCapsules(const std::vector<uint32_t>& ids);
     // Message 2144: with 420001 the files of `errorFiles` are reported or offered for conversion, and
     // the list is emptied; any other value does nothing.
     void TranscodeFailedImports(WPARAM reason);

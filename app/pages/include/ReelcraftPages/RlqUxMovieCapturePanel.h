@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
@@ -26,7 +27,13 @@ class CUxItemListView;
 class ILCamcorderIntake;
 class ILClipKeeper;
 class ILLineInIntake;
+class DlgProgressForQavePlusAllProgress;
 class ILStructCutList;
+class PKRContentsSelectionComponent;
+class PKRContentsSelectionDialog;
+class PKRVOBSelectionDialog;
+class QaveCopyItems;
+class RlqUxMovieEditChapterListView;
 
 class RLQPAGES_API RlqUxMovieCapturePanel : public RlqUxMovieBasePanel {
 public:
@@ -121,8 +128,21 @@ public:
     static CString ElapsedText(uint32_t ms);
     bool IsSecondAnalogDeviceChosen() const { return m_secondAnalogDevice; }
     // The answer to the import button (message 2148): the wait cursor ends, the button is enabled, the
-    // movies picked are imported, and the choice of media ends with the editing of movies going on.
+    // movies picked are imported within the free movie folders (the others named in 46000), and the
+    // choice of media ends with the editing of movies going on.
     void ImportPickedMedia();
+    // Command 33018: movies picked on media servers are copied under the copy dialog, each made cuts
+    // at once; one movie folder per group.
+    void OnImportFromMediaServer();
+    // The movie picker (and the media-server picker) set up and run; true on OK.
+    bool RunMoviePicker(PKRContentsSelectionDialog& picker);
+    bool RunMediaServerPicker(PKRVOBSelectionDialog& picker);
+    // The movie folders still free: the most a project holds less those it has, one more when the
+    // selected folder holds nothing.
+    int32_t FreeMovieFolders();
+    // Warning 46000 with the most folders and at most three refused titles in quotes, then 46001
+    // with the number of the others.
+    static CString RefusedText(int32_t maximum, const std::vector<CString>& titles);
     // Loads the project of an HD data disc the program wrote (command 33016): the drive is asked for,
     // the load runs under a progress dialog and the page is entered again with the loaded movies.
     void LoadFromDisc();
@@ -181,11 +201,13 @@ protected:
     virtual INT_PTR RunTrashCanDialog();
     // Runs the HD-disc drive choice modally; the chosen drive's letter index, -1 for none.
     virtual int ChooseLoadDrive();
-    // Runs the movie picker (`PickMovies`); true on OK with movies picked, which it keeps for
-    // ImportPickedMovies.
-    virtual bool RunMoviePicker();
-    // Imports the movies the picker answered, each named by its file's name.
-    void ImportPickedMovies();
+    // The picker's selection window over `picker`, with the stage's items window as its parent; true
+    // on OK. The window is the picker's own and not part of this build: nothing is picked.
+    virtual bool RunPickerWindow(PKRContentsSelectionDialog& picker);
+    // The items chosen in `picker`, as the page reads and copies them.
+    virtual std::unique_ptr<QaveCopyItems> PickedItems(PKRContentsSelectionComponent& picker);
+    // Runs the media-server copy dialog modally.
+    virtual INT_PTR RunServerCopy(DlgProgressForQavePlusAllProgress& dialog);
     // Runs the load's progress dialog modally.
     virtual INT_PTR RunLoadProgress(DlgProgress& dialog);
     // Runs the flat pop-up menu `menu` at the cursor and answers the command chosen (0: none).
@@ -200,7 +222,7 @@ private:
     ILLineInIntake* LineIn();
     CItem* Find(LPCTSTR name, LPCTSTR className = nullptr) const;
     CUxItem* FindUx(LPCTSTR name) const;
-    CUxItemListView* ChapterList() const;
+    RlqUxMovieEditChapterListView* ChapterList() const;
     CUxItemListView* FolderList() const;
     bool Checked(LPCTSTR name, bool missing = false) const;
     void SetChecked(LPCTSTR name, bool check);
@@ -212,6 +234,9 @@ private:
 
     void OnPageEntered();
     void OnImageExtracted(AssetItemObserver* observer, CItemListViewElement* element);
+    // Messages 1536 and 1537: the files and capsules the chapter list kept from its last drop.
+    void OnFilesDropped();
+    void OnVideoCapsulesDropped();
     void OnCaptureFailed();
     void OnCamcorderCaptureFinished();
     void AttachCamcorderPreview();
@@ -230,6 +255,7 @@ private:
     void RenameFolder();
     void MoveChaptersToFolder(uint32_t folder);
     void ShowFolderNotDeleted();
+    void ShowRefused(const std::vector<CString>& titles);
     // The selected folder, null when there is none (the movie manager's NoSuchElementException).
     ILStructCutList* SelectedFolder(ILClipKeeper& clips);
     void Fade(bool in);
@@ -246,9 +272,10 @@ private:
     bool m_capturing = false;
     uint32_t m_captureStartTick = 0;
     std::atomic<bool> m_collectFailedFiles{false};
+    // Written by the core's thread while the media-server copy runs.
+    std::mutex m_collectLock;
     LErrorFileList m_collectedFailedFiles;
     std::atomic<bool> m_readyWithoutKind{false};
-    std::vector<CString> m_pickedMovies;
     bool m_observing = false;
     std::thread::id m_folderRefreshThread;
 };

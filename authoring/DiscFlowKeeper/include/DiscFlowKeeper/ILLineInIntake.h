@@ -57,6 +57,16 @@ public:
     virtual int32_t StopCapture() = 0;
     // The recording's preview window (AnalogOperation7).
     virtual int32_t SetPreviewWindow(HWND window) = 0;
+    // The input state: the device kind GetAnalogKind answers (0 without an analog device manager).
+    int32_t GetInputState() { return GetAnalogKind(); }
+    // The names of the analog devices without the media platform's inputs (GetInputNames).
+    int32_t GetDeviceNames(LStringArray& names) { return GetInputNames(names); }
+    // Selects the device at `index` of the names GetDeviceNames gave last (SelectInput).
+    int32_t SelectDevice(int32_t index) { return SelectInput(index); }
+    // The minutes of analog recording that fit the disc at the bit rate (GetCaptureLength).
+    int32_t GetRecordableMinutes(uint32_t bitRate) { return GetCaptureLength(bitRate); }
+    // The media platform's inputs counted: -1, 0 or 1 (CountPlatformInputs).
+    int32_t GetExternalInputCount() { return CountPlatformInputs(); }
 
 protected:
     virtual ~ILLineInIntake();

@@ -20,7 +20,8 @@ struct QivDecodeResult {
     uint32_t status = 0; // 0
 };
 
-// Called on the render thread, one call at a time, pictures in frame order. Not owned by the
+// Called by the render one call at a time, pictures in frame order and sound in order; the pictures
+// are asked a few frames ahead of the sound, on a thread of the render's own. Not owned by the
 // engine: it must outlive the renders of the baseband objects it feeds.
 class MEDIAENGINE_API IQivDecodeRequest {
 public:

@@ -6,51 +6,64 @@
 #include "os/ChildProgram.h"
 #include "os/Path.h"
 
+#include <map>
 #include <sstream>
 #include <string>
 
 namespace MediaProbe {
 
-inline std::string FirstVideo(const std::string& path) {
+// The entries ffprobe shows of the first stream that `select` chooses ("v:0", "a:0"), by key; empty
+// when ffprobe does not run or fails.
+inline std::map<std::string, std::string> StreamEntries(const std::string& path, const char16_t* select,
+                                                        const char16_t* entries) {
     Velmora::Os::ChildProgramSetup setup;
     setup.program = u"ffprobe";
     setup.arguments = {u"-v",
                        u"error",
                        u"-select_streams",
-                       u"v:0",
+                       select,
                        u"-show_entries",
-                       u"format=format_name:stream=codec_name,width,height",
+                       entries,
                        u"-of",
                        u"default=noprint_wrappers=1",
                        Velmora::Os::FromNativePath(path)};
     setup.standardOutput = {Velmora::Os::ChildStream::Kind::Capture, {}};
     Velmora::Os::ChildProgram ffprobe;
+    std::map<std::string, std::string> values;
     if (ffprobe.Start(setup) != 0 || !ffprobe.Wait(60000) || !ffprobe.Succeeded()) {
-        return std::string();
+        return values;
     }
-    std::string format, codec, width, height, line;
     std::istringstream lines(ffprobe.CapturedOutput());
+    std::string line;
     while (std::getline(lines, line)) {
         const size_t equals = line.find('=');
-        if (equals == std::string::npos) {
-            continue;
-        }
-        const std::string key = line.substr(0, equals);
-        const std::string value = line.substr(equals + 1);
-        if (key == "format_name") {
-            format = value;
-        } else if (key == "codec_name") {
-            codec = value;
-        } else if (key == "width") {
-            width = value;
-        } else if (key == "height") {
-            height = value;
+        if (equals != std::string::npos) {
+            values[line.substr(0, equals)] = line.substr(equals + 1);
         }
     }
-    if (codec.empty()) {
+    return values;
+}
+
+// The first audio stream as "format codec RATE CHANNELS BITS" ("wav pcm_s16le 44100 2 16"), or
+// empty when there is none.
+inline std::string FirstAudio(const std::string& path) {
+    std::map<std::string, std::string> values = StreamEntries(
+        path, u"a:0", u"format=format_name:stream=codec_name,sample_rate,channels,bits_per_sample");
+    if (values["codec_name"].empty()) {
         return std::string();
     }
-    return format + " " + codec + " " + width + "x" + height;
+    return values["format_name"] + " " + values["codec_name"] + " " + values["sample_rate"] + " " +
+           values["channels"] + " " + values["bits_per_sample"];
+}
+
+inline std::string FirstVideo(const std::string& path) {
+    std::map<std::string, std::string> values =
+        StreamEntries(path, u"v:0", u"format=format_name:stream=codec_name,width,height");
+    if (values["codec_name"].empty()) {
+        return std::string();
+    }
+    return values["format_name"] + " " + values["codec_name"] + " " + values["width"] + "x" +
+           values["height"];
 }
 
 } // namespace MediaProbe
