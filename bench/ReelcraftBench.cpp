@@ -1,9 +1,10 @@
 // bench_reelcraft: the program as a person runs it, timed as whole runs.
 //
 // Start-up: Reelcraft from the process's start to its top page's first drawn screen
-// (`reelcraft_walkthrough --startup`, which starts the program as its entry does and ends it there),
-// the median of 5 runs, against the same example drawing one empty runtime window and ending
-// (`--empty-window`, the runtime's own start and end), also the median of 5. Goals: at most 5 times
+// (`reelcraft_walkthrough --startup`, which starts the program as its entry does, prints the seconds
+// since the process started once the top page is drawn and ends it), the median of 5 runs, against
+// the same example drawing one empty runtime window and ending (`--empty-window`, the seconds to that
+// window drawn), also the median of 5. Goals: at most 5 times
 // the empty window, and under one second.
 //
 // Burn: the walk from the 60-second NTSC DV clip to a disc (`reelcraft_walkthrough MOVIE OUT`), timed
@@ -84,12 +85,21 @@ void UseHome(const fs::path& folder) {
     setenv("XDG_CONFIG_HOME", (folder / "home" / ".config").c_str(), 1);
 }
 
-// The median wall time of `runs` runs of the walk example with `mode`, each in a new home.
+// The median of `runs` runs of the walk example with `mode`, each in a new home: the seconds from the
+// process's start to its first drawn screen, as the run prints them ("... drawn after S s").
 double MedianStart(const fs::path& root, const char* mode) {
     std::vector<double> times;
     for (int i = 0; i < kStartRuns; ++i) {
-        UseHome(root / (std::string(mode + 2) + "-" + std::to_string(i)));
-        times.push_back(Bench::TimeProgram({VELMORA_WALKTHROUGH, mode}, kProgram));
+        const fs::path home = root / (std::string(mode + 2) + "-" + std::to_string(i));
+        UseHome(home);
+        const fs::path log = home / "run.log";
+        Bench::RunProgram({VELMORA_WALKTHROUGH, mode}, kProgram, log.string());
+        const std::string text = ReadAll(log);
+        const size_t at = text.rfind("drawn after ");
+        if (at == std::string::npos) {
+            Abandon(std::string(mode) + " printed no drawing time (" + log.string() + ")");
+        }
+        times.push_back(std::strtod(text.c_str() + at + 12, nullptr));
     }
     return Bench::Median(times);
 }

@@ -88,11 +88,14 @@ extern "C" {
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -982,6 +985,33 @@ void ReadBack(const Paths& paths) {
 
 // ---- the timed ends of the benchmark
 
+// Seconds since this process started (the kernel's start time, in its clock ticks).
+double SinceProcessStart() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    // The fields after the name start at the state (the third); the start time is the 22nd.
+    for (int i = 3; i < 22 && fields >> field; ++i) {
+    }
+    unsigned long long ticks = 0;
+    fields >> ticks;
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
+           static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void SayDrawn(const char* what) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%s drawn after %.3f s", what, SinceProcessStart());
+    Say(line);
+}
+
 // Runs the program until its top page is first drawn, then ends it.
 int StartUp() {
     Walk walk;
@@ -992,7 +1022,7 @@ int StartUp() {
                          !GetUpdateRect(Stage()->GetItemsWnd(0)->m_hWnd, &dirty, FALSE);
               },
               [] {
-                  Say("top page drawn");
+                  SayDrawn("top page");
                   Frame()->PostMessage(WM_CLOSE, 0, 0);
               },
               std::chrono::seconds(60)});
@@ -1018,9 +1048,9 @@ int EmptyWindow() {
     while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
         DispatchMessageW(&message);
     }
+    SayDrawn("empty window");
     DestroyWindow(window);
     StopUiRuntime();
-    Say("empty window drawn");
     return 0;
 }
 
