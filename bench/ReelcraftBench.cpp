@@ -24,9 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #ifndef VELMORA_WALKTHROUGH
@@ -58,25 +56,9 @@ std::string ReadAll(const fs::path& path) {
 // A new home below `folder` with its own settings: the build tree's theme pack as the installed
 // themes, the engine's own style set empty; the process's environment points at it.
 void UseHome(const fs::path& folder) {
-    const fs::path themes = fs::canonical(VELMORA_THEMES);
-    for (const char* sub : {"registry", "engine-styles", "tmp", "runtime", "home"}) {
+    Bench::WriteThemePackSettings(folder, VELMORA_THEMES, kProgram);
+    for (const char* sub : {"tmp", "runtime", "home"}) {
         fs::create_directories(folder / sub);
-    }
-    std::istringstream hive(ReadAll(themes / "machine.reg"));
-    std::ofstream machine(folder / "registry" / "machine.reg", std::ios::binary);
-    for (std::string line; std::getline(hive, line);) {
-        if (line.rfind("\"ThemeFolder\"=", 0) == 0) {
-            continue;
-        }
-        machine << line << '\n';
-        if (!line.empty() && line.front() == '[' && std::string_view(line).ends_with("DvdTheme]")) {
-            machine << "\"ThemeFolder\"=\"" << themes.string() << "\"\n";
-        }
-    }
-    machine << "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\""
-            << (folder / "engine-styles").string() << "\"\n\n";
-    if (!machine) {
-        Abandon("the settings cannot be written");
     }
     setenv("VELMORA_REGISTRY_DIR", (folder / "registry").c_str(), 1);
     setenv("TMPDIR", (folder / "tmp").c_str(), 1);

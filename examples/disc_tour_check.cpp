@@ -64,35 +64,9 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Seconds of a clip as FFmpeg reads it; negative when it cannot be read.
-double ClipSeconds(const std::string& path) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return -1;
-    }
-    double seconds = -1;
-    if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0) {
-        seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-    }
-    avformat_close_input(&format);
-    return seconds;
-}
 
-int Bcd(uint8_t value) {
-    return (value >> 4) * 10 + (value & 0x0F);
-}
-
-// An NTSC time is a time code of 30 pictures a "second" at 29.97 pictures a second: its pictures
-// counted, then timed at their rate (a 20-minute movie's code is 1.2 s short of its length).
-double PlaybackSeconds(const dvd_time_t& time) {
-    const bool ntsc = (time.frame_u & 0xC0) == 0xC0;
-    const int perSecond = ntsc ? 30 : 25;
-    const double pictures =
-        (Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second)) * perSecond +
-        Bcd(time.frame_u & 0x3F);
-    return pictures / (ntsc ? 30000.0 / 1001.0 : 25.0);
-}
-
+using DiscWalk::ClipSeconds;
+using DiscWalk::PlaybackSeconds;
 using DiscWalk::Rect;
 
 std::string Describe(const std::vector<Rect>& rects) {

@@ -723,31 +723,6 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
 
 // ---- reading the disc back
 
-int Bcd(uint8_t value) {
-    return (value >> 4) * 10 + (value & 0x0F);
-}
-
-// An NTSC playback time counts 30 pictures a second that play at 29.97.
-double Seconds(const dvd_time_t& time) {
-    const bool ntsc = (time.frame_u & 0xC0) == 0xC0;
-    const double pictures = (Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second)) * (ntsc ? 30 : 25) +
-                            Bcd(time.frame_u & 0x3F);
-    return pictures / (ntsc ? 30000.0 / 1001.0 : 25.0);
-}
-
-double MovieSeconds(const fs::path& movie) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, movie.c_str(), nullptr, nullptr) < 0) {
-        return -1;
-    }
-    double seconds = -1;
-    if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0) {
-        seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-    }
-    avformat_close_input(&format);
-    return seconds;
-}
-
 std::string ReadPart(dvd_reader_t* disc, int set, dvd_read_domain_t domain) {
     std::string bytes;
     dvd_file_t* file = DVDOpenFile(disc, set, domain);
@@ -922,7 +897,7 @@ void ReadBack(const Paths& paths) {
     Say("image folder " + volume.string());
 
     // The titles: the movie's has two chapters and lasts the movie.
-    const double movieSeconds = MovieSeconds(paths.movie);
+    const double movieSeconds = DiscWalk::ClipSeconds(paths.movie.string());
     dvd_reader_t* dvd = DVDOpen(paths.image.c_str());
     ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
     int movieTitle = 0;
@@ -931,7 +906,7 @@ void ReadBack(const Paths& paths) {
         double seconds = -1;
         if (ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr)) {
             const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
-            seconds = Seconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time);
+            seconds = DiscWalk::PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time);
             ifoClose(vts);
         }
         char line[128];

@@ -78,15 +78,4 @@ message(STATUS "${checked}")
 
 # The program shown on SDL2 in a private X server until the user quits (the script's SIGTERM is the
 # window system's quit): its top page in the screen's last frame.
-find_program(XVFB Xvfb)
-if(XVFB)
-  unset(ENV{VELMORA_UI_BACKEND})
-  execute_process(COMMAND bash ${SCRIPT} -o ${WORK}/shown -t 8 ${PROGRAM} RESULT_VARIABLE result)
-  if(NOT result EQUAL 0 OR NOT EXISTS ${WORK}/shown/final.png)
-    message(FATAL_ERROR "ui-screenshot.sh did not show Reelcraft until it was quit: ${result}")
-  endif()
-  file(READ ${WORK}/shown/final.png header OFFSET 16 LIMIT 8 HEX)
-  if(NOT header STREQUAL "0000050000000320")
-    message(FATAL_ERROR "the last frame is not the screen's 1280 x 800 (${header})")
-  endif()
-endif()
+ui_screenshot_check(${PROGRAM} ${SCRIPT} ${WORK})
