@@ -31,6 +31,7 @@
 // the mask, then after Start "source SCHEME" for every registered scheme.
 // Exit status: 0 when the listings ended (code 7), 2 when one failed (code 6) or a URL has no node,
 // 1 for bad arguments. The DVD source loads the reader kit this build made (PICKER_LIST_DVD_KIT).
+#include "PickerDrives.h"
 #include "thumbnails/ThumbnailSink.h"
 
 #include "browser/PKRDiskCache.h"
@@ -58,12 +59,6 @@
 using namespace Velmora;
 
 namespace {
-
-class FixedDrives : public Os::DriveTableSource {
-public:
-    std::vector<Os::DriveEntry> Drives() override { return drives; }
-    std::vector<Os::DriveEntry> drives;
-};
 
 struct Printer : PKRContentsObserver {
     void OnNotify(PKRNotification n) override {
@@ -116,40 +111,6 @@ struct CopyReports {
     std::condition_variable done;
     bool finished = false;
 };
-
-bool ParseDrive(const std::string& text, Os::DriveEntry& drive) {
-    if (text.size() < 4 || text[1] != ':' || text[2] != '=') {
-        return false;
-    }
-    drive.letter = static_cast<char16_t>(std::toupper(static_cast<unsigned char>(text[0])));
-    if (drive.letter < u'C' && drive.letter != u'A' && drive.letter != u'B') {
-        return false;
-    }
-    std::vector<std::string> parts;
-    size_t at = 3;
-    for (size_t comma; (comma = text.find(',', at)) != std::string::npos; at = comma + 1) {
-        parts.push_back(text.substr(at, comma - at));
-    }
-    parts.push_back(text.substr(at));
-    drive.mountPoint = Os::Utf8ToUtf16(parts[0]);
-    for (size_t i = 1; i < parts.size(); ++i) {
-        const std::string& p = parts[i];
-        if (p == "fixed") {
-            drive.kind = Os::DriveEntry::Kind::Fixed;
-        } else if (p == "removable") {
-            drive.kind = Os::DriveEntry::Kind::Removable;
-        } else if (p == "cdrom") {
-            drive.kind = Os::DriveEntry::Kind::Optical;
-        } else if (p.rfind("serial=", 0) == 0) {
-            drive.serialNumber = static_cast<uint32_t>(std::strtoul(p.c_str() + 7, nullptr, 16));
-        } else if (p.rfind("label=", 0) == 0) {
-            drive.label = Os::Utf8ToUtf16(p.substr(6));
-        } else {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Prints "WHAT URL" and TAB "ID=TEXT" per asked property of the URL (a list as its values joined by
 // "|").

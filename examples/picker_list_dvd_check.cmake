@@ -4,23 +4,8 @@
 # -DLIST=<picker_list> -DWORK=<scratch folder>
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/c)
-foreach(title 1 2)
-  execute_process(COMMAND ffmpeg -y -v error -nostdin -f lavfi -i testsrc2=size=720x480:rate=30000/1001:duration=1
-                          -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1 -f lavfi
-                          -i sine=frequency=880:sample_rate=48000:duration=1 -map 0:v -map 1:a -map 2:a
-                          -target ntsc-dvd -aspect 4:3 -threads 1 ${WORK}/title${title}.mpg
-                  RESULT_VARIABLE status ERROR_VARIABLE err TIMEOUT 60)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "ffmpeg failed: ${err}")
-  endif()
-endforeach()
-file(WRITE ${WORK}/dvd.xml "<dvdauthor>\n  <vmgm/>\n  <titleset>\n    <titles>\n      <audio lang=\"en\"/>\n      <audio lang=\"fr\"/>\n      <pgc><vob file=\"${WORK}/title1.mpg\"/></pgc>\n      <pgc><vob file=\"${WORK}/title2.mpg\"/></pgc>\n    </titles>\n  </titleset>\n</dvdauthor>\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env VIDEO_FORMAT=NTSC dvdauthor -o ${WORK}/disc -x ${WORK}/dvd.xml
-                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log TIMEOUT 60)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "dvdauthor failed: ${log}")
-endif()
-file(REMOVE ${WORK}/title1.mpg ${WORK}/title2.mpg)
+include(${CMAKE_CURRENT_LIST_DIR}/SmallDvd.cmake)
+small_dvd(${WORK} ${WORK}/disc)
 
 execute_process(COMMAND ${LIST} --drive C:=${WORK}/c --drive D:=${WORK}/disc,cdrom,label=SMALLDVD --enable 0x0080
                         --props -2,131,107,109,123,124,402,11224,108,11225 --copy C:\\title.mpg

@@ -1,7 +1,12 @@
 // Reelcraft: the program's entry. The program's folder goes in front of Path, the arguments are kept
-// for the command line, and the application object runs.
+// for the command line, the pages' pickers become the content picker's dialog, and the application
+// object runs.
 #include "ReelcraftFrame/CorvanneApp.h"
+<<<<<<< HEAD
 #include "ReelcraftFrame/MainFrame.h"
+=======
+#include "ReelcraftPages/ContentPickers.h"
+>>>>>>> main
 
 #include "Mfc/AfxWin.h"
 #include "os/Text.h"
@@ -28,6 +33,10 @@ int main(int argc, char** argv) {
         arguments.push_back(Velmora::Os::Utf8ToUtf16(argv[i]));
     }
     Velmora::CCorvanneApp::SetArguments(std::move(arguments));
+<<<<<<< HEAD
     Velmora::InstallProgramProjectDialogs();
+=======
+    Velmora::InstallContentPickers();
+>>>>>>> main
     return Velmora::AfxWinMain(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include "UiRuntime/Handles.h"
 #include "os/Win32Records.h"
+#include "os/Win32Types.h"
 #include "pkr/PKRContents.h"
 #include "pkr/PKRFilterEntries.h"
 #include "pkr/PKRUIProperty.h"
@@ -15,6 +16,9 @@
 #include <vector>
 
 namespace Velmora {
+
+class CWnd;
+class UIContentsSelectionDialog;
 
 enum PKRPluralType : int { PKRPluralSeveral = 0, PKRPluralOne = 1 };
 enum PKRSelectionType : int { PKRSelectItems = 0, PKRSelectItemsAndFolders = 1 };
@@ -111,7 +115,32 @@ public:
     const std::u16string* GetTitle() const { return hasTitle_ ? &title_ : nullptr; }
     const RECT& GetWindowRect() const { return windowRect_; }
 
+    // Shows the picker modally over `parent`: IDOK (1) after OK, IDCANCEL (2) after Cancel, -1 when
+    // the picker's resource module cannot be loaded. The window's last rectangle is kept.
+    virtual int DoModal(CWnd* parent);
+    // Shows the picker modeless, owned by `parent` (a tool window then) or else by `owner`, which hears
+    // "ContentsSelectedOK" or "ContentsSelectedWindowDestroy" when the user ends it. FALSE for a null
+    // owner, no resource module or a window that cannot be made.
+    BOOL Create(HWND owner, HWND parent);
+    // Keeps the modeless window's last rectangle, destroys it and lets the resource module go.
+    void Destroy();
+    // Closes the modeless window as Cancel does.
+    void Close();
+    BOOL ShowWindow(int command);
+    BOOL SetForegroundWindow();
+    BOOL IsWindowExist() const;
+    // The modeless dialog while it exists (null otherwise).
+    UIContentsSelectionDialog* GetModelessDialog() const { return modeless_; }
+
 protected:
+    // Runs `dialog` modally with the resource module in force; the result of DoModal.
+    int RunModal(UIContentsSelectionDialog& dialog);
+    // The modal run of a Dialog with pkrRes loaded for it; `disable` the sources turned off first.
+    template <class Dialog> int ShowModal(CWnd* parent, unsigned long disable);
+    void Prepare(UIContentsSelectionDialog& dialog) const;
+
+    UIContentsSelectionDialog* modeless_ = nullptr;
+    HMODULE resourceModule_{};
     HICON icon_{};
     std::u16string title_;
     bool hasTitle_ = false;
@@ -136,6 +165,8 @@ public:
     long SetTimedTaskPolicy(unsigned long value) override;
     // 0x40100080.
     unsigned long GetActiveDataBase() override;
+    // The DVD title picker (only the DVD title source on while it is open).
+    int DoModal(CWnd* parent) override;
     // The disc (drive URL) of the first chosen title; an empty item (no URL) when none was chosen.
     const PKRContents& GetMediaContents();
 

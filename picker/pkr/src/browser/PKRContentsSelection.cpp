@@ -1,7 +1,16 @@
 #include "pkr/PKRContentsSelection.h"
 
+#include "browser/ContentsSelectionWnd.h"
+#include "browser/UIContentsSelectionDialog.h"
+#include "controls/PKRMonitors.h"
+#include "controls/PKRResourceScope.h"
 #include "sources/PKRContentsManager.h"
 #include "sources/PKRUrl.h"
+
+#include "Mfc/AfxWin.h"
+#include "Resources/ResourceModule.h"
+#include "TBaseU/TResource.h"
+#include "UiRuntime/Window.h"
 
 #include "UiRuntime/Cursors.h"
 
@@ -28,7 +37,8 @@ PKRContentsSelectionComponent::PKRContentsSelectionComponent(unsigned long conte
 PKRContentsSelectionComponent::PKRContentsSelectionComponent(const PKRContentsSelectionComponent& other)
     : selected_(other.selected_) {}
 
-PKRContentsSelectionComponent& PKRContentsSelectionComponent::operator=(const PKRContentsSelectionComponent& other) {
+PKRContentsSelectionComponent&
+PKRContentsSelectionComponent::operator=(const PKRContentsSelectionComponent& other) {
     if (this != &other) {
         selected_ = other.selected_;
     }
@@ -194,6 +204,8 @@ PKRContentsSelectionDialog& PKRContentsSelectionDialog::operator=(const PKRConte
 }
 
 PKRContentsSelectionDialog::~PKRContentsSelectionDialog() {
+    // A modeless window the client left behind goes with the object rather than outliving it.
+    Destroy();
     if (icon_) {
         DestroyIcon(icon_);
     }
@@ -234,9 +246,139 @@ long PKRContentsSelectionDialog::GetLastWindowPos(RECT* rect) const {
     return S_OK;
 }
 
+namespace {
+
+// The rectangle to open at, fitted to the primary monitor (empty: the template decides).
+RECT FittedRect(const RECT& rect) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top) {
+        return RECT{};
+    }
+    PKRMonitorInfo primary;
+    if (!PKRGetPrimaryMonitorInfo(&primary)) {
+        return rect;
+    }
+    return PKRFitWindowRect(rect, primary.rect.right - primary.rect.left,
+                            primary.rect.bottom - primary.rect.top);
+}
+
+bool IsEmptyRect(const RECT& rect) {
+    return rect.right <= rect.left || rect.bottom <= rect.top;
+}
+
+} // namespace
+
+void PKRContentsSelectionDialog::Prepare(UIContentsSelectionDialog& dialog) const {
+    dialog.SetTitle(hasTitle_ ? title_.c_str() : nullptr);
+    dialog.SetIcon(icon_);
+    dialog.SetWindowRect(FittedRect(windowRect_));
+}
+
+int PKRContentsSelectionDialog::RunModal(UIContentsSelectionDialog& dialog) {
+    Prepare(dialog);
+    const int result = static_cast<int>(dialog.DoModal());
+    if (!IsEmptyRect(dialog.GetWindowRect())) {
+        windowRect_ = dialog.GetWindowRect();
+    }
+    return result;
+}
+
+int PKRContentsSelectionDialog::DoModal(CWnd* parent) {
+    return ShowModal<UIContentsSelectionDialog>(parent, 0);
+}
+
+template <class Dialog> int PKRContentsSelectionDialog::ShowModal(CWnd* parent, unsigned long disable) {
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    HMODULE module = PKRLoadResourceModule(u"pkrRes");
+    if (module == nullptr) {
+        return -1;
+    }
+    int result = -1;
+    {
+        PKRResourceScope scope(module);
+        TResource::PushResource(module);
+        Dialog dialog(parent);
+        if (disable != 0) {
+            DisableDataBase(disable);
+        }
+        result = RunModal(dialog);
+        TResource::PopResource();
+    }
+    FreeResourceModule(module);
+    return result;
+}
+
+BOOL PKRContentsSelectionDialog::Create(HWND owner, HWND parent) {
+    if (!owner) {
+        return FALSE;
+    }
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (resourceModule_ == nullptr) {
+        resourceModule_ = PKRLoadResourceModule(u"pkrRes");
+        if (resourceModule_ == nullptr) {
+            return FALSE;
+        }
+    }
+    delete modeless_;
+    modeless_ = new UIContentsSelectionDialog(CWnd::FromHandle(owner));
+    Prepare(*modeless_);
+    BOOL made = FALSE;
+    {
+        PKRResourceScope scope(resourceModule_);
+        TResource::PushResource(resourceModule_);
+        made = modeless_->CreateModeless(CWnd::FromHandle(parent ? parent : owner));
+        TResource::PopResource();
+    }
+    if (made && parent) {
+        made = modeless_->ModifyStyleEx(0, WS_EX_TOOLWINDOW);
+    }
+    return made;
+}
+
+void PKRContentsSelectionDialog::Destroy() {
+    if (modeless_) {
+        if (modeless_->GetSafeHwnd()) {
+            modeless_->DestroyWindow();
+        }
+        if (!IsEmptyRect(modeless_->GetWindowRect())) {
+            windowRect_ = modeless_->GetWindowRect();
+        }
+        delete modeless_;
+        modeless_ = nullptr;
+    }
+    if (resourceModule_) {
+        FreeResourceModule(resourceModule_);
+        resourceModule_ = nullptr;
+    }
+}
+
+void PKRContentsSelectionDialog::Close() {
+    if (modeless_ && modeless_->GetSafeHwnd()) {
+        modeless_->SendMessage(WM_CLOSE, 0, 0);
+    }
+}
+
+BOOL PKRContentsSelectionDialog::ShowWindow(int command) {
+    return modeless_ && modeless_->GetSafeHwnd() ? modeless_->ShowWindow(command) : FALSE;
+}
+
+BOOL PKRContentsSelectionDialog::SetForegroundWindow() {
+    return modeless_ && modeless_->GetSafeHwnd() ? ::Velmora::SetForegroundWindow(modeless_->GetSafeHwnd())
+                                                 : FALSE;
+}
+
+BOOL PKRContentsSelectionDialog::IsWindowExist() const {
+    return modeless_ && modeless_->GetSafeHwnd() ? TRUE : FALSE;
+}
+
+int PKRVOBSelectionDialog::DoModal(CWnd* parent) {
+    // Every source but the DVD titles goes off while the title picker is open.
+    return ShowModal<UIVOBSelectionDialog>(parent, 0xE0F0007F);
+}
+
 PKRVOBSelectionDialog::PKRVOBSelectionDialog() : PKRVOBSelectionDialog(4) {}
 
-PKRVOBSelectionDialog::PKRVOBSelectionDialog(unsigned long contentsType) : PKRContentsSelectionDialog(contentsType) {
+PKRVOBSelectionDialog::PKRVOBSelectionDialog(unsigned long contentsType)
+    : PKRContentsSelectionDialog(contentsType) {
     DisableDataBase(0xFFFFFFFF);
     EnableDataBase(0x40100080);
 }
