@@ -30,6 +30,7 @@
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
 #include "ReelcraftPages/MenuEditWnd.h"
+#include "ReelcraftPages/ContentPickers.h"
 #include "ReelcraftPages/DlgProgressForQave.h"
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
@@ -1059,6 +1060,8 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     Times times;
     Script(walk, paths, times);
     SetUiDriver(&walk);
+    // What the program's entry installs.
+    InstallContentPickers();
     InstallProgramProjectDialogs();
     UseTheWalksPicker();
     char name[] = "Reelcraft";

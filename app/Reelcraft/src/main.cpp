@@ -1,12 +1,9 @@
 // Reelcraft: the program's entry. The program's folder goes in front of Path, the arguments are kept
-// for the command line, the pages' pickers become the content picker's dialog, and the application
-// object runs.
+// for the command line, the pages' pickers become the content picker's dialog, the project dialogs
+// the settings pages' own, and the application object runs.
 #include "ReelcraftFrame/CorvanneApp.h"
-<<<<<<< HEAD
 #include "ReelcraftFrame/MainFrame.h"
-=======
 #include "ReelcraftPages/ContentPickers.h"
->>>>>>> main
 
 #include "Mfc/AfxWin.h"
 #include "os/Text.h"
@@ -33,10 +30,7 @@ int main(int argc, char** argv) {
         arguments.push_back(Velmora::Os::Utf8ToUtf16(argv[i]));
     }
     Velmora::CCorvanneApp::SetArguments(std::move(arguments));
-<<<<<<< HEAD
-    Velmora::InstallProgramProjectDialogs();
-=======
     Velmora::InstallContentPickers();
->>>>>>> main
+    Velmora::InstallProgramProjectDialogs();
     return Velmora::AfxWinMain(argc, argv);
 }
