@@ -113,9 +113,9 @@ int main() {
     Bench::RunProgram({VELMORA_WALKTHROUGH, clip, (root / "walk-out").string()}, kProgram, walkLog.string());
     const double burn = BurnSeconds(walkLog);
     UseHome(root / "tour");
-    const double tour = Bench::TimeProgram(
-        {VELMORA_DISC_TOUR, clip, (root / "tour-out").string(), "--divide-at", "30", "--top-menu-title", "Lake Holiday"},
-        kProgram);
+    const double tour = Bench::TimeProgram({VELMORA_DISC_TOUR, clip, (root / "tour-out").string(),
+                                            "--divide-at", "30", "--top-menu-title", "Lake Holiday"},
+                                           kProgram);
     std::printf("burn, from the press to the finished image: %.2f s\n", burn);
     std::printf("disc tour of the same disc: %.2f s\n", tour);
 

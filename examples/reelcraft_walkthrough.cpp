@@ -286,8 +286,8 @@ int SliderEnd(CItemSlider& slider) {
 // ---- the script: steps run at the UI thread's idle moments, each once it is ready
 
 struct Step {
-    std::string name;               // what the step waits for, said when it fails
-    std::function<bool()> ready;    // empty: at once
+    std::string name;            // what the step waits for, said when it fails
+    std::function<bool()> ready; // empty: at once
     std::function<void()> action;
     std::chrono::seconds limit{60}; // how long it may wait
 };
@@ -335,7 +335,8 @@ public:
 
     void OnBoxAnnounced(const UiBoxInfo& box, std::function<void(int)> end) override {
         m_lastBox = Os::Utf16ToUtf8(box.text);
-        Say("message: " + m_lastBox + " [" + Os::Utf16ToUtf8(box.kind) + ", " + Os::Utf16ToUtf8(box.caption) + "]");
+        Say("message: " + m_lastBox + " [" + Os::Utf16ToUtf8(box.kind) + ", " + Os::Utf16ToUtf8(box.caption) +
+            "]");
         end(boxes ? boxes(box) : IDOK);
     }
 
@@ -428,8 +429,8 @@ void PickInThePicker(const fs::path& movie) {
 // program's own page classes, which the application registers before it makes its frame).
 void UseTheWalksPicker() {
     CMainFrame::SetStageMaker([] {
-        CUxClassFactoryCustom::RegisterItemClass(
-            u"RlqUxMovieCapturePanel", [] { return static_cast<CUxItem*>(new WalkCapturePage()); });
+        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieCapturePanel",
+                                                 [] { return static_cast<CUxItem*>(new WalkCapturePage()); });
         return new CUxStageCustom();
     });
 }
@@ -458,7 +459,8 @@ bool TopMenuTitlePoint(MenuEditWnd& canvas, CPoint& at) {
             if (text != nullptr && dynamic_cast<ILGlyphButton*>(text->GetParent()) == nullptr) {
                 CRect client;
                 canvas.GetClientRect(&client);
-                at = CPoint(centre.x + (client.Width() - size.cx) / 2, centre.y + (client.Height() - size.cy) / 2);
+                at = CPoint(centre.x + (client.Width() - size.cx) / 2,
+                            centre.y + (client.Height() - size.cy) / 2);
                 found = true;
                 break;
             }
@@ -479,7 +481,8 @@ CString TopMenuTitle() {
 
 // The shown top-level window (a dialog) that holds `control`, else null.
 HWND DialogWith(int control) {
-    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window;
+         window = GetWindow(window, GW_HWNDNEXT)) {
         if (window != Frame()->m_hWnd && IsWindowVisible(window) && GetDlgItem(window, control)) {
             return window;
         }
@@ -499,7 +502,8 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
     walk.failurePicture = (paths.screens / "failed.png").string();
 
     // 1. The top page: the disc for video players, then step by step.
-    walk.Add({"the top page", [] { return Frame() && SceneIs(u"TopPage") && Enabled(u"TopPage_GoToEditModeButton"); },
+    walk.Add({"the top page",
+              [] { return Frame() && SceneIs(u"TopPage") && Enabled(u"TopPage_GoToEditModeButton"); },
               [] {
                   Say("top page");
                   MenuCommand(33009);
@@ -513,7 +517,8 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
               }});
 
     // 2. The capture page: Import, the movie picked.
-    walk.Add({"the capture page", [] { return SceneIs(u"MovieCapturePage") && Enabled(u"MovieCapture_ImportFromFileButton"); },
+    walk.Add({"the capture page",
+              [] { return SceneIs(u"MovieCapturePage") && Enabled(u"MovieCapture_ImportFromFileButton"); },
               [movie, &walk] {
                   Say("capture page");
                   PickInThePicker(movie);
@@ -523,7 +528,8 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   };
                   ClickItem(u"MovieCapture_ImportFromFileButton");
               }});
-    walk.Add({"the movie imported as a chapter", [] { return CutCount() >= 1 && Enabled(u"MovieCapture_ImportFromFileButton"); },
+    walk.Add({"the movie imported as a chapter",
+              [] { return CutCount() >= 1 && Enabled(u"MovieCapture_ImportFromFileButton"); },
               [&paths, &walk] {
                   walk.boxes = Agree;
                   Say("imported: " + std::to_string(CutCount()) + " chapter");
@@ -533,7 +539,8 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
               std::chrono::seconds(300)});
 
     // 3. The movie edit page: play, pause, the slider to 30 s, divide.
-    walk.Add({"the movie edit page with the chapter", [] {
+    walk.Add({"the movie edit page with the chapter",
+              [] {
                   auto* chapters = dynamic_cast<CItemListViewBase*>(Item(u"MovieEdit_MovieChapterListView"));
                   return SceneIs(u"MovieEditPage") && chapters != nullptr && chapters->GetElementCount() == 1;
               },
@@ -543,12 +550,14 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   ClickInItems(chapters->GetElement(0)->GetRectResult().CenterPoint());
               },
               std::chrono::seconds(60)});
-    walk.Add({"the chapter ready to play", [] {
+    walk.Add({"the chapter ready to play",
+              [] {
                   auto* slider = dynamic_cast<CItemSlider*>(Item(u"MovieEdit_PlayPositionSlider"));
                   return slider != nullptr && SliderEnd(*slider) > 0 && Enabled(u"MovieEdit_RemoCon_Play");
               },
               [] { ClickItem(u"MovieEdit_RemoCon_Play"); }});
-    walk.Add({"the movie playing", [] {
+    walk.Add({"the movie playing",
+              [] {
                   CItem* time = Item(u"MovieEdit_TimeCode");
                   return time != nullptr && time->GetText() != CString(u"00:00:00:00");
               },
@@ -556,15 +565,19 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   Say("playing");
                   ClickItem(u"MovieEdit_RemoCon_Pause");
               }});
-    walk.Add({"the movie paused", [] { return ModeOf(u"MovieEdit_RemoCon_Pause").CompareNoCase(u"Select") == 0 ||
-                                              ModeOf(u"MovieEdit_RemoCon_Play").CompareNoCase(u"Select") != 0; },
+    walk.Add({"the movie paused",
+              [] {
+                  return ModeOf(u"MovieEdit_RemoCon_Pause").CompareNoCase(u"Select") == 0 ||
+                         ModeOf(u"MovieEdit_RemoCon_Play").CompareNoCase(u"Select") != 0;
+              },
               [] {
                   auto* slider = dynamic_cast<CItemSlider*>(Item(u"MovieEdit_PlayPositionSlider"));
                   const CRect rect = slider->GetRectResult();
                   // The slider's thumb is 8 wide: its positions lie along the width less 8.
                   const double frames = SliderEnd(*slider);
                   const double target = 30.0 * 30000.0 / 1001.0;
-                  const int x = rect.left + 4 + static_cast<int>(std::lround(target * (rect.Width() - 8) / frames));
+                  const int x =
+                      rect.left + 4 + static_cast<int>(std::lround(target * (rect.Width() - 8) / frames));
                   ClickInItems(CPoint(x, rect.CenterPoint().y));
               }});
     walk.Add({"the play position at 30 s", [] { return std::fabs(PlaySeconds() - 30.0) < 0.1; },
@@ -583,7 +596,8 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
               }});
 
     // 4. The menu theme page: the chronicle theme.
-    walk.Add({"the menu theme page with its themes", [] {
+    walk.Add({"the menu theme page with its themes",
+              [] {
                   auto* themes = dynamic_cast<CItemListViewBase*>(Item(u"TopPage_SelectThemeListView"));
                   return SceneIs(u"MenuThemePage") && themes != nullptr && themes->GetElementCount() > 0;
               },
@@ -593,7 +607,8 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   CItemListViewElement* chosen = nullptr;
                   for (int i = 0; i < themes->GetElementCount() && chosen == nullptr; ++i) {
                       CItemListViewElement* element = themes->GetElement(i);
-                      if (element->GetText().Find(u"hronicle") >= 0 || element->GetText(u"Name").Find(u"hronicle") >= 0) {
+                      if (element->GetText().Find(u"hronicle") >= 0 ||
+                          element->GetText(u"Name").Find(u"hronicle") >= 0) {
                           chosen = element;
                       }
                   }
@@ -602,10 +617,12 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   }
                   ClickInItems(chosen->GetRectResult().CenterPoint());
               }});
-    walk.Add({"the chronicle theme chosen", [] {
+    walk.Add({"the chronicle theme chosen",
+              [] {
                   ILDiscFlowKeeper* core = Core();
                   try {
-                      ILThemeCategory* category = core ? core->GetStyleKeeper().GetSelectedThemeCategory() : nullptr;
+                      ILThemeCategory* category =
+                          core ? core->GetStyleKeeper().GetSelectedThemeCategory() : nullptr;
                       ILDvdTheme* theme = category ? category->GetSelectedTheme() : nullptr;
                       return theme != nullptr &&
                              CString(theme->GetName().GetUnicodeString()).Find(u"hronicle") >= 0;
@@ -620,8 +637,10 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
               }});
 
     // 5. The menu edit page: the top menu's title clicked on the canvas, typed over, Enter.
-    walk.Add({"the menu edit page's canvas with the top menu", [] {
-                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
+    walk.Add({"the menu edit page's canvas with the top menu",
+              [] {
+                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(
+                      Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
                   MenuEditWnd* canvas = page ? page->GetCanvas() : nullptr;
                   CPoint at;
                   return SceneIs(u"MenuEditPage") && canvas != nullptr && canvas->m_hWnd &&
@@ -629,15 +648,19 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
               },
               [] {
                   Say("menu edit page");
-                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
+                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(
+                      Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
                   CPoint at;
                   TopMenuTitlePoint(*page->GetCanvas(), at);
                   ClickAt(page->GetCanvas()->m_hWnd, POINT{at.x, at.y});
               },
               std::chrono::seconds(120)});
-    walk.Add({"the title's editor on the canvas", [] {
-                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
-                  return page->GetCanvas()->GetEditor() != nullptr && page->GetCanvas()->GetEditor()->IsEditing();
+    walk.Add({"the title's editor on the canvas",
+              [] {
+                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(
+                      Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
+                  return page->GetCanvas()->GetEditor() != nullptr &&
+                         page->GetCanvas()->GetEditor()->IsEditing();
               },
               [] {
                   Say("editing the title " + Os::Utf16ToUtf8(TopMenuTitle().GetString()));
@@ -645,10 +668,14 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   Type(u"Lake Holiday");
                   Press(VK_RETURN);
               }});
-    walk.Add({"the top menu titled \"Lake Holiday\"", [] {
-                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
-                  return TopMenuTitle() == CString(u"Lake Holiday") && !Core()->GetStyleKeeper().IsGenerating() &&
-                         (page->GetCanvas()->GetEditor() == nullptr || !page->GetCanvas()->GetEditor()->IsEditing());
+    walk.Add({"the top menu titled \"Lake Holiday\"",
+              [] {
+                  auto* page = dynamic_cast<RlqUxMenuEditPanel*>(
+                      Stage()->SearchItem(u"MenuEditPagePanel", u"RlqUxMenuEditPanel"));
+                  return TopMenuTitle() == CString(u"Lake Holiday") &&
+                         !Core()->GetStyleKeeper().IsGenerating() &&
+                         (page->GetCanvas()->GetEditor() == nullptr ||
+                          !page->GetCanvas()->GetEditor()->IsEditing());
               },
               [&paths] {
                   Say("titled Lake Holiday");
@@ -667,10 +694,13 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   Type(u"Walkthrough");
                   Press(VK_RETURN);
               }});
-    walk.Add({"the project saved as Walkthrough", [&times] {
+    walk.Add({"the project saved as Walkthrough",
+              [&times] {
                   ILDiscFlowKeeper* core = Core();
                   const std::string path =
-                      core ? Os::Utf16ToUtf8(core->GetProjectManagement()->GetProjectPath().GetUnicodeString()) : "";
+                      core
+                          ? Os::Utf16ToUtf8(core->GetProjectManagement()->GetProjectPath().GetUnicodeString())
+                          : "";
                   if (DialogWith(1078) || path.empty() || fs::path(path).filename() != "Walkthrough.rlq") {
                       return false;
                   }
@@ -691,7 +721,8 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   ClickItem(u"BurnDVD_BurnDVD");
               },
               std::chrono::seconds(60)});
-    walk.Add({"the burn progress finished", [] {
+    walk.Add({"the burn progress finished",
+              [] {
                   // The dialog's Cancel button reads "Finish" (42122) once the disc is written.
                   CString finish;
                   finish.LoadString(42122);
@@ -709,8 +740,10 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   ClickAt(close, POINT{rect.right / 2, rect.bottom / 2});
               },
               std::chrono::seconds(600)});
-    walk.Add({"the burn page after the burn", [] {
-                  auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(Stage()->SearchItem(u"BurnDVDPanel", u"RlqUxBurnDVDPanel"));
+    walk.Add({"the burn page after the burn",
+              [] {
+                  auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(
+                      Stage()->SearchItem(u"BurnDVDPanel", u"RlqUxBurnDVDPanel"));
                   return !DialogWith(1077) && page != nullptr && !page->IsBurning();
               },
               [&walk] {
@@ -736,8 +769,8 @@ std::string ReadPart(dvd_reader_t* disc, int set, dvd_read_domain_t domain) {
         const ssize_t got = DVDReadBytes(file, bytes.data(), bytes.size());
         bytes.resize(got > 0 ? static_cast<size_t>(got) : 0);
     } else if (blocks > 0) {
-        const ssize_t got =
-            DVDReadBlocks(file, 0, static_cast<size_t>(blocks), reinterpret_cast<unsigned char*>(bytes.data()));
+        const ssize_t got = DVDReadBlocks(file, 0, static_cast<size_t>(blocks),
+                                          reinterpret_cast<unsigned char*>(bytes.data()));
         bytes.resize(got > 0 ? static_cast<size_t>(got) * DVD_VIDEO_LB_LEN : 0);
     }
     DVDCloseFile(file);
@@ -822,9 +855,9 @@ bool RenderFirstPicture(const fs::path& stream, const fs::path& png) {
             rgb->width = frame->width;
             rgb->height = frame->height;
             if (avcodec_open2(encoder, pngCodec, nullptr) >= 0 && av_frame_get_buffer(rgb, 0) >= 0) {
-                SwsContext* scale = sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                                   frame->width, frame->height, AV_PIX_FMT_RGB24, SWS_BICUBIC,
-                                                   nullptr, nullptr, nullptr);
+                SwsContext* scale = sws_getContext(
+                    frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width,
+                    frame->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
                 sws_scale(scale, frame->data, frame->linesize, 0, frame->height, rgb->data, rgb->linesize);
                 sws_freeContext(scale);
                 if (avcodec_send_frame(encoder, rgb) >= 0 && avcodec_receive_packet(encoder, packet) >= 0) {
@@ -868,7 +901,8 @@ int RenderMenus(const fs::path& volume, int sets, const fs::path& menus) {
                 continue;
             }
             const size_t first = static_cast<size_t>(pgc->cell_playback[0].first_sector) * DVD_VIDEO_LB_LEN;
-            const size_t last = (static_cast<size_t>(pgc->cell_playback[0].last_sector) + 1) * DVD_VIDEO_LB_LEN;
+            const size_t last =
+                (static_cast<size_t>(pgc->cell_playback[0].last_sector) + 1) * DVD_VIDEO_LB_LEN;
             if (last > vob.size() || first >= last) {
                 continue;
             }
@@ -915,8 +949,8 @@ void ReadBack(const Paths& paths) {
         Say(line);
         if (std::fabs(seconds - movieSeconds) <= 0.5) {
             if (title.nr_of_ptts != 2) {
-                Fail("the movie's title " + std::to_string(t + 1) + " has " + std::to_string(title.nr_of_ptts) +
-                     " chapters, not 2");
+                Fail("the movie's title " + std::to_string(t + 1) + " has " +
+                     std::to_string(title.nr_of_ptts) + " chapters, not 2");
             }
             movieTitle = t + 1;
         }
@@ -991,7 +1025,8 @@ void SayDrawn(const char* what) {
 // Runs the program until its top page is first drawn, then ends it.
 int StartUp() {
     Walk walk;
-    walk.Add({"the top page drawn", [] {
+    walk.Add({"the top page drawn",
+              [] {
                   CMainFrame* frame = Frame();
                   RECT dirty{};
                   return frame && SceneIs(u"TopPage") && !GetUpdateRect(frame->m_hWnd, &dirty, FALSE) &&
@@ -1013,12 +1048,13 @@ int StartUp() {
 
 // One empty runtime window, drawn, then the end.
 int EmptyWindow() {
-    if (const int failed = StartUiTour("reelcraft_walkthrough", UiRuntimeOptionsFromEnvironment().backend != UiBackend::Sdl);
+    if (const int failed =
+            StartUiTour("reelcraft_walkthrough", UiRuntimeOptionsFromEnvironment().backend != UiBackend::Sdl);
         failed != 0) {
         return failed;
     }
-    const HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 738, HWND(), HMENU(),
-                                        nullptr, nullptr);
+    const HWND window = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 738, HWND(),
+                                        HMENU(), nullptr, nullptr);
     UpdateWindow(window);
     MSG message{};
     while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
@@ -1032,7 +1068,8 @@ int EmptyWindow() {
 
 int WalkThrough(const fs::path& movie, const fs::path& out) {
     std::error_code error;
-    Paths paths{fs::absolute(movie), fs::absolute(out), fs::absolute(out) / "screens", fs::absolute(out) / "disc.iso"};
+    Paths paths{fs::absolute(movie), fs::absolute(out), fs::absolute(out) / "screens",
+                fs::absolute(out) / "disc.iso"};
     fs::create_directories(paths.screens, error);
     for (const char* old : {"disc.iso", "Walkthrough.rlq"}) {
         fs::remove(paths.out / old, error);
