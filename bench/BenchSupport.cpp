@@ -22,9 +22,11 @@ extern "C" {
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <string_view>
 #include <system_error>
 #include <unistd.h>
 
@@ -100,6 +102,29 @@ std::string DvClip(const fs::path& folder, const char* program, int frames) {
 void Abandon(const char* program, const std::string& why) {
     std::fprintf(stderr, "%s: %s\n", program, why.c_str());
     std::exit(1);
+}
+
+void WriteThemePackSettings(const fs::path& folder, const fs::path& themesFolder, const char* program) {
+    const fs::path themes = fs::canonical(themesFolder);
+    fs::create_directories(folder / "registry");
+    fs::create_directories(folder / "engine-styles");
+    std::ifstream pack(themes / "machine.reg", std::ios::binary);
+    std::istringstream hive(std::string(std::istreambuf_iterator<char>(pack), {}));
+    std::ofstream machine(folder / "registry" / "machine.reg", std::ios::binary);
+    for (std::string line; std::getline(hive, line);) {
+        if (line.rfind("\"ThemeFolder\"=", 0) == 0) {
+            continue;
+        }
+        machine << line << '\n';
+        if (!line.empty() && line.front() == '[' && std::string_view(line).ends_with("DvdTheme]")) {
+            machine << "\"ThemeFolder\"=\"" << themes.string() << "\"\n";
+        }
+    }
+    machine << "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\""
+            << (folder / "engine-styles").string() << "\"\n\n";
+    if (!machine) {
+        Abandon(program, "the settings cannot be written");
+    }
 }
 
 namespace {

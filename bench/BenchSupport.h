@@ -31,6 +31,12 @@ std::string DvClip(const std::filesystem::path& folder, const char* program);
 // The same kind of clip of `frames` pictures.
 std::string DvClip(const std::filesystem::path& folder, const char* program, int frames);
 
+// The settings of a tour or a walk below `folder` (its registry folder and an empty engine style set):
+// the installed themes are the pack in `themes` (the build tree's), as ./run.sh finds them; abandons
+// when they cannot be written.
+void WriteThemePackSettings(const std::filesystem::path& folder, const std::filesystem::path& themes,
+                            const char* program);
+
 // Prints "<program>: <why>" and ends the program with status 1.
 [[noreturn]] void Abandon(const char* program, const std::string& why);
 

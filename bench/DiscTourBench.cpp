@@ -44,34 +44,11 @@ constexpr char kProgram[] = "bench_disc_tour";
     Bench::Abandon(kProgram, why);
 }
 
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The tour's settings below `folder`: the installed themes are the build tree's pack, the engine's
 // own style set is empty (as ./run.sh sets them). A tour keeps its work folders' place in its user
 // settings, so every home has settings of its own.
 void WriteSettings(const fs::path& folder) {
-    const fs::path themes = fs::canonical(VELMORA_THEMES);
-    fs::create_directories(folder / "registry");
-    fs::create_directories(folder / "engine-styles");
-    std::istringstream hive(ReadAll(themes / "machine.reg"));
-    std::ofstream machine(folder / "registry" / "machine.reg", std::ios::binary);
-    for (std::string line; std::getline(hive, line);) {
-        if (line.rfind("\"ThemeFolder\"=", 0) == 0) {
-            continue;
-        }
-        machine << line << '\n';
-        if (!line.empty() && line.front() == '[' && std::string_view(line).ends_with("DvdTheme]")) {
-            machine << "\"ThemeFolder\"=\"" << themes.string() << "\"\n";
-        }
-    }
-    machine << "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\""
-            << (folder / "engine-styles").string() << "\"\n\n";
-    if (!machine) {
-        Abandon("the tour's settings cannot be written");
-    }
+    Bench::WriteThemePackSettings(folder, VELMORA_THEMES, kProgram);
 }
 
 // What a side took: the sum of its programs' wall and CPU times, the largest peak memory.

@@ -5,12 +5,40 @@ extern "C" {
 #include <dvdnav/dvdnav.h>
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
 }
 
 #include <cstdint>
 #include <set>
 
 namespace DiscWalk {
+
+double PlaybackSeconds(const dvd_time_t& time) {
+    const auto bcd = [](uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); };
+    const bool ntsc = (time.frame_u & 0xC0) == 0xC0;
+    const int perSecond = ntsc ? 30 : 25;
+    const double pictures =
+        (bcd(time.hour) * 3600.0 + bcd(time.minute) * 60.0 + bcd(time.second)) * perSecond +
+        bcd(time.frame_u & 0x3F);
+    return pictures / (ntsc ? 30000.0 / 1001.0 : 25.0);
+}
+
+double ClipSeconds(const std::string& path) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return -1;
+    }
+    double seconds = -1;
+    if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0) {
+        seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
+    }
+    avformat_close_input(&format);
+    return seconds;
+}
+
 namespace {
 
 // Enough blocks for an opening, a page's loop and a movie or two between two pages.

@@ -1,12 +1,22 @@
 // DiscWalk: a DVD-Video folder played the way a person with a remote plays it, through libdvdnav:
-// from first play, Enter on every button of every menu page shown, and the arrow keys on each.
+// from first play, Enter on every button of every menu page shown, and the arrow keys on each; and
+// the lengths the disc's readers compare (a playback time, a clip's length through FFmpeg).
 #pragma once
+
+#include <dvdread/ifo_types.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace DiscWalk {
+
+// The seconds a program chain's playback time lasts. An NTSC time is a time code of 30 pictures a
+// "second" at 29.97 pictures a second: its pictures counted, then timed at their rate (a 20-minute
+// movie's code is 1.2 s short of its length).
+double PlaybackSeconds(const dvd_time_t& time);
+// Seconds of a clip as FFmpeg reads it; negative when it cannot be read.
+double ClipSeconds(const std::string& path);
 
 struct Rect {
     int x = 0;

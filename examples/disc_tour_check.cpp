@@ -64,35 +64,8 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Seconds of a clip as FFmpeg reads it; negative when it cannot be read.
-double ClipSeconds(const std::string& path) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
-        return -1;
-    }
-    double seconds = -1;
-    if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration > 0) {
-        seconds = static_cast<double>(format->duration) / AV_TIME_BASE;
-    }
-    avformat_close_input(&format);
-    return seconds;
-}
-
-int Bcd(uint8_t value) {
-    return (value >> 4) * 10 + (value & 0x0F);
-}
-
-// An NTSC time is a time code of 30 pictures a "second" at 29.97 pictures a second: its pictures
-// counted, then timed at their rate (a 20-minute movie's code is 1.2 s short of its length).
-double PlaybackSeconds(const dvd_time_t& time) {
-    const bool ntsc = (time.frame_u & 0xC0) == 0xC0;
-    const int perSecond = ntsc ? 30 : 25;
-    const double pictures =
-        (Bcd(time.hour) * 3600.0 + Bcd(time.minute) * 60.0 + Bcd(time.second)) * perSecond +
-        Bcd(time.frame_u & 0x3F);
-    return pictures / (ntsc ? 30000.0 / 1001.0 : 25.0);
-}
-
+using DiscWalk::ClipSeconds;
+using DiscWalk::PlaybackSeconds;
 using DiscWalk::Rect;
 
 std::string Describe(const std::vector<Rect>& rects) {
@@ -163,7 +136,8 @@ bool DecodePicture(const std::string& vob, int index, int& width, int& height, s
         const AVCodec* codec = nullptr;
         const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
         AVCodecContext* context = stream >= 0 ? avcodec_alloc_context3(codec) : nullptr;
-        if (context != nullptr && avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
+        if (context != nullptr &&
+            avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
             avcodec_open2(context, codec, nullptr) >= 0) {
             AVPacket* packet = av_packet_alloc();
             AVFrame* frame = av_frame_alloc();
@@ -231,9 +205,10 @@ void CompareImageFiles(const fs::path& folder, const std::string& image, int tit
             dvd_read_domain_t domain;
             std::vector<std::string> files;
         };
-        std::vector<Part> parts = {{DVD_READ_INFO_FILE, {std::string(base) + (set == 0 ? ".IFO" : "_0.IFO")}},
-                                   {DVD_READ_INFO_BACKUP_FILE, {std::string(base) + (set == 0 ? ".BUP" : "_0.BUP")}},
-                                   {DVD_READ_MENU_VOBS, {name + ".VOB"}}};
+        std::vector<Part> parts = {
+            {DVD_READ_INFO_FILE, {std::string(base) + (set == 0 ? ".IFO" : "_0.IFO")}},
+            {DVD_READ_INFO_BACKUP_FILE, {std::string(base) + (set == 0 ? ".BUP" : "_0.BUP")}},
+            {DVD_READ_MENU_VOBS, {name + ".VOB"}}};
         if (set > 0) {
             Part titles{DVD_READ_TITLE_VOBS, {}};
             for (int n = 1; n <= 9; ++n) {
@@ -263,13 +238,15 @@ void CompareImageFiles(const fs::path& folder, const std::string& image, int tit
             } else {
                 const ssize_t blocks = DVDFileSize(file);
                 read.resize(static_cast<size_t>(blocks > 0 ? blocks : 0) * DVD_VIDEO_LB_LEN);
-                const ssize_t got =
-                    blocks > 0 ? DVDReadBlocks(file, 0, static_cast<size_t>(blocks), reinterpret_cast<unsigned char*>(read.data())) : 0;
+                const ssize_t got = blocks > 0 ? DVDReadBlocks(file, 0, static_cast<size_t>(blocks),
+                                                               reinterpret_cast<unsigned char*>(read.data()))
+                                               : 0;
                 read.resize(got > 0 ? static_cast<size_t>(got) * DVD_VIDEO_LB_LEN : 0);
             }
             DVDCloseFile(file);
             // An information file reads in whole blocks: compare its own length.
-            if (read.size() > expected.size() && part.domain != DVD_READ_TITLE_VOBS && part.domain != DVD_READ_MENU_VOBS) {
+            if (read.size() > expected.size() && part.domain != DVD_READ_TITLE_VOBS &&
+                part.domain != DVD_READ_MENU_VOBS) {
                 read.resize(expected.size());
             }
             if (read != expected) {
@@ -284,7 +261,8 @@ bool HasUdf(const std::string& image) {
     std::ifstream in(image, std::ios::binary);
     char sector[2048];
     bool begin = false;
-    for (int s = 16; s < 32 && in.seekg(static_cast<std::streamoff>(s) * 2048) && in.read(sector, sizeof sector); ++s) {
+    for (int s = 16;
+         s < 32 && in.seekg(static_cast<std::streamoff>(s) * 2048) && in.read(sector, sizeof sector); ++s) {
         begin = begin || std::memcmp(sector + 1, "BEA01", 5) == 0;
         if (begin && (std::memcmp(sector + 1, "NSR02", 5) == 0 || std::memcmp(sector + 1, "NSR03", 5) == 0)) {
             return true;
@@ -613,8 +591,8 @@ int CheckImageOnly(const std::string& image, const std::string& clip, bool menus
     } else if (titles.size() != 1) {
         Fault("the disc has " + std::to_string(titles.size()) + " titles, not 1");
     } else if (clipSeconds < 0 || std::fabs(titles[0] - clipSeconds) > 0.5) {
-        Fault("the title plays " + std::to_string(titles[0]) + " s, the clip lasts " + std::to_string(clipSeconds) +
-              " s");
+        Fault("the title plays " + std::to_string(titles[0]) + " s, the clip lasts " +
+              std::to_string(clipSeconds) + " s");
     }
     if (g_faults == 0) {
         std::printf("disc_tour_check: the image plays the clip as its title\n");

@@ -3,7 +3,9 @@
 #
 # Runs a UI program on SDL2 in a private X server (Xvfb, a screen of $VELMORA_SCREEN or 1280x800),
 # ends it after SECONDS (default 5) and keeps the last frame read back from its native window as
-# DIR/final.png (DIR default: ./ui-screenshots). The program's log goes to DIR/program.log.
+# DIR/final.png (DIR default: ./ui-screenshots). The program's log goes to DIR/program.log. A program
+# that ends by itself before then (a scripted walk writing its own pictures) ends the script with its
+# exit status.
 set -euo pipefail
 
 usage() {
@@ -59,7 +61,17 @@ display=$(tr -d '[:space:]' <"$display_file")
 DISPLAY=":$display" SDL_VIDEODRIVER=x11 VELMORA_UI_BACKEND=sdl VELMORA_UI_SCALE=1 \
   VELMORA_UI_LAST_FRAME="$out/final.png" "$@" >"$out/program.log" 2>&1 &
 program=$!
-sleep "$seconds"
+# A program that ends by itself within SECONDS (a scripted walk) ends the script with its own status.
+for _ in $(seq "$(awk -v s="$seconds" 'BEGIN { print int(s * 20) }')"); do
+  if ! kill -0 "$program" 2>/dev/null; then
+    status=0
+    wait "$program" || status=$?
+    program=
+    echo "ui-screenshot: the program ended by itself with status $status (see $out/program.log)" >&2
+    exit "$status"
+  fi
+  sleep 0.05
+done
 # SDL2 turns SIGTERM into a request to close: the runtime saves the last frame and the loop ends.
 kill -TERM "$program" 2>/dev/null || true
 for _ in $(seq 100); do

@@ -1,7 +1,8 @@
 // Reelcraft: the program's entry. The program's folder goes in front of Path, the arguments are kept
-// for the command line, the pages' pickers become the content picker's dialog, and the application
-// object runs.
+// for the command line, the pages' pickers become the content picker's dialog, the project dialogs
+// the settings pages' own, and the application object runs.
 #include "ReelcraftFrame/CorvanneApp.h"
+#include "ReelcraftFrame/MainFrame.h"
 #include "ReelcraftPages/ContentPickers.h"
 
 #include "Mfc/AfxWin.h"
@@ -30,5 +31,6 @@ int main(int argc, char** argv) {
     }
     Velmora::CCorvanneApp::SetArguments(std::move(arguments));
     Velmora::InstallContentPickers();
+    Velmora::InstallProgramProjectDialogs();
     return Velmora::AfxWinMain(argc, argv);
 }

@@ -3,6 +3,10 @@
 // commands and the return to the top page; the capsule import of the start-up hand-over.
 #include "ReelcraftFrame/MainFrame.h"
 
+#include "ReelcraftPages/DlgDetailSettings.h"
+#include "ReelcraftPages/DlgProjectDelete.h"
+#include "ReelcraftPages/DlgProjectOpen.h"
+#include "ReelcraftPages/DlgProjectSave.h"
 #include "ReelcraftPages/ImportProgressCallbacks.h"
 #include "ReelcraftPages/RlqUxMainPanel.h"
 #include "ReelcraftShell/ScenePanel.h"
@@ -83,6 +87,34 @@ bool SceneIs(CUxPagePanel* panel, const char16_t* scene) {
 
 void CMainFrame::SetProjectDialogs(ProjectDialogs dialogs) {
     InstalledProjectDialogs() = std::move(dialogs);
+}
+
+void InstallProgramProjectDialogs() {
+    const auto core = [](CMainFrame& frame) {
+        return frame.GetStage() ? frame.GetStage()->GetDiscFlowKeeper() : nullptr;
+    };
+    ProjectDialogs dialogs;
+    dialogs.open = [core](CMainFrame& frame, CString& chosenPath) {
+        DlgProjectOpen dialog(core(frame), &frame);
+        const int answer = static_cast<int>(dialog.DoModal());
+        if (answer == IDOK) {
+            chosenPath = dialog.GetSelectedPath();
+        }
+        return answer;
+    };
+    dialogs.saveAs = [core](CMainFrame& frame, const CString& sceneName) {
+        DlgProjectSave dialog(core(frame), sceneName, &frame);
+        return static_cast<int>(dialog.DoModal());
+    };
+    dialogs.deleteProjects = [core](CMainFrame& frame) {
+        DlgProjectDelete dialog(core(frame), &frame);
+        return static_cast<int>(dialog.DoModal());
+    };
+    dialogs.details = [core](CMainFrame& frame) {
+        DlgDetailSettings dialog(core(frame), &frame);
+        return static_cast<int>(dialog.DoModal());
+    };
+    CMainFrame::SetProjectDialogs(std::move(dialogs));
 }
 
 // ---- the load's callback ----

@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <mutex>
 #include <utility>
 
@@ -253,6 +254,7 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
     if (CItem* button = Find(u"MovieCapture_ImportFromFileButton", u"CUxItemButton")) {
         button->SetEnable(TRUE);
     }
+    errorFiles.Clear();
     LVideoSourceList sources;
     LVideoCapsuleIdList capsules;
     LContentsDownloadContextList downloads;
@@ -346,6 +348,12 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                     if (!items->Property(i, PICKED_LOCATION, location)) {
                         continue;
                     }
+                    // A file that is gone, empty or cannot be read is said so by its path, not imported.
+                    std::ifstream readable(Os::Utf16ToUtf8(location), std::ios::binary);
+                    if (!readable.good() || readable.peek() == std::ifstream::traits_type::eof()) {
+                        errorFiles.AddErrorFile(LString(location.c_str()), 1);
+                        continue;
+                    }
                     try {
                         LVideoSource source(LFile(LString(location.c_str()), 0), false);
                         if (PathStartsWith(path, u"mcertv://") && items->Property(i, PICKED_TITLE, title)) {
@@ -353,7 +361,8 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                         }
                         sources.AddVideoSource(source);
                     } catch (const FileErrorException&) {
-                        // The item is skipped.
+                        // A file that cannot be opened is skipped, and said so by its path.
+                        errorFiles.AddErrorFile(LString(location.c_str()), 1);
                     }
                 } else {
                     std::u16string companion;
@@ -375,6 +384,8 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                 }
             }
             ShowRefused(refused);
+            ReportUnreadableFiles();
+            errorFiles.Clear();
         }
     }
     if (ILDiscFlowKeeper* facade = Facade()) {

@@ -13,6 +13,7 @@ class TClipPreviewerAX;
 
 namespace Velmora {
 
+class CItem;
 class RlqUxMainPanel;
 class ILStyleKeeper;
 class ThemePreviewMonitor;

@@ -51,6 +51,10 @@ struct RLQFRAME_API ProjectDialogs {
     std::function<int(CMainFrame& frame)> details;
 };
 
+// Installs the program's own project dialogs (the settings pages' open, save as, delete and
+// preferences dialogs over the frame's core); the program's entry calls it before the frame opens.
+RLQFRAME_API void InstallProgramProjectDialogs();
+
 class RLQFRAME_API CMainFrame : public CFrameWnd, public QelObserver {
     DECLARE_MESSAGE_MAP()
 public:
