@@ -108,9 +108,12 @@ def discover(args):
     listed = []
     for name, gtest, disabled in tests:
         guarded = cmake_bracket(name, 1)
-        script.append("add_test(%s %s %s %s %s)" % (guarded, cmake_bracket(args.python),
-                      cmake_bracket(os.path.abspath(__file__)), cmake_bracket(args.map),
-                      cmake_bracket(gtest)))
+        if gtest in shard_of:
+            command = [args.python, os.path.abspath(__file__), args.map, gtest]
+        else:
+            # A test that keeps a process of its own runs as gtest_discover_tests runs it.
+            command = [args.exe, "--gtest_filter=" + gtest, "--gtest_also_run_disabled_tests"]
+        script.append("add_test(%s %s)" % (guarded, " ".join(cmake_bracket(part) for part in command)))
         if disabled:
             script.append("set_tests_properties(%s PROPERTIES DISABLED TRUE)" % guarded)
         properties = ["WORKING_DIRECTORY", cmake_bracket(args.workdir),
