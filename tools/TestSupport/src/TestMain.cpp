@@ -26,7 +26,8 @@ void MakeEnvironmentFolders() {
 // The tests of one executable may share a process (tools/TestShards): each test still starts with
 // the files of the environment's folders as a process of its own would see them. A suite starts with
 // them empty; each of its tests starts with what they held once the suite's SetUpTestSuite had run
-// (a snapshot taken when its first test starts).
+// (a snapshot taken when its first test starts). XDG_RUNTIME_DIR stays as it is: it holds what lives
+// as long as the process (the log it keeps open, the sockets of its message queues).
 class FreshEnvironmentFolders : public testing::EmptyTestEventListener {
 public:
     void OnTestSuiteStart(const testing::TestSuite&) override {
@@ -42,6 +43,9 @@ public:
             std::filesystem::remove_all(snapshot, ignored);
             std::filesystem::create_directories(snapshot, ignored);
             for (const auto& entry : kEnvironmentFolders) {
+                if (IsProcessWide(entry[1])) {
+                    continue;
+                }
                 std::filesystem::copy(TestSupport::ScratchRoot() + "/" + entry[1], snapshot + "/" + entry[1],
                                       std::filesystem::copy_options::recursive |
                                           std::filesystem::copy_options::copy_symlinks,
@@ -52,6 +56,9 @@ public:
         }
         Clear(TestSupport::ScratchRoot());
         for (const auto& entry : kEnvironmentFolders) {
+            if (IsProcessWide(entry[1])) {
+                continue;
+            }
             std::filesystem::copy(snapshot + "/" + entry[1], TestSupport::ScratchRoot() + "/" + entry[1],
                                   std::filesystem::copy_options::recursive |
                                       std::filesystem::copy_options::copy_symlinks,
@@ -66,9 +73,13 @@ private:
     static void Clear(const std::string& root) {
         std::error_code ignored;
         for (const auto& entry : kEnvironmentFolders) {
-            std::filesystem::remove_all(root + "/" + entry[1], ignored);
+            if (!IsProcessWide(entry[1])) {
+                std::filesystem::remove_all(root + "/" + entry[1], ignored);
+            }
         }
     }
+
+    static bool IsProcessWide(const std::string& folder) { return folder == "runtime"; }
 
     bool snapshot_taken_ = false;
 };
