@@ -243,8 +243,14 @@ def run_process(command, workdir, tests, limit):
         return False
 
     descriptor = process.stdout.fileno()
+    quiet_since_exit = 0
     while True:
         ready, _, _ = select.select([descriptor], [], [], 1.0)
+        if not ready and process.poll() is not None:
+            # A process the test started may hold the output open after the test process ended.
+            quiet_since_exit += 1
+            if quiet_since_exit >= 5:
+                break
         if ready:
             chunk = os.read(descriptor, 65536)
             if not chunk:
@@ -254,7 +260,9 @@ def run_process(command, workdir, tests, limit):
             for raw in lines:
                 if take(raw.decode("utf-8", "replace") + "\n"):
                     started_at = time.monotonic()
-        if current is not None and time.monotonic() - started_at > limit:
+        if time.monotonic() - started_at > limit and process.poll() is None:
+            # A test that runs too long, or a process silent that long between tests or at its end
+            # (with every test ended it then runs each test alone to tell whose it is).
             hung = current
             process.kill()
     if pending:

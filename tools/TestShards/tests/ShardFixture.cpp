@@ -52,7 +52,7 @@ TEST(ShardFixture, HangsInItsProcess) {
     if (Misbehave() && std::getenv("VELMORA_SHARD_FIXTURE_HANG")) {
         std::printf("output of HangsInItsProcess\n");
         std::fflush(stdout);
-        std::this_thread::sleep_for(std::chrono::hours(1));
+        std::this_thread::sleep_for(std::chrono::seconds(20));
     }
 }
 

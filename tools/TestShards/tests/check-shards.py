@@ -32,7 +32,8 @@ def ctest(work, *arguments, env=None):
         os.remove(junit)
     environment = dict(os.environ)
     environment.update(env or {})
-    result = subprocess.run(["ctest", "--test-dir", work, "--output-junit", junit, *arguments],
+    result = subprocess.run(["ctest", "--test-dir", work, "--output-junit", junit, "--timeout", "60",
+                             *arguments],
                             env=environment, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     output = result.stdout.decode("utf-8", "replace")
     cases = {}
