@@ -11,6 +11,13 @@ find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(VELMORA_TEST_SHARD_SIZE 20 CACHE STRING
     "How many tests of one executable share a process (1: a process per test)")
 set(VELMORA_TEST_SHARD_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/test-shard.py CACHE INTERNAL "")
+# The interpreter itself rather than a wrapper that finds it (a version manager's shim took 0.17 s to
+# start, as long as some test executables): the launcher runs once a test, started with -S.
+execute_process(COMMAND ${Python3_EXECUTABLE} -c "import sys; print(sys.executable)"
+                OUTPUT_VARIABLE VELMORA_TEST_PYTHON OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT VELMORA_TEST_PYTHON)
+  set(VELMORA_TEST_PYTHON ${Python3_EXECUTABLE})
+endif()
 
 function(velmora_discover_tests target)
   cmake_parse_arguments(A "" "LABEL" "OWN_PROCESS" ${ARGN})
@@ -28,7 +35,7 @@ function(velmora_discover_tests target)
     "      --exe [==[$<TARGET_FILE:${target}>]==] --workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      --ctest-file [==[${ctest_file}]==] --map [==[${map}]==] --list-var ${target}_TESTS\n"
     "      --label [==[${A_LABEL}]==] --shard-size ${VELMORA_TEST_SHARD_SIZE}\n"
-    "      --own-process [==[${own_process}]==] --python [==[${Python3_EXECUTABLE}]==]\n"
+    "      --own-process [==[${own_process}]==] --python [==[${VELMORA_TEST_PYTHON}]==]\n"
     "      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)\n"
     "    if(NOT result EQUAL 0)\n"
     "      message(FATAL_ERROR \"\${output}\")\n"

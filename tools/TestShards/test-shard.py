@@ -19,15 +19,11 @@ fails at exit with every test passed (a leak report) cannot say whose fault it i
 again one process each.
 """
 
+# Only what every entry needs is imported here: most entries only report what their shard's first
+# entry recorded, and start-up is what they cost.
 import json
 import os
-import re
-import select
-import shutil
-import signal
-import subprocess
 import sys
-import time
 
 # Seconds one test may run in a shared process before it counts as hung (ctest's --timeout of
 # ./test.sh). VELMORA_TEST_TIMEOUT changes it.
@@ -44,6 +40,8 @@ def cmake_bracket(text, level=2):
 def list_tests(exe, workdir, timeout):
     """(ctest name, gtest name, disabled) of every test of EXE, named as CMake's GoogleTest module
     (3.25, pretty type and value names) names them, in the executable's order."""
+    import re
+    import subprocess
     result = subprocess.run([exe, "--gtest_list_tests"], cwd=workdir, timeout=timeout,
                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     output = result.stdout.decode("utf-8", "replace")
@@ -109,7 +107,7 @@ def discover(args):
     for name, gtest, disabled in tests:
         guarded = cmake_bracket(name, 1)
         if gtest in shard_of:
-            command = [args.python, os.path.abspath(__file__), args.map, gtest]
+            command = [args.python, "-S", os.path.abspath(__file__), args.map, gtest]
         else:
             # A test that keeps a process of its own runs as gtest_discover_tests runs it.
             command = [args.exe, "--gtest_filter=" + gtest, "--gtest_also_run_disabled_tests"]
@@ -166,6 +164,7 @@ def results_root(map_path):
 
 
 def remove_results_of_ended_runs(root, own_key):
+    import shutil
     try:
         keys = os.listdir(root)
     except OSError:
@@ -178,21 +177,27 @@ def remove_results_of_ended_runs(root, own_key):
             shutil.rmtree(os.path.join(root, key), ignore_errors=True)
 
 
+LIBC = None
+
+
+def load_libc():
+    global LIBC
+    try:
+        import ctypes
+        LIBC = ctypes.CDLL(None)
+    except (ImportError, OSError):
+        LIBC = None
+
+
 def die_with_parent():
     # A test process ends with its launcher, also when ctest kills the launcher at its time-out
-    # (PR_SET_PDEATHSIG).
+    # (PR_SET_PDEATHSIG = 1, SIGKILL = 9).
     if LIBC is not None:
-        LIBC.prctl(1, signal.SIGKILL)
-
-
-try:
-    import ctypes
-    LIBC = ctypes.CDLL(None)
-except (ImportError, OSError):
-    LIBC = None
+        LIBC.prctl(1, 9)
 
 
 def describe_exit(code):
+    import signal
     if code < 0:
         try:
             return "the test process was killed by %s" % signal.Signals(-code).name
@@ -205,6 +210,11 @@ def run_process(command, workdir, tests, limit):
     """Runs COMMAND, splitting its output at GoogleTest's markers of TESTS (in order).
     Returns (results, preamble, tail, exit code, hung test): results maps each test that ended to
     (passed, output); the test that had started but not ended is the last one begun."""
+    import re
+    import select
+    import subprocess
+    import time
+    load_libc()
     process = subprocess.Popen(command, cwd=workdir, stdout=subprocess.PIPE,
                                stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
     results = {}
@@ -277,6 +287,8 @@ def run_process(command, workdir, tests, limit):
 
 def run_alone(description, gtest):
     """Runs GTEST in a process of its own; (passed, output, exit code)."""
+    import subprocess
+    load_libc()
     command = [description["exe"], "--gtest_filter=" + gtest, "--gtest_also_run_disabled_tests",
                "--gtest_color=no"]
     result = subprocess.run(command, cwd=description["workdir"], stdout=subprocess.PIPE,
@@ -332,6 +344,7 @@ def report(code, output):
     if code < 0:
         # A crash of its own process is reported as ctest reports one.
         import resource
+        import signal
         resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
         signal.signal(-code, signal.SIG_DFL)
         os.kill(os.getpid(), -code)
