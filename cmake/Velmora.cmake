@@ -200,14 +200,18 @@ function(velmora_unity target)
   endif()
 endfunction()
 
-# velmora_tests(DELIVERABLE SOURCES ... [LINKS ...] [MEDIA_FIXTURES]): the deliverable's one test
-# executable, linking the deliverable's objects (not its shared library). Its tests carry the label
-# DELIVERABLE (`ctest -L '^DELIVERABLE$'`); MEDIA_FIXTURES makes them require the media fixtures.
+# velmora_tests(DELIVERABLE SOURCES ... [LINKS ...] [MEDIA_FIXTURES] [OWN_PROCESS Suite...]): the
+# deliverable's one test executable, linking the deliverable's objects (not its shared library). Its
+# tests carry the label DELIVERABLE (`ctest -L '^DELIVERABLE$'`); MEDIA_FIXTURES makes them require
+# the media fixtures. Each test is a ctest entry of its own, while the tests share processes a shard at
+# a time (tools/TestShards); the tests of the OWN_PROCESS suites (or single Suite.Name tests) run in a
+# process each: list there, with the reason, a suite whose tests fail after another test of the
+# process ran.
 function(velmora_tests name)
   if(NOT VELMORA_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "MEDIA_FIXTURES" "" "SOURCES;LINKS" ${ARGN})
+  cmake_parse_arguments(A "MEDIA_FIXTURES" "" "SOURCES;LINKS;OWN_PROCESS" ${ARGN})
   add_executable(${name}_tests ${A_SOURCES})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
                                                    ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -220,8 +224,7 @@ function(velmora_tests name)
   velmora_test_headers(${name}_tests)
   velmora_test_options(${name}_tests)
   velmora_unity(${name}_tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES LABELS ${name})
+  velmora_discover_tests(${name}_tests LABEL ${name} OWN_PROCESS ${A_OWN_PROCESS})
   if(A_MEDIA_FIXTURES)
     include(${CMAKE_SOURCE_DIR}/tools/MediaFixtures/MediaFixtures.cmake)
     velmora_require_media_fixtures(${name}_tests)
@@ -292,3 +295,6 @@ endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _velmora_write_graph)
 
 include(${CMAKE_CURRENT_LIST_DIR}/PngResources.cmake)
+if(VELMORA_TESTS)
+  include(${CMAKE_SOURCE_DIR}/tools/TestShards/TestShards.cmake)
+endif()
