@@ -27,6 +27,8 @@
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSourceList.h"
 #include "Ux/UxControls.h"
+#include "os/DriveMap.h"
+#include "os/Path.h"
 #include "os/Text.h"
 #include "pkr/PKRContents.h"
 #include "pkr/PKRContentsSelection.h"
@@ -349,7 +351,12 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                         continue;
                     }
                     // A file that is gone, empty or cannot be read is said so by its path, not imported.
-                    std::ifstream readable(Os::Utf16ToUtf8(location), std::ios::binary);
+                    // The picker names a drive's file in the drive's form ("C:\\Movies\\a.avi").
+                    std::u16string onDisk;
+                    if (!Os::ResolveDrivePath(location, onDisk)) {
+                        onDisk = location;
+                    }
+                    std::ifstream readable(Os::ToNativePath(onDisk), std::ios::binary);
                     if (!readable.good() || readable.peek() == std::ifstream::traits_type::eof()) {
                         errorFiles.AddErrorFile(LString(location.c_str()), 1);
                         continue;
