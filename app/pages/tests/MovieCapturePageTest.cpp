@@ -185,13 +185,32 @@ protected:
     // The analog device opened as the core opens it after media were chosen, and the editing of movies
     // on again, as the import button's round does.
     void OpenAnalogDevice() {
-        m_facade->StartChoosingMedia();
-        Pump();
+        // The core's answer to the choice of media opens the picker's window, which the user closes.
+        CancelThePickerAfter([&] { m_facade->StartChoosingMedia(); });
         m_facade->EndChoosingMedia();
         m_facade->StartEditingMovie();
         ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
     }
 
+    // Runs `action` and closes the picker's window by its caption's close button once it shows.
+    void CancelThePickerAfter(const std::function<void()>& action) {
+        const CString title = Res(1310);
+        UiScript script(m_session);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool closed = false;
+        std::function<void()> round = [&] {
+            if (const HWND dialog = FindWindowW(nullptr, title.GetString())) {
+                PostMessageW(dialog, WM_CLOSE, 0, 0);
+                closed = true;
+            } else if (std::chrono::steady_clock::now() < end) {
+                script.Advance(100).Call(round);
+            }
+        };
+        script.Call(round);
+        script.Run(action);
+        ASSERT_TRUE(closed) << "the picker's window opened";
+        Pump();
+    }
     // The page in its own stage over a new workflow core.
     void Start(bool loadTestPage = false, bool pickerTestPage = false) {
         const std::string scene =
@@ -1322,10 +1341,12 @@ TEST_F(MovieCapturePageTest, TheImportButtonsRoundEndsTheChoiceOfMediaAndTheAnal
     Start();
     Enter();
     OpenAnalogDevice();
-    Command(u"ImportMovieFromFile");
-    EXPECT_FALSE(Enabled(u"MovieCapture_ImportFromFileButton"));
-    // The core's answer (801) brings the picker's round; nothing picked, the editing goes on with the
-    // analog device opened again.
+    // The core's answer (801) brings the picker's round; closed with nothing picked, the editing goes
+    // on with the analog device opened again.
+    CancelThePickerAfter([&] {
+        Command(u"ImportMovieFromFile");
+        EXPECT_FALSE(Enabled(u"MovieCapture_ImportFromFileButton"));
+    });
     ASSERT_TRUE(PumpUntil([&] { return Enabled(u"MovieCapture_ImportFromFileButton"); }));
     ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
     EXPECT_EQ(m_page->gaugeSuspended, 0);

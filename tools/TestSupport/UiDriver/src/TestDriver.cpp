@@ -259,6 +259,17 @@ void UiScript::Stall() {
     for (auto loop = loops.rbegin(); loop != loops.rend(); ++loop) {
         std::fprintf(stderr, "  in loop: %s\n", Os::Utf16ToUtf8(*loop).c_str());
     }
+    // The windows on screen say which dialog or box the script did not expect.
+    EnumWindows(
+        [](HWND window, LPARAM) -> BOOL {
+            if (IsWindowVisible(window)) {
+                char16_t title[128] = {};
+                GetWindowTextW(window, title, 127);
+                std::fprintf(stderr, "  shown: \"%s\"\n", Os::Utf16ToUtf8(title).c_str());
+            }
+            return TRUE;
+        },
+        0);
     if (m_steps.empty()) {
         std::fprintf(stderr, "  no step left\n");
     } else {
