@@ -133,6 +133,16 @@ LRESULT RlqUxMenuThemePanel::OnPanelMessage(UINT message, WPARAM wParam, LPARAM 
     return RlqUxMainPanel::OnPanelMessage(message, wParam, lParam, handled);
 }
 
+BOOL RlqUxMenuThemePanel::OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
+    constexpr UINT kGoToMenuTheme = 32887;
+    if (id != kGoToMenuTheme || handlerInfo != nullptr || extra == nullptr ||
+        code != static_cast<int>(CN_UPDATE_COMMAND_UI)) {
+        return FALSE;
+    }
+    static_cast<CCmdUI*>(extra)->Enable(FALSE);
+    return TRUE;
+}
+
 void RlqUxMenuThemePanel::Dim(bool brighter) {
     for (const char16_t* name : {kNextStep, kPreviousStep}) {
         CItem* text = SearchChildCItem(name, u"CUxItemTextBox");

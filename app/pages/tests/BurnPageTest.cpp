@@ -90,15 +90,7 @@ protected:
     void Command(const char16_t* value, const char16_t* name = u"BurnDVD") {
         m_page->OnCommand(CUxCommand(u"", name, value, u"", 0, nullptr));
     }
-    bool Enabled(UINT id) {
-        PagesTesting::RecordingCmdUI ui;
-        ui.m_nID = id;
-        CWnd* window = m_page->GetPanelWindow();
-        EXPECT_NE(window, nullptr);
-        EXPECT_TRUE(window && window->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr))
-            << id;
-        return ui.enabled;
-    }
+    bool Enabled(UINT id) { return PagesTesting::CommandEnabled(m_page->GetPanelWindow(), id); }
     bool Visible(const char16_t* name) {
         CItem* item = m_stage.SearchItem(name, nullptr);
         return item && item->IsVisible();

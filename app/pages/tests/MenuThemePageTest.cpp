@@ -310,6 +310,12 @@ TEST_F(MenuThemePageTest, EnteringPointsTheMenuTabHereAndShowsThePagesMenuBar) {
         ASSERT_NE(bar, nullptr) << entry;
         EXPECT_TRUE(bar->IsWindowVisible()) << entry;
     }
+    // The command that comes here is disabled on this page; the others are not its to answer.
+    EXPECT_FALSE(PagesTesting::CommandEnabled(m_panel->GetPanelWindow(), 32887));
+    PagesTesting::RecordingCmdUI other;
+    other.m_nID = 32888;
+    EXPECT_FALSE(
+        m_panel->GetPanelWindow()->OnCmdMsg(32888, static_cast<int>(CN_UPDATE_COMMAND_UI), &other, nullptr));
 }
 
 TEST_F(MenuThemePageTest, AGreatThemeWarnsOncePerRunAndAgainAfterAnotherKind) {

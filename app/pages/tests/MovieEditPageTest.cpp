@@ -157,14 +157,7 @@ protected:
         ListCommand(u"MovieEdit", u"MovieChapterSelectChanged");
         UiTestSession::Pump();
     }
-    bool Enabled(UINT id) {
-        PagesTesting::RecordingCmdUI ui;
-        ui.m_nID = id;
-        CWnd* window = m_page->GetPanelWindow();
-        EXPECT_TRUE(window && window->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr))
-            << id;
-        return ui.enabled;
-    }
+    bool Enabled(UINT id) { return PagesTesting::CommandEnabled(m_page->GetPanelWindow(), id); }
     void Run(UINT id) {
         m_page->GetPanelWindow()->OnCmdMsg(id, static_cast<int>(CN_COMMAND), nullptr, nullptr);
         UiTestSession::Pump();

@@ -82,6 +82,15 @@ struct RecordingCmdUI : CCmdUI {
     bool enabled = true;
 };
 
+// Whether the page's window, asked to update command `id`, enables it (a failure when it does not
+// answer).
+inline bool CommandEnabled(CWnd* window, UINT id) {
+    RecordingCmdUI ui;
+    ui.m_nID = id;
+    EXPECT_TRUE(window && window->OnCmdMsg(id, static_cast<int>(CN_UPDATE_COMMAND_UI), &ui, nullptr)) << id;
+    return ui.enabled;
+}
+
 inline std::string ReadText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;

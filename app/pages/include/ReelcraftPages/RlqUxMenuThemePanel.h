@@ -43,6 +43,8 @@ public:
 
 protected:
     LRESULT OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled) override;
+    // The command that comes to this page is disabled while it is shown.
+    BOOL OnPanelCommand(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 private:
     void OnPageStart();
