@@ -2,10 +2,10 @@
 # scripts/ui-screenshot.sh [-o DIR] [-t SECONDS] PROGRAM [ARGS...]
 #
 # Runs a UI program on SDL2 in a private X server (Xvfb, a screen of $VELMORA_SCREEN or 1280x800),
-# ends it after SECONDS (default 5) and keeps the last frame read back from its native window as
-# DIR/final.png (DIR default: ./ui-screenshots). The program's log goes to DIR/program.log. A program
-# that ends by itself before then (a scripted walk writing its own pictures) ends the script with its
-# exit status.
+# ends it SECONDS (default 5) after its window showed its first frame and keeps the last frame read
+# back from its native window as DIR/final.png (DIR default: ./ui-screenshots). The program's log
+# goes to DIR/program.log. A program that ends by itself before then (a scripted walk writing its own
+# pictures) ends the script with its exit status.
 set -euo pipefail
 
 usage() {
@@ -32,7 +32,7 @@ fi
 
 mkdir -p "$out"
 out=$(realpath "$out")
-rm -f "$out/final.png"
+rm -f "$out/final.png" "$out/shown"
 screen=${VELMORA_SCREEN:-1280x800}
 
 # Xvfb picks a free display and writes its number. -noreset: by default the server starts over when
@@ -59,17 +59,28 @@ display=$(tr -d '[:space:]' <"$display_file")
 [ -n "$display" ] || { echo "ui-screenshot: Xvfb gave no display" >&2; exit 1; }
 
 DISPLAY=":$display" SDL_VIDEODRIVER=x11 VELMORA_UI_BACKEND=sdl VELMORA_UI_SCALE=1 \
-  VELMORA_UI_LAST_FRAME="$out/final.png" "$@" >"$out/program.log" 2>&1 &
+  VELMORA_UI_LAST_FRAME="$out/final.png" VELMORA_UI_SHOWN="$out/shown" "$@" >"$out/program.log" 2>&1 &
 program=$!
-# A program that ends by itself within SECONDS (a scripted walk) ends the script with its own status.
-for _ in $(seq "$(awk -v s="$seconds" 'BEGIN { print int(s * 20) }')"); do
-  if ! kill -0 "$program" 2>/dev/null; then
-    status=0
-    wait "$program" || status=$?
-    program=
-    echo "ui-screenshot: the program ended by itself with status $status (see $out/program.log)" >&2
-    exit "$status"
+# A program that ends by itself (a scripted walk) ends the script with its own status.
+ended_by_itself() {
+  if kill -0 "$program" 2>/dev/null; then
+    return 0
   fi
+  status=0
+  wait "$program" || status=$?
+  program=
+  echo "ui-screenshot: the program ended by itself with status $status (see $out/program.log)" >&2
+  exit "$status"
+}
+# The time counts from the first frame shown: a loaded machine can take many seconds to start the
+# program, and ending it before its window is up keeps no frame. Up to 120 s.
+for _ in $(seq 2400); do
+  [ -e "$out/shown" ] && break
+  ended_by_itself
+  sleep 0.05
+done
+for _ in $(seq "$(awk -v s="$seconds" 'BEGIN { print int(s * 20) }')"); do
+  ended_by_itself
   sleep 0.05
 done
 # SDL2 turns SIGTERM into a request to close: the runtime saves the last frame and the loop ends.

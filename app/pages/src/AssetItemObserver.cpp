@@ -68,15 +68,23 @@ void AssetItemObserver::update(QelObservable&, void* record) {
         withImage = true;
     }
     OnDelivered(withImage);
-    const HWND target = m_target.load();
-    if (target) {
-        AddRef();
-        if (!PostMessageW(target, Reelcraft::WM_THUMBNAIL_READY, reinterpret_cast<WPARAM>(this), m_cookie)) {
-            Release();
+    {
+        std::lock_guard lock(m_postLock);
+        if (const HWND target = m_target.load()) {
+            AddRef();
+            if (!PostMessageW(target, Reelcraft::WM_THUMBNAIL_READY, reinterpret_cast<WPARAM>(this),
+                              m_cookie)) {
+                Release();
+            }
         }
     }
     // The request's reference: the observer may be gone after this.
     Release();
+}
+
+void AssetItemObserver::ClearTargetWindow() {
+    std::lock_guard lock(m_postLock);
+    m_target.store(HWND{});
 }
 
 void AssetItemObserver::OnDelivered(bool) {}
@@ -127,6 +135,20 @@ void PendingObserverSet::ReleaseAll() {
     for (AssetItemObserver* observer : observers) {
         observer->ClearTargetWindow();
         observer->Release();
+    }
+}
+
+void PendingObserverSet::ReleaseAll(HWND window) {
+    ReleaseAll();
+    if (window == HWND{}) {
+        return;
+    }
+    MSG posted{};
+    while (PeekMessageW(&posted, window, Reelcraft::WM_THUMBNAIL_READY, Reelcraft::WM_THUMBNAIL_READY,
+                        PM_REMOVE)) {
+        if (auto* observer = reinterpret_cast<AssetItemObserver*>(posted.wParam)) {
+            observer->Release();
+        }
     }
 }
 

@@ -111,9 +111,10 @@ void DeliverElementPicture(PendingObserverSet& pending, CItemListViewBase* list,
 }
 
 // The end of a dialog's stage: pictures still to come go nowhere (every request is detached and
-// released), then the stage goes.
-template <class Stage> void EndDialogStage(PendingObserverSet& pending, std::unique_ptr<Stage>& stage) {
-    pending.ReleaseAll();
+// released, and what was posted to the dialog's window let go), then the stage goes.
+template <class Stage>
+void EndDialogStage(HWND dialog, PendingObserverSet& pending, std::unique_ptr<Stage>& stage) {
+    pending.ReleaseAll(dialog);
     if (stage) {
         stage->Destroy();
         stage.reset();

@@ -202,7 +202,7 @@ void DlgGreatMenuOpeningSelect::OnButtonOK() {
 }
 
 void DlgGreatMenuOpeningSelect::OnDestroy() {
-    EndDialogStage(m_pending, m_stage);
+    EndDialogStage(m_hWnd, m_pending, m_stage);
     TolvaneDialog2::OnDestroy();
 }
 

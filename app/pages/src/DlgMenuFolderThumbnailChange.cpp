@@ -130,7 +130,7 @@ void DlgMenuFolderThumbnailChangeBase::OnHelp() {
 }
 
 void DlgMenuFolderThumbnailChangeBase::OnDestroy() {
-    EndDialogStage(m_pending, m_stage);
+    EndDialogStage(m_hWnd, m_pending, m_stage);
     TolvaneDialog2::OnDestroy();
 }
 

@@ -164,7 +164,7 @@ BOOL DlgSuperChapterSelect::PreTranslateMessage(MSG* message) {
 }
 
 void DlgSuperChapterSelect::OnDestroy() {
-    EndDialogStage(m_pending, m_stage);
+    EndDialogStage(m_hWnd, m_pending, m_stage);
     TolvaneDialog2::OnDestroy();
 }
 

@@ -303,7 +303,7 @@ void DlgTrashCanBase::OnGetMinMaxInfo(MINMAXINFO* info) {
 
 void DlgTrashCanBase::OnDestroy() {
     m_tipsReady = false;
-    m_pending.ReleaseAll();
+    m_pending.ReleaseAll(m_hWnd);
     if (m_stage) {
         m_stage->Destroy();
         m_stage.reset();

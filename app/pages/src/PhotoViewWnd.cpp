@@ -81,14 +81,7 @@ LRESULT PhotoViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DESTROY: {
         m_scrollPainter.UnhookWindow();
         // Pictures already posted go with the window: their references are let go here.
-        m_pending.ReleaseAll();
-        MSG posted{};
-        while (PeekMessageW(&posted, m_hWnd, Reelcraft::WM_THUMBNAIL_READY, Reelcraft::WM_THUMBNAIL_READY,
-                            PM_REMOVE)) {
-            if (auto* observer = reinterpret_cast<AssetItemObserver*>(posted.wParam)) {
-                observer->Release();
-            }
-        }
+        m_pending.ReleaseAll(m_hWnd);
         break;
     }
     case WM_ERASEBKGND:

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -227,6 +228,19 @@ void SaveLastFrame(Ui::Backend& backend) {
     WritePng(image.get(), Os::Utf8ToUtf16(path).c_str());
 }
 
+// Once the native window has shown its first frame, creates the (empty) file $VELMORA_UI_SHOWN
+// names, so a script that ends the program after a while counts from there.
+void NoteFirstFrameShown() {
+    static std::atomic<bool> noted{false};
+    const char* path = std::getenv("VELMORA_UI_SHOWN");
+    if (!path || !*path || noted.exchange(true)) {
+        return;
+    }
+    if (FILE* file = std::fopen(path, "wb")) {
+        std::fclose(file);
+    }
+}
+
 } // namespace
 
 namespace Ui {
@@ -270,6 +284,7 @@ void PollBackend() {
         }
         if (present) {
             PresentScreen();
+            NoteFirstFrameShown();
         }
     }
     if (quit) {
@@ -413,7 +428,8 @@ HDC GetDC(HWND window) {
             }
         }
         if (screen) {
-            PixelBuffer buffer{cairo_image_surface_get_data(screen.get()), cairo_image_surface_get_width(screen.get()),
+            PixelBuffer buffer{cairo_image_surface_get_data(screen.get()),
+                               cairo_image_surface_get_width(screen.get()),
                                cairo_image_surface_get_height(screen.get()),
                                cairo_image_surface_get_stride(screen.get()), 32};
             auto dc = Ui::MakeDc(buffer, Ui::DcOwner::Screen, handle);
@@ -453,7 +469,8 @@ bool PresentScreen() {
     ComposeScreen(state.screen.get());
     cairo_surface_t* screen = state.screen.get();
     return state.backend->Present(cairo_image_surface_get_data(screen), cairo_image_surface_get_width(screen),
-                                  cairo_image_surface_get_height(screen), cairo_image_surface_get_stride(screen));
+                                  cairo_image_surface_get_height(screen),
+                                  cairo_image_surface_get_stride(screen));
 }
 
 bool ReadPresentedPixel(int x, int y, uint32_t& colour) {

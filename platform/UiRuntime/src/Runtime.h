@@ -41,7 +41,8 @@ void DropFiles(POINT point, const std::vector<std::u16string>& paths);
 
 // The back end's part of the look (Runtime.cpp): its events, the shared text, the cursor shown, the
 // screen presented when it changed; a close of the native window saves its last frame where
-// $VELMORA_UI_LAST_FRAME says and asks the program to end (WM_QUIT).
+// $VELMORA_UI_LAST_FRAME says and asks the program to end (WM_QUIT). The first frame shown creates
+// the file $VELMORA_UI_SHOWN names.
 void PollBackend();
 DWORD BackendWaitBound();
 

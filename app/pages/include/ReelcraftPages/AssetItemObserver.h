@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <set>
 
 class TImage;
@@ -48,8 +49,9 @@ public:
     // Adds the request's reference and asks the item for the picture with this observer as the
     // result observer; what the item answers. Without an item nothing is asked (null).
     TImage* RequestExtract(const LMediaFormat& format, const LVideoTime& position);
-    // Later results are not posted.
-    void ClearTargetWindow() { m_target.store(HWND{}); }
+    // Later results are not posted: once this returns, no report of this observer is posted again
+    // (a report being posted meanwhile is in the window's queue first).
+    void ClearTargetWindow();
     HWND GetTargetWindow() const { return m_target.load(); }
     LPARAM GetCookie() const { return m_cookie; }
     bool IsDelivered() const { return m_delivered.load(); }
@@ -72,6 +74,7 @@ private:
     std::shared_ptr<ILAssetItem> m_item;
     bool m_unregister = false;
     std::atomic<HWND> m_target;
+    std::mutex m_postLock; // a report's post against the target's clearing
     std::atomic<TImage*> m_image{nullptr};
     std::atomic<bool> m_delivered{false};
     LPARAM m_cookie;
@@ -108,6 +111,9 @@ public:
     void Remove(AssetItemObserver* observer);
     // Every entry detached from the window and released; the set is then empty.
     void ReleaseAll();
+    // The same, and the reports already posted to `window` and not yet handled are taken from its
+    // queue and their references let go: for a window about to be destroyed, whose queue goes with it.
+    void ReleaseAll(HWND window);
     bool Contains(AssetItemObserver* observer) const { return m_observers.count(observer) != 0; }
     size_t Size() const { return m_observers.size(); }
 
