@@ -827,11 +827,12 @@ TEST_F(MovieCapturePageTest, PickedItemsFillTheFreeFoldersAndTheRefusedAreNamed)
     EXPECT_EQ(PickerTestPage::windows, 1);
     EXPECT_EQ(PickerTestPage::title, Res(1310)) << "the movie picker";
 
-    // Cancel in the picker: the choice of media still ends and the editing goes on.
+    // Cancel in the picker: the choice of media still ends and the editing goes on. The core's start
+    // of the choice (its event 801) is what opens the picker.
     PickerTestPage::ok = false;
     m_facade->StartChoosingMedia();
+    ASSERT_TRUE(PumpUntil([] { return PickerTestPage::windows == 2; }));
     Pump();
-    m_page->ImportPickedMedia();
     EXPECT_EQ(PickerTestPage::windows, 2);
     EXPECT_TRUE(Enabled(u"MovieCapture_ImportFromFileButton"));
     PickerTestPage::chosen = nullptr;
