@@ -156,10 +156,14 @@ protected:
         unsetenv("VELMORA_BURN_DRIVES");
     }
     // The writer drive F: on a blank DVD-R image, or no writer at all.
-    void UseWriter(bool writer) {
+    void UseWriter(bool writer) { UseDrive(writer ? "dvd-r 4700000000" : nullptr); }
+    // The DVD-R writer F: with no disc in it.
+    void UseEmptyWriter() { UseDrive("dvd-r empty"); }
+    // The drive table: F: with `disc` (its medium and what it holds), or no drive at all.
+    void UseDrive(const char* disc) {
         const std::string table = m_folder + "/drives.txt";
-        TestSupport::WriteFileBytes(table,
-                                    writer ? "F stdio:" + m_folder + "/disc.iso dvd-r 4700000000\n" : "");
+        TestSupport::WriteFileBytes(
+            table, disc ? "F stdio:" + m_folder + "/disc.iso " + std::string(disc) + "\n" : std::string());
         setenv("VELMORA_BURN_DRIVES", table.c_str(), 1);
     }
     // The stage with the page's own fragment over the workflow core; entered, and the core ready.
@@ -452,6 +456,20 @@ TEST_F(TopPageTest, TheInformationAreaRefusesTheStartUntilEverythingIsThere) {
     m_panel->GetPanelWindow()->SendMessage(RlqUxMainTopPagePanel::WM_DRIVES_CHANGED, 0, 0);
     EXPECT_FALSE(m_panel->AreDevicesChanging());
     EXPECT_EQ(m_panel->GetInfoRetryTimer(), 0u);
+}
+
+TEST_F(TopPageTest, AWriterWithoutADiscIsNamedAndRefusesTheStart) {
+    UseEmptyWriter();
+    Enter();
+    ASSERT_FALSE(Text(30016).IsEmpty());
+    Check(u"TopPage_MovieDeviceCheck", false, u"MovieDeviceCheck");
+    Check(u"TopPage_StillDeviceCheck", true, u"StillDeviceCheck");
+    // Everything else is there: the one row is the writer's, which still counts as a writer.
+    EXPECT_EQ(InfoTexts(), std::vector<CString>{Text(30016)});
+    EXPECT_TRUE(m_panel->IsWriterProblemShown());
+    EXPECT_FALSE(m_panel->UpdateInfoArea());
+    EXPECT_FALSE(UpdateUI(RlqUxMainTopPagePanel::ID_START_EASYRUN).enabled);
+    EXPECT_TRUE(Shown(u"TopPage_Info1_Icon_Warning"));
 }
 
 TEST_F(TopPageTest, WithAWriterAndStillsFromACardNothingIsShownAndTheStartIsAllowed) {

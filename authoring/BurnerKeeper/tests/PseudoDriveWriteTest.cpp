@@ -1,5 +1,5 @@
-// The session and the drive manager writing a DVD image folder to a "stdio:" pseudo-drive, read back
-// with libdvdread.
+// The session and the drive manager over "stdio:" pseudo-drives: drives without a disc in the list,
+// and a DVD image folder written to a pseudo-drive, read back with libdvdread.
 #include "PrimoSdkWrapper.h"
 
 #include "BurnerKeeper/ILBurnerKeeper.h"
@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -105,6 +106,33 @@ private:
     LBurnerKeeperCommandResult final_;
     bool ended_ = false;
 };
+
+// A drive without a disc is listed by its kind: the writer stays a writer, with no medium present.
+TEST(PseudoDriveWrite, DrivesWithoutADiscStayInTheListByTheirKind) {
+    std::string work = TestSupport::MakeScratchFolder("empty");
+    const std::string writer = "E stdio:" + work + "/e.iso dvd-r empty\n";
+    const std::string reader = "F stdio:" + work + "/f.iso dvd-rom empty\n";
+    TestSupport::WriteFileBytes(work + "/drives", writer + reader);
+    setenv("VELMORA_BURN_DRIVES", (work + "/drives").c_str(), 1);
+    ILBurnerKeeper* keeper = CreateBurnerKeeper();
+    ASSERT_NE(keeper, nullptr);
+    keeper->BeginDriveControl();
+    EXPECT_EQ(keeper->GetDriveCount(0), 2u);
+    std::vector<uint32_t> writers;
+    keeper->GetDriveLetterIndexList(writers, 1);
+    EXPECT_EQ(writers, std::vector<uint32_t>{4});
+    EXPECT_TRUE(keeper->GetDriveInformation(4).IsDriveWritable());
+    EXPECT_FALSE(keeper->GetDriveInformation(5).IsDriveWritable());
+    for (int letter : {4, 5}) {
+        SCOPED_TRACE(letter);
+        const LMediaInfo medium = keeper->GetMediaInformation(letter);
+        EXPECT_EQ(medium.state, LMediaInfo::MEDIA_NOTPRESENT);
+        EXPECT_EQ(medium.type, LMediaInfo::MEDIA_TYPE_NOTPRESENT);
+        EXPECT_EQ(keeper->GetDriveState(letter), 2); // the disc information cannot be read
+    }
+    keeper->Release();
+    unsetenv("VELMORA_BURN_DRIVES");
+}
 
 TEST(PseudoDriveWrite, TheDriveManagerWritesAVideoFolderWhoseFilesReadBackEqual) {
     std::string work = TestSupport::MakeScratchFolder("manager");

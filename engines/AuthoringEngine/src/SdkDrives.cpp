@@ -159,8 +159,8 @@ DeviceRuntime DeviceOf(Engine& engine, char letter) {
     device.name = std::u16string(1, static_cast<char16_t>(letter)) + u":";
     uint32_t unit = UnitOf(letter);
     char identification[PRIMOSDK_TEXT_ROOM] = {};
-    uint32_t medium = 0;
-    PrimoSDK_UnitInfo(engine.sdkHandle, &unit, &medium, identification, nullptr);
+    uint32_t unitType = 0;
+    PrimoSDK_UnitInfo(engine.sdkHandle, &unit, &unitType, identification, nullptr);
     SplitIdentification(FromAnsi(identification), device);
     std::vector<uint32_t> supported;
     uint32_t list[PRIMOSDK_LIST_ROOM] = {};
@@ -168,8 +168,9 @@ DeviceRuntime DeviceOf(Engine& engine, char letter) {
         const uint32_t* at = list;
         supported = ReadList(at, list + PRIMOSDK_LIST_ROOM);
     }
-    // A pseudo-drive stands for a drive holding its disc: it writes only when that disc is recordable.
-    const bool pseudoWriter = IsPseudo(runtime) ? Recordable(medium) : true;
+    // A pseudo-drive is of its medium's kind, with or without a disc: it writes only when that kind is
+    // recordable.
+    const bool pseudoWriter = IsPseudo(runtime) ? Recordable(unitType) : true;
     const bool minus = pseudoWriter && Has(supported, {PRIMOSDK_DVDR, PRIMOSDK_DVDRW});
     const bool plus = pseudoWriter && Has(supported, {PRIMOSDK_DVDPR, PRIMOSDK_DVDPRW});
     const bool dual = pseudoWriter && Has(supported, {PRIMOSDK_DVDR9, PRIMOSDK_DVDPR9});

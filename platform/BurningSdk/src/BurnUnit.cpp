@@ -11,6 +11,7 @@
 
 using namespace burn; // libburn declares its C names inside this namespace for C++
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -54,6 +55,29 @@ uint32_t MediumOfProfile(int profile) {
     case 0x2b: return PRIMOSDK_DVDPR9;
     default: return PRIMOSDK_NOMEDIUM;
     }
+}
+
+// A drive's kind from the profiles it lists, which libburn reads from the drive with or without a disc
+// in it: the most capable medium among them, rewritable DVD before write-once DVD before DVD-ROM
+// before CD.
+uint32_t KindOfProfiles(burn_drive* drive) {
+    static constexpr uint32_t kByCapability[] = {
+        PRIMOSDK_DVDRAM, PRIMOSDK_DVDPRW, PRIMOSDK_DVDRW, PRIMOSDK_DVDPR9, PRIMOSDK_DVDR9, PRIMOSDK_DVDPR,
+        PRIMOSDK_DVDR,   PRIMOSDK_DVDROM, PRIMOSDK_CDRW,  PRIMOSDK_CDR,    PRIMOSDK_CDROM};
+    int count = 0;
+    int profiles[64] = {};
+    char current[64] = {};
+    burn_drive_get_all_profiles(drive, &count, profiles, current);
+    std::vector<uint32_t> media;
+    for (int i = 0; i < std::min(count, 64); ++i) {
+        media.push_back(MediumOfProfile(profiles[i]));
+    }
+    for (uint32_t kind : kByCapability) {
+        if (std::find(media.begin(), media.end(), kind) != media.end()) {
+            return kind;
+        }
+    }
+    return PRIMOSDK_NOMEDIUM;
 }
 
 std::string Trimmed(const char* text) {
@@ -354,14 +378,14 @@ public:
         return PRIMOSDK_OK;
     }
 
-    uint32_t MediumCode() override { return disc_.mediumCode; }
+    uint32_t UnitType() override { return disc_.mediumCode; }
 
     std::vector<uint32_t> Supported() override {
         return {PRIMOSDK_CDR,   PRIMOSDK_CDRW,  PRIMOSDK_CDROM,  PRIMOSDK_DVDR,  PRIMOSDK_DVDROM, PRIMOSDK_DVDRAM,
                 PRIMOSDK_DVDRW, PRIMOSDK_DVDPRW, PRIMOSDK_DVDPR, PRIMOSDK_DVDPR9, PRIMOSDK_DVDR9};
     }
 
-    uint32_t Ready() override { return PRIMOSDK_OK; }
+    uint32_t Ready() override { return disc_.empty ? PRIMOSDK_NOTREADY : PRIMOSDK_OK; }
 
     uint32_t Disc(DiscFacts& facts) override {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -378,6 +402,9 @@ public:
 
 protected:
     uint32_t ReadDisc(DiscFacts& facts) override {
+        if (disc_.empty) {
+            return PRIMOSDK_NOTREADY;
+        }
         std::lock_guard<std::mutex> hold(discMutex_);
         uint32_t capacity = static_cast<uint32_t>(std::min<uint64_t>(disc_.capacityBytes / 2048, UINT32_MAX - 1));
         facts.mediumCode = disc_.mediumCode;
@@ -481,9 +508,16 @@ public:
         return PRIMOSDK_OK;
     }
 
-    uint32_t MediumCode() override {
-        DiscFacts facts;
-        return Disc(facts) == PRIMOSDK_OK ? facts.mediumCode : PRIMOSDK_NOMEDIUM;
+    // Read once: the drive's kind does not change with its discs.
+    uint32_t UnitType() override {
+        std::lock_guard<std::mutex> hold(mutex_);
+        if (kind_ == PRIMOSDK_NOMEDIUM && !Running()) {
+            Grab grab(device_, 0);
+            if (grab.Drive()) {
+                kind_ = KindOfProfiles(grab.Drive());
+            }
+        }
+        return kind_;
     }
 
     std::vector<uint32_t> Supported() override {
@@ -491,7 +525,11 @@ public:
                 PRIMOSDK_DVDRW, PRIMOSDK_DVDPRW, PRIMOSDK_DVDPR, PRIMOSDK_DVDPR9, PRIMOSDK_DVDR9};
     }
 
-    uint32_t Ready() override { return MediumCode() == PRIMOSDK_NOMEDIUM ? PRIMOSDK_NOTREADY : PRIMOSDK_OK; }
+    uint32_t Ready() override {
+        DiscFacts facts;
+        return Disc(facts) == PRIMOSDK_OK && facts.mediumCode != PRIMOSDK_NOMEDIUM ? PRIMOSDK_OK
+                                                                                   : PRIMOSDK_NOTREADY;
+    }
 
     uint32_t Disc(DiscFacts& facts) override {
         std::lock_guard<std::mutex> hold(mutex_);
@@ -573,6 +611,7 @@ protected:
 private:
     std::string device_;
     std::string identification_;
+    uint32_t kind_ = PRIMOSDK_NOMEDIUM; // not read yet
 };
 
 } // namespace

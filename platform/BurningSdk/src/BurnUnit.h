@@ -8,12 +8,14 @@
 
 namespace Velmora::BurningSdk::Detail {
 
-// A "stdio:" pseudo-drive: an image file that stands for the disc, with the medium it plays.
+// A "stdio:" pseudo-drive: an image file that stands for the disc, with the medium it plays. The drive
+// is of that medium's kind; an empty one holds no disc.
 struct PseudoDisc {
     std::string path; // the image file
     uint32_t mediumCode = 0;
     uint64_t capacityBytes = 0;
     bool appendable = false; // else blank
+    bool empty = false;      // no disc in the drive
 };
 
 // Makes libburn ready for the process (once); false when it cannot be.

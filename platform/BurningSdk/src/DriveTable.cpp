@@ -113,12 +113,16 @@ bool ParsePseudoDriveLine(std::string_view line, char& letter, PseudoDisc& disc)
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
     text.remove_prefix(2);
     std::string_view word = LastWord(text);
-    if (word == "blank" || word == "appendable") {
-        parsed.appendable = word == "appendable";
-        word = LastWord(text);
-    }
-    if (!ParseBytes(word, parsed.capacityBytes)) {
-        return false;
+    if (word == "empty") {
+        parsed.empty = true;
+    } else {
+        if (word == "blank" || word == "appendable") {
+            parsed.appendable = word == "appendable";
+            word = LastWord(text);
+        }
+        if (!ParseBytes(word, parsed.capacityBytes)) {
+            return false;
+        }
     }
     parsed.mediumCode = MediumOfName(LastWord(text));
     text = Trim(text);

@@ -15,8 +15,10 @@ namespace Velmora::BurningSdk::Detail {
 
 // One line of the file named by VELMORA_BURN_DRIVES:
 //   <letter> stdio:<path> <medium> <capacity bytes> [blank|appendable]
-// medium one of dvd-r dvd+r dvd-rw dvd+rw dvd-ram dvd-r-dl dvd+r-dl dvd-rom cd-r. The path may hold
-// blanks. False for anything else (blank lines and lines starting with '#' included).
+//   <letter> stdio:<path> <medium> empty
+// medium one of dvd-r dvd+r dvd-rw dvd+rw dvd-ram dvd-r-dl dvd+r-dl dvd-rom cd-r: the disc in the
+// drive, and the drive's kind (its unit type). "empty": a drive of that kind with no disc in it. The
+// path may hold blanks. False for anything else (blank lines and lines starting with '#' included).
 bool ParsePseudoDriveLine(std::string_view line, char& letter, PseudoDisc& disc);
 
 // The machine's units: its optical drives by their drive-map letters, and the pseudo-drives of the file

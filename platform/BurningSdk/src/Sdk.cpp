@@ -277,7 +277,7 @@ uint32_t PrimoSDK_UnitSpeeds(uint32_t handle, uint32_t* unit, uint32_t* cdSpeeds
 uint32_t PrimoSDK_UnitInfo(uint32_t handle, uint32_t* unit, uint32_t* mediumCode, char* identification, uint32_t* ready) {
     return OnUnit("PrimoSDK_UnitInfo", handle, unit, [&](Handle&, const std::shared_ptr<Unit>& drive) -> uint32_t {
         if (mediumCode) {
-            *mediumCode = drive->MediumCode();
+            *mediumCode = drive->UnitType();
         }
         CopyText(Utf8AsAnsi(drive->Identification()), identification, PRIMOSDK_TEXT_ROOM);
         if (ready) {

@@ -105,6 +105,8 @@ protected:
 };
 
 TEST_F(PseudoDrives, TheDriveFileGivesUnitsMediaAndCapacities) {
+    // One drive line a source line.
+    // clang-format off
     DriveFile("# pseudo-drives\n"
               "F stdio:" + folder_ + "/f image.iso dvd+rw 1073741824\n"
               "g stdio:" + folder_ + "/g.iso dvd-r-dl 8500000000 appendable\n"
@@ -112,28 +114,54 @@ TEST_F(PseudoDrives, TheDriveFileGivesUnitsMediaAndCapacities) {
               "I " + folder_ + "/i.iso dvd-r 100\n"
               "J stdio:" + folder_ + "/j.iso dvd-r -5\n"
               "K stdio: dvd-r 4096\n"
+              "L stdio:" + folder_ + "/l image.iso dvd-r empty\n"
+              "M stdio:" + folder_ + "/m.iso empty\n"
+              "N stdio:" + folder_ + "/n.iso dvd-r 4096 empty\n"
               "\n");
-    EXPECT_EQ(Velmora::BurningSdk::GetUnitLetters(), (std::vector<char>{'F', 'G'}));
+    // clang-format on
+    EXPECT_EQ(Velmora::BurningSdk::GetUnitLetters(), (std::vector<char>{'F', 'G', 'L'}));
     Session session;
+    // An empty drive keeps its medium's kind as its unit type and has no disc to tell of.
     struct Expected {
         char letter;
-        uint32_t medium, status, erasable, freeSectors;
-    } expected[] = {{'F', PRIMOSDK_DVDPRW, PRIMOSDK_DISC_BLANK, 1, 524288},
-                    {'G', PRIMOSDK_DVDR9, PRIMOSDK_DISC_OPEN, 0, 4150390}};
+        uint32_t unitType, ready, discResult, status, erasable, freeSectors;
+    } expected[] = {{'F', PRIMOSDK_DVDPRW, 1, PRIMOSDK_OK, PRIMOSDK_DISC_BLANK, 1, 524288},
+                    {'G', PRIMOSDK_DVDR9, 1, PRIMOSDK_OK, PRIMOSDK_DISC_OPEN, 0, 4150390},
+                    {'L', PRIMOSDK_DVDR, 0, PRIMOSDK_NOTREADY, 0, 0, 0}};
     for (const Expected& e : expected) {
         SCOPED_TRACE(e.letter);
         uint32_t unit = Unit(e.letter);
-        uint32_t medium = 0, status = 0, erasable = 0, used = 9, free = 0;
+        uint32_t unitType = 0, ready = 9, status = 0, erasable = 0, used = 0, free = 0;
         char identification[PRIMOSDK_TEXT_ROOM] = {};
-        ASSERT_EQ(PrimoSDK_UnitInfo(session.handle, &unit, &medium, identification, nullptr), PRIMOSDK_OK);
-        EXPECT_EQ(medium, e.medium);
+        ASSERT_EQ(PrimoSDK_UnitInfo(session.handle, &unit, &unitType, identification, &ready), PRIMOSDK_OK);
+        EXPECT_EQ(unitType, e.unitType);
+        EXPECT_EQ(ready, e.ready);
         EXPECT_STREQ(identification, "VELMORA IMAGE-FILE 1.00");
-        ASSERT_EQ(PrimoSDK_DiscInfo(session.handle, &unit, &status, nullptr, &erasable, nullptr, &used, &free), PRIMOSDK_OK);
+        EXPECT_EQ(PrimoSDK_UnitReady(session.handle, &unit),
+                  e.ready ? uint32_t(PRIMOSDK_OK) : uint32_t(PRIMOSDK_NOTREADY));
+        ASSERT_EQ(
+            PrimoSDK_DiscInfo(session.handle, &unit, &status, nullptr, &erasable, nullptr, &used, &free),
+            e.discResult);
         EXPECT_EQ(status, e.status);
         EXPECT_EQ(erasable, e.erasable);
         EXPECT_EQ(used, 0u);
         EXPECT_EQ(free, e.freeSectors);
     }
+}
+
+TEST_F(PseudoDrives, AnEmptyPseudoDriveRefusesAnEraseAndAWriteAndMakesNoDisc) {
+    std::string image = folder_ + "/none.iso";
+    DriveFile("E stdio:" + image + " dvd-rw empty\n");
+    std::string root = TestSupport::MakeScratchFolder("small");
+    TestSupport::WriteFileBytes(root + "/a.txt", "a");
+    Session session;
+    uint32_t unit = Unit('E');
+    EXPECT_EQ(PrimoSDK_EraseMedium(session.handle, &unit, 1), uint32_t(PRIMOSDK_NOTREADY));
+    uint32_t sectors = 0;
+    EXPECT_EQ(Write(session.handle, 'E', root, "NONE", sectors), uint32_t(PRIMOSDK_NOTREADY));
+    EXPECT_FALSE(Exists(image));
+    EXPECT_EQ(Names(folder_).size(), 1u); // the drive file only
+    EXPECT_TRUE(Names(temp_).empty());
 }
 
 TEST_F(PseudoDrives, AVideoTsFolderBecomesAUdfImageThatDvdReadOpens) {

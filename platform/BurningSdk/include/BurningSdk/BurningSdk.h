@@ -93,7 +93,9 @@ BURNINGSDK_API uint32_t PrimoSDK_ReleaseHandle(uint32_t handle);
  * speed steps (x). Arrays have PRIMOSDK_LIST_ROOM values. */
 BURNINGSDK_API uint32_t PrimoSDK_UnitSpeeds(uint32_t handle, uint32_t* unit, uint32_t* cdSpeeds,
                                             uint32_t* dvdSpeeds, uint32_t* capabilities);
-/* The medium code (PRIMOSDK_NOMEDIUM when empty) and "VENDOR PRODUCT REV" (PRIMOSDK_TEXT_ROOM bytes). */
+/* The unit's type: the medium code of the most capable medium the drive handles, whether or not a disc
+ * is in it (PRIMOSDK_NOMEDIUM when it cannot be told); "VENDOR PRODUCT REV" (PRIMOSDK_TEXT_ROOM bytes);
+ * `ready` 1 when a disc is ready in it. */
 BURNINGSDK_API uint32_t PrimoSDK_UnitInfo(uint32_t handle, uint32_t* unit, uint32_t* mediumCode,
                                           char* identification, uint32_t* ready);
 /* The medium codes the unit handles, ended by PRIMOSDK_LIST_END (PRIMOSDK_LIST_ROOM values). */

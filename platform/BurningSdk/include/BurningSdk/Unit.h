@@ -59,8 +59,10 @@ public:
     // for one that stands for no device.
     virtual std::string Address() { return {}; }
     virtual uint32_t Speeds(SpeedLists& cd, SpeedLists& dvd) = 0;
-    // The medium code, PRIMOSDK_NOMEDIUM when the drive is empty.
-    virtual uint32_t MediumCode() = 0;
+    // The drive's kind, what PrimoSDK_UnitInfo answers: the medium code of the most capable medium it
+    // handles, the same with or without a disc in it (PRIMOSDK_NOMEDIUM when it cannot be told). The
+    // disc itself is what Ready and Disc report.
+    virtual uint32_t UnitType() = 0;
     virtual std::vector<uint32_t> Supported() = 0;
     virtual uint32_t Ready() = 0;
     virtual uint32_t Disc(DiscFacts& facts) = 0;

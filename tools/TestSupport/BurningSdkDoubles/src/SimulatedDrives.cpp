@@ -58,7 +58,7 @@ public:
         return Drive().speedsResult;
     }
 
-    uint32_t MediumCode() override {
+    uint32_t UnitType() override {
         std::lock_guard<std::mutex> hold(TheSimulation().mutex);
         return Drive().mediumCode;
     }

@@ -15,7 +15,9 @@ namespace Velmora::BurningSdk {
 struct SimulatedDrive {
     char letter = 'E';
     std::string identification = "VELMORA DVD-SIMULATOR 1.00";
-    uint32_t mediumCode = PRIMOSDK_DVDR; // PRIMOSDK_NOMEDIUM: no disc (UnitReady fails)
+    // The disc's medium and the drive's unit type alike; PRIMOSDK_NOMEDIUM: no disc (UnitReady fails)
+    // in a drive whose type cannot be told.
+    uint32_t mediumCode = PRIMOSDK_DVDR;
     uint32_t discStatus = PRIMOSDK_DISC_BLANK;
     uint32_t erasable = 0;
     uint32_t usedSectors = 0;
