@@ -1,9 +1,17 @@
-// The content picker's dialog behind the pages' picker seams.
+// The content picker's dialog, the media-server copy dialog and the still edit page's dialogs behind
+// the pages' seams.
 #include "ReelcraftPages/ContentPickers.h"
+
+#include "ReelcraftPages/DlgPhotoTrashCan.h"
+#include "ReelcraftPages/DlgProgressForQave.h"
+#include "ReelcraftPages/DlgSlideShowSettings.h"
 
 #include "pkr/PKRContentsSelection.h"
 
+#include <algorithm>
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +20,8 @@ namespace {
 
 // The property of an item's file path.
 constexpr int32_t kPathProperty = 500;
+// The still import's copy message.
+constexpr UINT IDS_IMPORTING_FILES = 53001;
 
 struct PickerSettings {
     unsigned long contentsType = 1;
@@ -28,9 +38,15 @@ struct PickerSettings {
     CString treePath;
 };
 
+struct PickedItem {
+    CString path;
+    bool needsDownload = false;
+    PickedOrigin origin;
+};
+
 struct PickerOutcome {
     int result = 0;
-    std::vector<std::pair<CString, bool>> items; // path, needs a download
+    std::vector<PickedItem> items;
     CString lastTreePath;
     CRect lastWindowRect;
     bool showMediaInformationNext = true;
@@ -38,7 +54,10 @@ struct PickerOutcome {
 };
 
 PickerOutcome RunPicker(const PickerSettings& settings, CWnd* owner) {
-    PKRContentsSelectionDialog dialog(settings.contentsType);
+    // The picker outlives this call while its chosen items are held: its contents manager answers
+    // their download.
+    const auto picker = std::make_shared<PKRContentsSelectionDialog>(settings.contentsType);
+    PKRContentsSelectionDialog& dialog = *picker;
     if (settings.disabledSources != 0) {
         dialog.DisableDataBase(settings.disabledSources);
     }
@@ -88,13 +107,61 @@ PickerOutcome RunPicker(const PickerSettings& settings, CWnd* owner) {
     }
     outcome.showMediaInformationNext = dialog.IsShowWyraMediaPIMDialogNext() != 0;
     dialog.GetUIProperty(outcome.view);
-    // The items are read while the dialog's manager still holds them.
-    for (const PKRContents& item : dialog.GetSelectedContents()) {
+    const auto chosen = std::make_shared<ChosenPickerContents>(dialog.GetSelectedContents(), picker);
+    for (size_t i = 0; i < chosen->Count(); ++i) {
         std::u16string path;
-        item.GetPropertyValue(&path, kPathProperty);
-        outcome.items.emplace_back(CString(path), item.bNeedDownLoad() != 0);
+        chosen->Property(i, kPathProperty, path);
+        outcome.items.push_back(PickedItem{CString(path), chosen->NeedsDownload(i), PickedOrigin{chosen, i}});
     }
     return outcome;
+}
+
+// The items whose copies the dialog started, with the target each was given.
+class StartedCopies : public QaveCopySubset {
+public:
+    using QaveCopySubset::QaveCopySubset;
+    bool Copy(size_t index, const std::u16string& target, int flags, CopyCallback callback,
+              void* context) override {
+        targets[index] = CString(target);
+        return QaveCopySubset::Copy(index, target, flags, callback, context);
+    }
+    std::map<size_t, CString> targets;
+};
+
+// Fetches the items that need a download and come from a picker, each once, in one copy dialog
+// (`stillFolder`: into the still folder, else the work folder; `message` 0: none): the local file of
+// each item, in order (empty for one that was not fetched); empty when the user cancelled.
+template <class Picked>
+std::vector<CString> FetchPicked(const std::vector<Picked>& items, bool stillFolder, UINT message,
+                                 CWnd* owner) {
+    std::vector<QaveCopySubset::Entry> entries;
+    std::vector<size_t> places;
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].needsDownload && items[i].origin.items) {
+            entries.emplace_back(items[i].origin.items.get(), items[i].origin.index);
+            places.push_back(i);
+        }
+    }
+    std::vector<CString> files(items.size());
+    if (entries.empty()) {
+        return files;
+    }
+    StartedCopies copies(std::move(entries));
+    DlgProgressForQave dialog(copies, stillFolder, owner);
+    if (message != 0) {
+        dialog.message.LoadString(message);
+    }
+    if (dialog.DoModal() != IDOK) {
+        return {};
+    }
+    for (size_t k = 0; k < places.size(); ++k) {
+        const auto started = copies.targets.find(k);
+        if (started != copies.targets.end() && std::find(dialog.copiedFiles.begin(), dialog.copiedFiles.end(),
+                                                         started->second) != dialog.copiedFiles.end()) {
+            files[places[k]] = started->second;
+        }
+    }
+    return files;
 }
 
 } // namespace
@@ -112,8 +179,8 @@ MenuMusicPick RunMusicPicker(const MenuMusicRequest& request, CWnd* owner) {
     const PickerOutcome outcome = RunPicker(settings, owner);
     MenuMusicPick pick;
     pick.result = outcome.result;
-    for (const auto& [path, download] : outcome.items) {
-        pick.items.push_back(PickedMusic{path, download});
+    for (const PickedItem& item : outcome.items) {
+        pick.items.push_back(PickedMusic{item.path, item.needsDownload, item.origin});
     }
     pick.lastTreePath = outcome.lastTreePath;
     pick.lastWindowRect = outcome.lastWindowRect;
@@ -138,8 +205,8 @@ StillPick RunStillPicker(const StillPickRequest& request, CWnd* owner) {
     const PickerOutcome outcome = RunPicker(settings, owner);
     StillPick pick;
     pick.result = outcome.result;
-    for (const auto& [path, download] : outcome.items) {
-        pick.items.push_back(PickedStill{path, download});
+    for (const PickedItem& item : outcome.items) {
+        pick.items.push_back(PickedStill{item.path, item.needsDownload, item.origin});
     }
     pick.lastTreePath = outcome.lastTreePath;
     pick.lastWindowRect = outcome.lastWindowRect;
@@ -150,10 +217,33 @@ StillPick RunStillPicker(const StillPickRequest& request, CWnd* owner) {
     return pick;
 }
 
+std::vector<CString> DownloadPickedMusic(const std::vector<PickedMusic>& items, CWnd* owner) {
+    return FetchPicked(items, false, 0, owner);
+}
+
+std::vector<CString> DownloadPickedStills(const std::vector<PickedStill>& items, CWnd* owner) {
+    std::vector<CString> files = FetchPicked(items, true, IDS_IMPORTING_FILES, owner);
+    files.erase(
+        std::remove_if(files.begin(), files.end(), [](const CString& file) { return file.IsEmpty(); }),
+        files.end());
+    return files;
+}
+
+INT_PTR OpenSlideShowSettings(bool* firstBrowse, ILPhotoKeeper& keeper, ILAssetItemManager& catalogue,
+                              CWnd* owner) {
+    DlgSlideShowSettings dialog(firstBrowse, &keeper, &catalogue, owner);
+    return dialog.DoModal();
+}
+
+INT_PTR OpenPhotoTrash(ILPhotoKeeper& keeper, CWnd* owner) {
+    DlgPhotoTrashCan dialog(&keeper, owner);
+    return dialog.DoModal();
+}
+
 void InstallContentPickers() {
-    // The media-server copy dialog is not in the program yet: a download fetches nothing.
-    SetMenuMusicPicker(RunMusicPicker, {});
-    SetStillPicker(RunStillPicker, {});
+    SetMenuMusicPicker(RunMusicPicker, DownloadPickedMusic);
+    SetStillPicker(RunStillPicker, DownloadPickedStills);
+    SetStillEditDialogs(OpenSlideShowSettings, OpenPhotoTrash);
 }
 
 } // namespace Velmora

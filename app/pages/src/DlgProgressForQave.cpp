@@ -161,6 +161,11 @@ void PickedContentsItems::Cancel(size_t index) {
     }
 }
 
+ChosenPickerContents::ChosenPickerContents(std::vector<PKRContents> chosen, std::shared_ptr<void> picker)
+    : PickedContentsItems(&m_chosen), m_picker(std::move(picker)), m_chosen(std::move(chosen)) {}
+
+ChosenPickerContents::~ChosenPickerContents() = default;
+
 // ---- the run shared by both dialogs
 
 QaveCopyRun::QaveCopyRun(QaveCopyItems* items, bool stillFolder)

@@ -149,20 +149,6 @@ bool RlqUxMovieCapturePanel::RunPickerWindow(PKRContentsSelectionDialog& picker)
     return picker.DoModal(stage ? stage->GetItemsWnd(0) : nullptr) == IDOK;
 }
 
-namespace {
-
-// A copy of the picker's chosen items, which the page reads and copies.
-class ChosenPickerContents : public PickedContentsItems {
-public:
-    explicit ChosenPickerContents(std::vector<PKRContents> chosen)
-        : PickedContentsItems(&m_chosen), m_chosen(std::move(chosen)) {}
-
-private:
-    std::vector<PKRContents> m_chosen;
-};
-
-} // namespace
-
 std::unique_ptr<QaveCopyItems> RlqUxMovieCapturePanel::PickedItems(PKRContentsSelectionComponent& picker) {
     return std::make_unique<ChosenPickerContents>(picker.GetSelectedContents());
 }

@@ -27,7 +27,7 @@
 #include "PageKeeper/ILPageKeeper.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "ReelcraftPages/DlgHdvCamArrived.h"
-#include "ReelcraftPages/DlgSlideShowSettings.h"
+#include "ReelcraftPages/ContentPickers.h"
 #include "Utility/LBrumelSetting.h"
 #include "Utility/LHarbora.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
@@ -1089,8 +1089,7 @@ void RlqUxMainTopPagePanel::ShowSlideShowSettings() {
 
 INT_PTR RlqUxMainTopPagePanel::RunSlideShowSettingsDialog(bool* firstBrowse, ILPhotoKeeper& photos,
                                                           ILAssetItemManager& catalogue, CWnd* parent) {
-    DlgSlideShowSettings dialog(firstBrowse, &photos, &catalogue, parent);
-    return dialog.DoModal();
+    return OpenSlideShowSettings(firstBrowse, photos, catalogue, parent);
 }
 
 void RlqUxMainTopPagePanel::GoToEditMode() {

@@ -1,4 +1,4 @@
-// The still edit page's picker and dialogs until they land.
+// The still edit page's picker and dialogs as they are installed.
 #include "ReelcraftPages/StillEditDialogs.h"
 
 #include <mutex>

@@ -1,11 +1,15 @@
 // The pages' pickers over the content picker's dialog on the scripted driver, with C: a scratch
 // folder: the music picker opens in the request's folder and hands back the file chosen there with
-// the folder and the window's rectangle; the still picker, closed from its caption, picks nothing.
+// the folder and the window's rectangle, and the chosen item still copies through the picker once
+// its window has closed; the still picker, closed from its caption, picks nothing.
 #include "ReelcraftPages/ContentPickers.h"
+
+#include "PagesTesting.h"
 
 #include "OsDoubles/TestDriveTable.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
+#include "Utility/LUnique.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
@@ -117,6 +121,22 @@ TEST_F(ContentPickersTest, TheMusicPickerHandsBackTheFileChosenInTheRequestsFold
     EXPECT_FALSE(pick.items[0].needsDownload);
     EXPECT_EQ(pick.lastTreePath, CString(u"expl:///sn:Computer/C:/music/"));
     EXPECT_EQ(pick.lastWindowRect, CRect(100, 50, 900, 650));
+
+    // The picker's item, copied as a media server's would be, after the picker's window has gone: the
+    // download runs through the picker's own copy under the copy dialog.
+    const PagesTesting::ProgramResources resources;
+    ASSERT_TRUE(resources.Loaded());
+    std::vector<PickedMusic> items = pick.items;
+    items[0].needsDownload = true;
+    std::vector<CString> fetched;
+    UiScript copying(session);
+    copying.Run([&] { fetched = DownloadPickedMusic(items, nullptr); });
+    ASSERT_EQ(fetched.size(), 1u);
+    const std::filesystem::path copy(Os::Utf16ToUtf8(fetched[0].GetString()));
+    EXPECT_EQ(copy.filename().string(), "song.mp3");
+    EXPECT_EQ(copy.parent_path().parent_path().string(),
+              Os::Utf16ToUtf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text()));
+    EXPECT_EQ(TestSupport::ReadFileBytes(copy.string()), "ID3");
 }
 
 TEST_F(ContentPickersTest, TheStillPickerClosedFromItsCaptionPicksNothing) {

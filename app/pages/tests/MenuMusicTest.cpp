@@ -1,13 +1,16 @@
 // The menu music dialog on the scripted driver, headless, over a menu manager that writes down what
 // it is told: listening to an AC-3 file's MP3 twin, the copy off a removable drive, the scopes of
-// music off, where the picker opens, picks that are no music, and downloads asked once for the items
-// that need them.
+// music off, where the picker opens, picks that are no music, downloads asked once for the items
+// that need them, and a media server's music fetched under the copy dialog.
+#include "ReelcraftPages/ContentPickers.h"
 #include "ReelcraftPages/DlgMenuSettingsBgm.h"
+#include "ReelcraftPages/DlgProgressForQave.h"
 #include "ReelcraftPages/MenuMusicPicker.h"
 #include "ReelcraftPages/QavePropRegistryUtils.h"
 
 #include "PagesTesting.h"
 #include "PageStubs.h"
+#include "ScriptedPicks.h"
 
 #include "ReelcraftShell/ShellNames.h"
 
@@ -27,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -255,11 +259,11 @@ TEST_F(MenuMusicTest, ThePickerOpensWhereTheUserLeftItAndOnlyMusicIsTaken) {
             pick.result = 1;
             pick.lastTreePath = u"file:///picked/here";
             if (round++ == 0) {
-                pick.items = {{CString(Os::Utf8ToUtf16(still)), false}};
+                pick.items = {{CString(Os::Utf8ToUtf16(still)), false, {}}};
             } else {
-                pick.items = {{u"http://server/one.mp3", true},
-                              {CString(Os::Utf8ToUtf16(still)), false},
-                              {u"http://server/two.wav", true}};
+                pick.items = {{u"http://server/one.mp3", true, {}},
+                              {CString(Os::Utf8ToUtf16(still)), false, {}},
+                              {u"http://server/two.wav", true, {}}};
             }
             return pick;
         },
@@ -302,6 +306,69 @@ TEST_F(MenuMusicTest, ThePickerOpensWhereTheUserLeftItAndOnlyMusicIsTaken) {
     EXPECT_EQ(warnings, 3);
     EXPECT_EQ(path, CString(Os::Utf8ToUtf16(fetched)));
     EXPECT_TRUE(m_pages->calls.empty());
+}
+
+TEST_F(MenuMusicTest, AServersMusicIsFetchedOnceIntoTheWorkFolderUnderTheCopyDialogAndACancelKeepsTheChoice) {
+    const std::string local = Copy("tone.mp3", "local.mp3");
+    const std::string bytes = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("tone.mp3"));
+    // The server's items: a song that copies, a local file's entry and a song whose copy is held.
+    using Copying = ScriptedItems::Copying;
+    const auto server =
+        ServerItems(u"Song", u"audio/mpeg", bytes, {Copying::Finishes, Copying::Finishes, Copying::Held});
+    int round = 0;
+    SetMenuMusicPicker(
+        [&](const MenuMusicRequest&, CWnd*) {
+            MenuMusicPick pick;
+            pick.result = 1;
+            if (round++ == 0) {
+                pick.items = {{CString(Os::Utf8ToUtf16(local)), false, {server, 1}},
+                              {u"http://server/song.mp3", true, {server, 0}}};
+            } else {
+                pick.items = {{u"http://server/held.mp3", true, {server, 2}}};
+            }
+            return pick;
+        },
+        DownloadPickedMusic);
+    bool first = true;
+    CString path;
+    DlgMenuSettingsBgm dialog(&first, m_themes.get(), m_pages.get(), &path, &m_parent);
+    CString fetched;
+    std::u16string warning;
+    const auto copyDialog = [] {
+        return dynamic_cast<DlgProgressForQave*>(CWnd::FromHandlePermanent(GetActiveWindow()));
+    };
+    UiScript script(m_session);
+    script.Call([&] { dialog.PostMessage(WM_COMMAND, DlgMenuSettingsBgm::IDC_CHOOSE, 0); });
+    // The copy dialog ends by itself once the song is copied; the copy is the music.
+    PagesTesting::WhenReady(
+        script, [&] { return !path.IsEmpty() && path != CString(Os::Utf8ToUtf16(local)); },
+        [&] {
+            fetched = path;
+            dialog.PostMessage(WM_COMMAND, DlgMenuSettingsBgm::IDC_CHOOSE, 0);
+            PagesTesting::WhenReady(
+                script, [&] { return copyDialog() != nullptr && server->targets.size() == 2; },
+                [&] {
+                    copyDialog()->PostMessage(WM_COMMAND, IDCANCEL, 0);
+                    script.AnswerBox(IDOK, [&](const UiBoxInfo& box) { warning = box.text; }).Call([&] {
+                        dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+                    });
+                });
+        });
+    script.Run([&] { dialog.DoModal(); });
+    server->Join();
+    // Each server item once; the local file is not copied.
+    ASSERT_EQ(server->targets.size(), 2u);
+    EXPECT_EQ(server->cancelled, (std::vector<size_t>{2}));
+    const std::filesystem::path copy(server->targets[0]);
+    EXPECT_EQ(fetched, CString(Os::Utf8ToUtf16(copy.string())));
+    EXPECT_EQ(copy.filename().string(), "Song.mp3");
+    EXPECT_EQ(copy.parent_path().parent_path().string(),
+              Os::Utf16ToUtf8(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text()));
+    EXPECT_EQ(copy.parent_path().filename().string().substr(0, 2), "NW");
+    EXPECT_EQ(TestSupport::ReadFileBytes(copy.string()), bytes);
+    // The cancelled download is no music: the choice before it stays.
+    EXPECT_NE(warning.find(u"could not be used as music"), std::u16string::npos);
+    EXPECT_EQ(path, fetched);
 }
 
 } // namespace

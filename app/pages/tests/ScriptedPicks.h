@@ -7,7 +7,9 @@
 #include "os/Text.h"
 
 #include <fstream>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -130,5 +132,21 @@ private:
     std::map<size_t, std::pair<CopyCallback, void*>> m_callbacks;
     std::vector<std::thread> m_threads;
 };
+
+// A server's items of one title and MIME type, each copying `bytes` as its own script says.
+inline std::shared_ptr<ScriptedItems> ServerItems(const char16_t* title, const char16_t* mimeType,
+                                                  const std::string& bytes,
+                                                  std::initializer_list<ScriptedItems::Copying> copyings) {
+    auto server = std::make_shared<ScriptedItems>();
+    for (const ScriptedItems::Copying copying : copyings) {
+        ScriptedItems::Item item;
+        item.properties[QaveCopyRun::PROP_TITLE] = {title};
+        item.properties[QaveCopyRun::PROP_MIME_TYPE] = {mimeType};
+        item.bytes = bytes;
+        item.copying = copying;
+        server->items.push_back(item);
+    }
+    return server;
+}
 
 } // namespace Velmora

@@ -586,11 +586,11 @@ TEST_F(SlideShowSettingsTest, PickedMusicIsFetchedOnceWhereNeededAndCopiedOffARe
             pick.result = 1;
             pick.lastTreePath = u"file:///picked/here";
             if (round++ == 0) {
-                pick.items = {{CString(Os::Utf8ToUtf16(local)), false},
-                              {u"http://server/one.wav", true},
-                              {CString(Os::Utf8ToUtf16(m_folder + "/picture.png")), false}};
+                pick.items = {{CString(Os::Utf8ToUtf16(local)), false, {}},
+                              {u"http://server/one.wav", true, {}},
+                              {CString(Os::Utf8ToUtf16(m_folder + "/picture.png")), false, {}}};
             } else {
-                pick.items = {{CString(Os::Utf8ToUtf16(onMedium)), false}};
+                pick.items = {{CString(Os::Utf8ToUtf16(onMedium)), false, {}}};
             }
             return pick;
         },

@@ -2,12 +2,18 @@
 // workflow core and its still manager, with generated pictures (black on the left, white on the
 // right) and a drive table holding a memory card: imports spread over new folders, the progress
 // dialog only for the card, moving stills into a nearly full folder, the folder limit, the thumbnail
-// requests' rotation and late results of an old list, the two view modes.
+// requests' rotation and late results of an old list, the two view modes, a media server's pictures
+// fetched under the copy dialog, and the slide-show settings and photo trash the page opens.
+#include "ReelcraftPages/ContentPickers.h"
+#include "ReelcraftPages/DlgPhotoTrashCan.h"
+#include "ReelcraftPages/DlgProgressForQave.h"
+#include "ReelcraftPages/DlgSlideShowSettings.h"
 #include "ReelcraftPages/RlqUxStillEditPanel.h"
 #include "ReelcraftPages/RlqUxStillImageListView.h"
 #include "ReelcraftPages/StillEditDialogs.h"
 
 #include "PagesTesting.h"
+#include "ScriptedPicks.h"
 
 #include "ReelcraftShell/UxStageCustom.h"
 
@@ -26,6 +32,7 @@
 #include "TBaseU/TImageBMP.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LCommandResult.h"
+#include "Utility/LUnique.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "os/DriveMap.h"
 #include "os/Registry.h"
@@ -113,6 +120,8 @@ protected:
         ASSERT_NE(m_stage->GetDiscFlowKeeper(), nullptr);
     }
     void TearDown() override {
+        SetStillPicker({}, {});
+        SetStillEditDialogs({}, {});
         if (m_observed) {
             Keeper().RemoveObserver(&m_log);
         }
@@ -195,6 +204,11 @@ protected:
             UiTestSession::Pump();
         }
         EXPECT_EQ(m_panel->GetPendingObservers().Size(), 0u);
+    }
+    void Command(const char16_t* name) { m_panel->OnCommand(CUxCommand(u"StillEdit", name, u"", u"", 0)); }
+    // The modal dialog of type Dialog that is open, or null.
+    template <class Dialog> static Dialog* Open() {
+        return dynamic_cast<Dialog*>(CWnd::FromHandlePermanent(GetActiveWindow()));
     }
     void SelectStills(unsigned count) {
         ILStructStillList* folder = Keeper().GetSelectedStillList();
@@ -372,9 +386,9 @@ TEST_F(StillEditPageTest, OnlyThePickedItemsThatNeedItAreDownloadedOnce) {
             asked = request;
             StillPick pick;
             pick.result = 1;
-            pick.items = {{CString(local.GetFile(0).GetPathName().GetString()), false},
-                          {CString(u"server:item-7"), true},
-                          {CString(local.GetFile(1).GetPathName().GetString()), false}};
+            pick.items = {{CString(local.GetFile(0).GetPathName().GetString()), false, {}},
+                          {CString(u"server:item-7"), true, {}},
+                          {CString(local.GetFile(1).GetPathName().GetString()), false, {}}};
             return pick;
         },
         [&](const std::vector<PickedStill>& items, CWnd*) {
@@ -395,6 +409,112 @@ TEST_F(StillEditPageTest, OnlyThePickedItemsThatNeedItAreDownloadedOnce) {
     ASSERT_EQ(downloads.size(), 1u);
     EXPECT_EQ(downloads[0], (std::vector<CString>{u"server:item-7"}));
     EXPECT_EQ(FolderSizes(), (std::vector<unsigned>{3}));
+}
+
+TEST_F(StillEditPageTest,
+       AServersPictureIsFetchedOnceIntoTheStillFolderUnderTheCopyDialogAndACancelFetchesNone) {
+    Enter();
+    const LFileList local = Pictures("disk", 2);
+    // The server's pictures: one that copies, a local file's entry and one whose copy is held.
+    using Copying = ScriptedItems::Copying;
+    const auto server = ServerItems(u"Beach", u"image/bmp", TestSupport::ReadFileBytes(m_picture),
+                                    {Copying::Finishes, Copying::Finishes, Copying::Held});
+    int round = 0;
+    SetStillPicker(
+        [&](const StillPickRequest&, CWnd*) {
+            StillPick pick;
+            pick.result = 1;
+            if (round++ == 0) {
+                pick.items = {{CString(local.GetFile(0).GetPathName().GetString()), false, {server, 1}},
+                              {u"http://server/beach.bmp", true, {server, 0}}};
+            } else {
+                pick.items = {{CString(local.GetFile(1).GetPathName().GetString()), false, {}},
+                              {u"http://server/held.bmp", true, {server, 2}}};
+            }
+            return pick;
+        },
+        DownloadPickedStills);
+    const auto choose = [&] {
+        m_panel->GetPanelWindow()->PostMessage(RlqUxStillEditPanel::WM_CHOOSING_MEDIA, 0, 0);
+    };
+    {
+        UiScript script(m_session);
+        script.Call(choose).Run();
+    }
+    ASSERT_EQ(server->targets.size(), 1u);
+    EXPECT_EQ(FolderSizes(), (std::vector<unsigned>{2})) << "the local picture and the fetched one";
+    const std::filesystem::path copy(server->targets[0]);
+    EXPECT_EQ(copy.filename().string(), "Beach.bmp");
+    EXPECT_EQ(copy.parent_path().parent_path().string(),
+              Os::Utf16ToUtf8(LUnique::GetInstance()->GetStillFolder().GetPath().Text()));
+    EXPECT_EQ(copy.parent_path().filename().string().substr(0, 2), "NW");
+
+    // Cancelled: the held picture is not imported, the local one is.
+    CString message;
+    {
+        UiScript script(m_session);
+        script.Call(choose);
+        PagesTesting::WhenReady(
+            script, [&] { return Open<DlgProgressForQave>() != nullptr && server->targets.size() == 2; },
+            [&] {
+                DlgProgressForQave* dialog = Open<DlgProgressForQave>();
+                dialog->m_messageText.GetWindowText(message);
+                PagesTesting::WriteSnapshot(m_session, dialog->m_hWnd, "StillEditPage-server-copy");
+                dialog->PostMessage(WM_COMMAND, IDCANCEL, 0);
+            });
+        script.Run();
+    }
+    server->Join();
+    EXPECT_EQ(server->targets.size(), 2u) << "each server picture once";
+    EXPECT_EQ(server->cancelled, (std::vector<size_t>{2}));
+    CString importing;
+    importing.LoadString(53001);
+    EXPECT_EQ(message, importing);
+    EXPECT_EQ(FolderSizes(), (std::vector<unsigned>{3}));
+}
+
+TEST_F(StillEditPageTest, TheCommandsOpenTheSlideShowSettingsAndThePhotoTrashWhoseRestoreRebuildsTheList) {
+    InstallContentPickers();
+    Enter();
+    Import(Pictures("disk", 3), false);
+    AwaitThumbnails();
+    SelectStills(1);
+    ASSERT_TRUE(m_panel->RunCommand(RlqUxStillEditPanel::ID_REMOVE));
+    AwaitThumbnails();
+    ASSERT_EQ(m_panel->GetElementData().size(), 2u);
+    bool slideShow = false;
+    {
+        UiScript script(m_session);
+        script.Call([&] { Command(u"SlideShowSettings"); })
+            .Call([&] {
+                DlgSlideShowSettings* dialog = Open<DlgSlideShowSettings>();
+                ASSERT_NE(dialog, nullptr) << "the slide-show settings are open";
+                slideShow = true;
+                dialog->PostMessage(WM_COMMAND, IDCANCEL, 0);
+            })
+            .Call([] {})
+            .Run();
+    }
+    EXPECT_TRUE(slideShow);
+    {
+        UiScript script(m_session);
+        script.Call([&] { Command(u"TrashCanClicked"); })
+            .Call([&] {
+                DlgPhotoTrashCan* dialog = Open<DlgPhotoTrashCan>();
+                ASSERT_NE(dialog, nullptr) << "the photo trash is open";
+                ASSERT_TRUE(PagesTesting::PumpUntil([&] { return dialog->GetPendingCount() == 0; }));
+                ASSERT_EQ(dialog->FindListView()->GetElementCount(), 1);
+                dialog->FindListView()->SetElementSelect(0, TRUE);
+                dialog->SendMessage(DlgTrashCanBase::WM_SELECTION_CHANGED, 0, 0);
+                dialog->PostMessage(WM_COMMAND, DlgTrashCanBase::IDC_RESTORE, 0);
+            })
+            .AnswerBox(IDYES)
+            .Call([] {})
+            .Run();
+    }
+    // The restored still is back in the page's list.
+    EXPECT_EQ(Keeper().GetStillTrash()->GetStillCount(), 0u);
+    EXPECT_EQ(m_panel->GetElementData().size(), 3u);
 }
 
 } // namespace

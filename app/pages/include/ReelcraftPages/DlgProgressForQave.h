@@ -80,39 +80,58 @@ private:
     std::vector<PKRContents>* m_contents;
 };
 
-// The items of `all` at `taken`, in that order.
+// A copy of a picker's chosen items, which the caller reads and copies. `picker`, when given, is held
+// until the copies are gone: the picker's contents manager, which answers them, lives as long as it.
+class RLQPAGES_API ChosenPickerContents : public PickedContentsItems {
+public:
+    explicit ChosenPickerContents(std::vector<PKRContents> chosen, std::shared_ptr<void> picker = {});
+    ~ChosenPickerContents() override;
+
+private:
+    std::shared_ptr<void> m_picker;
+    std::vector<PKRContents> m_chosen;
+};
+
+// The items of `all` at `taken`, in that order; or each entry's item of its own items.
 class RLQPAGES_API QaveCopySubset : public QaveCopyItems {
 public:
-    QaveCopySubset(QaveCopyItems& all, std::vector<size_t> taken) : m_all(all), m_taken(std::move(taken)) {}
+    using Entry = std::pair<QaveCopyItems*, size_t>;
+    QaveCopySubset(QaveCopyItems& all, const std::vector<size_t>& taken) {
+        for (const size_t index : taken) {
+            m_taken.emplace_back(&all, index);
+        }
+    }
+    explicit QaveCopySubset(std::vector<Entry> entries) : m_taken(std::move(entries)) {}
     size_t Count() const override { return m_taken.size(); }
     bool TreePath(size_t index, std::u16string& out) const override {
-        return index < m_taken.size() && m_all.TreePath(m_taken[index], out);
+        return index < m_taken.size() && Items(index).TreePath(m_taken[index].second, out);
     }
     bool NeedsDownload(size_t index) const override {
-        return index < m_taken.size() && m_all.NeedsDownload(m_taken[index]);
+        return index < m_taken.size() && Items(index).NeedsDownload(m_taken[index].second);
     }
     bool Size(size_t index, uint64_t& bytes) const override {
-        return index < m_taken.size() && m_all.Size(m_taken[index], bytes);
+        return index < m_taken.size() && Items(index).Size(m_taken[index].second, bytes);
     }
     bool Property(size_t index, int32_t id, std::u16string& out) const override {
-        return index < m_taken.size() && m_all.Property(m_taken[index], id, out);
+        return index < m_taken.size() && Items(index).Property(m_taken[index].second, id, out);
     }
     bool Properties(size_t index, int32_t id, std::vector<std::u16string>& out) const override {
-        return index < m_taken.size() && m_all.Properties(m_taken[index], id, out);
+        return index < m_taken.size() && Items(index).Properties(m_taken[index].second, id, out);
     }
     bool Copy(size_t index, const std::u16string& target, int flags, CopyCallback callback,
               void* context) override {
-        return index < m_taken.size() && m_all.Copy(m_taken[index], target, flags, callback, context);
+        return index < m_taken.size() &&
+               Items(index).Copy(m_taken[index].second, target, flags, callback, context);
     }
     void Cancel(size_t index) override {
         if (index < m_taken.size()) {
-            m_all.Cancel(m_taken[index]);
+            Items(index).Cancel(m_taken[index].second);
         }
     }
 
 private:
-    QaveCopyItems& m_all;
-    std::vector<size_t> m_taken;
+    QaveCopyItems& Items(size_t index) const { return *m_taken[index].first; }
+    std::vector<Entry> m_taken;
 };
 
 // One started copy: its run and the item's target. Reports reach the run only while it is open; the

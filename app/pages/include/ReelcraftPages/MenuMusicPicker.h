@@ -1,10 +1,12 @@
 // The content picker as the menu music dialog asks it for music files: where it opens, what it
-// offers, and what the user picked. The picker's own dialog is not in the program yet; until it is,
-// the program's picker answers that nothing was picked, and a caller may install another (the UI
-// driver answers it in the tests).
+// offers, and what the user picked, and the download of a media server's items. The program installs
+// the picker's dialog and the copy dialog (InstallContentPickers); until something is installed the
+// picker answers that nothing was picked and the download that nothing was fetched, and a caller may
+// install others (the UI driver answers them in the tests).
 #pragma once
 
 #include "ReelcraftPages/PagesExport.h"
+#include "ReelcraftPages/PickedOrigin.h"
 
 #include "Mfc/AfxWin.h"
 
@@ -26,6 +28,7 @@ struct MenuMusicRequest {
 struct PickedMusic {
     CString path;               // property 500 of the item; empty: none
     bool needsDownload = false; // a media server's item, fetched before it can be used
+    PickedOrigin origin;        // what the downloader fetches it through
 };
 
 struct MenuMusicPick {

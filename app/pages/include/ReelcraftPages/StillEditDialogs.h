@@ -1,11 +1,12 @@
-// What the still edit page opens that is not in the program yet: the content picker's dialog for
-// pictures with the media-server download under its copy dialog, the slide-show settings dialog and
-// the photo trash. Until each lands, the program's default answers that nothing was picked (or that
-// the dialog was cancelled), and a caller may install another (the UI driver answers them in the
-// tests).
+// What the still edit page opens: the content picker's dialog for pictures with the media-server
+// download under its copy dialog, the slide-show settings dialog and the photo trash. The program
+// installs them (InstallContentPickers); until something is installed, each answers that nothing was
+// picked (or that the dialog was cancelled), and a caller may install another (the UI driver answers
+// them in the tests).
 #pragma once
 
 #include "ReelcraftPages/PagesExport.h"
+#include "ReelcraftPages/PickedOrigin.h"
 
 #include "Mfc/AfxWin.h"
 
@@ -36,6 +37,7 @@ struct StillPickRequest {
 struct PickedStill {
     CString path;               // property 500 of the item; empty: none
     bool needsDownload = false; // a media server's item, fetched before it can be used
+    PickedOrigin origin;        // what the downloader fetches it through
 };
 
 struct StillPick {
