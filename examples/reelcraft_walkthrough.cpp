@@ -428,18 +428,19 @@ fs::path PickerFolder(const Paths& paths) {
 // The folder as the picker names it, "file:///D:/a/b/": through the machine's drives when one of them
 // reaches it; else through a drive table of the walk's own, installed for the process: the machine's
 // drives and the lowest free letter standing for the folder.
-std::u16string PickerUrl(const fs::path& folder) {
+std::u16string PickerUrl(const fs::path& place) {
+    const fs::path folder = place.lexically_normal();
     const std::u16string native = Os::Utf8ToUtf16(folder.string());
     std::u16string root;
     if (const char16_t letter = Os::GetDriveLetterOf(native); letter != 0 && Os::GetDriveRoot(letter, root)) {
         const std::string relative = folder.lexically_relative(Os::Utf16ToUtf8(root)).generic_string();
         std::u16string drivePath{letter, u':', u'/'};
-        if (!relative.empty() && relative != "." && relative.rfind("..", 0) != 0) {
+        if (relative != ".") {
             drivePath += Os::Utf8ToUtf16(relative) + u"/";
         }
         std::u16string reached;
         std::error_code error;
-        if (relative.rfind("..", 0) != 0 && Os::ResolveDrivePath(drivePath, reached) &&
+        if (!relative.empty() && relative.rfind("..", 0) != 0 && Os::ResolveDrivePath(drivePath, reached) &&
             fs::equivalent(Os::Utf16ToUtf8(reached), folder, error)) {
             return u"file:///" + drivePath;
         }
