@@ -3,7 +3,8 @@
 // the UI thread's idle moments works its pages with the pointer and the keys.
 //
 //   1. the top page: the disc for video players (DVD-Video), then "Edit step by step";
-//   2. the capture page: Import, the movie picked in the picker;
+//   2. the capture page: Import, the movie picked in the picker's window (Ctrl+A and Enter in a
+//      folder that holds the movie alone);
 //   3. the movie edit page: play, pause, the slider to 30 s, divide;
 //   4. the menu theme page: the chronicle theme;
 //   5. the menu edit page: a click on the top menu's title on the canvas, "Lake Holiday", Enter;
@@ -25,14 +26,14 @@
 // line on standard error naming what failed. It prints "burn seconds S" (the burn button's press to
 // the finished disc) before "finished".
 #include "DiscWalk.h"
+#include "PickerDrives.h"
 #include "UiTourStart.h"
 
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
 #include "ReelcraftPages/MenuEditWnd.h"
 #include "ReelcraftPages/ContentPickers.h"
-#include "ReelcraftPages/DlgProgressForQave.h"
-#include "ReelcraftPages/RlqUxMovieCapturePanel.h"
+#include "ReelcraftPages/QavePropRegistryUtils.h"
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 #include "ReelcraftShell/UIInPlaceWnd.h"
@@ -67,6 +68,7 @@
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
+#include "os/DriveMap.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -89,6 +91,7 @@ extern "C" {
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -290,6 +293,8 @@ struct Step {
     std::function<bool()> ready; // empty: at once
     std::function<void()> action;
     std::chrono::seconds limit{60}; // how long it may wait
+    // What is done while it waits (empty: nothing): a round at an idle moment, 100 ms at least apart.
+    std::function<void()> meanwhile{};
 };
 
 class Walk final : public UiDriver {
@@ -321,11 +326,17 @@ public:
                      Os::Utf16ToUtf8(Scene().GetString()) + "\"" +
                      (m_lastBox.empty() ? std::string() : " (the last message: \"" + m_lastBox + "\")"));
             }
+            if (step.meanwhile && (!m_round || now - *m_round >= std::chrono::milliseconds(100))) {
+                m_round = now;
+                step.meanwhile();
+                return true;
+            }
             return false;
         }
         Step current = std::move(step);
         m_steps.pop_front();
         m_since.reset();
+        m_round.reset();
         // A step's action may run a nested loop (a dialog); the steps after it run there.
         if (current.action) {
             current.action();
@@ -343,6 +354,7 @@ public:
 private:
     std::deque<Step> m_steps;
     std::optional<Clock::time_point> m_since;
+    std::optional<Clock::time_point> m_round; // the current step's last round while it waits
     std::string m_lastBox;
 };
 
@@ -367,72 +379,117 @@ void Screenshot(const Paths& paths, const char* scene, HWND window = HWND()) {
     Say("screen " + picture.string());
 }
 
-// The movie the user picks in the picker: one local file, as the picker's chosen item answers it.
-class PickedMovie final : public QaveCopyItems {
-public:
-    explicit PickedMovie(std::u16string path) : m_path(std::move(path)) {}
-    size_t Count() const override { return 1; }
-    bool TreePath(size_t, std::u16string& out) const override {
-        out = u"file://" + m_path;
-        return true;
-    }
-    bool NeedsDownload(size_t) const override { return false; }
-    bool Size(size_t, uint64_t& bytes) const override {
-        std::error_code error;
-        bytes = fs::file_size(Os::Utf16ToUtf8(m_path), error);
-        return !error;
-    }
-    bool Property(size_t, int32_t id, std::u16string& out) const override {
-        if (id != 500) { // the item's location
-            return false;
-        }
-        out = m_path;
-        return true;
-    }
-    bool Properties(size_t index, int32_t id, std::vector<std::u16string>& out) const override {
-        std::u16string one;
-        if (!Property(index, id, one)) {
-            return false;
-        }
-        out.push_back(one);
-        return true;
-    }
-    bool Copy(size_t, const std::u16string&, int, CopyCallback, void*) override { return false; }
-    void Cancel(size_t) override {}
+// ---- the picker the capture page's Import opens over the page
 
-private:
-    std::u16string m_path;
-};
-
-fs::path g_pickedMovie;
-
-// The picker's step: the user picks the one movie file and confirms. The picker's selection window is
-// not in the program yet (its window answers that nothing was picked), so the capture page the walk
-// works is the program's own with this one step answered through the page's picker seam: the window
-// confirmed, its chosen item the movie. Everything after it is the page's own import.
-class WalkCapturePage final : public RlqUxMovieCapturePanel {
-protected:
-    bool RunPickerWindow(PKRContentsSelectionDialog&) override {
-        Say("picked " + g_pickedMovie.string());
-        return true;
-    }
-    std::unique_ptr<QaveCopyItems> PickedItems(PKRContentsSelectionComponent&) override {
-        return std::make_unique<PickedMovie>(Os::Utf8ToUtf16(g_pickedMovie.string()));
-    }
-};
-
-void PickInThePicker(const fs::path& movie) {
-    g_pickedMovie = movie;
+CString LoadedText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
 }
 
-// The stage the frame makes, its capture page's picker step the walk's (registered after the
-// program's own page classes, which the application registers before it makes its frame).
-void UseTheWalksPicker() {
-    CMainFrame::SetStageMaker([] {
-        CUxClassFactoryCustom::RegisterItemClass(u"RlqUxMovieCapturePanel",
-                                                 [] { return static_cast<CUxItem*>(new WalkCapturePage()); });
-        return new CUxStageCustom();
-    });
+// What the import says of a movie it cannot read, as it reads a picked file before taking it (gone,
+// empty, a folder or unreadable); empty for a movie it takes. Such a movie never shows in the picker.
+std::string UnreadableMovie(const fs::path& movie) {
+    std::ifstream readable(movie, std::ios::binary);
+    if (readable.good() && readable.peek() != std::ifstream::traits_type::eof()) {
+        return std::string();
+    }
+    CString text;
+    text.Format(LoadedText(45091).GetString(), Os::Utf8ToUtf16(movie.string()).c_str());
+    return Os::Utf16ToUtf8(text.GetString());
+}
+
+// The folder the picker opens at, which holds the movie and nothing else, so that choosing all it
+// shows picks exactly the movie: the movie's own when it holds nothing else, else OUT/picker with the
+// movie linked into it (a hard link, or a symbolic one across file systems).
+fs::path PickerFolder(const Paths& paths) {
+    std::error_code error;
+    const fs::path own = paths.movie.parent_path();
+    const auto entries = std::distance(fs::directory_iterator(own, error), fs::directory_iterator());
+    if (!error && entries == 1) {
+        return own;
+    }
+    const fs::path folder = paths.out / "picker";
+    const fs::path link = folder / paths.movie.filename();
+    fs::remove_all(folder, error);
+    fs::create_directories(folder, error);
+    error.clear();
+    fs::create_hard_link(paths.movie, link, error);
+    if (error) {
+        error.clear();
+        fs::create_symlink(paths.movie, link, error);
+    }
+    if (error) {
+        Fail("the movie cannot be linked into " + folder.string() + ": " + error.message());
+    }
+    return folder;
+}
+
+// The folder as the picker names it, "file:///D:/a/b/": through the machine's drives when one of them
+// reaches it; else through a drive table of the walk's own, installed for the process: the machine's
+// drives and the lowest free letter standing for the folder.
+std::u16string PickerUrl(const fs::path& place) {
+    const fs::path folder = place.lexically_normal();
+    const std::u16string native = Os::Utf8ToUtf16(folder.string());
+    std::u16string root;
+    if (const char16_t letter = Os::GetDriveLetterOf(native); letter != 0 && Os::GetDriveRoot(letter, root)) {
+        const std::string relative = folder.lexically_relative(Os::Utf16ToUtf8(root)).generic_string();
+        std::u16string drivePath{letter, u':', u'/'};
+        if (relative != ".") {
+            drivePath += Os::Utf8ToUtf16(relative) + u"/";
+        }
+        std::u16string reached;
+        std::error_code error;
+        if (!relative.empty() && relative.rfind("..", 0) != 0 && Os::ResolveDrivePath(drivePath, reached) &&
+            fs::equivalent(Os::Utf16ToUtf8(reached), folder, error)) {
+            return u"file:///" + drivePath;
+        }
+    }
+    static FixedDrives* const table = new FixedDrives(); // read by the program until the process ends
+    std::vector<Os::DriveEntry> drives = Os::GetDrives();
+    char16_t free = u'D';
+    while (free <= u'Z' && std::any_of(drives.begin(), drives.end(), [free](const Os::DriveEntry& drive) {
+               return drive.letter == free;
+           })) {
+        ++free;
+    }
+    if (free > u'Z') {
+        Fail("no drive letter is free for " + folder.string());
+    }
+    drives.emplace_back(free, native, Os::DriveEntry::Kind::Fixed);
+    std::sort(drives.begin(), drives.end(),
+              [](const Os::DriveEntry& a, const Os::DriveEntry& b) { return a.letter < b.letter; });
+    {
+        std::lock_guard<std::mutex> guard(table->lock);
+        table->drives = std::move(drives);
+    }
+    Os::SetDriveTableSource(table);
+    return u"file:///" + std::u16string{free, u':', u'/'};
+}
+
+// The picker's window, titled `title`, or null. (The title is the program's text 1310, read before the
+// picker runs: while it runs the texts are the picker library's.)
+HWND Picker(const std::u16string& title) {
+    return FindWindowW(nullptr, title.c_str());
+}
+
+// The list of the picker's items: the drawn item view inside its window, or null.
+HWND PickerList(const std::u16string& title) {
+    const HWND picker = Picker(title);
+    HWND list{};
+    if (picker) {
+        EnumChildWindows(
+            picker,
+            [](HWND child, LPARAM data) -> BOOL {
+                if (WindowText(child) == u"Image Render Window") {
+                    *reinterpret_cast<HWND*>(data) = child;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&list));
+    }
+    return list;
 }
 
 // Where the top menu's title stands on the canvas (client coordinates), or false.
@@ -498,6 +555,7 @@ struct Times {
 
 void Script(Walk& walk, const Paths& paths, Times& times) {
     const fs::path movie = paths.movie;
+    const auto pickerTitle = std::make_shared<std::u16string>();
     walk.boxes = Agree;
     walk.failurePicture = (paths.screens / "failed.png").string();
 
@@ -516,17 +574,38 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   ClickItem(u"TopPage_GoToEditModeButton");
               }});
 
-    // 2. The capture page: Import, the movie picked.
+    // 2. The capture page: Import, the movie picked in the picker's window.
     walk.Add({"the capture page",
               [] { return SceneIs(u"MovieCapturePage") && Enabled(u"MovieCapture_ImportFromFileButton"); },
-              [movie, &walk] {
+              [movie, pickerTitle, &paths, &walk] {
                   Say("capture page");
-                  PickInThePicker(movie);
+                  if (const std::string refusal = UnreadableMovie(movie); !refusal.empty()) {
+                      Fail("the import of " + movie.string() + " failed: " + refusal);
+                  }
+                  // The picker opens where it was last: the folder that holds the movie alone.
+                  const std::u16string folder = PickerUrl(PickerFolder(paths));
+                  QavePropRegistryUtils().SaveLastPath(QavePropRegistryUtils::Movie, CString(folder.c_str()));
+                  Say("picker folder " + Os::Utf16ToUtf8(folder));
+                  *pickerTitle = LoadedText(1310).Str();
                   // A message while the movie comes in is the import's failure.
                   walk.boxes = [movie](const UiBoxInfo& box) -> int {
                       Fail("the import of " + movie.string() + " failed: " + Os::Utf16ToUtf8(box.text));
                   };
                   ClickItem(u"MovieCapture_ImportFromFileButton");
+              }});
+    // The steps of the picker run in its window's loop.
+    walk.Add({"the picker shown", [pickerTitle] { return PickerList(*pickerTitle) != HWND(); },
+              [pickerTitle] { Say("picker: " + Os::Utf16ToUtf8(*pickerTitle)); }});
+    walk.Add({"the movie picked", [pickerTitle] { return Picker(*pickerTitle) == HWND(); },
+              [movie] { Say("picked " + movie.string()); }, std::chrono::seconds(60),
+              [pickerTitle] {
+                  // Until the folder has been read Ctrl+A chooses nothing and Enter opens nothing: both
+                  // again, a round at a time, until the choice ends the picker.
+                  if (const HWND list = PickerList(*pickerTitle)) {
+                      SetFocus(list);
+                      Press('A', VK_CONTROL);
+                      Press(VK_RETURN);
+                  }
               }});
     walk.Add({"the movie imported as a chapter",
               [] { return CutCount() >= 1 && Enabled(u"MovieCapture_ImportFromFileButton"); },
@@ -1075,6 +1154,7 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
         fs::remove(paths.out / old, error);
     }
     fs::remove_all(paths.out / "menus", error);
+    fs::remove_all(paths.out / "picker", error);
     fs::remove_all(paths.out / "DVDVolume", error);
     for (const auto& entry : fs::directory_iterator(paths.screens, error)) {
         fs::remove(entry.path(), error);
@@ -1100,7 +1180,6 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     // What the program's entry installs.
     InstallContentPickers();
     InstallProgramProjectDialogs();
-    UseTheWalksPicker();
     char name[] = "Reelcraft";
     char* argv[] = {name, nullptr};
     AfxWinMain(1, argv);

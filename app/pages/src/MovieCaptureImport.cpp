@@ -348,7 +348,8 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                         continue;
                     }
                     try {
-                        LVideoSource source(LFile(LString(location.c_str()), 0), false);
+                        // The movie is read where it lies on disk; messages name it as the picker did.
+                        LVideoSource source(LFile(LString(onDisk.c_str()), 0), false);
                         if (PathStartsWith(path, u"mcertv://") && items->Property(i, PICKED_TITLE, title)) {
                             source.SetName(LString(title.c_str()));
                         }

@@ -844,8 +844,8 @@ TEST_F(MovieCapturePageTest, TheImportButtonsMoviePickedInThePickersWindowReache
     std::filesystem::create_directories(drive + "/Movies");
     std::filesystem::copy_file(MediaFixtures::FixturePath("dv_ntsc.avi"), drive + "/Movies/clip.avi");
     TestSupport::WriteFileBytes(drive + "/Movies/notes.txt", "not a movie");
-    std::vector<Os::DriveEntry> drives = {Os::DriveEntry(u'C', Os::Utf8ToUtf16(drive), Os::DriveEntry::Kind::Fixed,
-                                                         u"/dev/sda1", 0x1234, u"SYSTEM")};
+    std::vector<Os::DriveEntry> drives = {Os::DriveEntry(
+        u'C', Os::Utf8ToUtf16(drive), Os::DriveEntry::Kind::Fixed, u"/dev/sda1", 0x1234, u"SYSTEM")};
     Os::SetTestDriveTable(&drives);
     QavePropRegistryUtils().SaveLastPath(QavePropRegistryUtils::Movie, CString(u"file:///C:/Movies/"));
     Start();
@@ -853,7 +853,8 @@ TEST_F(MovieCapturePageTest, TheImportButtonsMoviePickedInThePickersWindowReache
     const CString title = Res(1310);
     // The user chooses everything the picker offers there (Ctrl+A) and opens the choice (Enter), a
     // round each time the picker's loop is idle until the folder has been read and the picker ends;
-    // the import then asks to convert what was picked, which the user declines.
+    // the picked movie then becomes a chapter. (A question to convert it would say the import did not
+    // read the file the picker named: the user declines it.)
     UiScript script(m_session);
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     bool shown = false;
@@ -864,6 +865,9 @@ TEST_F(MovieCapturePageTest, TheImportButtonsMoviePickedInThePickersWindowReache
         }
         const HWND dialog = FindWindowW(nullptr, title.GetString());
         if (!dialog) {
+            if (shown && SelectedCuts() == 1) {
+                return;
+            }
             const HWND active = GetActiveWindow();
             const HWND files = active ? GetDlgItem(active, DlgFileTranscode::kFileList) : HWND();
             if (files) {
@@ -909,7 +913,15 @@ TEST_F(MovieCapturePageTest, TheImportButtonsMoviePickedInThePickersWindowReache
     script.Call(round);
     script.Run([&] { m_page->ImportPickedMedia(); });
     EXPECT_TRUE(shown) << "the picker's own window opened over the page";
-    EXPECT_EQ(offered, (std::vector<std::string>{"clip.avi"})) << "the movie picked, not the text file";
+    EXPECT_EQ(offered, std::vector<std::string>()) << "no conversion asked of the movie picked";
+    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 1; })) << "the movie picked, not the text file";
+    ILStructCut* chapter = Clips().GetSelectedMovieFolder()->GetStructCut(0);
+    ASSERT_NE(chapter, nullptr);
+    ASSERT_GT(chapter->GetMediaUnitCount(), 0u);
+    ASSERT_NE(chapter->GetMediaUnit(0)->GetMediaItem(), nullptr);
+    EXPECT_EQ(Os::Utf16ToUtf8(chapter->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text()),
+              drive + "/Movies/clip.avi")
+        << "the chapter's movie is the file on disk the picker named";
     CString last;
     EXPECT_TRUE(QavePropRegistryUtils().LoadLastPath(QavePropRegistryUtils::Movie, last));
     EXPECT_EQ(U8(last), "expl:///sn:Computer/C:/Movies/");
