@@ -240,7 +240,10 @@ protected:
         m_facade = m_stage->GetDiscFlowKeeper();
         ASSERT_NE(m_facade, nullptr);
     }
+    // The page entered once the core has started (it takes the page's commands only from then on,
+    // as the program's top page waits for it before the way to the editing pages opens).
     void Enter() {
+        ASSERT_TRUE(PumpUntil([this] { return m_facade->GetStateFlag(); })) << "the core started";
         UiScript script(m_session);
         script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"MovieCapturePage"); }).Run();
         ASSERT_TRUE(m_page->HasPanelWindow());
