@@ -120,7 +120,9 @@ CCorvanneApp* GetCorvanneApp() {
 }
 
 CMainFrame* GetMainWindow() {
-    CWinApp* app = AfxGetApp();
+    // The program's own application, also while a library's module state is current (the content
+    // picker's dialog runs with its own).
+    CWinApp* app = g_corvanneApp ? static_cast<CWinApp*>(g_corvanneApp) : AfxGetApp();
     return app ? dynamic_cast<CMainFrame*>(app->m_pMainWnd) : nullptr;
 }
 
