@@ -605,9 +605,11 @@ TEST_F(DeviceGraphTest, AnHdvTapeIsRecordedIntoNumberedFilesAndTheStreamStateFol
     ExpectPlayable(m_folder / "named05.ts", true);
 }
 
-// A MICROMV unit's files end in ".mmv".
+// A MICROMV unit's files end in ".mmv". The tape plays for a second: the device tells the stream
+// running only once two of its 100 ms looks saw a new sequence, which a loaded machine's bursts of a
+// shorter tape can leave unseen.
 TEST_F(DeviceGraphTest, AMicroMvTapeWritesMmvFiles) {
-    Bind(true, 60);
+    Bind(true, 60, false, 60);
     ASSERT_EQ(m_receive->Create(), S_OK);
     ASSERT_EQ(m_receive->SetFolder(Folder().c_str()), S_OK);
     ASSERT_EQ(m_receive->SetFileName(u"001-Capture%02d", 1), S_OK);

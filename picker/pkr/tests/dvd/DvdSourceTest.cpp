@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -319,11 +321,20 @@ TEST_F(DvdSourceTest, TheQueueKeepsOneListingOfAUrlAndCancelsWaitingCopies) {
 TEST_F(DvdSourceTest, ARunningRipIsCancelledThroughTheAbortEvent) {
     Make();
     ListDisc();
-    // The cancel comes with the first progress report, while the rip runs.
+    // The cancel comes with the first progress report, while the rip runs; the rip is held there
+    // until the source's worker has taken the cancel (and a moment more for it to stop the rip), or a
+    // loaded machine can let the small title end before the worker runs.
     struct Canceller final : PKRSourceObserver {
         void OnSourceNotify(PKRContentsSource* s, PKRNotification n) override {
             if (n.code == 101 && !sent.exchange(true)) {
-                static_cast<PKRDvdSource*>(s)->CancelCopy(n.url.c_str());
+                auto* dvd = static_cast<PKRDvdSource*>(s);
+                dvd->CancelCopy(n.url.c_str());
+                pollfd abort{dvd->GetAbortCopyEvent().NativeHandle(), POLLIN, 0};
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (::poll(&abort, 1, 0) == 1 && std::chrono::steady_clock::now() < until) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
             }
         }
         std::atomic<bool> sent{false};
