@@ -70,16 +70,24 @@ COLORREF CRDib::GetPixel(int x, int y) const {
 
 void CRDib::FillRect(const RECT& rect, COLORREF colour) {
     const RECT r = ClipToPicture(rect, m_width, m_height);
-    for (LONG y = r.top; y < r.bottom; ++y) {
-        uint8_t* pixel =
-            &m_bits[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(r.left)) *
-                    4];
-        for (LONG x = r.left; x < r.right; ++x, pixel += 4) {
-            pixel[0] = static_cast<uint8_t>((colour >> 16) & 0xFF);
-            pixel[1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
-            pixel[2] = static_cast<uint8_t>(colour & 0xFF);
-            pixel[3] = 0;
-        }
+    if (r.right <= r.left || r.bottom <= r.top) {
+        return;
+    }
+    // The first row is filled pixel by pixel, the others are copies of it.
+    const size_t rowBytes = static_cast<size_t>(r.right - r.left) * 4;
+    auto rowAt = [&](LONG y) {
+        return &m_bits[(static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(r.left)) *
+                       4];
+    };
+    uint8_t* first = rowAt(r.top);
+    for (size_t at = 0; at < rowBytes; at += 4) {
+        first[at] = static_cast<uint8_t>((colour >> 16) & 0xFF);
+        first[at + 1] = static_cast<uint8_t>((colour >> 8) & 0xFF);
+        first[at + 2] = static_cast<uint8_t>(colour & 0xFF);
+        first[at + 3] = 0;
+    }
+    for (LONG y = r.top + 1; y < r.bottom; ++y) {
+        std::memcpy(rowAt(y), first, rowBytes);
     }
 }
 

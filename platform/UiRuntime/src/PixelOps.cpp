@@ -11,15 +11,26 @@ namespace Velmora::Ui {
 namespace {
 
 uint8_t* PixelAt(const PixelBuffer& buffer, int x, int y) {
-    return buffer.bits + static_cast<ptrdiff_t>(y) * buffer.stride + static_cast<ptrdiff_t>(x) * (buffer.bitCount / 8);
+    return buffer.bits + static_cast<ptrdiff_t>(y) * buffer.stride +
+           static_cast<ptrdiff_t>(x) * (buffer.bitCount / 8);
 }
 
-void Write(const PixelBuffer& buffer, uint8_t* pixel, uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) {
+void Write(const PixelBuffer& buffer, uint8_t* pixel, uint8_t blue, uint8_t green, uint8_t red,
+           uint8_t alpha) {
     pixel[0] = blue;
     pixel[1] = green;
     pixel[2] = red;
     if (buffer.bitCount == 32) {
         pixel[3] = alpha;
+    }
+}
+
+// Repeats the `pixelBytes` at `row` until the row's `rowBytes` are filled, doubling what is there.
+void RepeatPixel(uint8_t* row, size_t pixelBytes, size_t rowBytes) {
+    for (size_t done = pixelBytes; done < rowBytes;) {
+        const size_t more = std::min(done, rowBytes - done);
+        std::memcpy(row + done, row, more);
+        done += more;
     }
 }
 
@@ -184,12 +195,15 @@ bool InClip(const Dc& dc, int x, int y) {
 
 void FillArea(Dc& dc, const RECT& area, COLORREF colour) {
     const PixelBuffer& target = dc.target;
+    const int bytes = target.bitCount / 8;
     ForEachClipped(dc, area, [&](const RECT& part) {
-        for (int y = part.top; y < part.bottom; ++y) {
-            uint8_t* pixel = PixelAt(target, part.left, y);
-            for (int x = part.left; x < part.right; ++x, pixel += target.bitCount / 8) {
-                Write(target, pixel, GetBValue(colour), GetGValue(colour), GetRValue(colour), 0);
-            }
+        // The first row is written pixel by pixel, the others are copies of it.
+        uint8_t* first = PixelAt(target, part.left, part.top);
+        const size_t rowBytes = static_cast<size_t>(part.right - part.left) * bytes;
+        Write(target, first, GetBValue(colour), GetGValue(colour), GetRValue(colour), 0);
+        RepeatPixel(first, static_cast<size_t>(bytes), rowBytes);
+        for (int y = part.top + 1; y < part.bottom; ++y) {
+            std::memcpy(PixelAt(target, part.left, y), first, rowBytes);
         }
     });
     dc.TargetChanged();
@@ -197,7 +211,8 @@ void FillArea(Dc& dc, const RECT& area, COLORREF colour) {
 
 void PutPixel(Dc& dc, int x, int y, COLORREF colour) {
     if (InClip(dc, x, y)) {
-        Write(dc.target, PixelAt(dc.target, x, y), GetBValue(colour), GetGValue(colour), GetRValue(colour), 0);
+        Write(dc.target, PixelAt(dc.target, x, y), GetBValue(colour), GetGValue(colour), GetRValue(colour),
+              0);
         dc.TargetChanged();
     }
 }
@@ -247,8 +262,8 @@ void PaintLine(Dc& dc, int x0, int y0, int x1, int y1, const Paint& paint) {
     dc.TargetChanged();
 }
 
-void CopyPixels(Dc& dc, int x, int y, int w, int h, const PixelBuffer& source, bool sourceHasAlpha, int sx, int sy,
-                int sw, int sh) {
+void CopyPixels(Dc& dc, int x, int y, int w, int h, const PixelBuffer& source, bool sourceHasAlpha, int sx,
+                int sy, int sw, int sh) {
     if (w == 0 || h == 0 || sw == 0 || sh == 0) {
         return;
     }
@@ -302,6 +317,43 @@ void CopyPixels(Dc& dc, int x, int y, int w, int h, const PixelBuffer& source, b
     int fromBytes = from.bitCount / 8;
     int toBytes = target.bitCount / 8;
     RECT area{x, y, x + w, y + h};
+    if (sw == w && sh == h && !mirrorX && !mirrorY) {
+        // Pixel for pixel: the source's rows are copied as runs.
+        ForEachClipped(dc, area, [&](const RECT& part) {
+            const int left = std::max(part.left, x - sx);
+            const int right = std::min(part.right, x - sx + from.width);
+            if (left >= right) {
+                return;
+            }
+            const size_t count = static_cast<size_t>(right - left);
+            const bool sameBytes = fromBytes == toBytes && (toBytes == 3 || (sourceHasAlpha && toBytes == 4));
+            for (int py = part.top; py < part.bottom; ++py) {
+                const int srcY = sy + (py - y);
+                if (srcY < 0 || srcY >= from.height) {
+                    continue;
+                }
+                const uint8_t* in = from.bits + static_cast<ptrdiff_t>(srcY) * from.stride +
+                                    static_cast<ptrdiff_t>(left - x + sx) * fromBytes;
+                uint8_t* out = target.bits + static_cast<ptrdiff_t>(py) * target.stride +
+                               static_cast<ptrdiff_t>(left) * toBytes;
+                if (sameBytes) {
+                    std::memcpy(out, in, count * static_cast<size_t>(toBytes));
+                } else if (fromBytes == 4 && toBytes == 4) {
+                    std::memcpy(out, in, count * 4);
+                    for (size_t i = 0; i < count; ++i) {
+                        out[i * 4 + 3] = 0; // GDI leaves alpha 0 where it draws
+                    }
+                } else {
+                    for (size_t i = 0; i < count; ++i, in += fromBytes, out += toBytes) {
+                        const uint8_t alpha = (sourceHasAlpha && fromBytes == 4) ? in[3] : 0;
+                        Write(target, out, in[0], in[1], in[2], alpha);
+                    }
+                }
+            }
+        });
+        dc.TargetChanged();
+        return;
+    }
     ForEachClipped(dc, area, [&](const RECT& part) {
         for (int py = part.top; py < part.bottom; ++py) {
             // The source pixel whose span holds the destination pixel's centre.

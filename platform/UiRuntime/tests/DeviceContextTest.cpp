@@ -115,6 +115,15 @@ TEST_P(DepthTest, BitBltCopiesPixelsExactly) {
         }
     }
     EXPECT_TRUE(OnlyInsideChanged(target, RECT{2, 1, 5, 3}));
+    // A source rectangle reaching past the source's edges copies only what lies inside them.
+    ASSERT_TRUE(BitBlt(to.dc, 0, 3, 3, 2, from.dc, 1, 1, SRCCOPY));
+    for (int x = 0; x < 2; ++x) {
+        const uint8_t* q = target.At(x, 3);
+        EXPECT_EQ(q[0], x + 1);
+        EXPECT_EQ(q[2], 10 * (x + 1) + 1);
+    }
+    EXPECT_TRUE(OnlyInsideChanged(target, RECT{0, 1, 5, 4}));
+    EXPECT_EQ(target.At(2, 3)[0], kUntouched);
     // Other raster operations combine: SRCPAINT ORs the source into what is there.
     ASSERT_TRUE(BitBlt(to.dc, 2, 1, 3, 2, from.dc, 1, 0, SRCPAINT));
     const uint8_t* p = target.At(2, 1);
@@ -226,11 +235,11 @@ TEST(DeviceContextTest, BadInputIsRefused) {
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     ASSERT_TRUE(DeleteObject(HGDIOBJ(brush)));
     RECT rect{0, 0, 4, 4};
-    EXPECT_EQ(FillRect(dc, &rect, brush), 0);            // a freed brush
+    EXPECT_EQ(FillRect(dc, &rect, brush), 0); // a freed brush
     EXPECT_EQ(FillRect(dc, nullptr, HBRUSH(GetStockObject(BLACK_BRUSH))), 0);
     EXPECT_FALSE(DeleteObject(HGDIOBJ(brush)));
     EXPECT_TRUE(DeleteDC(dc));
-    EXPECT_FALSE(DeleteDC(dc));                          // a released context
+    EXPECT_FALSE(DeleteDC(dc)); // a released context
     EXPECT_EQ(FillRect(dc, &rect, HBRUSH(GetStockObject(BLACK_BRUSH))), 0);
     EXPECT_FALSE(SetPixelV(dc, 0, 0, 0));
     EXPECT_FALSE(SelectObject(dc, GetStockObject(BLACK_PEN)));
