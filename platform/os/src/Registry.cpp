@@ -318,6 +318,12 @@ RegistryStatus RegistryStore::SetValue(std::u16string_view keyPath, std::u16stri
         if (!key) {
             return RegistryStatus::NotFound;
         }
+        // A value set to what it holds leaves the hive's file as it is (a plug-in registers itself at
+        // every start).
+        const RegistryValue* there = FindValue(*key, name);
+        if (there != nullptr && there->kind == kind && there->data == copy) {
+            return RegistryStatus::Success;
+        }
         PutValue(*key, name, kind, std::move(copy));
         changed = true;
         return RegistryStatus::Success;

@@ -60,6 +60,26 @@ TEST_F(RegistryStoreTest, NamesCompareWithoutCaseAndKeepTheCaseTheyWereMadeWith)
               std::string::npos);
 }
 
+TEST_F(RegistryStoreTest, AValueSetToWhatItHoldsLeavesTheFileAlone) {
+    RegistryKey key = CreatedKey(kGeneral);
+    ASSERT_EQ(key.SetDword(u"Count", 7), RegistryStatus::Success);
+    auto inode = [&] {
+        struct stat info {};
+        EXPECT_EQ(stat(hive.c_str(), &info), 0);
+        return info.st_ino;
+    };
+    const ino_t written = inode();
+    ASSERT_EQ(key.SetDword(u"COUNT", 7), RegistryStatus::Success);
+    EXPECT_EQ(inode(), written);
+    // Another kind with the same bytes, or other bytes, is a change.
+    const uint32_t seven = 7;
+    ASSERT_EQ(store.SetValue(kGeneral, u"Count", REG_BINARY, &seven, sizeof(seven)), RegistryStatus::Success);
+    const ino_t binary = inode();
+    EXPECT_NE(binary, written);
+    ASSERT_EQ(store.SetValue(kGeneral, u"Count", REG_BINARY, &seven, 2), RegistryStatus::Success);
+    EXPECT_NE(inode(), binary);
+}
+
 TEST_F(RegistryStoreTest, StringsKeepTheirTerminatorAndEmptyStringsReadBack) {
     RegistryKey key = CreatedKey(u"A");
     ASSERT_EQ(key.SetString(u"Empty", u""), RegistryStatus::Success);
