@@ -2,6 +2,7 @@
 #include "COM/ModuleLoader.h"
 
 #include "COM/ClassFactory.h"
+#include "os/Registry.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -204,7 +205,13 @@ HRESULT RegisterServerFromPath(const std::string& path, bool doRegister) {
         return E_FAIL;
     }
     using RegisterFunction = HRESULT (*)();
-    return reinterpret_cast<RegisterFunction>(entry)();
+    // What the module writes to the user's hive is written to its file once, at the end.
+    Os::RegistryBatch batch(Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser));
+    const HRESULT hr = reinterpret_cast<RegisterFunction>(entry)();
+    if (batch.End() != Os::RegistryStatus::Success && SUCCEEDED(hr)) {
+        return E_FAIL;
+    }
+    return hr;
 }
 
 void ForgetModule(void* handle) {

@@ -17,6 +17,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace Velmora::Os {
 namespace {
@@ -155,11 +156,18 @@ std::string RegistryHivePath(RegistryHive hive) {
 struct RegistryStore::State {
     std::string path;
     bool writable = false;
-    std::mutex mutex;
+    // Recursive: a batch holds it from its start to its end, across the changes made in it.
+    std::recursive_mutex mutex;
     bool loaded = false;
     std::string text;
     RegistryHiveKey root;
     FileStamp stamp;
+    // The open batch (see RegistryBatch): its depth, the hive's lock it holds, whether the hive was
+    // locked and read at its start, and whether a change in it is still to be written.
+    int batchDepth = 0;
+    FileLock batchLock;
+    bool batchReady = false;
+    bool batchDirty = false;
 
     // Reads the file and parses it when its bytes differ from the cached ones. An unreadable hive
     // reads as empty (and writes refuse to replace it). Caller holds `mutex`.
@@ -179,8 +187,12 @@ struct RegistryStore::State {
         return read;
     }
 
-    // Brings the cached tree up to the file on disk. Caller holds `mutex`.
+    // Brings the cached tree up to the file on disk; in a batch the cached tree is the newest. Caller
+    // holds `mutex`.
     void Refresh() {
+        if (batchDepth > 0) {
+            return;
+        }
         struct stat info {};
         FileStamp now = stat(path.c_str(), &info) == 0 ? StampOf(info) : FileStamp();
         if (loaded && now == stamp && !IsRecent(now)) {
@@ -189,14 +201,37 @@ struct RegistryStore::State {
         Load();
     }
 
+    // Replaces the file with the cached tree. Caller holds `mutex` and the hive's lock.
+    bool Save() {
+        std::string newText = WriteRegistryHive(root);
+        if (!ReplaceFile(path, newText)) {
+            loaded = false;
+            return false;
+        }
+        text = std::move(newText);
+        struct stat info {};
+        stamp = stat(path.c_str(), &info) == 0 ? StampOf(info) : FileStamp();
+        return true;
+    }
+
     using Edit = std::function<RegistryStatus(RegistryHiveKey&, bool& changed)>;
 
-    // Runs `edit` on the newest hive under the hive's lock and saves the result when it changed.
+    // Runs `edit` on the newest hive under the hive's lock and saves the result when it changed (in a
+    // batch, when the batch ends).
     RegistryStatus Change(const Edit& edit) {
         if (!writable) {
             return RegistryStatus::AccessDenied;
         }
-        std::lock_guard<std::mutex> guard(mutex);
+        std::lock_guard<std::recursive_mutex> guard(mutex);
+        if (batchDepth > 0) {
+            if (!batchReady) {
+                return RegistryStatus::IoError;
+            }
+            bool changed = false;
+            RegistryStatus status = edit(root, changed);
+            batchDirty = batchDirty || changed;
+            return status;
+        }
         FileLock lock;
         if (!MakeFolders(FolderOf(path)) || !lock.Open(path + ".lock") || !lock.LockExclusive()) {
             return RegistryStatus::IoError;
@@ -209,20 +244,37 @@ struct RegistryStore::State {
         if (status != RegistryStatus::Success || !changed) {
             return status;
         }
-        std::string newText = WriteRegistryHive(root);
-        if (!ReplaceFile(path, newText)) {
-            loaded = false;
-            return RegistryStatus::IoError;
+        return Save() ? RegistryStatus::Success : RegistryStatus::IoError;
+    }
+
+    void BeginBatch() {
+        mutex.lock();
+        if (batchDepth++ > 0) {
+            return;
         }
-        text = std::move(newText);
-        struct stat info {};
-        stamp = stat(path.c_str(), &info) == 0 ? StampOf(info) : FileStamp();
-        return RegistryStatus::Success;
+        batchDirty = false;
+        batchReady = writable && MakeFolders(FolderOf(path)) && batchLock.Open(path + ".lock") &&
+                     batchLock.LockExclusive() && Load();
+    }
+
+    RegistryStatus EndBatch() {
+        RegistryStatus status = RegistryStatus::Success;
+        if (--batchDepth == 0) {
+            if (batchDirty && !Save()) {
+                // What the batch changed is not kept: the next use reads the file again.
+                status = RegistryStatus::IoError;
+            }
+            batchDirty = false;
+            batchReady = false;
+            batchLock.Close();
+        }
+        mutex.unlock();
+        return status;
     }
 
     // Runs `read` on the up-to-date cached tree.
     template <class Reader> RegistryStatus Read(const Reader& read) {
-        std::lock_guard<std::mutex> guard(mutex);
+        std::lock_guard<std::recursive_mutex> guard(mutex);
         Refresh();
         return read(static_cast<const RegistryHiveKey&>(root));
     }
@@ -406,6 +458,23 @@ RegistryStatus RegistryStore::DeleteTree(std::u16string_view keyPath) {
     std::vector<std::u16string_view> path = SplitKeyPath(keyPath);
     return state_->Change(
         [&](RegistryHiveKey& root, bool& changed) { return RemoveKey(root, path, true, changed); });
+}
+
+// RegistryBatch
+
+RegistryBatch::RegistryBatch(RegistryStore& store) : store_(&store) {
+    store_->state_->BeginBatch();
+}
+
+RegistryBatch::~RegistryBatch() {
+    End();
+}
+
+RegistryStatus RegistryBatch::End() {
+    if (store_ == nullptr) {
+        return RegistryStatus::Success;
+    }
+    return std::exchange(store_, nullptr)->state_->EndBatch();
 }
 
 // RegistryKey

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
@@ -236,6 +237,52 @@ TEST_F(RegistryStoreTest, ConcurrentWritersInThreadsAndProcessesLoseNothing) {
     RegistryValue last;
     EXPECT_EQ(store.QueryValue(u"Shared", u"process39", last), RegistryStatus::Success);
     EXPECT_EQ(last.data, (std::vector<uint8_t>{39, 0, 0, 0}));
+}
+
+TEST_F(RegistryStoreTest, ABatchWritesItsChangesOnceAtItsEndAndOtherWritersWaitForIt) {
+    RegistryKey key = CreatedKey(u"K");
+    ASSERT_EQ(key.SetDword(u"V", 1), RegistryStatus::Success);
+    const std::string before = ReadFileBytes(hive);
+    std::thread other;
+    {
+        RegistryBatch batch(store);
+        RegistryKey made = CreatedKey(u"K\\Made");
+        ASSERT_EQ(made.SetDword(u"A", 2), RegistryStatus::Success);
+        {
+            RegistryBatch inner(store);
+            ASSERT_EQ(made.SetDword(u"B", 3), RegistryStatus::Success);
+            EXPECT_EQ(inner.End(), RegistryStatus::Success);
+        }
+        uint32_t number = 0;
+        EXPECT_EQ(made.QueryDword(u"B", number), RegistryStatus::Success);
+        EXPECT_EQ(number, 3u);
+        EXPECT_EQ(ReadFileBytes(hive), before) << "nothing written before the outer batch ends";
+        // A writer of its own store object waits for the hive's lock.
+        other = std::thread(WriteValues, hive, u"other", 3);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(ReadFileBytes(hive), before);
+        EXPECT_EQ(batch.End(), RegistryStatus::Success);
+    }
+    other.join();
+    RegistryStore fresh(hive, RegistryStore::Access::ReadOnly);
+    RegistryValue value;
+    EXPECT_EQ(fresh.QueryValue(u"K", u"V", value), RegistryStatus::Success);
+    EXPECT_EQ(fresh.QueryValue(u"K\\Made", u"A", value), RegistryStatus::Success);
+    EXPECT_EQ(fresh.QueryValue(u"K\\Made", u"B", value), RegistryStatus::Success);
+    EXPECT_EQ(fresh.QueryValue(u"Shared", u"other2", value), RegistryStatus::Success);
+}
+
+TEST_F(RegistryStoreTest, ABatchThatCannotWriteSaysSoAndKeepsNothingOfItsChanges) {
+    RegistryKey key = CreatedKey(u"K");
+    ASSERT_EQ(key.SetDword(u"V", 1), RegistryStatus::Success);
+    RegistryBatch batch(store);
+    ASSERT_EQ(key.SetDword(u"W", 2), RegistryStatus::Success);
+    // The hive's place is taken by a folder, which no file can replace.
+    ASSERT_EQ(unlink(hive.c_str()), 0);
+    ASSERT_EQ(mkdir(hive.c_str(), 0700), 0);
+    EXPECT_EQ(batch.End(), RegistryStatus::IoError);
+    uint32_t number = 0;
+    EXPECT_EQ(key.QueryDword(u"W", number), RegistryStatus::NotFound);
 }
 
 } // namespace

@@ -92,8 +92,28 @@ public:
     RegistryStatus DeleteTree(std::u16string_view keyPath);
 
 private:
+    friend class RegistryBatch;
     struct State;
     std::unique_ptr<State> state_;
+};
+
+// Changes made to `store` while a batch of it is open are kept in the store and written to the hive's
+// file once, when the outermost batch ends (each change otherwise replaces the whole file). Meanwhile
+// the hive is locked against other processes' writers and the store against other threads. Begun and
+// ended on one thread.
+class OS_API RegistryBatch {
+public:
+    explicit RegistryBatch(RegistryStore& store);
+    RegistryBatch(const RegistryBatch&) = delete;
+    RegistryBatch& operator=(const RegistryBatch&) = delete;
+    // Ends the batch when End has not.
+    ~RegistryBatch();
+    // Ends the batch: IoError when the outermost batch could not write what changed (the store then
+    // reads the file again, without those changes).
+    RegistryStatus End();
+
+private:
+    RegistryStore* store_;
 };
 
 // An open key: a store and a key path. Cheap to copy; it holds no file open. Operations on a key that
