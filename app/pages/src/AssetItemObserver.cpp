@@ -58,11 +58,15 @@ TImage* AssetItemObserver::RequestExtract(const LMediaFormat& format, const LVid
 void AssetItemObserver::update(QelObservable&, void* record) {
     const auto* result = static_cast<LCommandResult*>(record);
     const auto* extraction = dynamic_cast<const LExtractCommandResult*>(result);
-    if (extraction == nullptr || m_delivered.exchange(true)) {
+    // An extraction cancelled while it ran is answered by its converter's own abort report, which is
+    // no extraction report: it ends the request as well, without a picture (ignored, it kept the
+    // observer and its item for good).
+    const bool aborted = result != nullptr && result->GetResult() == COMMAND_RESULT_ABORTED;
+    if ((extraction == nullptr && !aborted) || m_delivered.exchange(true)) {
         return;
     }
     bool withImage = false;
-    if (std::shared_ptr<TImage> image = extraction->GetExtractImage()) {
+    if (std::shared_ptr<TImage> image = extraction ? extraction->GetExtractImage() : nullptr) {
         // The report's picture may be shared with other holders: the observer keeps a copy of its own.
         delete m_image.exchange(new TImage(*image));
         withImage = true;

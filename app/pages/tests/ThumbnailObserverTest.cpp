@@ -73,10 +73,14 @@ public:
 // Reports as the conversion worker does: from a thread of its own.
 class Producer : public QelObservable {
 public:
-    void Deliver(QelObserver* observer, bool image, bool extraction = true) {
+    // Without `extraction`, a report of another kind: a converter's, aborted with `aborted`.
+    void Deliver(QelObserver* observer, bool image, bool extraction = true, bool aborted = false) {
         std::thread worker([&] {
             if (!extraction) {
                 LCommandResult other{LCommandId(7)};
+                if (aborted) {
+                    other.SetResult(COMMAND_RESULT_ABORTED);
+                }
                 observer->update(*this, &other);
                 return;
             }
@@ -184,6 +188,21 @@ TEST_F(ThumbnailObserverTest, ResultsAfterReleaseAllOrASecondTimePostNothing) {
     EXPECT_FALSE(twiceDestroyed);
     twice->Release();
     EXPECT_TRUE(twiceDestroyed);
+
+    // A running extraction cancelled: its converter's abort report ends the request, without a
+    // picture, and the observer goes once its message is handled.
+    bool abortedDestroyed = false;
+    bool abortedHadImage = false;
+    auto* cancelled = new WatchedObserver(m_owner.m_hWnd, 3, abortedDestroyed, abortedHadImage);
+    cancelled->SetAssetItem(m_item);
+    m_owner.pending.Add(cancelled);
+    cancelled->RequestExtract(PictureFormat(), LVideoTime(0));
+    m_producer.Deliver(cancelled, false, false, true);
+    EXPECT_TRUE(cancelled->IsDelivered());
+    ASSERT_TRUE(PagesTesting::PumpUntil([&] { return m_owner.cookies.size() == 2; }));
+    EXPECT_EQ(m_owner.cookies.back(), 3);
+    EXPECT_TRUE(abortedDestroyed);
+    EXPECT_FALSE(abortedHadImage);
 }
 
 TEST_F(ThumbnailObserverTest, PendingSetTakesOneReferencePerObserver) {

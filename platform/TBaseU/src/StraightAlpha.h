@@ -4,6 +4,17 @@
 #include <cstddef>
 #include <cstdint>
 
+// The row loops below run once per byte of every picture drawn. They go without the undefined-behaviour
+// checks and the fuzzers' coverage counters, which keep the compiler from vectorising them (a checked
+// loop took twenty times as long and made a disc's menu render take minutes in the sanitizer build):
+// their arithmetic is unsigned and their bounds are the caller's, and AddressSanitizer still checks
+// every byte they touch.
+#if defined(__clang__)
+#define TBASEU_ROW_LOOP __attribute__((no_sanitize("undefined", "coverage")))
+#else
+#define TBASEU_ROW_LOOP
+#endif
+
 namespace TBaseUDetail {
 
 // (source x a + destination x (255 - a) + 127) / 255.
@@ -18,7 +29,7 @@ inline uint8_t Divide255(uint32_t t) {
 }
 
 // out[i] = Mix(in[i], out[i], a) for `count` bytes.
-inline void MixBytes(uint8_t* out, const uint8_t* in, size_t count, unsigned a) {
+TBASEU_ROW_LOOP inline void MixBytes(uint8_t* out, const uint8_t* in, size_t count, unsigned a) {
     const auto keep = static_cast<uint16_t>(255 - a);
     const auto take = static_cast<uint16_t>(a);
     for (size_t i = 0; i < count; ++i) {
@@ -29,7 +40,8 @@ inline void MixBytes(uint8_t* out, const uint8_t* in, size_t count, unsigned a) 
 
 // out[i] = Mix(colour, out[i], a) for `count` bytes, where `weighted[i]` holds colour x a + 127 of
 // byte i's channel.
-inline void MixBytesWeighted(uint8_t* out, const uint16_t* weighted, size_t count, unsigned a) {
+TBASEU_ROW_LOOP inline void MixBytesWeighted(uint8_t* out, const uint16_t* weighted, size_t count,
+                                             unsigned a) {
     const auto keep = static_cast<uint16_t>(255 - a);
     for (size_t i = 0; i < count; ++i) {
         const auto t = static_cast<uint16_t>(weighted[i] + out[i] * keep);

@@ -22,7 +22,7 @@ int PixelBytes(const TImage& image) {
 // alphas are first laid out byte for byte, then mixed in 16-bit lanes. Mix at alpha 0 keeps a byte and
 // at 255 gives the source's, so no pixel needs a case of its own; a row wholly clear is left and one
 // wholly opaque copied.
-void BlendArgbRow(uint8_t* out, const uint8_t* in, size_t width, unsigned k) {
+TBASEU_ROW_LOOP void BlendArgbRow(uint8_t* out, const uint8_t* in, size_t width, unsigned k) {
     thread_local std::vector<uint8_t> alphas;
     thread_local std::vector<uint8_t> colours;
     thread_local std::vector<uint8_t> weights;

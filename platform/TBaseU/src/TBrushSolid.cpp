@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-bool TBrushSolid::FillRegion(TImage* image, const TRegion& region, int fillMode) const {
+TBASEU_ROW_LOOP bool TBrushSolid::FillRegion(TImage* image, const TRegion& region, int fillMode) const {
     if (image == nullptr || !image->IsValid() || (fillMode != 1 && fillMode != 2)) {
         return false;
     }

@@ -60,8 +60,9 @@ public:
     // The delivered picture, now the caller's (null when there is none or it was taken).
     TImage* TakeImage() { return m_image.exchange(nullptr); }
 
-    // The first extraction report delivers (its picture kept, 1525 posted while a target window is
-    // set) and drops the request's reference; everything else is ignored.
+    // The first extraction report, or the first report of an abort of any kind, delivers (an
+    // extraction's picture kept, 1525 posted while a target window is set) and drops the request's
+    // reference; everything else is ignored.
     void update(QelObservable& observable, void* record) override;
 
 protected:
