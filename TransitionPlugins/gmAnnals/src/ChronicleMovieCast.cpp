@@ -98,7 +98,8 @@ void ChronicleMovieCast::Resample() {
     }
 }
 
-void ChronicleMovieCast::DownRow(int y, int bytes, int width, const TRowDivider& down, uint8_t* rows) {
+TBASEU_ROW_LOOP void ChronicleMovieCast::DownRow(int y, int bytes, int width, const TRowDivider& down,
+                                                 uint8_t* rows) {
     const auto rowBytes = static_cast<size_t>(width) * 3;
     std::fill(m_sums.begin(), m_sums.end(), 0u);
     for (int t = m_down.first[static_cast<size_t>(y)]; t < m_down.first[static_cast<size_t>(y) + 1]; ++t) {
@@ -131,7 +132,7 @@ void ChronicleMovieCast::DownRow(int y, int bytes, int width, const TRowDivider&
     down.Row(m_sums.data(), rows, rowBytes);
 }
 
-void ChronicleMovieCast::AcrossRow(const TRowDivider& across, int targetWidth, uint8_t* out) {
+TBASEU_ROW_LOOP void ChronicleMovieCast::AcrossRow(const TRowDivider& across, int targetWidth, uint8_t* out) {
     m_acrossSums.resize(static_cast<size_t>(targetWidth) * 3);
     for (int x = 0; x < targetWidth; ++x) {
         uint32_t* sum = &m_acrossSums[static_cast<size_t>(x) * 3];

@@ -1,6 +1,8 @@
 // Row conversion between every pixel format and 8-bit blue-green-red-alpha.
 #include "PixelRows.h"
 
+#include "TBaseU/TRowLoop.h"
+
 #include <cstring>
 #include <vector>
 
@@ -16,7 +18,7 @@ uint8_t Expand6(uint32_t v) {
     return static_cast<uint8_t>((v << 2) | (v >> 4));
 }
 
-void PutQuad(uint8_t* out, uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha) {
+TBASEU_ROW_LOOP void PutQuad(uint8_t* out, uint32_t blue, uint32_t green, uint32_t red, uint32_t alpha) {
     out[0] = static_cast<uint8_t>(blue);
     out[1] = static_cast<uint8_t>(green);
     out[2] = static_cast<uint8_t>(red);
@@ -25,7 +27,7 @@ void PutQuad(uint8_t* out, uint32_t blue, uint32_t green, uint32_t red, uint32_t
 
 } // namespace
 
-void UnpackRow(const TImage& image, int row, uint8_t* bgra) {
+TBASEU_ROW_LOOP void UnpackRow(const TImage& image, int row, uint8_t* bgra) {
     const uint8_t* line = image.GetLine(row);
     const int width = image.GetWidth();
     // The two formats of the effects' pictures in loops of their own.

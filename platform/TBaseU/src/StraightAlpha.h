@@ -4,16 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The row loops below run once per byte of every picture drawn. They go without the undefined-behaviour
-// checks and the fuzzers' coverage counters, which keep the compiler from vectorising them (a checked
-// loop took twenty times as long and made a disc's menu render take minutes in the sanitizer build):
-// their arithmetic is unsigned and their bounds are the caller's, and AddressSanitizer still checks
-// every byte they touch.
-#if defined(__clang__)
-#define TBASEU_ROW_LOOP __attribute__((no_sanitize("undefined", "coverage")))
-#else
-#define TBASEU_ROW_LOOP
-#endif
+#include "TBaseU/TRowLoop.h"
 
 namespace TBaseUDetail {
 

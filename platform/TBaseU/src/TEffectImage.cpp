@@ -60,10 +60,25 @@ struct Taps {
     uint32_t denominator = 1;
 };
 
+// sums[i] += in[i] x w for `count` bytes.
+TBASEU_ROW_LOOP void AddWeightedRow(uint32_t* __restrict sums, const uint8_t* in, size_t count, uint32_t w) {
+    if (w <= 0xFFFF) {
+        // Products of 16-bit factors, which vector lanes widen cheaply.
+        const auto w16 = static_cast<uint16_t>(w);
+        for (size_t i = 0; i < count; ++i) {
+            sums[i] += static_cast<uint32_t>(static_cast<uint16_t>(in[i]) * w16);
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        sums[i] += w * in[i];
+    }
+}
+
 // One row of `count` output pixels (4 channels) from a row of 4-channel source pixels; `sums` holds
 // count x 4 values.
-void ResampleRow(const uint8_t* source, const Taps& taps, const TRowDivider& divide, int count,
-                 uint32_t* sums, uint8_t* out) {
+TBASEU_ROW_LOOP void ResampleRow(const uint8_t* source, const Taps& taps, const TRowDivider& divide,
+                                 int count, uint32_t* sums, uint8_t* out) {
     for (int i = 0; i < count; ++i) {
         uint32_t* sum = sums + static_cast<size_t>(i) * kChannels;
         sum[0] = sum[1] = sum[2] = sum[3] = 0;
@@ -170,20 +185,8 @@ bool TEffectImage::Resize(TImage* destination, const TImage* source) {
         }
         std::fill(sums.begin(), sums.end(), 0u);
         for (size_t t = down.first[static_cast<size_t>(y)]; t < down.first[static_cast<size_t>(y) + 1]; ++t) {
-            const uint8_t* in = wide.data() + static_cast<size_t>(down.taps[t].index) * acrossRow;
-            const uint32_t w = down.taps[t].weight;
-            if (w <= 0xFFFF) {
-                // Products of 16-bit factors, which vector lanes widen cheaply.
-                const auto w16 = static_cast<uint16_t>(w);
-                uint32_t* __restrict sum = sums.data();
-                for (size_t i = 0; i < acrossRow; ++i) {
-                    sum[i] += static_cast<uint32_t>(static_cast<uint16_t>(in[i]) * w16);
-                }
-                continue;
-            }
-            for (size_t i = 0; i < acrossRow; ++i) {
-                sums[i] += w * in[i];
-            }
+            AddWeightedRow(sums.data(), wide.data() + static_cast<size_t>(down.taps[t].index) * acrossRow,
+                           acrossRow, down.taps[t].weight);
         }
         downDivide.Row(sums.data(), row.data(), acrossRow);
         TBaseUDetail::PackRow(*destination, y, row.data());

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "TBaseU/TRowLoop.h"
+
 // (sum + d / 2) / d, rounded down, for sums of at most 255 x d: what an average of bytes with integer
 // weights that add up to d comes to. Below 8192 the division is a float multiplication, which the
 // compiler can run over a row in vector lanes: x = sum + d / 2 + 1/2 is exact in a float (below 2^23)
@@ -24,7 +26,7 @@ public:
     }
 
     // out[i] = (*this)(sums[i]) for `count` sums.
-    void Row(const uint32_t* sums, uint8_t* out, size_t count) const {
+    TBASEU_ROW_LOOP void Row(const uint32_t* sums, uint8_t* out, size_t count) const {
         if (!m_multiply) {
             for (size_t i = 0; i < count; ++i) {
                 out[i] = static_cast<uint8_t>((sums[i] + m_half) / m_denominator);
