@@ -1305,8 +1305,11 @@ TEST_F(MovieCapturePageTest, AnHdDiscsProjectLoadsUnderTheProgressDialogAndThePa
     std::vector<Os::DriveEntry> drives = {
         Os::DriveEntry(u'E', Os::Utf8ToUtf16(root), Os::DriveEntry::Kind::Optical, u"/dev/sr0")};
     Os::SetTestDriveTable(&drives);
+    // The page's list follows the new project on the page's own loop, once the core has made it (the
+    // model itself is the core's to change meanwhile).
     projects.NewProjectEmpty();
-    ASSERT_TRUE(PumpUntil([&] { return SelectedCuts() == 0; }));
+    ASSERT_TRUE(PumpUntil([&] { return List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 0; }));
+    EXPECT_EQ(SelectedCuts(), 0u);
     using Page = RlqUxMovieCapturePanel;
 
     // The drive choice cancelled: nothing happens.

@@ -127,7 +127,7 @@ void SendBody(int fd, const std::string& body, long rate, bool loop, long long l
 }
 
 // Plays the child's stream until its body runs out (not looping) or the client goes, then sends the
-// child's notices.
+// child's notices, before the stream's end: a client that has read the whole stream finds them sent.
 void PlayStream(int fd, const FakeMediaServer::Child& child) {
     if (child.play != 200) {
         const std::string answer = "HTTP/1.1 " + std::to_string(child.play) +
@@ -140,8 +140,8 @@ void PlayStream(int fd, const FakeMediaServer::Child& child) {
     if (Send(fd, head.data(), head.size())) {
         SendBody(fd, body, child.rate, child.loop, -1);
     }
-    shutdown(fd, SHUT_RDWR);
     PostNotices(child.notices);
+    shutdown(fd, SHUT_RDWR);
 }
 
 // The value of the request's header `name` (matched without regard to case), or nothing.
