@@ -21,21 +21,34 @@ build() {
   CCACHE_DISABLE=1 cmake --build "$1" -j "$(((jobs + 1) / 2))"
 }
 
+# The same at the lowest priority: processor time that other work leaves idle.
+build_at_lowest_priority() {
+  renice -n 19 -p "$BASHPID" >/dev/null
+  build "$1"
+}
+
 stage install scripts/install-deps.sh
 
 stage configure cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON
+  -DVELMORA_SANITIZE=ON -DVELMORA_FUZZ=ON -DVELMORA_WERROR=ON -DVELMORA_BENCHMARKS=OFF
 # Libraries call one way: every include reaches only what the target links, no cycle, no test with
 # two copies of a library (the check shows first that it finds each of these).
 stage check-deps scripts/check-deps.py "$build_dir" --self-test
 stage build build "$build_dir"
+
+# The optimised build compiles at the lowest priority beside the sanitizer build's tests and fuzzers,
+# on the processor time they leave: the tests wait on timers, devices that play in real time and their
+# own child processes for about a fifth of their time.
+stage release-configure cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DVELMORA_TESTS=ON -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
+stage_background release-build build_at_lowest_priority "$release_dir"
+
 stage ctest ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
 stage fuzzers scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"
 
-# The optimised build is the one ./run.sh makes, here with the tests and the tour checks as well.
-stage release-configure cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_TESTS=ON -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
-stage release-build build "$release_dir"
-stage release-ctest ctest --test-dir "$release_dir" -j "$jobs" --output-on-failure --timeout 120
+# The optimised build is the one ./run.sh makes, here with the tests and the tour checks as well. Its
+# tests run one more at a time than there are processors, for the same waits.
+stage_join release-build
+stage release-ctest ctest --test-dir "$release_dir" -j "$((jobs + 1))" --output-on-failure --timeout 120

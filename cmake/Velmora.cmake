@@ -154,11 +154,12 @@ function(velmora_test_headers target)
 endfunction()
 
 # velmora_test_options(TARGET): in an optimised build the deliverables' code is optimised as ./run.sh
-# runs it, while a test's own code is compiled at -O1: it checks, and -O3 made its compile 60 % slower.
+# runs it, while a test's own code is not optimised: it checks, and GCC took 60 % longer over the test
+# files at -O3 than at -O1, and 64 % longer at -O1 than at -O0 (895 against 544 CPU seconds).
 # GCC's -Wshadow also counts a lambda's parameter that shadows a local of the test body; clang's, which
 # the sanitizer build applies to the tests with warnings as errors, does not.
 function(velmora_test_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O0>)
   # SDL2's flags define _REENTRANT for some tests; every test defines it, so that one precompiled
   # header serves them all (GCC refuses a header built under other definitions). glibc ignores it.
   target_compile_definitions(${target} PRIVATE _REENTRANT)
