@@ -25,17 +25,23 @@ function(velmora_discover_tests target)
   set(ctest_file ${base}_shards_tests.cmake)
   set(map ${base}_shards.json)
   list(JOIN A_OWN_PROCESS ";" own_process)
+  # The entries that report a shard's recorded results run the built test-shard-entry (the executable
+  # is built after it); an executable is listed once both exist.
+  add_dependencies(${target} test-shard-entry)
+  set(entry $<TARGET_FILE:test-shard-entry>)
   string(CONCAT content
-    "if(EXISTS [==[$<TARGET_FILE:${target}>]==])\n"
+    "if(EXISTS [==[$<TARGET_FILE:${target}>]==] AND EXISTS [==[${entry}]==])\n"
     "  if(NOT EXISTS [==[${ctest_file}]==] OR\n"
     "     NOT [==[${ctest_file}]==] IS_NEWER_THAN [==[$<TARGET_FILE:${target}>]==] OR\n"
     "     NOT [==[${ctest_file}]==] IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\" OR\n"
-    "     NOT [==[${ctest_file}]==] IS_NEWER_THAN [==[${VELMORA_TEST_SHARD_SCRIPT}]==])\n"
+    "     NOT [==[${ctest_file}]==] IS_NEWER_THAN [==[${VELMORA_TEST_SHARD_SCRIPT}]==] OR\n"
+    "     NOT [==[${ctest_file}]==] IS_NEWER_THAN [==[${entry}]==])\n"
     "    execute_process(COMMAND [==[${Python3_EXECUTABLE}]==] [==[${VELMORA_TEST_SHARD_SCRIPT}]==] discover\n"
     "      --exe [==[$<TARGET_FILE:${target}>]==] --workdir [==[${CMAKE_CURRENT_BINARY_DIR}]==]\n"
     "      --ctest-file [==[${ctest_file}]==] --map [==[${map}]==] --list-var ${target}_TESTS\n"
     "      --label [==[${A_LABEL}]==] --shard-size ${VELMORA_TEST_SHARD_SIZE}\n"
     "      --own-process [==[${own_process}]==] --python [==[${VELMORA_TEST_PYTHON}]==]\n"
+    "      --entry [==[${entry}]==]\n"
     "      RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)\n"
     "    if(NOT result EQUAL 0)\n"
     "      message(FATAL_ERROR \"\${output}\")\n"

@@ -11,16 +11,17 @@
 
 A shard's first entry records each test's result and output in a folder of its own ctest run (the
 parent ctest's process id and start time, and the executable's time stamp), so a later run never reads
-them. An entry that finds no result of its run there (run alone, `ctest -R`, `--rerun-failed`) runs
-its own test in a process of its own, as every test of an OWN_PROCESS suite always does. A test that
+them. The other entries run test-shard-entry (test-shard-entry.cpp), which prints the result recorded
+for its test without starting Python; when it finds no result of its run there (run alone, `ctest -R`,
+`--rerun-failed`), it executes `test-shard.py MAP TEST`, which runs the test in a process of its own,
+as every test of an OWN_PROCESS suite always does. A test that
 crashes the shared process, or hangs in it past the per-test limit, is recorded as that test's failure
 with its output, and the rest of the shard runs again in a new process without it. A process that
 fails at exit with every test passed (a leak report) cannot say whose fault it is: its tests then run
 again one process each.
 """
 
-# Only what every entry needs is imported here: most entries only report what their shard's first
-# entry recorded, and start-up is what they cost.
+# Only what every entry needs is imported here: start-up is much of what an entry costs.
 import json
 import os
 import sys
@@ -101,6 +102,7 @@ def discover(args):
             shard_of[gtest] = index
     ctest_name = {gtest: name for name, gtest, _ in tests}
     limit = args.test_timeout
+    root = results_root(args.map)
 
     script = []
     listed = []
@@ -108,6 +110,11 @@ def discover(args):
         guarded = cmake_bracket(name, 1)
         if gtest in shard_of:
             command = [args.python, "-S", os.path.abspath(__file__), args.map, gtest]
+            shard = shards[shard_of[gtest]]
+            if shard[0] != gtest:
+                # It reports what the shard's first entry recorded, or runs this launcher.
+                command = [args.entry, root, result_file(shard_of[gtest], shard.index(gtest)),
+                           args.exe, gtest, "--"] + command
         else:
             # A test that keeps a process of its own runs as gtest_discover_tests runs it.
             command = [args.exe, "--gtest_filter=" + gtest, "--gtest_also_run_disabled_tests"]
@@ -138,8 +145,8 @@ def discover(args):
 
 def write_atomically(path, content):
     temporary = "%s.%d.tmp" % (path, os.getpid())
-    with open(temporary, "w", encoding="utf-8") as out:
-        out.write(content)
+    with open(temporary, "wb") as out:
+        out.write(content.encode("utf-8") if isinstance(content, str) else content)
     os.replace(temporary, path)
 
 
@@ -161,6 +168,17 @@ def run_key():
 
 def results_root(map_path):
     return map_path + ".results"
+
+
+def result_file(shard_index, position):
+    """The record of the test at POSITION of shard SHARD_INDEX, within its run's folder."""
+    return "shard-%d/%d.result" % (shard_index, position)
+
+
+def encode_result(stamp, gtest, code, output):
+    """The record that test-shard-entry reads: the executable's time stamp, the test's name and its
+    exit code (negative: killed by that signal) on a line each, then its output as printed."""
+    return ("%s\n%s\n%d\n%s" % (stamp, gtest, code, output)).encode("utf-8")
 
 
 def remove_results_of_ended_runs(root, own_key):
@@ -339,7 +357,7 @@ def run_shard(description, shard, limit, log):
 
 
 def report(code, output):
-    sys.stdout.write(output)
+    sys.stdout.buffer.write(output.encode("utf-8"))
     sys.stdout.flush()
     if code < 0:
         # A crash of its own process is reported as ctest reports one.
@@ -364,21 +382,16 @@ def run_entry(map_path, gtest):
     if shard is None:
         exec_alone(description, gtest)
     limit = int(os.environ.get("VELMORA_TEST_TIMEOUT", description["test_timeout"]))
+    if shard[0] != gtest:
+        # test-shard-entry found no result of this run recorded for it.
+        exec_alone(description, gtest)
+
     key = run_key()
     root = results_root(map_path)
     stamp = str(os.stat(description["exe"]).st_mtime_ns)
-    folder = os.path.join(root, key, "shard-%d" % description["shards"].index(shard))
-    own_file = os.path.join(folder, "%d.json" % shard.index(gtest))
-
-    if shard[0] != gtest:
-        try:
-            with open(own_file, encoding="utf-8") as source:
-                recorded = json.load(source)
-            if recorded["exe"] == stamp and recorded["test"] == gtest:
-                report(recorded["code"], recorded["output"])
-        except (OSError, ValueError, KeyError):
-            pass
-        exec_alone(description, gtest)
+    shard_index = description["shards"].index(shard)
+    run_folder = os.path.join(root, key)
+    folder = os.path.dirname(os.path.join(run_folder, result_file(shard_index, 0)))
 
     remove_results_of_ended_runs(root, key)
     os.makedirs(folder, exist_ok=True)
@@ -386,8 +399,8 @@ def run_entry(map_path, gtest):
         recorded = run_shard(description, shard, limit, log)
     for index, test in enumerate(shard):
         code, output = recorded[test]
-        write_atomically(os.path.join(folder, "%d.json" % index),
-                         json.dumps({"exe": stamp, "test": test, "code": code, "output": output}))
+        write_atomically(os.path.join(run_folder, result_file(shard_index, index)),
+                         encode_result(stamp, test, code, output))
     report(*recorded[gtest])
 
 
@@ -405,6 +418,7 @@ def main():
     parser.add_argument("--list-var", required=True)
     parser.add_argument("--label", default="")
     parser.add_argument("--python", default=sys.executable)
+    parser.add_argument("--entry", required=True, help="test-shard-entry, built")
     parser.add_argument("--shard-size", type=int, default=20)
     parser.add_argument("--own-process", default="")
     parser.add_argument("--test-timeout", type=int, default=DEFAULT_TEST_TIMEOUT)

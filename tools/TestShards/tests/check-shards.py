@@ -5,13 +5,18 @@
   their own output, a test that hangs in one is stopped and reported, and the rest of each shard
   passes (the test after the crash runs in a new process);
 - a test run alone (`ctest -R`) runs in a process of its own, and reports as before;
-- an own-process suite's test never shares its process.
+- an own-process suite's test never shares its process;
+- test-shard-entry prints a recorded result of its own ctest run and exits as the test did (a crash
+  as the same signal), and runs the launcher instead when the record is missing, of another run, of
+  another build of the executable, of another test or unreadable.
 
-  check-shards.py --launcher test-shard.py --exe ShardFixture --work DIR --cmake-modules DIR
+  check-shards.py --launcher test-shard.py --entry test-shard-entry --exe ShardFixture --work DIR
+      --cmake-modules DIR
 """
 
 import argparse
 import os
+import signal
 import shutil
 import subprocess
 import sys
@@ -51,9 +56,55 @@ def listed(work):
             if line.strip().startswith("Test") and ": " in line]
 
 
+def process_start_time(pid):
+    with open("/proc/%d/stat" % pid, "rb") as stat:
+        return int(stat.read().rsplit(b")", 1)[1].split()[19])
+
+
+def check_entry(entry, exe, work):
+    """Runs ENTRY as a shard's ctest entry would be, its parent (this process) standing for ctest:
+    what it reports of each record, and when it runs the launcher (here a command that says so)."""
+    root = os.path.join(work, "results")
+    own_run = os.path.join(root, "%d-%d" % (os.getpid(), process_start_time(os.getpid())))
+    stamp = str(os.stat(exe).st_mtime_ns)
+    test = "Suite.Test"
+    launcher = [sys.executable, "-c", "import sys; sys.stdout.write('launcher ran'); sys.exit(7)"]
+    output = b"[ RUN      ] Suite.Test\n\xff not text\nno newline at the end"
+
+    def record(code, name=test, build=stamp, printed=output):
+        return b"%s\n%s\n%s\n%s" % (build.encode(), name.encode(), code, printed)
+
+    ran = (7, b"launcher ran")
+    # (what, run folder, record, (exit code, output))
+    cases = [
+        ("a recorded pass", own_run, record(b"0"), (0, output)),
+        ("a recorded failure", own_run, record(b"1"), (1, output)),
+        ("a recorded crash", own_run, record(b"-6"), (-signal.SIGABRT, output)),
+        ("a record with no output", own_run, record(b"0", printed=b""), (0, b"")),
+        ("no record", None, None, ran),
+        ("a record of another run", os.path.join(root, "1-1"), record(b"0"), ran),
+        ("a record of another build", own_run, record(b"0", build="1"), ran),
+        ("a record of another test", own_run, record(b"0", name="Suite.Other"), ran),
+        ("a truncated record", own_run, b"%s\n%s" % (stamp.encode(), test.encode()), ran),
+        ("a record with no exit code", own_run, record(b"x"), ran),
+    ]
+    for what, folder, content, (expected_code, expected_output) in cases:
+        shutil.rmtree(root, ignore_errors=True)
+        if folder is not None:
+            os.makedirs(os.path.join(folder, "shard-2"))
+            with open(os.path.join(folder, "shard-2", "5.result"), "wb") as out:
+                out.write(content)
+        result = subprocess.run([entry, root, "shard-2/5.result", exe, test, "--", *launcher],
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        check(result.returncode == expected_code and result.stdout == expected_output,
+              "test-shard-entry, %s: exit %d with %r (stderr %r)"
+              % (what, result.returncode, result.stdout, result.stderr))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--launcher", required=True)
+    parser.add_argument("--entry", required=True)
     parser.add_argument("--exe", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--cmake-modules", required=True)
@@ -63,6 +114,8 @@ def main():
     sharded = os.path.join(args.work, "sharded")
     os.makedirs(reference)
     os.makedirs(sharded)
+
+    check_entry(args.entry, args.exe, os.path.join(args.work, "entry"))
 
     # What CMake's own discovery lists.
     subprocess.run(["cmake", "-DTEST_EXECUTABLE=" + args.exe, "-DTEST_WORKING_DIR=" + reference,
@@ -75,7 +128,8 @@ def main():
     subprocess.run([sys.executable, args.launcher, "discover", "--exe", args.exe, "--workdir", sharded,
                     "--ctest-file", os.path.join(sharded, "tests.cmake"),
                     "--map", os.path.join(sharded, "shards.json"), "--list-var", "T",
-                    "--label", "ShardFixture", "--shard-size", "4", "--own-process", "ShardFixtureOwn"],
+                    "--label", "ShardFixture", "--shard-size", "4", "--own-process", "ShardFixtureOwn",
+                    "--entry", args.entry],
                    check=True)
     with open(os.path.join(sharded, "CTestTestfile.cmake"), "w") as out:
         out.write("include(tests.cmake)\n")
