@@ -16,8 +16,11 @@ report() {
   local work=$1
   local clone="$work/clone" stages="$work/stages.txt" log="$work/test.log"
   printf '\n== stages (seconds)\n%-22s %9s %9s %6s\n' stage wall cpu exit
-  awk '{ printf "%-22s %9s %9s %6s\n", $1, $2, $3, $4; wall += $2; cpu += $3 }
-       END { printf "%-22s %9.1f %9.1f\n", "total", wall, cpu }' "$stages"
+  # The run's own wall time when it was recorded: the optimised build runs beside other stages.
+  local whole=""
+  [ -f "$work/wall.txt" ] && whole=$(cat "$work/wall.txt")
+  awk -v whole="$whole" '{ printf "%-22s %9s %9s %6s\n", $1, $2, $3, $4; wall += $2; cpu += $3 }
+       END { if (whole != "") wall = whole; printf "%-22s %9.1f %9.1f\n", "total", wall, cpu }' "$stages"
 
   # .ninja_log: start and end milliseconds, then the output; the last line of an output counts.
   printf '\n== ten slowest compile units (seconds)\n'
@@ -52,12 +55,14 @@ git -C "$clone" checkout -q "$(git -C "$top" rev-parse "$rev")"
 : >"$work/stages.txt"
 echo "ci-profile: $(git -C "$clone" log -1 --format='%h %s') on $(nproc) processors; log in $work/test.log"
 status=0
+started=$(date +%s.%N)
 (
   cd "$clone"
   # A fresh machine has no compiler cache: nothing of an earlier build may be reused.
   export CCACHE_DISABLE=1 VELMORA_STAGE_LOG="$work/stages.txt"
   ./test.sh
 ) >"$work/test.log" 2>&1 || status=$?
+awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f\n", b - a }' >"$work/wall.txt"
 
 report "$work"
 echo

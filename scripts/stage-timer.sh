@@ -4,6 +4,7 @@
 # one line per stage: name, wall seconds, CPU seconds, exit status.
 
 _stage_lines=()
+_stage_run_started=$(date +%s.%N)
 
 # The user and system seconds of the script's finished children, from bash's `times`, into
 # _stage_cpu. `times` must run in this shell: a subshell starts its children's count from zero.
@@ -109,6 +110,10 @@ _stage_summary() {
   [ ${#_stage_lines[@]} -gt 0 ] || return $status
   printf '\n== where the time went (seconds)\n%-22s %9s %9s %6s\n' stage wall cpu exit
   printf '%s\n' "${_stage_lines[@]}"
+  # The whole run: a stage that ran beside others counts once in its wall time.
+  _stage_child_cpu
+  printf '%-22s %9s %9s %6s\n' "whole run" \
+    "$(awk -v a="$_stage_run_started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')" "$_stage_cpu" "$status"
   return $status
 }
 trap _stage_summary EXIT
