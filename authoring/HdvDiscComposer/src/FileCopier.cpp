@@ -151,10 +151,12 @@ bool FileCopier::convert(BurnDiscClipInfo& clip, const LString& path) {
     const bool succeeded = id != -1;
     LFILE_LOG(u"\t####    %7s ConvertAsync called =           %10u ms   ####\n", succeeded ? u"succeed" : u"failed",
               elapsedMs(start));
+    // An abort asked while the conversion ran leaves no file, also when the conversion ended before
+    // the cancel reached it: the converted file goes with the duplicate's items.
+    if (m_job.IsAbortRequested()) {
+        return false;
+    }
     if (!succeeded) {
-        if (m_job.IsAbortRequested()) {
-            return false;
-        }
         const int32_t error = m_convertError;
         LFILE_LOG(u"HdvDiscComposer::FileCopier:: ConvertAsync error %d", error);
         m_job.Fail(error);

@@ -649,6 +649,10 @@ class CopierConversionTest : public ClipTest {
 protected:
     void SetUp() override {
         ClipTest::SetUp();
+        // The conversion writes into the session's work folder. The process keeps its folders from
+        // test to test, while each test starts with the environment's files as they were before the
+        // suite's first test: the folders are made again, as a new project makes them.
+        LUnique::GetInstance()->CreateAndSetWorkAndCaptureFolder();
         m_folder = ScratchPath("copier-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(m_folder);
         fs::create_directories(m_folder);

@@ -17,9 +17,13 @@ FormatShifterBase::FormatShifterBase(const FormatShifterBase& prototype)
 FormatShifterBase::~FormatShifterBase() = default;
 
 void FormatShifterBase::SetSource(const std::shared_ptr<ILAssetItem>& item, const LMediaFormat& target) {
-    std::lock_guard lock(m_sourceMutex);
-    m_source = item;
-    m_target.reset(target.Clone());
+    {
+        std::lock_guard lock(m_sourceMutex);
+        m_source = item;
+        m_target.reset(target.Clone());
+    }
+    std::lock_guard lock(m_reportMutex);
+    m_endReported = false;
 }
 
 std::shared_ptr<ILAssetItem> FormatShifterBase::GetSource() const {
@@ -45,6 +49,10 @@ TImage* FormatShifterBase::ExtractFrame(const LVideoTime&) {
 
 void FormatShifterBase::Notify(LCommandResult& result) {
     std::lock_guard lock(m_reportMutex);
+    if (m_endReported) {
+        return;
+    }
+    m_endReported = result.GetResult() >= COMMAND_RESULT_COMPLETED;
     setChanged();
     notifyObservers(&result);
 }

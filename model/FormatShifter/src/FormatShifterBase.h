@@ -20,7 +20,10 @@ class LVideoTime;
 // Reports are serialised: Notify and removeObserver take the converter's report lock, so two reports
 // never race for the observable's changed mark, and an observer that removeObserver has returned for
 // is never called again (a synchronous caller can then destroy its observer safely). The lock may be
-// taken again by an observer on the notifying thread.
+// taken again by an observer on the notifying thread. A configured converter reports its end
+// (completed, aborted or failed) once: what it would report after that is dropped, so a task and a
+// converter that both answer a cancel still give the request one end report. SetSource configures
+// it anew.
 class FormatShifterBase : public IFormatShifter {
 public:
     ~FormatShifterBase() override;
@@ -59,7 +62,8 @@ protected:
     // The same for a file that the converter already holds (its copies share the record, so the file
     // goes with the last of them); with `duration` set, the target's duration is that instead of the
     // span's.
-    void RegisterConvertedFile(const LFile& file, LConvertCommandResult& result, const LVideoTime* duration = nullptr);
+    void RegisterConvertedFile(const LFile& file, LConvertCommandResult& result,
+                               const LVideoTime* duration = nullptr);
 
 private:
     std::atomic<int32_t> m_priority{0};
@@ -68,6 +72,7 @@ private:
     std::unique_ptr<LMediaFormat> m_target;
     std::atomic<unsigned long> m_resultInfoId{0};
     std::recursive_mutex m_reportMutex;
+    bool m_endReported = false; // under m_reportMutex
 };
 
 } // namespace Velmora

@@ -45,7 +45,11 @@ void FormatShifterTask::Run() {
             result.SetResult(COMMAND_RESULT_FAILED);
         }
     }
-    ReportFinal(result);
+    LConvertCommandResult aborted(FORMAT_SHIFTER_COMMAND_ID);
+    aborted.SetMediaConvertInfoID(m_conversionId);
+    aborted.SetAssetItemID(result.GetAssetItemID());
+    aborted.SetResult(COMMAND_RESULT_ABORTED);
+    ReportFinal(result, aborted);
     EndRun();
 }
 

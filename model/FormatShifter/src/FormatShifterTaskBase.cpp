@@ -78,23 +78,24 @@ bool FormatShifterTaskBase::BeginRun(LCommandResult& aborted) {
     return false;
 }
 
-bool FormatShifterTaskBase::ReportFinal(LCommandResult& result) {
+bool FormatShifterTaskBase::ReportFinal(LCommandResult& result, LCommandResult& aborted) {
+    bool cancelled = false;
     {
         std::lock_guard lock(m_finalMutex);
-        // Cancelled while it ran: the converter's answer to Abort is the report. A task cancelled
-        // only after its work had finished was not aborted, so it still reports how it ended.
-        if (m_abortDelegated) {
-            return false;
-        }
+        // Cancelled while it ran: it ends ABORTED, whether or not the converter's work stopped in
+        // time, and whether or not the converter has answered the abort itself (then this report is
+        // dropped). A task cancelled only after its work had finished was not aborted, so it still
+        // reports how it ended.
+        cancelled = m_abortDelegated;
         m_finalSent = true;
     }
     if (m_shifter) {
         // The worker lets go of the task only after the report: the item goes now, so that
         // observers who drop it on this report see its converted files go with it.
         m_shifter->ReleaseSource();
-        m_shifter->Notify(result);
+        m_shifter->Notify(cancelled ? aborted : result);
     }
-    return true;
+    return !cancelled;
 }
 
 } // namespace Velmora

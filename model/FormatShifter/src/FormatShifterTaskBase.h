@@ -14,10 +14,11 @@ namespace Velmora {
 class IFormatShifter;
 class LCommandResult;
 
-// Thread-safe: the flags are atomic, and the decision whether a run still sends its final report is
-// made under the task's lock, against Cancel, so a task is reported ended exactly once: by its own
-// final report, or (when cancelled while it runs and before its work has finished) by its
-// converter's answer to Abort.
+// Thread-safe: the flags are atomic, and the decision how a run ends is made under the task's lock,
+// against Cancel. A task cancelled while it runs, before its work has finished, ends ABORTED however
+// its converter's work ended: by the converter's answer to Abort, or else by the task's own aborted
+// report. The converter lets only the first end report through, so the task is reported ended
+// exactly once.
 class FormatShifterTaskBase : public IFormatShifterTask {
 public:
     ~FormatShifterTaskBase() override;
@@ -50,10 +51,10 @@ protected:
     // Marks the task running; false (after reporting `aborted` to the converter's observers) when
     // the task is no longer wanted and so must do nothing.
     bool BeginRun(LCommandResult& aborted);
-    // Sends the final report unless the task was cancelled (and so its converter aborted) while it
-    // ran; true when it was sent. Either final report goes out after the converter has released
-    // its source.
-    bool ReportFinal(LCommandResult& result);
+    // Sends `result` as the final report, or `aborted` (which the caller has made ABORTED) when the
+    // task was cancelled, and so its converter aborted, while it ran; true when `result` was sent.
+    // Either goes out after the converter has released its source.
+    bool ReportFinal(LCommandResult& result, LCommandResult& aborted);
     void EndRun() { m_running.store(false); }
 
 private:
@@ -67,7 +68,7 @@ private:
     // Guards the wanted flag against the final report: taken by Cancel and by ReportFinal.
     std::mutex m_finalMutex;
     bool m_finalSent = false;
-    bool m_abortDelegated = false; // Cancel handed the report over to the converter's Abort
+    bool m_abortDelegated = false; // Cancel aborted the converter: the run ends ABORTED
 };
 
 } // namespace Velmora

@@ -292,13 +292,14 @@ void FormatShifterThread::CancelAll() {
     m_shared->RemoveQueued();
     std::vector<TaskPointer> running;
     {
+        // The entries stay: each worker clears its own when its task ends, and Stop still finds
+        // the task of a worker that does not stop.
         std::lock_guard lock(m_shared->mapLock);
-        for (auto& entry : m_shared->running) {
+        for (const auto& entry : m_shared->running) {
             if (entry.second) {
                 running.push_back(entry.second);
             }
         }
-        m_shared->running.clear();
     }
     // Outside the map lock: the converters' abort reports may call back into the pool.
     for (const TaskPointer& task : running) {

@@ -56,7 +56,9 @@ void MediaExtracterTask::Run() {
         result.SetResult(COMMAND_RESULT_COMPLETED);
         result.SetExtractImage(image);
     }
-    if (!ReportFinal(result) && image) {
+    LExtractCommandResult aborted(FORMAT_SHIFTER_COMMAND_ID);
+    aborted.SetResult(COMMAND_RESULT_ABORTED);
+    if (!ReportFinal(result, aborted) && image) {
         // Aborted meanwhile: nobody is to receive the frame.
         std::lock_guard lock(m_imageMutex);
         m_image.reset();

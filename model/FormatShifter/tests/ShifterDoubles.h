@@ -32,6 +32,8 @@ struct Script {
     std::atomic<bool> succeeds{true};
     std::atomic<bool> blocks{false};             // Execute and ExtractFrame wait for `gate`
     std::atomic<bool> abortOpensGate{true};      // Abort sets `gate`
+    std::atomic<bool> abortReports{true};        // Abort reports ABORTED itself
+    std::function<void()> onPrepare;             // called by Prepare
     std::function<void(ILAssetItem&)> onExecute; // called at the start of Execute and ExtractFrame
     Os::Event gate{Os::EventReset::Manual, false};
     Os::Event started{Os::EventReset::Manual, false};  // set by every Execute and ExtractFrame
@@ -66,7 +68,12 @@ public:
         m_configured = true;
         FormatShifterBase::SetSource(item, target);
     }
-    bool Prepare() override { return m_script->prepares.load(); }
+    bool Prepare() override {
+        if (m_script->onPrepare) {
+            m_script->onPrepare();
+        }
+        return m_script->prepares.load();
+    }
     bool Execute(LConvertCommandResult& result) override {
         work();
         if (!m_script->succeeds.load()) {
@@ -86,14 +93,15 @@ public:
         return image;
     }
     bool Finish() override { return true; }
-    // Reports ABORTED once, as the picture converter does.
+    // Reports ABORTED once, as the picture converter does (unless the script says otherwise, as a
+    // render that has already ended does not).
     void Abort() override {
         ++m_script->aborts;
         m_script->aborted.Set();
         if (m_script->abortOpensGate.load()) {
             m_script->gate.Set();
         }
-        if (!m_abortReported.exchange(true)) {
+        if (m_script->abortReports.load() && !m_abortReported.exchange(true)) {
             LConvertCommandResult aborted(FORMAT_SHIFTER_COMMAND_ID);
             aborted.SetResult(COMMAND_RESULT_ABORTED);
             Notify(aborted);

@@ -189,6 +189,88 @@ TEST_F(TaskPoolTest, ATaskCancelledWhileItRunsIsReportedByItsConverterOnly) {
     EXPECT_TRUE(task->IsFinished());
 }
 
+// Cancelled while it runs, its converter's work may still end as it would have (a render that was
+// already past its last picture) without an answer of the converter's own: the task still ends
+// aborted, once, and a late answer of the converter is not a second end.
+TEST_F(TaskPoolTest, ATaskCancelledWhileItRunsEndsAbortedOnceHoweverItsWorkEnds) {
+    struct Case {
+        const char* name;
+        bool inPrepare; // the cancel lands in Prepare rather than in Execute
+        bool prepares;
+        bool succeeds;
+        bool abortReports;
+    };
+    const Case cases[] = {
+        {"prepare, then completes", true, true, true, false},
+        {"prepare, which fails", true, false, true, false},
+        {"execute, which completes", false, true, true, false},
+        {"execute, which fails", false, true, false, false},
+        {"execute, converter answers", false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script = std::make_shared<Script>();
+        script->prepares = c.prepares;
+        script->succeeds = c.succeeds;
+        script->abortReports = c.abortReports;
+        RecordingObserver observer;
+        std::shared_ptr<IFormatShifterTask> task = Conversion(1, false, observer);
+        const auto cancel = [&task] { task->Cancel(); };
+        if (c.inPrepare) {
+            script->onPrepare = cancel;
+        } else {
+            script->onExecute = [&cancel](ILAssetItem&) { cancel(); };
+        }
+        task->Run();
+        ASSERT_EQ(1u, observer.Ends().size());
+        EXPECT_EQ(COMMAND_RESULT_ABORTED, observer.Ends()[0].result);
+        EXPECT_EQ(0, observer.Ends()[0].error);
+        if (!c.abortReports) {
+            EXPECT_EQ(1u, observer.Ends()[0].conversionId); // the task's own report
+        }
+        EXPECT_EQ(1, script->aborts.load());
+        EXPECT_FALSE(task->IsRunning());
+        // The converter answering only now, after the task's end, is dropped.
+        std::static_pointer_cast<FormatShifterTask>(task)->GetShifter()->Abort();
+        EXPECT_EQ(1u, observer.Ends().size());
+    }
+}
+
+// The pool's cancel reaches every task that a worker has taken, whether it waits for a processor slot
+// or runs; each ends aborted once, and cancelling again aborts nothing twice.
+TEST_F(TaskPoolTest, CancelAllEndsTakenAndRunningTasksAbortedOnce) {
+    SetProcessorSlotCountForTesting(1);
+    struct BudgetBack {
+        ~BudgetBack() { SetProcessorSlotCountForTesting(0); }
+    } budgetBack;
+    script->exclusiveMask = 0;
+    script->blocks = true;
+    script->abortOpensGate = false;
+    script->abortReports = false;
+    RecordingObserver first;
+    RecordingObserver second;
+    {
+        FormatShifterThread pool(2);
+        pool.AddTask(Conversion(1, false, first));
+        pool.AddTask(Conversion(2, false, second));
+        pool.Start();
+        ASSERT_EQ(Os::WaitStatus::Signalled, script->started.Wait(kWaitMs));
+        // The other worker has taken the second task and waits for the only slot.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        pool.CancelAll();
+        pool.CancelAll();
+        EXPECT_EQ(1, script->aborts.load());
+        script->gate.Set();
+        ASSERT_TRUE(first.WaitForEnd());
+        ASSERT_TRUE(second.WaitForEnd());
+    }
+    for (RecordingObserver* observer : {&first, &second}) {
+        ASSERT_EQ(1u, observer->Ends().size());
+        EXPECT_EQ(COMMAND_RESULT_ABORTED, observer->Ends()[0].result);
+    }
+    EXPECT_EQ(std::vector<unsigned long>({1}), script->Runs());
+}
+
 TEST_F(TaskPoolTest, ExclusiveTasksNeverRunTogetherOthersDo) {
     for (const uint32_t mask : {3u, 0u}) {
         SCOPED_TRACE(mask);
