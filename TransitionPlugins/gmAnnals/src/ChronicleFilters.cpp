@@ -4,6 +4,7 @@
 #include "TransitionFramework/PictureConversion.h"
 
 #include "TBaseU/TImage.h"
+#include "TBaseU/TRowLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -254,7 +255,8 @@ void GrainGenerator::Fill(int8_t* out, size_t count) {
     }
 }
 
-void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGenerator& grain) {
+TBASEU_ROW_LOOP void TintOldPhoto(TImage* picture, double contrast, double brightness,
+                                  GrainGenerator& grain) {
     if (picture == nullptr || !picture->IsValid()) {
         return;
     }
@@ -276,8 +278,8 @@ void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGene
             const uint8_t blue = pixel[0];
             const uint8_t green = pixel[1];
             const uint8_t red = pixel[2];
-            const int mx = std::max({blue, green, red});
-            const int mn = std::min({blue, green, red});
+            const int mx = blue > green ? (blue > red ? blue : red) : (green > red ? green : red);
+            const int mn = blue < green ? (blue < red ? blue : red) : (green < red ? green : red);
             // The entry in a register: the stores into the picture cannot change it.
             uint32_t tinted = 0;
             std::memcpy(&tinted, table.At(mx + mn, *next++), sizeof tinted);
@@ -339,7 +341,7 @@ void SoftEdge(TImage* picture, int width) {
     }
 }
 
-void Blur3x3(TImage* picture) {
+TBASEU_ROW_LOOP void Blur3x3(TImage* picture) {
     if (picture == nullptr || !picture->IsValid()) {
         return;
     }
@@ -353,7 +355,7 @@ void Blur3x3(TImage* picture) {
     // Sums of three neighbours across a row, for the rows above, at and below the one written; a row's
     // sums are taken before the row itself is overwritten.
     std::vector<uint16_t> sums(3 * rowBytes);
-    auto across = [&](int y, uint16_t* out) {
+    auto across = [&](int y, uint16_t* out) TBASEU_ROW_LOOP {
         const uint8_t* line = picture->GetLine(y);
         // The first and the last pixel count themselves for the missing neighbour; the bytes between
         // add the same byte of the pixels left and right.

@@ -1,6 +1,8 @@
 // The page panel base and the spin lock guard.
 #include "ReelcraftPages/RlqUxMainPanel.h"
 
+#include "ReelcraftPages/AssetItemObserver.h"
+
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 #include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
@@ -164,6 +166,10 @@ bool RlqUxMainPanel::EnterPanel() {
         main->PostMessage(Reelcraft::WM_UPDATE_RESIZE_BOX, 1, 1);
     }
     return created;
+}
+
+void RlqUxMainPanel::ReleasePendingPictures(PendingObserverSet& pending) {
+    pending.ReleaseAll(m_window && m_window->m_hWnd ? m_window->m_hWnd : HWND{});
 }
 
 bool RlqUxMainPanel::DestroyPanelWindow() {

@@ -82,7 +82,7 @@ RlqUxMovieCapturePanel::~RlqUxMovieCapturePanel() {
     if (m_analogMonitor && m_analogMonitor->m_hWnd) {
         m_analogMonitor->DestroyWindow();
     }
-    m_pending.ReleaseAll();
+    ReleasePendingPictures(m_pending);
 }
 
 void RlqUxMovieCapturePanel::GetClassNames(std::vector<CString>& names) {
@@ -411,7 +411,7 @@ bool RlqUxMovieCapturePanel::LeavePage() {
         facade->GetStyleKeeper().RemoveObserver(this);
         m_observing = false;
     }
-    m_pending.ReleaseAll();
+    ReleasePendingPictures(m_pending);
     if (CUxItemListView* chapters = ChapterList(); chapters && GetStageCustom()) {
         GetStageCustom()->chapterListScroll = chapters->GetViewofMap().TopLeft();
     }

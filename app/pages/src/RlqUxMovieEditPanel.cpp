@@ -142,7 +142,7 @@ constexpr FolderModeRow kFolderModes[] = {
 RlqUxMovieEditPanel::RlqUxMovieEditPanel() = default;
 
 RlqUxMovieEditPanel::~RlqUxMovieEditPanel() {
-    m_pending.ReleaseAll();
+    ReleasePendingPictures(m_pending);
     if (m_monitor && m_monitor->m_hWnd) {
         m_monitor->DestroyWindow();
     }
@@ -359,7 +359,7 @@ bool RlqUxMovieEditPanel::LeavePage() {
             module->ReleaseWindow();
         }
     }
-    m_pending.ReleaseAll();
+    ReleasePendingPictures(m_pending);
     if (m_monitor) {
         if (m_monitor->m_hWnd) {
             m_monitor->DestroyWindow();

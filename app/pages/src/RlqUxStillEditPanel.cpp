@@ -123,7 +123,7 @@ int32_t RotationCode(int32_t rotation) {
 RlqUxStillEditPanel::RlqUxStillEditPanel() = default;
 
 RlqUxStillEditPanel::~RlqUxStillEditPanel() {
-    m_pending.ReleaseAll();
+    ReleasePendingPictures(m_pending);
 }
 
 void RlqUxStillEditPanel::GetClassNames(std::vector<CString>& names) {
@@ -257,7 +257,7 @@ bool RlqUxStillEditPanel::LeavePage() {
             // Never observed.
         }
     }
-    m_pending.ReleaseAll();
+    ReleasePendingPictures(m_pending);
     return DestroyPanelWindow();
 }
 

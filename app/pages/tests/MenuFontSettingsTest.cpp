@@ -82,7 +82,7 @@ protected:
         ASSERT_TRUE(m_parent.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 40, 40, 800, 600,
                                       HWND(), HMENU()));
         const std::string themes = TestSupport::MakeScratchFolder("menu-font-themes");
-        ThemeFixtures::WriteThemes(themes);
+        ThemeFixtures::InstallThemes(themes);
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
                                     "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(themes));
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);

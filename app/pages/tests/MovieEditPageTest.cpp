@@ -31,11 +31,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Velmora {
@@ -319,6 +321,26 @@ TEST_F(MovieEditPageTest, TheFolderCountSwitchesTheTenItemsAndAFolderWithChapter
     EXPECT_EQ(Clips().GetMovieFolderCount(), 16);
     EXPECT_EQ(folders->GetElementCount(), 16);
     EXPECT_FALSE(Enabled(RlqUxMovieEditPanel::ID_NEW_FOLDER));
+}
+
+// A chapter's picture is posted to the page's window with a reference of its own; one still in the
+// queue when the page is left goes with the window, and its observer and picture with it (the leak
+// checker of the sanitizer build finds them otherwise).
+TEST_F(MovieEditPageTest, PicturesPostedButNotTakenGoWithThePagesWindow) {
+    AddChapters(2);
+    Enter();
+    HWND window = m_page->GetPanelWindow()->m_hWnd;
+    m_page->RefreshChapterList();
+    MSG posted{};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!PeekMessageW(&posted, window, Reelcraft::WM_THUMBNAIL_READY, Reelcraft::WM_THUMBNAIL_READY,
+                         PM_NOREMOVE) &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(posted.message, Reelcraft::WM_THUMBNAIL_READY);
+    m_stage->GetSceneChanger()->ChangeScene(u"Other");
+    EXPECT_FALSE(m_page->HasPanelWindow());
 }
 
 TEST_F(MovieEditPageTest, ChaptersMoveCombineAndDivideAndTheMenusGreyWhatCannotBeDone) {

@@ -154,7 +154,8 @@ inline void ReleaseCore(ILDiscFlowKeeper* facade) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!facade->CanFinish() && std::chrono::steady_clock::now() < until) {
         UiTestSession::Pump();
-        std::this_thread::yield();
+        // Asleep until a message comes or a few milliseconds pass: the core's threads end meanwhile.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
     }
     facade->Release();
 }

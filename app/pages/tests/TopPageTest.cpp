@@ -135,7 +135,7 @@ protected:
         SetTopPageProcessorFacts(3, 3000, false);
         // The fixture themes as the installed ones.
         const std::string themes = m_folder + "/themes";
-        ThemeFixtures::WriteThemes(themes);
+        ThemeFixtures::InstallThemes(themes);
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
                                     "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(themes));
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);

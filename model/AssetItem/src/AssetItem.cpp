@@ -17,6 +17,7 @@
 #include "TBaseU/TAutoLock.h"
 #include "Utility/LVideoTime.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace Velmora {
@@ -273,6 +274,15 @@ void AssetItem::SetFormat(const LMediaFormat& format) {
 LString AssetItem::PathCopy() {
     TAutoLock lock(&m_lock);
     return m_file.GetPathName();
+}
+
+bool AssetItem::HasPath(const LString& path) {
+    TAutoLock lock(&m_lock);
+    // Compared from the end: the catalogue asks this of every item, and the paths of one folder
+    // differ only towards their end.
+    const std::u16string& mine = m_file.GetPathName().Text();
+    const std::u16string& other = path.Text();
+    return mine.size() == other.size() && std::equal(mine.rbegin(), mine.rend(), other.rbegin());
 }
 
 std::shared_ptr<ILAssetItemInfo> AssetItem::FindSourceRecord(const LString& path) {

@@ -50,6 +50,8 @@ public:
 
     // A copy of the file's path, taken under the lock.
     LString PathCopy();
+    // Whether the item's file is `path`, compared under the lock (no copy).
+    bool HasPath(const LString& path);
     // The first record marked as source whose file is `path`, under this item's lock; empty when none.
     // (A record of an earlier file keeps its mark after AdoptInfo, but describes another file.)
     std::shared_ptr<ILAssetItemInfo> FindSourceRecord(const LString& path);

@@ -156,7 +156,7 @@ std::shared_ptr<ILAssetItemInfo> AssetItemManager::FindSourceRecord(std::type_in
     for (const Listed& listed : m_listed) {
         // An item without records has no source record to give: it is passed without its lock.
         if (listed.item == nullptr || listed.kind != kind || !listed.item->HoldsRecords() ||
-            listed.item->PathCopy() != path) {
+            !listed.item->HasPath(path)) {
             continue;
         }
         if (std::shared_ptr<ILAssetItemInfo> source = listed.item->FindSourceRecord(path)) {

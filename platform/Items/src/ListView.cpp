@@ -4,6 +4,7 @@
 
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageGenerator.h"
+#include "TBaseU/TRowLoop.h"
 #include "UiRuntime/Input.h"
 #include "os/FileBytes.h"
 
@@ -25,7 +26,7 @@ private:
 };
 
 // `source` scaled to `size` by averaging the source pixels each target pixel covers.
-std::unique_ptr<CRDib> ScaleListPicture(const CRDib& source, CSize size) {
+TBASEU_ROW_LOOP std::unique_ptr<CRDib> ScaleListPicture(const CRDib& source, CSize size) {
     auto scaled = std::make_unique<CRDib>();
     if (size.cx <= 0 || size.cy <= 0 || !scaled->Create(size.cx, size.cy)) {
         return nullptr;
@@ -57,6 +58,24 @@ std::unique_ptr<CRDib> ScaleListPicture(const CRDib& source, CSize size) {
         }
     }
     return scaled;
+}
+
+// The rows of a DIB of `bytes` (3 or 4) a pixel, `stride` apart and bottom-up or not, into `picture`
+// (of the DIB's size) as opaque BGRA.
+TBASEU_ROW_LOOP void CopyOpaqueRows(const uint8_t* in, size_t stride, int bytes, bool bottomUp,
+                                    CRDib& picture) {
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = in + stride * static_cast<size_t>(bottomUp ? height - 1 - y : y);
+        uint8_t* out = picture.GetBits() + static_cast<size_t>(y) * picture.GetStride();
+        for (int x = 0; x < width; ++x) {
+            out[x * 4 + 0] = row[x * bytes + 0];
+            out[x * 4 + 1] = row[x * bytes + 1];
+            out[x * 4 + 2] = row[x * bytes + 2];
+            out[x * 4 + 3] = 255;
+        }
+    }
 }
 
 } // namespace
@@ -99,17 +118,7 @@ BOOL CItemListViewElement::SetDIB(LPCTSTR column, const BITMAPINFOHEADER* header
     if (!picture.Create(width, height)) {
         return FALSE;
     }
-    const auto* in = static_cast<const uint8_t*>(bits);
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = in + stride * static_cast<size_t>(bottomUp ? height - 1 - y : y);
-        uint8_t* out = picture.GetBits() + static_cast<size_t>(y) * picture.GetStride();
-        for (int x = 0; x < width; ++x) {
-            out[x * 4 + 0] = row[x * bytes + 0];
-            out[x * 4 + 1] = row[x * bytes + 1];
-            out[x * 4 + 2] = row[x * bytes + 2];
-            out[x * 4 + 3] = 255;
-        }
-    }
+    CopyOpaqueRows(static_cast<const uint8_t*>(bits), stride, bytes, bottomUp, picture);
     if (size.cx <= 0 || size.cy <= 0) {
         size = CSize(width, height);
     }

@@ -177,6 +177,19 @@ void WriteThemes(const std::string& folder) {
     }
 }
 
+void InstallThemes(const std::string& folder) {
+    const fs::path written(VELMORA_THEME_FIXTURE_FILES);
+    std::error_code error;
+    if (fs::exists(written.string() + ".stamp", error)) {
+        fs::create_directories(folder, error);
+        fs::copy(written, folder, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+        if (!error) {
+            return;
+        }
+    }
+    WriteThemes(folder);
+}
+
 std::string MachineRegistrySection(const std::string& folder) {
     std::string escaped;
     for (char c : folder) {

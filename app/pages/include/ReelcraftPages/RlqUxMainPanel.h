@@ -17,6 +17,8 @@
 
 namespace Velmora {
 
+class PendingObserverSet;
+
 class CUxStageCustom;
 class ILDiscFlowKeeper;
 
@@ -92,6 +94,9 @@ protected:
     bool EnterPanel();
     // Destroys the message window (true when it existed) and releases the gauge timer.
     bool DestroyPanelWindow();
+    // Lets go of the page's outstanding picture requests and of the pictures already posted to the
+    // message window and not yet taken: the window, and its queue with them, goes next.
+    void ReleasePendingPictures(PendingObserverSet& pending);
     // A message of the panel's window; `handled` false passes it on.
     virtual LRESULT OnPanelMessage(UINT message, WPARAM wParam, LPARAM lParam, bool& handled);
     // A command or update-command-UI the main frame routes to the panel's window (CWnd::OnCmdMsg's

@@ -105,6 +105,11 @@ void WriteTheme(const std::string& themeFolder, const FixtureTheme& theme);
 // BGM. Existing files are replaced. Throws std::runtime_error naming the file that failed.
 void WriteThemes(const std::string& folder);
 
+// Puts every theme below `folder` as WriteThemes writes them: a copy of the ones the build wrote (a
+// test executable that calls this depends on the target `theme_fixture_files`), or written there when
+// the build wrote none. Throws std::runtime_error naming the file that failed.
+void InstallThemes(const std::string& folder);
+
 // The REGEDIT4 lines of the machine hive's DvdTheme section that point the suite at `folder`
 // (`ThemeFolder`, `ThemeCategoryXmlFileName`), ending with a blank line.
 std::string MachineRegistrySection(const std::string& folder);
