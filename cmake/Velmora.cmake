@@ -41,8 +41,8 @@ set(VELMORA_UNITY_BATCH 8 CACHE STRING "Files per unit of a unity build")
 # scaling), so it is compiled optimised in the sanitizer build too, with the sanitizers on: a test that
 # renders a whole menu theme then takes minutes, not an hour. The same for the few libraries whose code
 # every test process runs most of (the platform layer's text and registry, the resource modules'
-# parsing). UNFUZZED: no fuzzer reaches TARGET, so it
-# also goes without the fuzzers' coverage counters. The release build keeps its own level.
+# parsing). UNFUZZED: no fuzzer reaches TARGET, so it also goes without the fuzzers' coverage
+# counters. The release build keeps its own level.
 function(velmora_optimise_pictures target)
   if(VELMORA_SANITIZE)
     target_compile_options(${target} PRIVATE -O2)
