@@ -16,15 +16,23 @@ release_dir=${VELMORA_BUILD_DIR:-build/release}
 # of the compiler cache) is told from a fault in the code by building once more without the cache
 # and with half the jobs: a fault in the code fails again.
 build() {
-  cmake --build "$1" -j "$jobs" && return 0
-  echo "== the build of $1 failed; building once more without the compiler cache, $(((jobs + 1) / 2)) jobs at a time" >&2
-  CCACHE_DISABLE=1 cmake --build "$1" -j "$(((jobs + 1) / 2))"
+  local build_jobs=${2:-$jobs}
+  cmake --build "$1" -j "$build_jobs" && return 0
+  echo "== the build of $1 failed; building once more without the compiler cache, $(((build_jobs + 1) / 2)) jobs at a time" >&2
+  CCACHE_DISABLE=1 cmake --build "$1" -j "$(((build_jobs + 1) / 2))"
 }
 
-# The same at the lowest priority: processor time that other work leaves idle.
+# The same at the lowest priority, on processor time that other work leaves idle. That work is the
+# sanitizer build's tests, which need memory of their own: the compiles are also held to one per
+# 1.5 GB of the memory the machine has free (an optimised compile of a test batch takes up to 0.8 GB).
 build_at_lowest_priority() {
   renice -n 19 -p "$BASHPID" >/dev/null
-  build "$1"
+  local free_kb build_jobs=$jobs
+  free_kb=$(awk '/^MemAvailable:/ { print $2 }' /proc/meminfo)
+  if [ -n "$free_kb" ] && [ $((free_kb / 1536000)) -lt "$build_jobs" ]; then
+    build_jobs=$((free_kb / 1536000 > 0 ? free_kb / 1536000 : 1))
+  fi
+  build "$1" "$build_jobs"
 }
 
 stage install scripts/install-deps.sh
