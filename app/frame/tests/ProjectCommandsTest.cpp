@@ -316,6 +316,12 @@ struct RecordedPageCase {
     const char16_t* shown;
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const RecordedPageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RecordedPageTest : public ProjectCommandsTest, public testing::WithParamInterface<RecordedPageCase> {};
 
 // The program starts once a process, so each case is a test of its own.

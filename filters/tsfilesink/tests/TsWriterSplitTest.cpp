@@ -117,6 +117,12 @@ struct CutCase {
     uint32_t expected; // the split reason, 0 for none
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const CutCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TsWriterCuts : public ::testing::TestWithParam<CutCase> {};
 
 TEST_P(TsWriterCuts, SplitOrStopWhereTheStreamSays) {

@@ -24,6 +24,12 @@ struct MilliSecCase {
     long long adjustedMs; // that frame's start, rounded up
 };
 
+// Printed by its system and value in the listed test names, which are then the same from run to run
+// (GoogleTest would print the case's bytes, pointers and padding among them).
+void PrintTo(const MilliSecCase& c, std::ostream* out) {
+    *out << c.system << " " << c.ms;
+}
+
 class MilliSecToFrame : public VideoSystemTest, public ::testing::WithParamInterface<MilliSecCase> {};
 
 TEST_P(MilliSecToFrame, TruncatesIntoTheFrameAndRoundsTheStartUp) {
@@ -52,6 +58,10 @@ struct FrameCase {
     long long ms;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.system << " " << c.frame;
+}
+
 class FrameToMilliSec : public VideoSystemTest, public ::testing::WithParamInterface<FrameCase> {};
 
 TEST_P(FrameToMilliSec, GivesTheFrameStartRoundedUp) {
@@ -79,6 +89,10 @@ struct TimeCodeCase {
     long long frame;
     int hours, minutes, seconds, frames;
 };
+
+void PrintTo(const TimeCodeCase& c, std::ostream* out) {
+    *out << c.system << " " << c.frame;
+}
 
 class TimeCode : public VideoSystemTest, public ::testing::WithParamInterface<TimeCodeCase> {};
 

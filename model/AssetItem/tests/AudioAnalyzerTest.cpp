@@ -38,6 +38,12 @@ struct AnalyzerCase {
     std::optional<Expected> expected; // none: the analyser must fail
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const AnalyzerCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 std::string Header(unsigned char b1, unsigned char b2, unsigned char b3) {
     return std::string{'\xFF', static_cast<char>(b1), static_cast<char>(b2), static_cast<char>(b3)};
 }

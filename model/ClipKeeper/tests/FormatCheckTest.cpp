@@ -36,6 +36,12 @@ struct PictureCase {
     VIDEO_SYSTEM expected;
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
 const PictureCase kPictureCases[] = {
     {"SIF MPEG-2 class progressive", LVideoFormat::VC_MPEG2_PS, 352, 240, 4, 3, 2997, 0, VS_NTSC},
     {"SIF MPEG-1", LVideoFormat::VC_MPEG1_PS, 352, 240, 4, 3, 2997, 0, VS_NTSC},
@@ -128,6 +134,10 @@ struct RefusalCase {
     bool transcodable;
     std::optional<int> code; // empty: accepted
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 constexpr int kDv = LVideoFormat::VC_RAW_DV;
 constexpr int kWm = LVideoFormat::VC_WM_MPEG2;

@@ -60,6 +60,12 @@ struct LimitCase {
     std::function<void(StructCutList&)> add;
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const LimitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CutLimitTest : public CutListTest, public ::testing::WithParamInterface<LimitCase> {};
 
 TEST_P(CutLimitTest, TheNinetyNinthCutIsRefused) {
@@ -133,6 +139,10 @@ struct ThumbnailCase {
     unsigned index;
     unsigned expected;
 };
+
+void PrintTo(const ThumbnailCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ThumbnailIndexTest : public CutListTest, public ::testing::WithParamInterface<ThumbnailCase> {};
 
@@ -221,6 +231,10 @@ struct FormatCase {
     unsigned aspectX;
     int kind; // 0 joined, 1 codec, 2 resolution, 3 aspect ratio
 };
+
+void PrintTo(const FormatCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CombineFormatTest : public CutListTest, public ::testing::WithParamInterface<FormatCase> {};
 

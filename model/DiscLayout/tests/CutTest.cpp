@@ -69,6 +69,12 @@ struct DivideCase {
     long long keptMs; // when divided
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const DivideCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class DivideTest : public CutTest, public ::testing::WithParamInterface<DivideCase> {};
 
 TEST_P(DivideTest, RefusesBeforeChangingAnything) {

@@ -47,6 +47,12 @@ struct CombineCase {
     bool combined;
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const CombineCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TryCombineTest : public ModelTest, public ::testing::WithParamInterface<CombineCase> {};
 
 TEST_P(TryCombineTest, JoinsOnlyContiguousSpansOfOneFile) {
@@ -95,6 +101,10 @@ struct TitleCase {
     unsigned rateB;
     bool sameTitle;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SameTitleTest : public ModelTest, public ::testing::WithParamInterface<TitleCase> {};
 

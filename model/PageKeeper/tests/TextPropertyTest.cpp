@@ -145,6 +145,12 @@ struct TitleCase {
     int reach; // 0 the selected menu, 1 its group, 2 every menu
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const TitleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class TitleTextPropertyTest : public TextPropertyTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TitleTextPropertyTest, TitlesTakeOnlyTheStyleOfTheTemplate) {

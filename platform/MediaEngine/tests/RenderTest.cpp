@@ -250,6 +250,12 @@ struct OutputCase {
     int aspectCode; // 0: not checked
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const OutputCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class RenderOutputTest : public testing::TestWithParam<OutputCase> {};
 
 TEST_P(RenderOutputTest, WritesTheStreamKindAtTheRequestedSize) {

@@ -52,6 +52,12 @@ struct SystemCase {
     int longestGop; // what a DVD allows
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const SystemCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const SystemCase kSystems[] = {{"ntsc", false, kClipSeconds * 30000 / 1001, 18},
                                {"pal", true, kClipSeconds * 25, 15}};
 

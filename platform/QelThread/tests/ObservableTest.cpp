@@ -145,6 +145,12 @@ struct ChangeDuringUpdate {
     std::vector<int> secondRound;
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const ChangeDuringUpdate& c, std::ostream* out) {
+    *out << c.what;
+}
+
 class ChangeDuringUpdateTest : public ObservableTest,
                                public testing::WithParamInterface<ChangeDuringUpdate> {};
 

@@ -53,6 +53,12 @@ struct BlendCase {
     uint32_t expected;
 };
 
+// Printed by its name in the listed test names, which are then the same from run to run (GoogleTest
+// would print the case's bytes, pointers and padding among them).
+void PrintTo(const BlendCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class BltAlphaTable : public ::testing::TestWithParam<BlendCase> {};
 
 TEST_P(BltAlphaTable, BlendsByAlphaTimesConstant) {
