@@ -179,6 +179,33 @@ bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TIma
     return true;
 }
 
+namespace {
+
+// A 32-bit picture whose every alpha is 255 becomes the same colours at 24 bits: placed at any
+// constant alpha it gives the same bytes, and its rows are copied or mixed without alphas to work out.
+void KeepOpaqueAs24Bit(TImage& picture) {
+    if (picture.GetPixelFormat() != TPixelFormatARGB32) {
+        return;
+    }
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = picture.GetLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (row[4 * x + 3] != 255) {
+                return;
+            }
+        }
+    }
+    TImage colours;
+    if (colours.Create(width, height, TPixelFormatRGB24) &&
+        TAlphaBlend::BltAlpha(&colours, 0, 0, width, height, &picture, 0, 0, 255)) {
+        picture = std::move(colours);
+    }
+}
+
+} // namespace
+
 void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
                   int alpha) {
     ScaleCache once;
@@ -224,6 +251,9 @@ void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& 
         m_width = width;
         m_height = height;
         m_valid = reusable;
+        if (reusable) {
+            KeepOpaqueAs24Bit(m_work);
+        }
     }
     TAlphaBlend::BltAlpha(output, destination.left, destination.top, width, height, &m_work, 0, 0, constant);
 }

@@ -63,7 +63,8 @@ protected:
     // Blue, green, red of the output pixel.
     uint32_t Pixel(int x, int y) {
         const uint8_t* p = stage.GetPicture()->GetLine(y) + 3 * x;
-        return static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[0]) << 16;
+        return static_cast<uint32_t>(p[2]) | static_cast<uint32_t>(p[1]) << 8 |
+               static_cast<uint32_t>(p[0]) << 16;
     }
     // The bounding box of the pixels that are not black.
     MdRect Drawn() {
@@ -116,7 +117,8 @@ TEST_F(CastTest, AClipRectangleShowsThatPartScaledToTheDestination) {
     MdTween& tween = Show(std::move(bitmap), {0, 0, 100, 100});
     tween.SetValue<MdRect>("clip_rect", MdRect{0, 0, 50, 50});
     stage.Render(1, 640, 480);
-    for (const MdPoint& at : {MdPoint{0, 0}, MdPoint{99, 0}, MdPoint{50, 50}, MdPoint{0, 99}, MdPoint{99, 99}}) {
+    for (const MdPoint& at :
+         {MdPoint{0, 0}, MdPoint{99, 0}, MdPoint{50, 50}, MdPoint{0, 99}, MdPoint{99, 99}}) {
         EXPECT_EQ(Pixel(at.x, at.y), kRed) << at.x << "," << at.y;
     }
     EXPECT_EQ(Drawn(), (MdRect{0, 0, 100, 100}));
@@ -172,6 +174,48 @@ TEST_F(CastTest, ScaledPicturesFollowEveryChangeOfThePicture) {
     EXPECT_EQ(held.GetImage()->GetBits()[0], 0xFF) << "on a copy";
 }
 
+// A scaled picture is kept between draws (an opaque one at 24 bits): over a shape, at any sprite alpha,
+// every draw gives the bytes of a picture scaled afresh for that draw (a listed filter makes it so).
+TEST(KeptScaledPicture, DrawsAsAPictureScaledAfreshDoes) {
+    const uint32_t colours[4] = {kRed, kBlue, 0x00FF00, 0x336699};
+    TImage opaque = Quarters(100, 60, colours);
+    TImage translucent = opaque;
+    translucent.GetLine(30)[4 * 50 + 3] = 100;
+    for (const TImage* picture : {&opaque, &translucent}) {
+        for (const int alpha : {255, 128, 1}) {
+            SCOPED_TRACE(testing::Message()
+                         << (picture == &opaque ? "opaque" : "translucent") << " " << alpha);
+            std::vector<uint8_t> drawn[2];
+            for (int fresh = 0; fresh < 2; ++fresh) {
+                MdStage stage;
+                stage.SetSize(640, 480);
+                stage.AddCast(std::make_unique<MdCastShape>("under", 0x2040C0));
+                auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+                bitmap->SetImage(*picture);
+                if (fresh == 1) {
+                    bitmap->AddFilter([](TImage*) {}, false);
+                }
+                stage.AddCast(std::move(bitmap));
+                for (const char* cast : {"under", "bitmap"}) {
+                    auto sprite = std::make_unique<MdSprite>(&stage, cast);
+                    sprite->SetPosition(20, 30);
+                    sprite->SetSize(250, 170);
+                    sprite->SetAlpha(cast[0] == 'b' ? alpha : 255);
+                    sprite->AddTween(std::make_unique<MdTween>(1, 10));
+                    stage.AddSprite(std::move(sprite));
+                }
+                for (int frame = 1; frame <= 2; ++frame) {
+                    stage.Render(frame, 640, 480);
+                    const TImage& output = *stage.GetPicture();
+                    drawn[fresh].insert(drawn[fresh].end(), output.GetBits(),
+                                        output.GetBits() + output.GetSize());
+                }
+            }
+            EXPECT_TRUE(drawn[0] == drawn[1]);
+        }
+    }
+}
+
 // The test program is the module here: its resource table stands in for a plug-in's.
 TEST_F(CastTest, AFileBesideThePlugInWinsOverTheResource) {
     TImage small;
@@ -209,9 +253,9 @@ TEST(MultiBitmap, PicturesFollowTheTweenAndAnEmptyRangeCountsAsOne) {
         int framesIn;
         int number;
     };
-    for (const Case& c : {Case{1, 45, 1.0, 0, 1}, Case{1, 45, 1.0, 44, 45}, Case{1, 45, 1.0, 45, 1},
-                          Case{1, 45, 2.0, 1, 1}, Case{1, 45, 2.0, 2, 2}, Case{5, 5, 1.0, 7, 5},
-                          Case{5, 3, 1.0, 7, 5}}) {
+    for (const Case& c :
+         {Case{1, 45, 1.0, 0, 1}, Case{1, 45, 1.0, 44, 45}, Case{1, 45, 1.0, 45, 1}, Case{1, 45, 2.0, 1, 1},
+          Case{1, 45, 2.0, 2, 2}, Case{5, 5, 1.0, 7, 5}, Case{5, 3, 1.0, 7, 5}}) {
         MdCastMultiBitmap series("flare");
         series.SetSequence(u"/p/flare_%03d.png", c.first, c.last, 0, c.perPicture);
         EXPECT_EQ(series.GetPictureNumber(c.framesIn), c.number)

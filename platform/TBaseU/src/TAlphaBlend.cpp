@@ -4,6 +4,7 @@
 #include "StraightAlpha.h"
 #include "TBaseU/TImage.h"
 
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -18,34 +19,57 @@ int PixelBytes(const TImage& image) {
     return bits == 24 || bits == 32 ? bits / 8 : 0;
 }
 
+// The colours of `width` (at least one) 32-bit pixels into 24-bit ones. A whole pixel is moved at a
+// time: its alpha byte lands where the next pixel's colour is written just after, so only the last
+// pixel is moved byte by byte.
+TBASEU_ROW_LOOP void CopyOpaqueRow(uint8_t* out, const uint8_t* in, size_t width) {
+    for (size_t i = 0; i + 1 < width; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * i, 4);
+        std::memcpy(out + 3 * i, &pixel, 4);
+    }
+    const size_t last = width - 1;
+    out[3 * last] = in[4 * last];
+    out[3 * last + 1] = in[4 * last + 1];
+    out[3 * last + 2] = in[4 * last + 2];
+}
+
 // A row of 32-bit pixels blended by their own alpha times k / 255 onto 24-bit ones: the colours and
 // alphas are first laid out byte for byte, then mixed in 16-bit lanes. Mix at alpha 0 keeps a byte and
 // at 255 gives the source's, so no pixel needs a case of its own; a row wholly clear is left and one
 // wholly opaque copied.
 TBASEU_ROW_LOOP void BlendArgbRow(uint8_t* out, const uint8_t* in, size_t width, unsigned k) {
+    // A first look at whole pixels: a row whose alphas are all 0 is left, and at k = 255 one whose
+    // alphas are all 255 is copied, before any alpha is worked out.
+    uint32_t common = 0xFFFFFFFFu;
+    uint32_t any = 0;
+    for (size_t i = 0; i < width; ++i) {
+        uint32_t pixel;
+        std::memcpy(&pixel, in + 4 * i, 4);
+        common &= pixel;
+        any |= pixel;
+    }
+    constexpr int kAlphaShift = std::endian::native == std::endian::little ? 24 : 0;
+    if (((any >> kAlphaShift) & 0xFFu) == 0) {
+        return;
+    }
+    if (k == 255 && ((common >> kAlphaShift) & 0xFFu) == 0xFFu) {
+        CopyOpaqueRow(out, in, width);
+        return;
+    }
     thread_local std::vector<uint8_t> alphas;
     thread_local std::vector<uint8_t> colours;
     thread_local std::vector<uint8_t> weights;
     alphas.resize(width);
     uint8_t* __restrict alpha = alphas.data();
-    unsigned lowest = 255;
     unsigned highest = 0;
     for (size_t i = 0; i < width; ++i) {
         // in[3] x k / 255, exactly: the product stays below 65535.
         const uint8_t a = TBaseUDetail::Divide255(static_cast<uint32_t>(in[4 * i + 3]) * k);
-        lowest = a < lowest ? a : lowest;
         highest = a > highest ? a : highest;
         alpha[i] = a;
     }
     if (highest == 0) {
-        return;
-    }
-    if (lowest == 255) {
-        for (size_t i = 0; i < width; ++i) {
-            out[3 * i] = in[4 * i];
-            out[3 * i + 1] = in[4 * i + 1];
-            out[3 * i + 2] = in[4 * i + 2];
-        }
         return;
     }
     colours.resize(width * 3);

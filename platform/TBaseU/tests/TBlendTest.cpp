@@ -123,6 +123,34 @@ TEST(TAlphaBlend, EveryAlphaOfA32BitSourceMixesAsThePixelRuleSays) {
     }
 }
 
+// Opaque 32-bit blocks of a few pixels copied into the middle of a wider 24-bit row: the block's pixels
+// take the source's colours and not a byte beside the block changes.
+TEST(TAlphaBlend, OpaqueBlocksCopyTheirColoursAndNothingBeside) {
+    const TImage source = MakePattern(5, 2, TPixelFormatARGB32);
+    TImage opaque = source;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            opaque.GetLine(y)[4 * x + 3] = 255;
+        }
+    }
+    for (int width = 1; width <= 5; ++width) {
+        SCOPED_TRACE(width);
+        const TImage before = MakePattern(8, 3, TPixelFormatRGB24);
+        TImage destination = before;
+        ASSERT_TRUE(TAlphaBlend::BltAlpha(&destination, 2, 1, width, 1, &opaque, 0, 1));
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = y == 1 && x >= 2 && x < 2 + width;
+                for (int c = 0; c < 3; ++c) {
+                    const uint8_t expected =
+                        inside ? opaque.GetLine(1)[4 * (x - 2) + c] : before.GetLine(y)[3 * x + c];
+                    ASSERT_EQ(destination.GetLine(y)[3 * x + c], expected) << x << "," << y << " byte " << c;
+                }
+            }
+        }
+    }
+}
+
 TEST(TAlphaBlend, ConstantAlphaOnAnOpaqueSourceAndClipping) {
     const TImage source = Solid(4, 4, TPixelFormatRGB24, Argb(255, 200, 100, 50));
     TImage destination = Solid(3, 3, TPixelFormatRGB24, 0);
