@@ -634,7 +634,9 @@ TEST_F(DeviceGraphTest, TheSplitConditionChoosesWhetherTheWriterSplitsBySize) {
         ASSERT_EQ(m_receive->SetFileName(u"split%02d", 1), S_OK);
         ASSERT_EQ(m_receive->SetSplitCondition(c.condition), S_OK);
         ASSERT_EQ(m_receive->SetSplitFileSize(2'300'000), S_OK);
-        CaptureTape();
+        // Until the device has seen the stream stop, what the graph still held when the capture
+        // stopped may begin one more file after the others were closed.
+        CaptureTape(true);
         ASSERT_TRUE(PumpUntil([&] { return FileEvents(PathOf("split01.m2t")).size() >= 4; }));
         // Every file the split made is closed (34) before it is read: the last may still be written.
         ASSERT_TRUE(PumpUntil([&] {
