@@ -19,7 +19,7 @@ packages=(
   xvfb
   uuid-dev
   libraw1394-dev libavc1394-dev libiec61883-dev
-  python3
+  python3 procps
 )
 
 missing=()
