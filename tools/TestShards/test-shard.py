@@ -170,9 +170,14 @@ def results_root(map_path):
     return map_path + ".results"
 
 
+def shard_folder(shard_index):
+    """The folder of shard SHARD_INDEX's records and log, within its run's folder."""
+    return "shard-%d" % shard_index
+
+
 def result_file(shard_index, position):
     """The record of the test at POSITION of shard SHARD_INDEX, within its run's folder."""
-    return "shard-%d/%d.result" % (shard_index, position)
+    return "%s/%d.result" % (shard_folder(shard_index), position)
 
 
 def encode_result(stamp, gtest, code, output):
@@ -391,7 +396,7 @@ def run_entry(map_path, gtest):
     stamp = str(os.stat(description["exe"]).st_mtime_ns)
     shard_index = description["shards"].index(shard)
     run_folder = os.path.join(root, key)
-    folder = os.path.dirname(os.path.join(run_folder, result_file(shard_index, 0)))
+    folder = os.path.join(run_folder, shard_folder(shard_index))
 
     remove_results_of_ended_runs(root, key)
     os.makedirs(folder, exist_ok=True)

@@ -223,7 +223,12 @@ TEST_F(FormatShifterManagerTest, CancelAllReportsQueuedTasksAbortedFromTheBackAn
     for (const Report& report : log.reports) {
         order.push_back(report.tag);
         EXPECT_EQ(COMMAND_RESULT_ABORTED, report.result);
-        EXPECT_EQ(Os::CurrentThreadId(), report.threadId);
+        // The queued tasks are run cancelled on the calling thread; the running one ends by its
+        // converter's answer to the abort there, or by its own aborted end on its worker, whichever
+        // comes first.
+        if (report.tag != 9) {
+            EXPECT_EQ(Os::CurrentThreadId(), report.threadId);
+        }
     }
     EXPECT_EQ(std::vector<int>({3, 2, 1, 9}), order);
     EXPECT_EQ(1, script->aborts.load());
