@@ -27,7 +27,8 @@ bool OnWindowThread(HWND window) {
 // One report of a watched command, as both dialogs handle it: the posts to the dialog's window and
 // the callback's reaction, in their order.
 template <class Dialog, class Callback>
-void DispatchProgressResult(Dialog* dialog, Callback* callback, HWND window, LCommandResult* result) {
+void DispatchProgressResult(Dialog* dialog, Callback* callback, ProgressDialogState& state,
+                            LCommandResult* result) {
     switch (result->GetResult()) {
     case COMMAND_RESULT_STARTED:
         if (callback) {
@@ -35,7 +36,7 @@ void DispatchProgressResult(Dialog* dialog, Callback* callback, HWND window, LCo
         }
         break;
     case COMMAND_RESULT_PROGRESS:
-        PostMessageW(window, WM_PROGRESS_POS, static_cast<WPARAM>(result->GetProgress()), 0);
+        state.Post(WM_PROGRESS_POS, static_cast<WPARAM>(result->GetProgress()));
         if (callback) {
             callback->OnProgress(result, dialog);
         }
@@ -45,17 +46,17 @@ void DispatchProgressResult(Dialog* dialog, Callback* callback, HWND window, LCo
             callback->OnCompleted(result, dialog);
         }
         if (const int error = static_cast<int>(result->GetError()); error != 0) {
-            PostMessageW(window, WM_CORE_ERROR, static_cast<WPARAM>(error), 0);
+            state.Post(WM_CORE_ERROR, static_cast<WPARAM>(error));
         } else {
-            PostMessageW(window, WM_PROGRESS_DONE, 0, 0);
+            state.Post(WM_PROGRESS_DONE, 0);
         }
         break;
     case COMMAND_RESULT_ABORTED:
     case COMMAND_RESULT_FAILED:
-        if (OnWindowThread(window)) {
+        if (const HWND window = state.Window(); OnWindowThread(window)) {
             ShowWindow(window, SW_HIDE);
         } else {
-            PostMessageW(window, kHideProgressDialog, 0, 0);
+            state.Post(kHideProgressDialog, 0);
         }
         if (callback) {
             if (result->GetResult() == COMMAND_RESULT_ABORTED) {
@@ -64,7 +65,7 @@ void DispatchProgressResult(Dialog* dialog, Callback* callback, HWND window, LCo
                 callback->OnFailed(result, dialog);
             }
         }
-        PostMessageW(window, WM_PROGRESS_CLOSE, 0, 0);
+        state.Post(WM_PROGRESS_CLOSE, 0);
         break;
     default:
         break;
@@ -91,12 +92,13 @@ bool IsClosingKey(const MSG* message) {
            (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE);
 }
 
-// Stores the message line; while the window exists and is enabled, has its thread show it.
-void AnnounceMessage(ProgressDialogState& state, HWND window, const CString& text) {
+// Stores the message line; while the window exists and is enabled, has its thread show it (the
+// window shows the stored line when it opens).
+void AnnounceMessage(ProgressDialogState& state, const CString& text) {
     if (!state.StoreMessage(text)) {
         return;
     }
-    if (window && IsWindow(window) && IsWindowEnabled(window)) {
+    if (const HWND window = state.Window(); window && IsWindow(window) && IsWindowEnabled(window)) {
         PostMessageW(window, WM_PROGRESS_TEXT, 0, 0);
     }
 }
@@ -183,6 +185,37 @@ bool IDlgProgressPlusCallback::OnCancel(DlgProgressPlus*) {
 
 // ---- shared state ----
 
+void ProgressDialogState::Open(HWND window) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_window = window;
+    m_closed = false;
+    for (const auto& [message, wParam] : m_kept) {
+        PostMessageW(window, message, wParam, 0);
+    }
+    m_kept.clear();
+}
+
+void ProgressDialogState::Close() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_window = HWND();
+    m_closed = true;
+    m_kept.clear();
+}
+
+HWND ProgressDialogState::Window() const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_window;
+}
+
+void ProgressDialogState::Post(UINT message, WPARAM wParam) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (m_window) {
+        PostMessageW(m_window, message, wParam, 0);
+    } else if (!m_closed) {
+        m_kept.emplace_back(message, wParam);
+    }
+}
+
 void ProgressDialogState::WatchCommand(int commandId) {
     std::lock_guard<std::mutex> hold(m_lock);
     m_watched.insert(commandId);
@@ -245,7 +278,7 @@ BOOL DlgProgress::OnInitDialog() {
     ProgressParts::OpenTitle(*this, m_title);
     m_messageText.SetWindowText(m_state.Message());
     m_timerId = SetTimer(ProgressParts::kAnimationTimer, ProgressParts::kAnimationPeriodMs);
-    m_window = m_hWnd;
+    m_state.Open(m_hWnd);
     if (callback) {
         callback->Start(this);
     }
@@ -253,7 +286,7 @@ BOOL DlgProgress::OnInitDialog() {
 }
 
 void DlgProgress::SetMessage(const CString& text) {
-    AnnounceMessage(m_state, m_window, text);
+    AnnounceMessage(m_state, text);
 }
 
 void DlgProgress::update(QelObservable&, void* record) {
@@ -261,7 +294,7 @@ void DlgProgress::update(QelObservable&, void* record) {
     if (!result || !m_state.IsWatched(static_cast<int>(result->GetCommandId()))) {
         return;
     }
-    DispatchProgressResult(this, callback, m_window.load(), result);
+    DispatchProgressResult(this, callback, m_state, result);
 }
 
 BOOL DlgProgress::PreTranslateMessage(MSG* message) {
@@ -289,7 +322,7 @@ void DlgProgress::OnTimer(UINT_PTR id) {
 }
 
 void DlgProgress::OnDestroy() {
-    m_window = HWND();
+    m_state.Close();
     Default();
     if (m_timerId) {
         KillTimer(m_timerId);
@@ -305,7 +338,7 @@ LRESULT DlgProgress::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 int DlgProgress::ShowBox(const CString& text, UINT style) {
-    return ShowBoxOnDialogThread(m_window, text, style);
+    return ShowBoxOnDialogThread(m_state.Window(), text, style);
 }
 
 // ---- DlgProgressPlus ----
@@ -342,7 +375,7 @@ BOOL DlgProgressPlus::OnInitDialog() {
     ProgressParts::OpenTitle(*this, m_title);
     m_messageText.SetWindowText(m_state.Message());
     m_timerId = SetTimer(ProgressParts::kAnimationTimer, ProgressParts::kAnimationPeriodMs);
-    m_window = m_hWnd;
+    m_state.Open(m_hWnd);
     if (callback) {
         callback->Start(this);
     }
@@ -354,11 +387,11 @@ BOOL DlgProgressPlus::OnInitDialog() {
 }
 
 void DlgProgressPlus::SetMessage(const CString& text) {
-    AnnounceMessage(m_state, m_window, text);
+    AnnounceMessage(m_state, text);
 }
 
 void DlgProgressPlus::SetItemProgress(const CString& name, unsigned number, unsigned count) {
-    const HWND window = m_window;
+    const HWND window = m_state.Window();
     if (!window) {
         return;
     }
@@ -394,7 +427,7 @@ void DlgProgressPlus::update(QelObservable&, void* record) {
     if (!result || !m_state.IsWatched(static_cast<int>(result->GetCommandId()))) {
         return;
     }
-    DispatchProgressResult(this, callback, m_window.load(), result);
+    DispatchProgressResult(this, callback, m_state, result);
 }
 
 BOOL DlgProgressPlus::PreTranslateMessage(MSG* message) {
@@ -420,7 +453,7 @@ void DlgProgressPlus::OnTimer(UINT_PTR id) {
 }
 
 void DlgProgressPlus::OnDestroy() {
-    m_window = HWND();
+    m_state.Close();
     Default();
     if (m_timerId) {
         KillTimer(m_timerId);
@@ -436,7 +469,7 @@ LRESULT DlgProgressPlus::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 int DlgProgressPlus::ShowBox(const CString& text, UINT style) {
-    return ShowBoxOnDialogThread(m_window, text, style);
+    return ShowBoxOnDialogThread(m_state.Window(), text, style);
 }
 
 LRESULT DlgProgressPlus::OnItemProgress(WPARAM, LPARAM lParam) {

@@ -218,6 +218,45 @@ TEST_F(DlgProgressTest, ACallbackThatRefusesCancelKeepsItOpenUntilTheOperationAb
     EXPECT_EQ(callback.calls, "start;cancel;aborted;");
 }
 
+// An operation started before its dialog can end before the dialog opens: the end still closes it,
+// as it would have had it come later, in both dialogs; a dialog gone drops later reports.
+TEST_F(DlgProgressTest, AnEndReportedBeforeTheDialogOpensClosesItWhenItOpens) {
+    struct Case {
+        LCommandResultId kind;
+        int error;
+        INT_PTR answer;
+    };
+    for (const Case& each :
+         {Case{COMMAND_RESULT_COMPLETED, 0, IDOK}, Case{COMMAND_RESULT_ABORTED, 0, IDCANCEL},
+          Case{COMMAND_RESULT_FAILED, 0, IDCANCEL}, Case{COMMAND_RESULT_COMPLETED, 120012, IDCANCEL}}) {
+        SCOPED_TRACE(std::to_string(each.kind) + " " + std::to_string(each.error));
+        DlgProgress dialog(true, &m_parent);
+        DlgProgressPlus plus(true, &m_parent);
+        dialog.WatchCommand(9005);
+        plus.WatchCommand(9005);
+        m_core.addObserver(&dialog);
+        m_core.addObserver(&plus);
+        m_core.Report(9005, COMMAND_RESULT_PROGRESS, 30);
+        m_core.Report(9005, each.kind, 100, each.error);
+        int boxes = 0;
+        INT_PTR answers[2] = {0, 0};
+        for (int which = 0; which < 2; ++which) {
+            UiScript script(m_session);
+            if (each.error != 0) {
+                script.AnswerBox(IDOK, [&](const UiBoxInfo&) { ++boxes; });
+            }
+            script.Run([&] { answers[which] = which == 0 ? dialog.DoModal() : plus.DoModal(); });
+        }
+        // Closed, neither dialog takes a later report to a window.
+        m_core.Report(9005, COMMAND_RESULT_COMPLETED, 100);
+        m_core.removeObserver(&dialog);
+        m_core.removeObserver(&plus);
+        EXPECT_EQ(answers[0], each.answer);
+        EXPECT_EQ(answers[1], each.answer);
+        EXPECT_EQ(boxes, each.error != 0 ? 2 : 0);
+    }
+}
+
 TEST_F(DlgProgressTest, MessagesReachTheLineFromAnyThreadOnlyWhenTheyChange) {
     DlgProgress dialog(true, &m_parent);
     std::u16string shown;

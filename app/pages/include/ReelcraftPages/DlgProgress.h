@@ -10,9 +10,10 @@
 #include "Mfc/AfxWin.h"
 #include "QelThread/QelObserver.h"
 
-#include <atomic>
 #include <mutex>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace Velmora {
 
@@ -54,10 +55,19 @@ public:
     virtual bool OnCancel(DlgProgressPlus* dialog);
 };
 
-// What both dialogs keep apart from their windows: the watched commands and the message line,
-// which the notifying thread writes and the UI thread reads under one lock.
+// What both dialogs keep apart from their windows: the watched commands, the message line and the
+// window, which the notifying thread reads and writes beside the UI thread under one lock. A
+// command's reports may come before the dialog opens (its operation started first): what they post
+// is kept and posted when the window opens.
 class RLQPAGES_API ProgressDialogState {
 public:
+    // The window from its opening (the kept posts go to it) to its destruction (later posts are
+    // dropped).
+    void Open(HWND window);
+    void Close();
+    HWND Window() const;
+    // Posts a private message to the window, or keeps it until the window opens.
+    void Post(UINT message, WPARAM wParam);
     void WatchCommand(int commandId);
     bool IsWatched(int commandId) const;
     // Stores the text; false when it was the stored one already.
@@ -69,6 +79,9 @@ private:
     mutable std::mutex m_lock;
     std::set<int> m_watched;
     CString m_message;
+    HWND m_window = HWND();
+    bool m_closed = false;
+    std::vector<std::pair<UINT, WPARAM>> m_kept;
 };
 
 class RLQPAGES_API DlgProgress : public TolvaneDialog, public QelObserver {
@@ -110,7 +123,6 @@ private:
     const bool m_cancellable;
     CString m_title;
     UINT_PTR m_timerId = 0;
-    std::atomic<HWND> m_window{HWND()};
     ProgressDialogState m_state;
 };
 
@@ -156,7 +168,6 @@ private:
     const bool m_cancellable;
     CString m_title;
     UINT_PTR m_timerId = 0;
-    std::atomic<HWND> m_window{HWND()};
     ProgressDialogState m_state;
 };
 
