@@ -67,9 +67,10 @@ class LImageGeneratorWrapperTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = TestSupport::MakeScratchFolder("gate");
-        TImageGenerator::SetMovieImageProvider(&m_engine);
+        m_installed = TImageGenerator::SetMovieImageProvider(&m_engine);
     }
-    void TearDown() override { TImageGenerator::SetMovieImageProvider(nullptr); }
+    // The media engine this library installs stays the provider of the tests that follow.
+    void TearDown() override { TImageGenerator::SetMovieImageProvider(m_installed); }
 
     std::u16string Write(const std::string& name, const std::string& bytes) {
         TestSupport::WriteFileBytes(m_folder + "/" + name, bytes);
@@ -87,6 +88,7 @@ protected:
     }
 
     FakeEngine m_engine;
+    TMovieImageProvider* m_installed = nullptr;
     std::string m_folder;
 };
 
