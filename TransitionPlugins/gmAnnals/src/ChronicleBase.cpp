@@ -64,6 +64,7 @@ bool HasButton(const MenuInformation& menu, int k) {
 
 ChronicleBase::ChronicleBase() = default;
 ChronicleBase::~ChronicleBase() {
+    SharedBackgrounds::Instance().Leave(this);
     if (m_holdsShared) {
         SharedBackgrounds::Instance().LetGo();
     }
@@ -279,13 +280,16 @@ void ChronicleBase::UpdateFrame(int frame, int width, int height, bool) {
     if (movie != nullptr && m_movieIdentity && m_movieSprite != nullptr) {
         // The other pages of the run show the same frame of the same movie alike: it is prepared once.
         const MdRect box = m_movieSprite->GetRect();
-        const std::string key =
-            *m_movieIdentity + " " + std::to_string(index) + (averaged ? " mean" : " one") +
-            (still ? " still " + std::to_string(m_orientation) : "") + " grain " + std::to_string(frame) +
-            " output " + std::to_string(width) + "x" + std::to_string(height) + " stage " +
+        // The pages that show this movie where this page does, and the frame among them.
+        const std::string family =
+            *m_movieIdentity + (still ? " still " + std::to_string(m_orientation) : "") + " output " +
+            std::to_string(width) + "x" + std::to_string(height) + " stage " +
             std::to_string(GetStage().GetWidth()) + "x" + std::to_string(GetStage().GetHeight()) +
             " sprite " + std::to_string(box.left) + "," + std::to_string(box.top) + "," +
             std::to_string(box.right) + "," + std::to_string(box.bottom);
+        const std::string key = family + " " + std::to_string(index) + (averaged ? " mean" : " one") +
+                                " grain " + std::to_string(frame);
+        SharedBackgrounds::Instance().Arrive(this, family, frame, GetLength());
         SharedBackgrounds::Prepared prepared =
             SharedBackgrounds::Instance().Take(key, [&]() -> SharedBackgrounds::Prepared {
                 TImage picture;

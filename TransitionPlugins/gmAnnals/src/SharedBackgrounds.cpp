@@ -76,6 +76,41 @@ void SharedBackgrounds::Keep(const std::string& key, Prepared picture) {
     m_made.notify_all();
 }
 
+bool SharedBackgrounds::Ahead(const void* runner, const Runner& at) const {
+    for (const auto& [other, place] : m_runners) {
+        const int64_t behind = at.frame - place.frame;
+        if (other != runner && place.family == at.family && behind > kLead &&
+            behind <= static_cast<int64_t>(kKept) &&
+            place.length - place.frame > static_cast<int64_t>(kKept)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SharedBackgrounds::Arrive(const void* renderer, const std::string& family, int64_t frame,
+                               int64_t length) {
+    std::unique_lock lock(m_mutex);
+    Runner& at = m_runners[renderer];
+    at.family = family;
+    at.length = length;
+    // Standing at the new frame before waiting: a renderer behind this one never waits for it.
+    at.frame = frame;
+    m_moved.notify_all();
+    if (at.patient &&
+        !m_moved.wait_for(lock, kPatience, [&] { return !Ahead(renderer, m_runners.at(renderer)); })) {
+        m_runners.at(renderer).patient = false;
+    }
+}
+
+void SharedBackgrounds::Leave(const void* renderer) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_runners.erase(renderer);
+    }
+    m_moved.notify_all();
+}
+
 uint64_t SharedBackgrounds::GetMadeCount() const {
     std::lock_guard lock(m_mutex);
     return m_madeCount;

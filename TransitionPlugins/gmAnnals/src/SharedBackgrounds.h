@@ -8,6 +8,7 @@
 
 #include "TBaseU/TImage.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -36,9 +37,18 @@ std::optional<std::string> MovieFileIdentity(const char16_t* path);
 
 // The prepared frames by their keys (everything a prepared frame depends on). At most kKept
 // finished frames are kept, the least recently used going first. Thread-safe.
+//
+// The renderers of the pages that show one background (a `family`: the movie and where it is drawn)
+// keep pace with each other, so that a frame one of them prepares is still kept when the others come
+// to it: a renderer about to take frame `frame` waits while another renderer of its family is more
+// than kLead and at most kKept frames behind it (one further behind started too late to share) and
+// more than kKept frames from the end of its page. A renderer that waited kPatience at one frame
+// (another stopped, or the machine is starved) waits for none again; its frames stay right either way.
 class SharedBackgrounds {
 public:
     static constexpr size_t kKept = 64;
+    static constexpr int64_t kLead = 32;
+    static constexpr std::chrono::milliseconds kPatience{500};
     using Prepared = std::shared_ptr<const PreparedBackground>;
 
     static SharedBackgrounds& Instance();
@@ -47,6 +57,12 @@ public:
     // by `make` on this thread and kept. A null result of `make` is not kept (a renderer waiting for
     // it then makes the frame itself).
     Prepared Take(const std::string& key, const std::function<Prepared()>& make);
+
+    // Renderer `renderer` (any address that tells it apart) is about to take frame `frame` of its page
+    // of `length` frames, in `family`: waits as above, then stands at that frame for the others.
+    void Arrive(const void* renderer, const std::string& family, int64_t frame, int64_t length);
+    // The renderer has ended: no one waits for it any more.
+    void Leave(const void* renderer);
 
     // How many frames were made and how many were taken ready, since the process started.
     uint64_t GetMadeCount() const;
@@ -64,13 +80,23 @@ private:
         Prepared picture; // null while being made
         std::list<std::string>::iterator use;
     };
+    struct Runner {
+        std::string family;
+        int64_t frame = 0;
+        int64_t length = 0;
+        bool patient = true; // false once it waited kPatience: it waits for none again
+    };
     void Keep(const std::string& key, Prepared picture);
     void DropFinished(); // with the mutex held
+    // Whether `runner`, standing at `frame`, is to wait for another of its family (mutex held).
+    bool Ahead(const void* runner, const Runner& at) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_made;
     std::map<std::string, Entry> m_entries;
-    std::list<std::string> m_uses; // finished frames' keys, most recently used first
+    std::list<std::string> m_uses;   // finished frames' keys, most recently used first
+    std::condition_variable m_moved; // a runner arrived at a frame or left
+    std::map<const void*, Runner> m_runners;
     uint64_t m_madeCount = 0;
     uint64_t m_takenCount = 0;
     int m_holders = 0;

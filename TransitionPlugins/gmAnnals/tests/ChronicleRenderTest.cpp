@@ -14,10 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <map>
 #include <random>
 #include <sstream>
-#include <future>
 #include <thread>
 
 namespace Velmora::Testing {
@@ -344,6 +345,63 @@ TEST(SharedBackgrounds, AFrameBeingMadeIsWaitedForAFailedOneIsMadeAgainAndTheOld
     shared.Take("frame 0", count);
     EXPECT_EQ(makes, 3 + kept);
     shared.Clear();
+}
+
+// Renderers of pages over one background keep within kLead frames of each other: the one ahead waits
+// for one that is behind within the kept frames and not near its page's end; it does not wait for one
+// further behind, near its end, of another family, gone, or one that stopped moving (then not again).
+TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
+    SharedBackgrounds& shared = SharedBackgrounds::Instance();
+    const int64_t lead = SharedBackgrounds::kLead;
+    const int64_t kept = static_cast<int64_t>(SharedBackgrounds::kKept);
+    const int slow = 0;
+    const int fast = 0;
+    const auto arrive = [&](const int* renderer, const std::string& family, int64_t frame, int64_t length) {
+        return std::async(std::launch::async, [&shared, renderer, family, frame, length] {
+            shared.Arrive(renderer, family, frame, length);
+        });
+    };
+    const auto waiting = [](std::future<void>& arrival) {
+        return arrival.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout;
+    };
+    shared.Arrive(&slow, "movie", 1, 900);
+    // Within the lead, further behind than the kept frames, or of another family: no wait.
+    struct Case {
+        const char* family;
+        int64_t frame;
+    };
+    for (const Case& each : {Case{"movie", 1 + lead}, Case{"movie", 2 + kept}, Case{"other", 1 + lead + 1}}) {
+        SCOPED_TRACE(std::string(each.family) + " " + std::to_string(each.frame));
+        auto arrival = arrive(&fast, each.family, each.frame, 900);
+        EXPECT_FALSE(waiting(arrival));
+        arrival.get();
+        shared.Leave(&fast);
+    }
+    // Ahead by more than the lead: waits until the slow one comes within it.
+    auto ahead = arrive(&fast, "movie", 2 + lead, 900);
+    EXPECT_TRUE(waiting(ahead));
+    shared.Arrive(&slow, "movie", 2, 900);
+    EXPECT_FALSE(waiting(ahead));
+    ahead.get();
+    // Or until it is gone.
+    auto further = arrive(&fast, "movie", 3 + lead, 900);
+    EXPECT_TRUE(waiting(further));
+    shared.Leave(&slow);
+    EXPECT_FALSE(waiting(further));
+    further.get();
+    // One near the end of its page holds no one back.
+    shared.Arrive(&slow, "movie", 120 - kept, 120);
+    auto past = arrive(&fast, "movie", 120 - kept + lead + 1, 900);
+    EXPECT_FALSE(waiting(past));
+    past.get();
+    // One that stops moving keeps the other waiting a while, then no more.
+    shared.Arrive(&slow, "movie", 10, 900);
+    shared.Arrive(&fast, "movie", 11 + lead, 900);
+    auto again = arrive(&fast, "movie", 12 + lead, 900);
+    EXPECT_FALSE(waiting(again));
+    again.get();
+    shared.Leave(&slow);
+    shared.Leave(&fast);
 }
 
 } // namespace

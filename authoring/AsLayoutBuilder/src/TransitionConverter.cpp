@@ -35,6 +35,7 @@ namespace Velmora {
 namespace {
 
 constexpr uint32_t kProgressPollMs = 200;
+constexpr unsigned kPagesSideBySide = 6;
 
 } // namespace
 
@@ -303,9 +304,11 @@ void TransitionConverter::StartEarly() {
     }
     // Half the processors this process may use (not the machine's: a run kept to a few processors
     // would start as many pages side by side as on the whole machine, each with its renderers and
-    // pictures waiting for its encoder).
+    // pictures waiting for its encoder), and no fewer than kPagesSideBySide: the pages of a theme
+    // often show the same pictures (a movie behind every page), which pages rendered side by side
+    // prepare once for all of them.
     const unsigned processors = static_cast<unsigned>(std::max(1, TCPUInfo::GetThreadCount()));
-    const size_t workers = std::min<size_t>(m_jobs.size(), std::max(2u, processors / 2));
+    const size_t workers = std::min<size_t>(m_jobs.size(), std::max(kPagesSideBySide, processors / 2));
     for (size_t w = 0; w < workers; ++w) {
         try {
             m_workers.emplace_back([this] {

@@ -57,7 +57,7 @@ public:
     // Collects, then the summed seconds of the transitions (which makes their effects).
     unsigned EstimateTime();
     // Starts rendering the collected transitions on workers of their own (as many at once as half the
-    // processors, at least two), each taken from the menu render cache when it was rendered before, and
+    // processors, at least six), each taken from the menu render cache when it was rendered before, and
     // kept there when it is rendered now. Reads the structure (the render keys) before it returns; the
     // workers then only read the effects' pages. Nothing is handed to the structure yet. Once only.
     void StartEarly();
