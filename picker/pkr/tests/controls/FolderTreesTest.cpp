@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -525,9 +526,15 @@ TEST_F(PkrExplorerTreeTest, NavigationAddsTheMissingLevelsAndListsThemOneAfterAn
     EXPECT_TRUE(tree.ContainsUrl(u"expl:///sn:Computer/T:/a/"));
     EXPECT_EQ(tree.GetNavigationChain(), (std::vector<std::u16string>{u"expl:///sn:Computer/T:/",
                                                                       u"expl:///sn:Computer/T:/a/", folder}));
-    // The listings come one level after another; the target stays chosen.
+    // The listings come one level after another; the target stays chosen. Once the computer's has
+    // ended the drive's is asked; what is left is the levels below it (a level the tree listed for
+    // its own row may have ended among the same records, and then the next is asked as well).
     RelayUntil(tree, u"expl:///sn:Computer/");
-    EXPECT_EQ(tree.GetNavigationChain().size(), 2u);
+    const std::vector<std::u16string> below = {u"expl:///sn:Computer/T:/a/", folder};
+    const std::vector<std::u16string> left = tree.GetNavigationChain();
+    ASSERT_LE(left.size(), below.size());
+    EXPECT_TRUE(std::equal(left.begin(), left.end(), below.end() - static_cast<std::ptrdiff_t>(left.size())))
+        << left.size();
     RelayUntil(tree, u"expl:///sn:Computer/T:/");
     RelayUntil(tree, u"expl:///sn:Computer/T:/a/");
     EXPECT_TRUE(tree.GetNavigationChain().empty());
