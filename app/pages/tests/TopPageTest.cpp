@@ -621,14 +621,15 @@ TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMus
     EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_Theme");
 
-    // At its end the music starts over.
+    // At its end the music starts over (an end the last step reached starts it over once its report
+    // is handled).
     for (int step = 0; step < 80 && m_panel->GetThemeMusic() != nullptr; ++step) {
         m_session.Advance(50);
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
         UiTestSession::Pump();
     }
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
-    EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
+    EXPECT_TRUE(PagesTesting::PumpUntil([&] { return m_panel->GetThemeMusic()->IsPlaying(); }));
 
     // DVD-VR pauses it and hides the preview; DVD-Video brings both back.
     Command(RlqUxMainTopPagePanel::ID_DASH_VR_MODE);
