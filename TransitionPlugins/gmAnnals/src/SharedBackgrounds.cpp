@@ -76,12 +76,13 @@ void SharedBackgrounds::Keep(const std::string& key, Prepared picture) {
     m_made.notify_all();
 }
 
-bool SharedBackgrounds::Ahead(const void* runner, const Runner& at) const {
+bool SharedBackgrounds::Ahead(const void* runner, const Runner& at,
+                              std::chrono::steady_clock::time_point now) const {
     for (const auto& [other, place] : m_runners) {
         const int64_t behind = at.frame - place.frame;
         if (other != runner && place.family == at.family && behind > kLead &&
             behind <= static_cast<int64_t>(kKept) &&
-            place.length - place.frame > static_cast<int64_t>(kKept)) {
+            place.length - place.frame > static_cast<int64_t>(kKept) && now - place.moved <= kPatience) {
             return true;
         }
     }
@@ -96,10 +97,13 @@ void SharedBackgrounds::Arrive(const void* renderer, const std::string& family, 
     at.length = length;
     // Standing at the new frame before waiting: a renderer behind this one never waits for it.
     at.frame = frame;
+    at.moved = std::chrono::steady_clock::now();
     m_moved.notify_all();
-    if (at.patient &&
-        !m_moved.wait_for(lock, kPatience, [&] { return !Ahead(renderer, m_runners.at(renderer)); })) {
-        m_runners.at(renderer).patient = false;
+    // Woken when another moves or leaves, and now and then to see whether one it waits for stands
+    // still.
+    constexpr std::chrono::milliseconds kLook{50};
+    while (Ahead(renderer, m_runners.at(renderer), std::chrono::steady_clock::now())) {
+        m_moved.wait_for(lock, kLook);
     }
 }
 

@@ -41,9 +41,10 @@ std::optional<std::string> MovieFileIdentity(const char16_t* path);
 // The renderers of the pages that show one background (a `family`: the movie and where it is drawn)
 // keep pace with each other, so that a frame one of them prepares is still kept when the others come
 // to it: a renderer about to take frame `frame` waits while another renderer of its family is more
-// than kLead and at most kKept frames behind it (one further behind started too late to share) and
-// more than kKept frames from the end of its page. A renderer that waited kPatience at one frame
-// (another stopped, or the machine is starved) waits for none again; its frames stay right either way.
+// than kLead and at most kKept frames behind it (one further behind started too late to share), more
+// than kKept frames from the end of its page, and moved on within the last kPatience (one that stands
+// still, a page shown and not rendered on, or a starved one, holds no one back for longer). Its frames
+// stay right either way.
 class SharedBackgrounds {
 public:
     static constexpr size_t kKept = 64;
@@ -84,12 +85,13 @@ private:
         std::string family;
         int64_t frame = 0;
         int64_t length = 0;
-        bool patient = true; // false once it waited kPatience: it waits for none again
+        std::chrono::steady_clock::time_point moved; // when it arrived at `frame`
     };
     void Keep(const std::string& key, Prepared picture);
     void DropFinished(); // with the mutex held
-    // Whether `runner`, standing at `frame`, is to wait for another of its family (mutex held).
-    bool Ahead(const void* runner, const Runner& at) const;
+    // Whether `runner`, standing where `at` says, is to wait for another of its family at `now`
+    // (mutex held).
+    bool Ahead(const void* runner, const Runner& at, std::chrono::steady_clock::time_point now) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_made;

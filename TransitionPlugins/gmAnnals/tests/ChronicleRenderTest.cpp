@@ -349,7 +349,7 @@ TEST(SharedBackgrounds, AFrameBeingMadeIsWaitedForAFailedOneIsMadeAgainAndTheOld
 
 // Renderers of pages over one background keep within kLead frames of each other: the one ahead waits
 // for one that is behind within the kept frames and not near its page's end; it does not wait for one
-// further behind, near its end, of another family, gone, or one that stopped moving (then not again).
+// further behind, near its end, of another family, gone, or one that stands still.
 TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
     SharedBackgrounds& shared = SharedBackgrounds::Instance();
     const int64_t lead = SharedBackgrounds::kLead;
@@ -377,7 +377,8 @@ TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
         arrival.get();
         shared.Leave(&fast);
     }
-    // Ahead by more than the lead: waits until the slow one comes within it.
+    // Ahead by more than the lead: waits until the slow one (just moved) comes within it.
+    shared.Arrive(&slow, "movie", 1, 900);
     auto ahead = arrive(&fast, "movie", 2 + lead, 900);
     EXPECT_TRUE(waiting(ahead));
     shared.Arrive(&slow, "movie", 2, 900);
@@ -394,12 +395,18 @@ TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
     auto past = arrive(&fast, "movie", 120 - kept + lead + 1, 900);
     EXPECT_FALSE(waiting(past));
     past.get();
-    // One that stops moving keeps the other waiting a while, then no more.
+    // One that stops moving keeps the other waiting a while, then no more; once it moves again it
+    // is waited for again.
     shared.Arrive(&slow, "movie", 10, 900);
     shared.Arrive(&fast, "movie", 11 + lead, 900);
     auto again = arrive(&fast, "movie", 12 + lead, 900);
     EXPECT_FALSE(waiting(again));
     again.get();
+    shared.Arrive(&slow, "movie", 11, 900);
+    auto moved = arrive(&fast, "movie", 12 + lead, 900);
+    EXPECT_TRUE(waiting(moved));
+    shared.Arrive(&slow, "movie", 12, 900);
+    moved.get();
     shared.Leave(&slow);
     shared.Leave(&fast);
 }
