@@ -349,22 +349,46 @@ TEST(SharedBackgrounds, AFrameBeingMadeIsWaitedForAFailedOneIsMadeAgainAndTheOld
 
 // Renderers of pages over one background keep within kLead frames of each other: the one ahead waits
 // for one that is behind within the kept frames and not near its page's end; it does not wait for one
-// further behind, near its end, of another family, gone, or one that stands still.
+// further behind, near its end, of another family, gone, or one that stands still. While a check runs
+// the slow renderer keeps moving on the spot, so that only what is checked can end a wait.
 TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
     SharedBackgrounds& shared = SharedBackgrounds::Instance();
     const int64_t lead = SharedBackgrounds::kLead;
     const int64_t kept = static_cast<int64_t>(SharedBackgrounds::kKept);
     const int slow = 0;
     const int fast = 0;
-    const auto arrive = [&](const int* renderer, const std::string& family, int64_t frame, int64_t length) {
-        return std::async(std::launch::async, [&shared, renderer, family, frame, length] {
-            shared.Arrive(renderer, family, frame, length);
-        });
+    int64_t slowFrame = 1;
+    int64_t slowLength = 900;
+    const auto step = [&](int64_t frame, int64_t length = 900) {
+        slowFrame = frame;
+        slowLength = length;
+        shared.Arrive(&slow, "movie", frame, length);
     };
-    const auto waiting = [](std::future<void>& arrival) {
-        return arrival.wait_for(std::chrono::milliseconds(100)) == std::future_status::timeout;
+    const auto arrive = [&](const std::string& family, int64_t frame) {
+        return std::async(std::launch::async,
+                          [&shared, &fast, family, frame] { shared.Arrive(&fast, family, frame, 900); });
     };
-    shared.Arrive(&slow, "movie", 1, 900);
+    // Whether the arrival is still waiting after a tenth of a second, or is done within ten seconds,
+    // the slow renderer standing where it is and moving on the spot meanwhile.
+    const auto waiting = [&](std::future<void>& arrival) {
+        for (int look = 0; look < 2; ++look) {
+            step(slowFrame, slowLength);
+            if (arrival.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto done = [&](std::future<void>& arrival) {
+        for (int look = 0; look < 200; ++look) {
+            step(slowFrame, slowLength);
+            if (arrival.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) {
+                return true;
+            }
+        }
+        return false;
+    };
+    step(1);
     // Within the lead, further behind than the kept frames, or of another family: no wait.
     struct Case {
         const char* family;
@@ -372,41 +396,37 @@ TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
     };
     for (const Case& each : {Case{"movie", 1 + lead}, Case{"movie", 2 + kept}, Case{"other", 1 + lead + 1}}) {
         SCOPED_TRACE(std::string(each.family) + " " + std::to_string(each.frame));
-        auto arrival = arrive(&fast, each.family, each.frame, 900);
-        EXPECT_FALSE(waiting(arrival));
-        arrival.get();
+        auto arrival = arrive(each.family, each.frame);
+        EXPECT_TRUE(done(arrival));
         shared.Leave(&fast);
     }
-    // Ahead by more than the lead: waits until the slow one (just moved) comes within it.
-    shared.Arrive(&slow, "movie", 1, 900);
-    auto ahead = arrive(&fast, "movie", 2 + lead, 900);
+    // Ahead by more than the lead: waits until the slow one comes within it.
+    auto ahead = arrive("movie", 2 + lead);
     EXPECT_TRUE(waiting(ahead));
-    shared.Arrive(&slow, "movie", 2, 900);
-    EXPECT_FALSE(waiting(ahead));
-    ahead.get();
-    // Or until it is gone.
-    auto further = arrive(&fast, "movie", 3 + lead, 900);
-    EXPECT_TRUE(waiting(further));
-    shared.Leave(&slow);
-    EXPECT_FALSE(waiting(further));
-    further.get();
+    step(2);
+    EXPECT_TRUE(done(ahead));
     // One near the end of its page holds no one back.
-    shared.Arrive(&slow, "movie", 120 - kept, 120);
-    auto past = arrive(&fast, "movie", 120 - kept + lead + 1, 900);
-    EXPECT_FALSE(waiting(past));
-    past.get();
-    // One that stops moving keeps the other waiting a while, then no more; once it moves again it
-    // is waited for again.
+    step(120 - kept, 120);
+    auto past = arrive("movie", 120 - kept + lead + 1);
+    EXPECT_TRUE(done(past));
+    // Or one gone.
+    step(10);
+    auto gone = arrive("movie", 11 + lead);
+    EXPECT_TRUE(waiting(gone));
+    shared.Leave(&slow);
+    // At once: well before the slow one, had it stayed, would have stood still for long enough.
+    EXPECT_EQ(gone.wait_for(std::chrono::milliseconds(300)), std::future_status::ready);
+    // One that stands still holds the other back a while only (here the arrival waits on this thread
+    // until the slow one has stood still for half a second); once it moves again it is waited for.
+    const auto before = std::chrono::steady_clock::now();
     shared.Arrive(&slow, "movie", 10, 900);
     shared.Arrive(&fast, "movie", 11 + lead, 900);
-    auto again = arrive(&fast, "movie", 12 + lead, 900);
-    EXPECT_FALSE(waiting(again));
-    again.get();
-    shared.Arrive(&slow, "movie", 11, 900);
-    auto moved = arrive(&fast, "movie", 12 + lead, 900);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, SharedBackgrounds::kPatience);
+    step(11);
+    auto moved = arrive("movie", 12 + lead);
     EXPECT_TRUE(waiting(moved));
-    shared.Arrive(&slow, "movie", 12, 900);
-    moved.get();
+    step(12);
+    EXPECT_TRUE(done(moved));
     shared.Leave(&slow);
     shared.Leave(&fast);
 }
