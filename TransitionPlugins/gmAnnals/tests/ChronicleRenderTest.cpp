@@ -368,19 +368,10 @@ TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
         return std::async(std::launch::async,
                           [&shared, &fast, family, frame] { shared.Arrive(&fast, family, frame, 900); });
     };
-    // Whether the arrival is still waiting after a tenth of a second, or is done within ten seconds,
-    // the slow renderer standing where it is and moving on the spot meanwhile.
-    const auto waiting = [&](std::future<void>& arrival) {
-        for (int look = 0; look < 2; ++look) {
-            step(slowFrame, slowLength);
-            if (arrival.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) {
-                return false;
-            }
-        }
-        return true;
-    };
-    const auto done = [&](std::future<void>& arrival) {
-        for (int look = 0; look < 200; ++look) {
+    // Whether the arrival is done within `looks` twentieths of a second, the slow renderer standing
+    // where it is and moving on the spot meanwhile; still waiting after a tenth, done within ten.
+    const auto doneWithin = [&](std::future<void>& arrival, int looks) {
+        for (int look = 0; look < looks; ++look) {
             step(slowFrame, slowLength);
             if (arrival.wait_for(std::chrono::milliseconds(50)) == std::future_status::ready) {
                 return true;
@@ -388,6 +379,8 @@ TEST(SharedBackgrounds, RenderersOfOneBackgroundKeepPaceWithEachOther) {
         }
         return false;
     };
+    const auto waiting = [&](std::future<void>& arrival) { return !doneWithin(arrival, 2); };
+    const auto done = [&](std::future<void>& arrival) { return doneWithin(arrival, 200); };
     step(1);
     // Within the lead, further behind than the kept frames, or of another family: no wait.
     struct Case {
