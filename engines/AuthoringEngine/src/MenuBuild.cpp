@@ -9,12 +9,21 @@
 #include "CoreKit/LString.h"
 #include "CoreKit/LXmlFileWriter.h"
 #include "CoreKit/Log.h"
+#include "MediaEngine/ProcessorSlots.h"
 #include "os/Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 namespace Velmora::AsEngine {
 namespace {
@@ -249,42 +258,146 @@ MenuPlan PlanMenus(const ProjectModel& project) {
     return plan;
 }
 
+namespace {
+
+// One page: its background for the loop length, its own sound in place of the background's, its
+// highlight and select pictures and their subpicture multiplexed into the page's stream.
+void BuildMenuPage(const ProjectModel& project, MenuPage& page, const fs::path& folder, int32_t height,
+                   const BuildTarget& target, IBuildProgress& progress, double start, double share) {
+    const Stream& background = *project.Find<Stream>(page.menu->background);
+    const double offset = page.menu->backgroundOffset;
+    double length = page.menu->motion.duration;
+    if (length <= 0.0) {
+        length = background.type == kStreamStill ? kStillMenuSeconds : background.duration - offset;
+    }
+    const fs::path base = folder / Os::Utf16ToUtf8(u"menu" + Number(page.number).Text());
+    const fs::path plain = base.string() + "-background.mpg";
+    RenderMenuBackground(project, background, offset, length, TextOf(plain), progress, start,
+                         start + share / 4);
+    // The menu's own audio track, when it has one, in place of the background's sound.
+    ReplaceSound(project, SoundTracksOf(project, *page.menu), length, plain, progress, start + share / 4,
+                 start + share / 2);
+
+    const std::vector<PageButton> buttons = ButtonsOf(page);
+    const fs::path highlight = base.string() + "-highlight.png";
+    const fs::path select = base.string() + "-select.png";
+    DrawButtonFrames(highlight, height, buttons, page.style->highlightRgb);
+    DrawButtonFrames(select, height, buttons, page.style->selectRgb);
+    const fs::path xml = base.string() + "-spumux.xml";
+    WriteSpumuxXml(xml, project, highlight, select, buttons);
+
+    page.stream = base.string() + ".mpg";
+    Os::ChildProgramSetup setup;
+    setup.program = u"spumux";
+    setup.arguments = {u"-m", u"dvd", u"-s", u"0", TextOf(xml)};
+    setup.standardInput = TextOf(plain);
+    setup.standardOutput = {Os::ChildStream::Kind::ReplaceFile, TextOf(page.stream)};
+    RunBuildChild(setup, u"spumux", target, progress, start + share / 2);
+}
+
+// What a page built on a thread of its own reports: how far into its share it is, for the building
+// thread to add up, and whether the build was stopped, which is its answer.
+class PageProgress : public IBuildProgress {
+public:
+    PageProgress(double start, double share, const std::atomic<bool>& stopped)
+        : m_start(start), m_share(share), m_stopped(stopped) {}
+
+    bool Report(double progress, const char16_t*) override {
+        const double done = m_share > 0.0 ? std::clamp((progress - m_start) / m_share, 0.0, 1.0) : 1.0;
+        double was = m_done.load();
+        while (done > was && !m_done.compare_exchange_weak(was, done)) {
+        }
+        return m_stopped.load();
+    }
+    double Done() const { return m_done.load(); }
+
+private:
+    const double m_start;
+    const double m_share;
+    const std::atomic<bool>& m_stopped;
+    std::atomic<double> m_done{0.0};
+};
+
+} // namespace
+
 void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path& folder,
                     const BuildTarget& target, IBuildProgress& progress, double from, double to) {
-    const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.pages.size()));
+    const size_t count = plan.pages.size();
+    const double share = (to - from) / static_cast<double>(std::max<size_t>(1, count));
     const int32_t height = PictureHeight(project);
-    for (size_t i = 0; i < plan.pages.size(); ++i) {
-        MenuPage& page = plan.pages[i];
-        const double start = from + share * static_cast<double>(i);
-        const Stream& background = *project.Find<Stream>(page.menu->background);
-        const double offset = page.menu->backgroundOffset;
-        double length = page.menu->motion.duration;
-        if (length <= 0.0) {
-            length = background.type == kStreamStill ? kStillMenuSeconds : background.duration - offset;
+    const size_t workers = std::min(count, static_cast<size_t>(std::max(ProcessorSlotCount(), 1)));
+    if (workers <= 1) {
+        for (size_t i = 0; i < count; ++i) {
+            BuildMenuPage(project, plan.pages[i], folder, height, target, progress,
+                          from + share * static_cast<double>(i), share);
         }
-        const fs::path base = folder / Os::Utf16ToUtf8(u"menu" + Number(page.number).Text());
-        const fs::path plain = base.string() + "-background.mpg";
-        RenderMenuBackground(project, background, offset, length, TextOf(plain), progress, start,
-                             start + share / 4);
-        // The menu's own audio track, when it has one, in place of the background's sound.
-        ReplaceSound(project, SoundTracksOf(project, *page.menu), length, plain, progress, start + share / 4,
-                     start + share / 2);
-
-        const std::vector<PageButton> buttons = ButtonsOf(page);
-        const fs::path highlight = base.string() + "-highlight.png";
-        const fs::path select = base.string() + "-select.png";
-        DrawButtonFrames(highlight, height, buttons, page.style->highlightRgb);
-        DrawButtonFrames(select, height, buttons, page.style->selectRgb);
-        const fs::path xml = base.string() + "-spumux.xml";
-        WriteSpumuxXml(xml, project, highlight, select, buttons);
-
-        page.stream = base.string() + ".mpg";
-        Os::ChildProgramSetup setup;
-        setup.program = u"spumux";
-        setup.arguments = {u"-m", u"dvd", u"-s", u"0", TextOf(xml)};
-        setup.standardInput = TextOf(plain);
-        setup.standardOutput = {Os::ChildStream::Kind::ReplaceFile, TextOf(page.stream)};
-        RunBuildChild(setup, u"spumux", target, progress, start + share / 2);
+        return;
+    }
+    // The pages share nothing but the project, which nobody changes during a build: they are built
+    // side by side, and this thread reports their progress together and passes a stop on to them.
+    // The first page that fails (in page order) fails the build, and stops the others.
+    std::atomic<bool> stopped{false};
+    std::atomic<size_t> next{0};
+    std::vector<std::unique_ptr<PageProgress>> reports;
+    for (size_t i = 0; i < count; ++i) {
+        reports.push_back(
+            std::make_unique<PageProgress>(from + share * static_cast<double>(i), share, stopped));
+    }
+    std::vector<std::exception_ptr> failures(count);
+    std::mutex mutex;
+    std::condition_variable ended;
+    size_t running = workers;
+    std::vector<std::thread> threads;
+    for (size_t w = 0; w < workers; ++w) {
+        threads.emplace_back([&] {
+            for (size_t i = next++; i < count && !stopped.load(); i = next++) {
+                try {
+                    BuildMenuPage(project, plan.pages[i], folder, height, target, *reports[i],
+                                  from + share * static_cast<double>(i), share);
+                } catch (...) {
+                    failures[i] = std::current_exception();
+                    stopped.store(true);
+                }
+            }
+            std::lock_guard lock(mutex);
+            --running;
+            ended.notify_all();
+        });
+    }
+    bool cancelled = false;
+    {
+        std::unique_lock lock(mutex);
+        while (!ended.wait_for(lock, std::chrono::milliseconds(kPollMs), [&] { return running == 0; })) {
+            lock.unlock();
+            double done = 0.0;
+            for (const auto& report : reports) {
+                done += report->Done();
+            }
+            if (!stopped.load() && progress.Report(from + share * done, nullptr)) {
+                cancelled = true;
+                stopped.store(true);
+            }
+            lock.lock();
+        }
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (!failure) {
+            continue;
+        }
+        try {
+            std::rethrow_exception(failure);
+        } catch (const BuildFailure& stop) {
+            if (stop.code == AS_ERR_CANCELLED) {
+                continue; // stopped because of another page's failure, or the user's stop
+            }
+            throw;
+        }
+    }
+    if (cancelled || stopped.load()) {
+        throw BuildFailure{AS_ERR_CANCELLED, {}};
     }
 }
 

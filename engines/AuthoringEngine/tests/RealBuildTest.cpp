@@ -12,6 +12,7 @@
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -664,32 +665,72 @@ TEST_F(RealMenuBuild, AStyleFileWithAButtonOutsideThePictureIsRefusedByNameAndTh
     EXPECT_EQ(count, 1u);
 }
 
-TEST_F(RealMenuBuild, AStopWhileSpumuxRunsEndsWith48AndKeepsTheEarlierBuild) {
-    // A stand-in spumux that runs until it is stopped, first on PATH, so the stop always finds it
-    // running however fast the real program would have been.
+// The pages of a menu are built side by side: a stop, or one page's failure, ends every page's
+// spumux, and the build answers the stop or that failure and keeps the earlier build.
+TEST_F(RealMenuBuild, AStopOrAFailingSpumuxEndsEveryPageAndKeepsTheEarlierBuild) {
+    // A stand-in spumux first on PATH. "stop": every one runs until it is stopped, so the stop
+    // always finds one running however fast the real program would have been. "fail": the first
+    // started runs until it is stopped, the next one fails.
+    struct Case {
+        const char* name;
+        int links;
+        const char* script;
+        AS_Error result;
+    };
     const std::string slowBin = outParent + "/../slow-bin";
-    fs::create_directories(slowBin);
-    TestSupport::WriteFileBytes(slowBin + "/spumux", "#!/bin/sh\nsleep 60\n");
-    fs::permissions(slowBin + "/spumux", fs::perms::owner_all);
+    const std::string marks = outParent + "/../marks";
+    const Case cases[] = {
+        {"stop, one page", 1, "#!/bin/sh\nsleep 60\n", AS_ERR_CANCELLED},
+        {"stop, two pages", 8, "#!/bin/sh\nsleep 60\n", AS_ERR_CANCELLED},
+        {"fail, two pages", 8,
+         "#!/bin/sh\nif mkdir \"$MARKS/first\" 2>/dev/null; then sleep 60; else exit 3; fi\n",
+         AS_ERR_WRITE_FAILED},
+    };
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ASSERT_EQ(setenv("PATH", (slowBin + ":" + path).c_str(), 1), 0);
+    ASSERT_EQ(setenv("MARKS", marks.c_str(), 1), 0);
     struct RestorePath {
         std::string path;
-        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+        ~RestorePath() {
+            setenv("PATH", path.c_str(), 1);
+            unsetenv("MARKS");
+        }
     } restore{path};
     MakeMenu(6);
     AS_Movie movie{};
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
-    uint32_t button = 0;
-    ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
-    fs::create_directories(output + "/VIDEO_TS");
-    TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
-    ASSERT_EQ(AS_Project_SetProgressProc(&project, &StopWhileSpumuxRuns, nullptr), AS_OK);
-    EXPECT_EQ(BuildInto(project, output), AS_ERR_CANCELLED);
-    EXPECT_EQ(ChildCount(), 0);
-    EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
-    EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
+    int links = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (; links < c.links; ++links) {
+            uint32_t button = 0;
+            ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
+        }
+        fs::remove_all(marks);
+        fs::create_directories(marks);
+        fs::create_directories(slowBin);
+        TestSupport::WriteFileBytes(slowBin + "/spumux", c.script);
+        fs::permissions(slowBin + "/spumux", fs::perms::owner_all);
+        fs::create_directories(output + "/VIDEO_TS");
+        TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
+        ASSERT_EQ(
+            AS_Project_SetProgressProc(
+                &project, c.result == AS_ERR_CANCELLED ? &StopWhileSpumuxRuns : &OnRealBuildProgress, &stop),
+            AS_OK);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(BuildInto(project, output), c.result);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(ChildCount(), 0);
+        EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
+        if (c.result == AS_ERR_WRITE_FAILED) {
+            Out message;
+            ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
+            EXPECT_NE(message.Text().find(u"spumux ended with 3"), std::u16string::npos)
+                << U8(message.Text());
+        }
+    }
 }
 
 namespace {
