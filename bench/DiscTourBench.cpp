@@ -1,12 +1,16 @@
 // bench_disc_tour: the whole road to a disc. The disc tour (examples/disc_tour, as ./run.sh runs it:
 // the build tree's chronicle theme, a movie of one title with the theme's menus, the image folder
 // and the disc image) on a 60-second NTSC DV clip, against the FFmpeg program making a DVD stream of
-// the same clip (`-target ntsc-dvd` at the tour's 8000 kb/s), then dvdauthor making a title and the
-// folder's table of contents, then genisoimage making the disc image: each side a run of whole
-// programs, its wall time and the CPU time of its programs and their children, and its peak memory.
+// the same clip, then dvdauthor making a title and the folder's table of contents, then genisoimage
+// making the disc image: each side a run of whole programs, its wall time and the CPU time of its
+// programs and their children, and its peak memory. The reference's stream is the tour's title:
+// MPEG-2 at the tour's 8000 kb/s, groups of 15 pictures with two B pictures, interlaced and bottom
+// field first as DV is, AC-3 sound at 192 kb/s (`-target ntsc-dvd` with those settings). The DVD
+// target's own settings (groups of 18 of I and P pictures only, coded progressive) take about half
+// the CPU for a stream of another kind; that reference is run and printed beside, without a goal.
 // It runs on 8 processors (all it may use when it has fewer) and then pinned to two, as taskset pins
 // a program; per setting three rounds of a first tour (a new home folder: nothing kept from earlier
-// runs), a second tour in that same home (the menus come from what the first kept) and the reference.
+// runs), a second tour in that same home (the menus come from what the first kept) and the references.
 // The goals are those of a first tour: its wall time at most 3 times the reference's on 8 processors
 // and at most 4 times on two, its CPU time at most 4 times on each; the second tour's figures are
 // printed beside them. The exit status says whether every goal was met.
@@ -94,17 +98,28 @@ Bench::Times Tour(const fs::path& folder, const std::string& clip, const fs::pat
     return times;
 }
 
+// How the reference's FFmpeg program encodes: the tour's kind of title, or the DVD target's own.
+enum class Encode { AsTheTour, TargetDefaults };
+
 // The FFmpeg program, dvdauthor and genisoimage on the clip in `out`.
-Bench::Times Reference(const fs::path& folder, const std::string& clip, const fs::path& out) {
+Bench::Times Reference(const fs::path& folder, const std::string& clip, const fs::path& out, Encode encode) {
     fs::remove_all(out);
     fs::create_directories(out);
     const std::string log = (folder / "reference.log").string();
     const std::string movie = (out / "movie.mpg").string();
     const std::string dvd = (out / "dvd").string();
     setenv("VIDEO_FORMAT", "NTSC", 1);
-    Bench::Times times = Bench::RunProgram({"ffmpeg", "-nostdin", "-y", "-v", "error", "-i", clip, "-target",
-                                            "ntsc-dvd", "-b:v", "8000k", movie},
-                                           kProgram, log);
+    std::vector<std::string> ffmpeg = {"ffmpeg", "-nostdin", "-y",       "-v",   "error", "-i",
+                                       clip,     "-target",  "ntsc-dvd", "-b:v", "8000k"};
+    if (encode == Encode::AsTheTour) {
+        for (const char* argument :
+             {"-vf", "scale=720:480:interl=1,format=pix_fmts=yuv420p,setsar=8/9", "-maxrate", "8000k", "-g",
+              "15", "-bf", "2", "-flags", "+ilme+ildct", "-top", "0", "-b:a", "192k"}) {
+            ffmpeg.emplace_back(argument);
+        }
+    }
+    ffmpeg.push_back(movie);
+    Bench::Times times = Bench::RunProgram(ffmpeg, kProgram, log);
     times = Add(times, Bench::RunProgram({"dvdauthor", "-o", dvd, "-t", movie}, kProgram, log));
     times = Add(times, Bench::RunProgram({"dvdauthor", "-o", dvd, "-T"}, kProgram, log));
     times =
@@ -153,38 +168,53 @@ int main(int argc, char** argv) {
         Medians first;
         Medians second;
         Medians reference;
+        Medians plain;
         std::vector<double> wallRatios;
         std::vector<double> cpuRatios;
         std::vector<double> secondWallRatios;
         std::vector<double> secondCpuRatios;
+        std::vector<double> plainWallRatios;
+        std::vector<double> plainCpuRatios;
         bool sameMenus = true;
         for (int i = 0; i < repetitions; ++i) {
             const fs::path home = folder / ("home-" + std::to_string(++round));
             const Bench::Times cold = Tour(folder, clip, home, folder / "first");
             const Bench::Times warm = Tour(folder, clip, home, folder / "second");
-            const Bench::Times theirs = Reference(folder, clip, folder / "reference");
+            const Bench::Times theirs = Reference(folder, clip, folder / "reference", Encode::AsTheTour);
+            const Bench::Times targets =
+                Reference(folder, clip, folder / "reference", Encode::TargetDefaults);
             sameMenus = sameMenus && SameBytes(folder / "first" / "DVDVolume" / "VIDEO_TS" / "VTS_01_0.VOB",
                                                folder / "second" / "DVDVolume" / "VIDEO_TS" / "VTS_01_0.VOB");
             first.Add(cold);
             second.Add(warm);
             reference.Add(theirs);
+            plain.Add(targets);
             wallRatios.push_back(cold.wall / theirs.wall);
             cpuRatios.push_back(cold.cpu / theirs.cpu);
             secondWallRatios.push_back(warm.wall / theirs.wall);
             secondCpuRatios.push_back(warm.cpu / theirs.cpu);
+            plainWallRatios.push_back(cold.wall / targets.wall);
+            plainCpuRatios.push_back(cold.cpu / targets.cpu);
             std::printf(
                 "%d processors, run %d: first tour wall %.2f s CPU %.2f s, second tour wall %.2f s CPU "
-                "%.2f s, reference wall %.2f s CPU %.2f s\n",
-                count, i + 1, cold.wall, cold.cpu, warm.wall, warm.cpu, theirs.wall, theirs.cpu);
+                "%.2f s, reference wall %.2f s CPU %.2f s, at the target's defaults wall %.2f s CPU %.2f s\n",
+                count, i + 1, cold.wall, cold.cpu, warm.wall, warm.cpu, theirs.wall, theirs.cpu, targets.wall,
+                targets.cpu);
             std::fflush(stdout);
         }
         std::printf(
-            "%d processors, medians of %d runs:\n  first tour: %s\n  second tour: %s\n  reference: %s\n",
-            count, repetitions, first.Text().c_str(), second.Text().c_str(), reference.Text().c_str());
+            "%d processors, medians of %d runs:\n  first tour: %s\n  second tour: %s\n  reference: %s\n"
+            "  reference at the DVD target's defaults: %s\n",
+            count, repetitions, first.Text().c_str(), second.Text().c_str(), reference.Text().c_str(),
+            plain.Text().c_str());
         std::printf("  second tour's menu VOB the same as the first's: %s\n", sameMenus ? "yes" : "NO");
         std::printf(
             "  second tour: wall ratio %.3f, CPU ratio %.3f (no goal: its menus come from the first)\n",
             Bench::Median(secondWallRatios), Bench::Median(secondCpuRatios));
+        std::printf(
+            "  first tour against the reference at the DVD target's defaults: wall ratio %.3f, CPU ratio "
+            "%.3f (no goal: a stream of another kind)\n",
+            Bench::Median(plainWallRatios), Bench::Median(plainCpuRatios));
         const std::string setting = "on " + std::to_string(count) + " processors";
         met = Bench::AtMost("first tour wall ratio " + setting, Bench::Median(wallRatios),
                             count <= 2 ? 4.0 : 3.0) &&
