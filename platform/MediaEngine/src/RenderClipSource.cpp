@@ -78,8 +78,9 @@ bool IsDamage(int code) {
 
 } // namespace
 
-AVCodecContext* OpenDecoder(const AVStream* stream, int threads, const std::string& path) {
-    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+AVCodecContext* OpenDecoder(const AVStream* stream, int threads, const std::string& path,
+                            const AVCodec* codec) {
+    const AVCodec* decoder = codec ? codec : avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) {
         throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, AVERROR_DECODER_NOT_FOUND, path);
     }

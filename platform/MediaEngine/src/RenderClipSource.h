@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+struct AVCodec;
 struct AVCodecContext;
 struct AVFilterContext;
 struct AVFilterGraph;
@@ -20,8 +21,10 @@ struct AVStream;
 
 namespace Velmora {
 
-// A decoder opened for `stream` of the file `path`. Throws RenderError (the source's codes).
-AVCodecContext* OpenDecoder(const AVStream* stream, int threads, const std::string& path);
+// A decoder opened for `stream` of the file `path`: `codec`, or the stream's codec's first. Throws
+// RenderError (the source's codes).
+AVCodecContext* OpenDecoder(const AVStream* stream, int threads, const std::string& path,
+                            const AVCodec* codec = nullptr);
 // Links `source` -> `chain` (filter text) -> `sink` in `graph` and configures it. Throws RenderError.
 void ConfigureGraph(AVFilterGraph* graph, AVFilterContext* source, AVFilterContext* sink,
                     const std::string& chain, const std::string& path);

@@ -3,6 +3,7 @@
 
 #include "RenderFileIo.h"
 #include "RenderOutput.h"
+#include "RenderSegments.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -14,6 +15,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -156,6 +158,31 @@ struct DecodedPacket {
     }
 };
 
+namespace {
+
+std::atomic<int> g_piecePacketsForTesting{0};
+
+// MPEG audio of Layers I and II, decoded by FFmpeg's floating-point decoders: their only state from
+// frame to frame is the synthesis filter's history, which one frame renews whole, so a piece of the
+// stream decoded after the frame before it gives the samples the decode of the whole stream gives.
+// (The fixed-point decoders carry each sample's rounding into the next, so their pieces never meet.)
+const AVCodec* PieceDecoder(AVCodecID codec) {
+    switch (codec) {
+    case AV_CODEC_ID_MP1:
+        return avcodec_find_decoder_by_name("mp1float");
+    case AV_CODEC_ID_MP2:
+        return avcodec_find_decoder_by_name("mp2float");
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void SetSoundPiecePacketsForTesting(int packets) {
+    g_piecePacketsForTesting.store(std::max(packets, 0));
+}
+
 struct RenderSoundSource::Streams {
     std::unique_ptr<RenderFileIo> io;
     AVFormatContext* format = nullptr;
@@ -173,14 +200,41 @@ struct RenderSoundSource::Streams {
 
     // The reader: a thread of its own reads and decodes the packets ahead of the render, which
     // converts and encodes what it decoded in the same order (the decode is the render's longest
-    // serial part, and MPEG audio cannot be decoded in pieces to the same samples: its decoder
-    // carries its rounding from each sample to the next).
+    // serial part). MPEG audio (`pieceDecoder`) is decoded in pieces side by side instead: the reader
+    // reads them, decoder threads decode them, each after the packet before it, and the render takes
+    // their results in stream order.
+    const AVStream* audio = nullptr;
+    const AVCodec* pieceDecoder = nullptr;
     std::thread reader;
+    std::vector<std::thread> decoders;
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<DecodedPacket> decoded; // read and decoded, not yet taken
     bool readerDone = false;           // the reader reached the end or a read error
     bool stopping = false;
+
+    // Packets of a piece after the one it is decoded after, and a piece's results (one per packet,
+    // then the end or the read error that followed them).
+    struct Piece {
+        std::vector<AVPacket*> packets; // the lead-in first when `leadIn`
+        bool leadIn = false;
+        bool atEnd = false;
+        int readError = 0;
+        std::vector<DecodedPacket> results;
+        bool taken = false; // by a decoder thread
+        bool done = false;
+        Piece() = default;
+        Piece(const Piece&) = delete;
+        Piece& operator=(const Piece&) = delete;
+        ~Piece() {
+            for (AVPacket*& packet : packets) {
+                av_packet_free(&packet);
+            }
+        }
+    };
+    std::deque<std::unique_ptr<Piece>> pieces; // read, in stream order, until the render took them
+    size_t handedOut = 0;                      // results of the front piece taken
+    size_t piecesAhead = 2;                    // pieces read ahead at most
 
     ~Streams() {
         StopReader();
@@ -192,7 +246,16 @@ struct RenderSoundSource::Streams {
     }
 
     void StartReader() {
-        reader = std::thread([this] { Read(); });
+        if (!pieceDecoder) {
+            reader = std::thread([this] { Read(); });
+            return;
+        }
+        const int threads = std::clamp(RenderProcessorCount(), 1, kPieceDecoders);
+        piecesAhead = 2 * static_cast<size_t>(threads);
+        reader = std::thread([this] { ReadPieces(); });
+        for (int i = 0; i < threads; ++i) {
+            decoders.emplace_back([this] { DecodePieces(); });
+        }
     }
     void StopReader() {
         if (reader.joinable()) {
@@ -203,10 +266,17 @@ struct RenderSoundSource::Streams {
             changed.notify_all();
             reader.join();
         }
+        for (std::thread& thread : decoders) {
+            thread.join();
+        }
+        decoders.clear();
     }
     // The next packet's result, once read; the end once the reader has stopped at the end or at an
     // error given before.
     DecodedPacket Next() {
+        if (pieceDecoder) {
+            return NextOfPieces();
+        }
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return !decoded.empty() || readerDone; });
         if (decoded.empty()) {
@@ -225,6 +295,163 @@ struct RenderSoundSource::Streams {
 private:
     static constexpr size_t kAhead = 64; // packets decoded ahead at most (about 1.5 s of MPEG audio)
     static constexpr size_t kBatch = 8;  // packets handed over at once
+    static constexpr size_t kPiece = 32; // packets of a piece (about 0.8 s of MPEG audio)
+    static constexpr int kPieceDecoders = 4;
+
+    DecodedPacket NextOfPieces() {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            changed.wait(lock, [&] {
+                return (!pieces.empty() && pieces.front()->done) || (pieces.empty() && readerDone);
+            });
+            if (pieces.empty()) {
+                DecodedPacket end;
+                end.atEnd = true;
+                return end;
+            }
+            Piece& front = *pieces.front();
+            if (handedOut < front.results.size()) {
+                return std::move(front.results[handedOut++]);
+            }
+            pieces.pop_front();
+            handedOut = 0;
+            changed.notify_all(); // the reader may wait for room
+        }
+    }
+    // Reads the next sound packet into `packet`: 1, or 0 at the end, or the read error.
+    int ReadSoundPacket(AVPacket& packet) {
+        for (;;) {
+            const int read = av_read_frame(format, &packet);
+            if (read < 0) {
+                return read != AVERROR_EOF && !avio_feof(format->pb) ? read : 0;
+            }
+            if (packet.stream_index == audioIndex) {
+                return 1;
+            }
+            av_packet_unref(&packet);
+        }
+    }
+    void ReadPieces() {
+        AVPacket* last = nullptr; // the last packet read, the lead-in of the next piece
+        const int testing = g_piecePacketsForTesting.load();
+        const size_t size = testing > 0 ? static_cast<size_t>(testing) : kPiece;
+        bool done = false;
+        while (!done) {
+            auto piece = std::make_unique<Piece>();
+            if (last) {
+                piece->packets.push_back(av_packet_clone(last));
+                piece->leadIn = true;
+                if (!piece->packets.back()) {
+                    piece->readError = AVERROR(ENOMEM);
+                    done = true;
+                }
+            }
+            for (size_t fresh = 0; !done && fresh < size; ++fresh) {
+                AVPacket* packet = av_packet_alloc();
+                const int read = packet ? ReadSoundPacket(*packet) : AVERROR(ENOMEM);
+                if (read <= 0) {
+                    av_packet_free(&packet);
+                    piece->atEnd = read == 0;
+                    piece->readError = read;
+                    done = true;
+                    break;
+                }
+                piece->packets.push_back(packet);
+            }
+            if (!piece->packets.empty()) {
+                av_packet_free(&last);
+                last = av_packet_clone(piece->packets.back());
+            }
+            std::unique_lock<std::mutex> lock(mutex);
+            changed.wait(lock, [&] { return stopping || pieces.size() < piecesAhead; });
+            if (stopping) {
+                break;
+            }
+            pieces.push_back(std::move(piece));
+            readerDone = done;
+            changed.notify_all();
+        }
+        av_packet_free(&last);
+    }
+    void DecodePieces() {
+        for (;;) {
+            Piece* piece = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                const auto untaken = [&]() -> Piece* {
+                    for (const auto& p : pieces) {
+                        if (!p->taken) {
+                            return p.get();
+                        }
+                    }
+                    return nullptr;
+                };
+                changed.wait(lock, [&] { return stopping || untaken() || readerDone; });
+                piece = stopping ? nullptr : untaken();
+                if (!piece) {
+                    return; // stopped, or everything read is being decoded
+                }
+                piece->taken = true;
+            }
+            DecodePiece(*piece);
+            {
+                const std::lock_guard<std::mutex> hold(mutex);
+                piece->done = true;
+            }
+            changed.notify_all();
+        }
+    }
+    void DecodePiece(Piece& piece) {
+        AVCodecContext* context = nullptr;
+        try {
+            context = OpenDecoder(audio, 1, std::string(), pieceDecoder);
+        } catch (const RenderError&) {
+            piece.results.emplace_back();
+            piece.results.back().readError = AVERROR(ENOMEM);
+            return;
+        }
+        for (size_t i = 0; i < piece.packets.size(); ++i) {
+            DecodedPacket result;
+            const int sent = avcodec_send_packet(context, piece.packets[i]);
+            if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) {
+                result.damaged = sent;
+            }
+            Receive(context, result);
+            if (i > 0 || !piece.leadIn) {
+                piece.results.push_back(std::move(result));
+            }
+        }
+        if (piece.atEnd) {
+            DecodedPacket end;
+            end.atEnd = true;
+            avcodec_send_packet(context, nullptr);
+            Receive(context, end);
+            piece.results.push_back(std::move(end));
+        } else if (piece.readError < 0) {
+            piece.results.emplace_back();
+            piece.results.back().readError = piece.readError;
+        }
+        avcodec_free_context(&context);
+    }
+    // Every frame `context` has ready, into `result`.
+    static void Receive(AVCodecContext* context, DecodedPacket& result) {
+        for (;;) {
+            AVFrame* frame = av_frame_alloc();
+            if (!frame) {
+                result.readError = AVERROR(ENOMEM);
+                return;
+            }
+            const int received = avcodec_receive_frame(context, frame);
+            if (received < 0) {
+                av_frame_free(&frame);
+                if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) {
+                    result.damaged = received;
+                }
+                return;
+            }
+            result.frames.push_back(frame);
+        }
+    }
 
     void Read() {
         AVPacket* packet = av_packet_alloc();
@@ -260,39 +487,18 @@ private:
     }
     // Reads the next sound packet and decodes it (the other streams are discarded).
     void ReadOne(AVPacket& packet, DecodedPacket& result) {
-        for (;;) {
-            const int read = av_read_frame(format, &packet);
-            if (read < 0 && read != AVERROR_EOF && !avio_feof(format->pb)) {
-                result.readError = read;
-                return;
-            }
-            result.atEnd = read < 0;
-            if (result.atEnd || packet.stream_index == audioIndex) {
-                break;
-            }
-            av_packet_unref(&packet);
+        const int read = ReadSoundPacket(packet);
+        if (read < 0) {
+            result.readError = read;
+            return;
         }
+        result.atEnd = read == 0;
         const int sent = avcodec_send_packet(decoder, result.atEnd ? nullptr : &packet);
         av_packet_unref(&packet);
         if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_EOF) {
             result.damaged = sent;
         }
-        for (;;) {
-            AVFrame* frame = av_frame_alloc();
-            if (!frame) {
-                result.readError = AVERROR(ENOMEM);
-                return;
-            }
-            const int received = avcodec_receive_frame(decoder, frame);
-            if (received < 0) {
-                av_frame_free(&frame);
-                if (received != AVERROR(EAGAIN) && received != AVERROR_EOF) {
-                    result.damaged = received;
-                }
-                return;
-            }
-            result.frames.push_back(frame);
-        }
+        Receive(decoder, result);
     }
 };
 
@@ -328,7 +534,11 @@ RenderSoundSource::RenderSoundSource(const RenderClipSpec& spec, const RenderCha
         s.format->streams[i]->discard =
             static_cast<int>(i) == s.audioIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
-    s.decoder = OpenDecoder(audio, spec.threadCount, spec.path);
+    s.audio = audio;
+    s.pieceDecoder = PieceDecoder(audio->codecpar->codec_id);
+    // The piece decoders are opened as the pieces come; this one says now whether the file's sound
+    // can be decoded at all.
+    s.decoder = OpenDecoder(audio, spec.threadCount, spec.path, s.pieceDecoder);
     const int64_t frames = spec.mediaOut >= spec.mediaIn ? spec.mediaOut - spec.mediaIn + 1 : 0;
     s.soundTotal = av_rescale(frames, int64_t{format.audioSamplingRate} * s.rate.den, s.rate.num);
     if (spec.mediaIn > 0) {

@@ -55,6 +55,9 @@ private:
     bool m_closed = false;
 };
 
+// The packets of the pieces MPEG sound is decoded in side by side (0: the usual size), for tests.
+void SetSoundPiecePacketsForTesting(int packets);
+
 // The span of a clip's sound from a file, its pictures never decoded. Clip frames count pictures of
 // the file's video, or of the output's frame rate in a file without video.
 class RenderSoundSource : public RenderSource {

@@ -1,6 +1,7 @@
 // The audio elementary output, channel takes, and baseband objects fed by pull sources; outputs are
 // read back with libavformat.
 #include "EndNotify.h"
+#include "RenderSoundSource.h"
 #include "RenderStreamReader.h"
 
 #include "MediaEngine/IQivBasebandObject.h"
@@ -99,6 +100,14 @@ void RenderSound(const std::u16string& path, const QivRenderRequest& request, En
     std::shared_ptr<QivTimeline> timeline = OneClip(media, path, QIV_GROUP_VIDEO, in, out);
     media->Release();
     RenderTimeline(*timeline, request, notify);
+}
+
+// The DV fixture's sound of frames 0 to `out` rendered into `output` (of `kind`, `channels` by `mask`).
+void RenderFixtureSound(const std::string& output, int kind, uint32_t channels, uint32_t mask, int64_t out) {
+    EndNotify notify;
+    RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"), SoundRequest(output, kind, channels, mask),
+                notify, 0, out);
+    ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
 }
 
 TEST(AudioOutputTest, EachAudioKindWritesItsRawStreamForTheClipsSpan) {
@@ -237,12 +246,7 @@ TEST(AudioOutputTest, OneTakenChannelCanFillEveryOutputChannel) {
     // Five channels and the low-frequency one made from the fixture's stereo: the front pair carries
     // the sound, the centre is silent.
     const std::string source = AudioScratch("surround_source.ac3");
-    {
-        EndNotify made;
-        RenderSound(MediaFixtures::FixturePath16("dv_ntsc.avi"),
-                    SoundRequest(source, QIV_RENDER_AUDIO_AC3, 6, 0x3f), made, 0, 29);
-        ASSERT_EQ(made.WaitEnd(), QIV_RENDER_END_COMPLETED);
-    }
+    RenderFixtureSound(source, QIV_RENDER_AUDIO_AC3, 6, 0x3f, 29);
     struct Case {
         const char* name;
         uint32_t mask;
@@ -488,6 +492,41 @@ TEST(AudioOutputTest, SoundOnlyAc3EncodedInChunksSideBySideIsTheSingleEncodersSt
     EXPECT_EQ(notify.WaitEnd(), QIV_RENDER_END_ABORTED);
     SetProcessorSlotCountForTesting(0);
     EXPECT_FALSE(std::filesystem::exists(stopped));
+}
+
+TEST(AudioOutputTest, MpegSoundDecodedInPiecesSideBySideGivesTheWholeStreamsSamples) {
+    // The DV clip's sound as MPEG audio, then that stream's sound as PCM: decoded as one piece (the
+    // whole stream by one decoder), and in pieces of one packet, of seven and of the usual size, on
+    // one processor and on four.
+    const std::string mpeg = AudioScratch("pieces.mp2");
+    RenderFixtureSound(mpeg, QIV_RENDER_AUDIO_MPEG, 2, 3, 44);
+    struct Case {
+        int packets; // 0: the usual size
+        int processors;
+    };
+    const Case cases[] = {{1 << 20, 1}, {1, 4}, {7, 4}, {0, 1}, {0, 4}};
+    std::vector<std::vector<uint8_t>> outputs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.packets << " packets a piece, " << c.processors << " processors");
+        SetSoundPiecePacketsForTesting(c.packets);
+        SetProcessorSlotCountForTesting(c.processors);
+        const std::string pcm = AudioScratch("pieces-" + std::to_string(outputs.size()) + ".pcm");
+        EndNotify notify;
+        RenderSound(AudioWide(mpeg), SoundRequest(pcm, QIV_RENDER_AUDIO_PCM, 2, 3), notify, 0, 44);
+        EXPECT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+        EXPECT_TRUE(notify.errors.empty());
+        outputs.push_back(::TestSupport::ReadFileData(pcm));
+    }
+    SetSoundPiecePacketsForTesting(0);
+    SetProcessorSlotCountForTesting(0);
+    // 45 frames at 30000/1001 are 72072 sample frames of 4 bytes.
+    ASSERT_EQ(outputs[0].size(), 72072u * 4);
+    EXPECT_NE(std::count(outputs[0].begin(), outputs[0].end(), uint8_t{0}),
+              static_cast<long>(outputs[0].size()));
+    for (size_t i = 1; i < outputs.size(); ++i) {
+        EXPECT_TRUE(outputs[i] == outputs[0]) << "case " << i << " differs from the whole stream's decode";
+    }
 }
 
 TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
