@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -325,12 +326,15 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
     const size_t count = plan.pages.size();
     const double share = (to - from) / static_cast<double>(std::max<size_t>(1, count));
     const int32_t height = PictureHeight(project);
-    const size_t workers = std::min(count, static_cast<size_t>(std::max(ProcessorSlotCount(), 1)));
-    if (workers <= 1) {
+    const auto oneByOne = [&] {
         for (size_t i = 0; i < count; ++i) {
             BuildMenuPage(project, plan.pages[i], folder, height, target, progress,
                           from + share * static_cast<double>(i), share);
         }
+    };
+    const size_t workers = std::min(count, static_cast<size_t>(std::max(ProcessorSlotCount(), 1)));
+    if (workers <= 1) {
+        oneByOne();
         return;
     }
     // The pages share nothing but the project, which nobody changes during a build: they are built
@@ -346,25 +350,36 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
     std::vector<std::exception_ptr> failures(count);
     std::mutex mutex;
     std::condition_variable ended;
-    size_t running = workers;
+    size_t running = 0;
+    const auto work = [&] {
+        for (size_t i = next++; i < count && !stopped.load(); i = next++) {
+            try {
+                BuildMenuPage(project, plan.pages[i], folder, height, target, *reports[i],
+                              from + share * static_cast<double>(i), share);
+            } catch (...) {
+                failures[i] = std::current_exception();
+                stopped.store(true);
+            }
+        }
+        std::lock_guard lock(mutex);
+        --running;
+        ended.notify_all();
+    };
     std::vector<std::thread> threads;
     for (size_t w = 0; w < workers; ++w) {
-        threads.emplace_back([&] {
-            for (size_t i = next++; i < count && !stopped.load(); i = next++) {
-                try {
-                    BuildMenuPage(project, plan.pages[i], folder, height, target, *reports[i],
-                                  from + share * static_cast<double>(i), share);
-                } catch (...) {
-                    failures[i] = std::current_exception();
-                    stopped.store(true);
-                }
-            }
-            std::lock_guard lock(mutex);
-            --running;
-            ended.notify_all();
-        });
+        std::lock_guard lock(mutex);
+        ++running;
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            --running; // the threads already started build every page
+            break;
+        }
     }
-    bool cancelled = false;
+    if (threads.empty()) {
+        oneByOne();
+        return;
+    }
     {
         std::unique_lock lock(mutex);
         while (!ended.wait_for(lock, std::chrono::milliseconds(kPollMs), [&] { return running == 0; })) {
@@ -374,7 +389,6 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
                 done += report->Done();
             }
             if (!stopped.load() && progress.Report(from + share * done, nullptr)) {
-                cancelled = true;
                 stopped.store(true);
             }
             lock.lock();
@@ -396,7 +410,7 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
             throw;
         }
     }
-    if (cancelled || stopped.load()) {
+    if (stopped.load()) {
         throw BuildFailure{AS_ERR_CANCELLED, {}};
     }
 }

@@ -361,6 +361,11 @@ private:
             if (!piece->packets.empty()) {
                 av_packet_free(&last);
                 last = av_packet_clone(piece->packets.back());
+                if (!last && !done) {
+                    // Without its lead-in the next piece would not decode to the stream's samples.
+                    piece->readError = AVERROR(ENOMEM);
+                    done = true;
+                }
             }
             std::unique_lock<std::mutex> lock(mutex);
             changed.wait(lock, [&] { return stopping || pieces.size() < piecesAhead; });
