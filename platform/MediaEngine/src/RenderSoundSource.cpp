@@ -407,9 +407,13 @@ private:
         }
     }
     void DecodePiece(Piece& piece) {
-        AVCodecContext* context = nullptr;
+        // The first piece (the only one without a lead-in) takes the decoder the source opened; every
+        // other piece a new one.
+        AVCodecContext* context = piece.leadIn ? nullptr : decoder;
         try {
-            context = OpenDecoder(audio, 1, std::string(), pieceDecoder);
+            if (!context) {
+                context = OpenDecoder(audio, 1, std::string(), pieceDecoder);
+            }
         } catch (const RenderError&) {
             piece.results.emplace_back();
             piece.results.back().readError = AVERROR(ENOMEM);
@@ -436,7 +440,9 @@ private:
             piece.results.emplace_back();
             piece.results.back().readError = piece.readError;
         }
-        avcodec_free_context(&context);
+        if (context != decoder) {
+            avcodec_free_context(&context);
+        }
     }
     // Every frame `context` has ready, into `result`.
     static void Receive(AVCodecContext* context, DecodedPacket& result) {
@@ -541,8 +547,7 @@ RenderSoundSource::RenderSoundSource(const RenderClipSpec& spec, const RenderCha
     }
     s.audio = audio;
     s.pieceDecoder = PieceDecoder(audio->codecpar->codec_id);
-    // The piece decoders are opened as the pieces come; this one says now whether the file's sound
-    // can be decoded at all.
+    // MPEG audio's first piece is decoded by this decoder, the others by decoders of their own.
     s.decoder = OpenDecoder(audio, spec.threadCount, spec.path, s.pieceDecoder);
     const int64_t frames = spec.mediaOut >= spec.mediaIn ? spec.mediaOut - spec.mediaIn + 1 : 0;
     s.soundTotal = av_rescale(frames, int64_t{format.audioSamplingRate} * s.rate.den, s.rate.num);
