@@ -73,6 +73,29 @@ const char* KnownFormatWhitelist() {
     return "dv,avi,mpeg,mpegts,mpegvideo,mp3,wav,ac3,asf,mov,matroska,s16le";
 }
 
+void SetKnownInputOptions(AVDictionary** options) {
+    av_dict_set(options, "format_whitelist", KnownFormatWhitelist(), 0);
+    // Probing reads at most a few megabytes and two seconds of a stream, enough for every kind the
+    // engine knows.
+    av_dict_set(options, "probesize", "5000000", 0);
+    av_dict_set(options, "analyzeduration", "2000000", 0);
+}
+
+void BoundPcmDataProbe(AVFormatContext* format) {
+    // The first packet the WAVE demuxer reads is 4096 bytes; the format was probed already.
+    constexpr int64_t kPcmDataProbeBytes = 4096;
+    if (format == nullptr || format->iformat == nullptr || std::strcmp(format->iformat->name, "wav") != 0) {
+        return;
+    }
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecID codec = format->streams[i]->codecpar->codec_id;
+        if (codec < AV_CODEC_ID_FIRST_AUDIO || codec >= AV_CODEC_ID_ADPCM_IMA_QT) {
+            return; // not PCM
+        }
+    }
+    format->probesize = std::min<int64_t>(format->probesize, kPcmDataProbeBytes);
+}
+
 std::unique_ptr<FormatInput> FormatInput::OpenFile(const std::string& path) {
     std::unique_ptr<FormatInput> input(new FormatInput());
     if (!input->Open(path.c_str(), EndsWithPcm(path))) {
@@ -114,17 +137,15 @@ bool FormatInput::Open(const char* url, bool rawPcm) {
         av_dict_set(&options, "sample_rate", "48000", 0);
         av_dict_set(&options, "ch_layout", "stereo", 0);
     }
-    av_dict_set(&options, "format_whitelist", KnownFormatWhitelist(), 0);
+    SetKnownInputOptions(&options);
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    // Probing reads at most a few megabytes, enough for every kind the engine knows.
-    av_dict_set(&options, "probesize", "5000000", 0);
-    av_dict_set(&options, "analyzeduration", "2000000", 0);
     const int opened = avformat_open_input(&context_, url, format, &options);
     av_dict_free(&options);
     if (opened < 0) {
         context_ = nullptr; // freed by avformat_open_input on failure
         return false;
     }
+    BoundPcmDataProbe(context_);
     // Decoders opened for stream information run on one thread, so results never depend on timing.
     // Streams found while reading (MPEG program streams start with none) get the defaults.
     const unsigned known = context_->nb_streams;

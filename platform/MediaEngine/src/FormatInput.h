@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+struct AVDictionary;
 struct AVFormatContext;
 struct AVIOContext;
 
@@ -20,6 +21,18 @@ struct FormatMemoryCursor {
 
 // The demuxers the engine opens, as FFmpeg's "format_whitelist" option takes them.
 const char* KnownFormatWhitelist();
+
+// Puts the engine's demuxer options into `options`: the known demuxers only, and probing bounded to
+// what every kind the engine knows needs (the same bounds wherever a file is opened, so a render
+// finds the streams the file's analysis found).
+void SetKnownInputOptions(AVDictionary** options);
+
+// Called between avformat_open_input and avformat_find_stream_info. A WAVE file whose header names
+// PCM has its data probed for another codec only over its first packet: FFmpeg otherwise probes a
+// PCM stream's data again at every doubling up to its whole probe size (a one-second file read and
+// tried by every demuxer seven times, 5 ms), where a sound mislabelled as PCM shows from its first
+// frame.
+void BoundPcmDataProbe(AVFormatContext* format);
 
 class FormatInput {
 public:

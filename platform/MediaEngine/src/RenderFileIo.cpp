@@ -126,10 +126,11 @@ AVFormatContext* OpenRenderInput(const std::string& path, std::unique_ptr<Render
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // avformat_open_input frees the context when it fails.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", KnownFormatWhitelist(), 0);
+    SetKnownInputOptions(&options);
     int result = avformat_open_input(&format, path.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result >= 0) {
+        BoundPcmDataProbe(format);
         result = avformat_find_stream_info(format, nullptr);
         if (result < 0) {
             avformat_close_input(&format);

@@ -409,6 +409,28 @@ TEST(MediaObjectManager, AReferenceKeepsTheObject) {
     EXPECT_EQ(object->Release(), 0);
 }
 
+// A WAVE header that names PCM over MPEG audio: the sound it holds is found from its first packet,
+// though a PCM file's data is probed no further than that.
+TEST(MediaObjectManager, AWaveFileLabelledPcmOverMpegAudioIsReadAsTheMpegAudio) {
+    const std::string mp3 = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("tone.mp3"));
+    const auto le = [](uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) {
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+        }
+        return out;
+    };
+    const std::string header = "RIFF" + le(36 + static_cast<uint32_t>(mp3.size()), 4) + "WAVEfmt " +
+                               le(16, 4) + le(1, 2) + le(2, 2) + le(48000, 4) + le(192000, 4) + le(4, 2) +
+                               le(16, 2) + "data" + le(static_cast<uint32_t>(mp3.size()), 4);
+    const std::string folder = TestSupport::MakeScratchFolder("mislabelled");
+    const std::string path = folder + "/tone.wav";
+    TestSupport::WriteFileBytes(path, header + mp3);
+    MediaObject object = Open(std::u16string(path.begin(), path.end()));
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->GetAudioInfo().sampleFormat, QIV_SAMPLE_OTHER);
+}
+
 TEST(MediaObjectManager, AFileIsProbedOnceWhileUnchangedAndAgainOnceWritten) {
     const std::string folder = TestSupport::MakeScratchFolder("kept-probe");
     const std::string path = folder + "/clip.avi";
