@@ -31,6 +31,8 @@
 #include "os/Clock.h"
 
 #include <bit>
+#include <system_error>
+#include <utility>
 
 namespace Velmora {
 
@@ -166,8 +168,8 @@ LAudioFormat Ac3OutputFormat(ILStructMediaUnitList& units, bool fiveOne, uint32_
     return format;
 }
 
-AudioTimelineObserver::AudioTimelineObserver(LSignalEvent& event, ConvertNotifier& notifier)
-    : m_event(event), m_notifier(notifier) {}
+AudioTimelineObserver::AudioTimelineObserver(LSignalEvent& event, StageReports& reports)
+    : m_event(event), m_reports(reports) {}
 
 AudioTimelineObserver::~AudioTimelineObserver() = default;
 
@@ -201,8 +203,8 @@ void AudioTimelineObserver::update(QelObservable& /*observable*/, void* record) 
             fraction = (result->GetProgress() + 100 * m_step) / m_steps;
             estimate = m_estimate;
         }
-        m_notifier.Progress(estimate.OverallPercent(StageTimeEstimate::AUDIO_TIMELINE, fraction), 2,
-                            static_cast<int>(fraction));
+        m_reports.Progress(estimate.OverallPercent(StageTimeEstimate::AUDIO_TIMELINE, fraction), 2,
+                           static_cast<int>(fraction));
         return;
     }
     case COMMAND_RESULT_COMPLETED: {
@@ -212,7 +214,7 @@ void AudioTimelineObserver::update(QelObservable& /*observable*/, void* record) 
         m_event.SetEventActive();
         return;
     case COMMAND_RESULT_FAILED:
-        m_notifier.SetErrorCode(result->GetError());
+        m_reports.SetErrorCode(result->GetError());
         m_event.SetEventActive();
         return;
     default:
@@ -220,10 +222,10 @@ void AudioTimelineObserver::update(QelObservable& /*observable*/, void* record) 
     }
 }
 
-Ac3FileListCreator::Ac3FileListCreator(ConvertNotifier& notifier, LSignalEvent& abort,
+Ac3FileListCreator::Ac3FileListCreator(StageReports& reports, LSignalEvent& abort,
                                        AudioTimelineRenderFactory makeRender, ILAssetItemManager* items)
-    : m_notifier(notifier), m_abort(abort), m_makeRender(std::move(makeRender)),
-      m_observer(m_converted, notifier) {
+    : m_reports(reports), m_abort(abort), m_makeRender(std::move(makeRender)),
+      m_observer(m_converted, reports) {
     if (items != nullptr) {
         try {
             m_slideShowConverter = std::make_unique<SlideShowAudioAssetItemConverter>(*items);
@@ -284,7 +286,7 @@ std::shared_ptr<ILAssetItem> Ac3FileListCreator::createAc3(bool ntsc, ILStructMe
             RecordConversion(units, output, elapsed, log);
         }
     } else {
-        m_notifier.SetErrorCode(ASLAYOUTBUILDER_ERROR_PROJECT);
+        m_reports.SetErrorCode(ASLAYOUTBUILDER_ERROR_PROJECT);
     }
     {
         QelTransaction transaction(&m_lock, QelLockExclusive);
@@ -384,16 +386,63 @@ void Ac3FileListCreator::Abort() {
 AudioTimelineConverter::AudioTimelineConverter(ConvertNotifier& notifier, ILAssetItemManager& items,
                                                ILDvdStructManager& structure,
                                                AudioTimelineRenderFactory makeRender)
-    : m_movies(notifier, m_abort, makeRender, nullptr), m_slideShows(notifier, m_abort, makeRender, &items),
-      m_structure(structure) {
+    : m_reports(std::make_unique<StageReports>(notifier)), m_movies(*m_reports, m_abort, makeRender, nullptr),
+      m_slideShows(*m_reports, m_abort, makeRender, &items), m_structure(structure) {
     m_abort.SetEventInActive();
 }
 
-AudioTimelineConverter::~AudioTimelineConverter() = default;
+AudioTimelineConverter::~AudioTimelineConverter() {
+    StopEarly();
+}
 
 void AudioTimelineConverter::Convert(bool convertAll, const StageTimeEstimate& estimate,
                                      EstimateTimeSession* log) {
+    if (!m_early.joinable()) {
+        m_abort.SetEventInActive();
+        convert(convertAll, estimate, log);
+        return;
+    }
+    m_reports->Release();
+    m_early.join();
+    if (std::exception_ptr failure = std::exchange(m_earlyFailure, nullptr)) {
+        std::rethrow_exception(failure);
+    }
+}
+
+void AudioTimelineConverter::StartEarly(bool convertAll, const StageTimeEstimate& estimate,
+                                        EstimateTimeSession* log) {
+    if (m_early.joinable()) {
+        return;
+    }
+    // Set inactive here, not on the thread: an Abort from now on is never undone.
     m_abort.SetEventInActive();
+    m_reports->Hold();
+    m_earlyFailure = nullptr;
+    try {
+        m_early = std::thread([this, convertAll, estimate, log] {
+            try {
+                convert(convertAll, estimate, log);
+            } catch (...) {
+                m_earlyFailure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        m_reports->Release(); // no thread to be had: Convert renders in its turn
+    }
+}
+
+void AudioTimelineConverter::StopEarly() {
+    if (!m_early.joinable()) {
+        return;
+    }
+    Abort();
+    m_early.join();
+    m_earlyFailure = nullptr;
+    m_reports->Discard();
+}
+
+void AudioTimelineConverter::convert(bool convertAll, const StageTimeEstimate& estimate,
+                                     EstimateTimeSession* log) {
     const bool ntsc = m_structure.GetStructDvd() != nullptr && m_structure.GetStructDvd()->IsNtsc();
     convertTitles(convertAll, ntsc, estimate, log);
     m_results.slideshowFiles.clear();

@@ -12,13 +12,16 @@
 #include "QelThread/QelRWLock.h"
 
 #include <atomic>
+#include <exception>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace Velmora {
 
 class ConvertNotifier;
+class StageReports;
 class EstimateTimeSession;
 class ILAssetItemManager;
 class ILDvdStructManager;
@@ -34,7 +37,7 @@ LAudioFormat Ac3OutputFormat(ILStructMediaUnitList& units, bool fiveOne, uint32_
 
 class AudioTimelineObserver : public QelObserver {
 public:
-    AudioTimelineObserver(LSignalEvent& event, ConvertNotifier& notifier);
+    AudioTimelineObserver(LSignalEvent& event, StageReports& reports);
     ~AudioTimelineObserver() override;
     void update(QelObservable& observable, void* record) override;
 
@@ -46,7 +49,7 @@ public:
 
 private:
     LSignalEvent& m_event;
-    ConvertNotifier& m_notifier;
+    StageReports& m_reports;
     mutable std::mutex m_mutex;
     std::shared_ptr<ILAssetItem> m_result;
     unsigned m_step = 0;
@@ -57,9 +60,10 @@ private:
 
 class Ac3FileListCreator {
 public:
-    // `abort`: the stage's abort event, which also ends a render's wait. `items`: for slide-show music
-    // that must become WAVE first (null: the creator renders titles only).
-    Ac3FileListCreator(ConvertNotifier& notifier, LSignalEvent& abort, AudioTimelineRenderFactory makeRender,
+    // `reports`: where its progress and failures go. `abort`: the stage's abort event, which also ends
+    // a render's wait. `items`: for slide-show music that must become WAVE first (null: the creator
+    // renders titles only).
+    Ac3FileListCreator(StageReports& reports, LSignalEvent& abort, AudioTimelineRenderFactory makeRender,
                        ILAssetItemManager* items);
     virtual ~Ac3FileListCreator();
     Ac3FileListCreator(const Ac3FileListCreator&) = delete;
@@ -94,7 +98,7 @@ public:
     void Abort();
 
 private:
-    ConvertNotifier& m_notifier;
+    StageReports& m_reports;
     LSignalEvent& m_abort;
     AudioTimelineRenderFactory m_makeRender;
     LSignalEvent m_converted;
@@ -114,7 +118,15 @@ public:
 
     // Clears the results, renders the titles, then (unless aborted meanwhile) the slide shows. A title
     // is rendered when `convertAll` or when it is bilingual; the slide shows only with `convertAll`.
+    // After StartEarly: passes on what the early run reported, waits for its end and ends as it did
+    // (its exception thrown here).
     void Convert(bool convertAll, const StageTimeEstimate& estimate, EstimateTimeSession* log);
+    // Starts what Convert does on a thread of its own, before the stage's turn: its progress and
+    // failures are held until Convert. `log` must last until Convert or StopEarly.
+    void StartEarly(bool convertAll, const StageTimeEstimate& estimate, EstimateTimeSession* log);
+    // Ends an early run that Convert will not take: aborted, waited for, its reports and outcome
+    // dropped.
+    void StopEarly();
     void Abort();
     // Seconds for all titles and slide shows; for the bilingual titles only.
     unsigned long EstimateTime();
@@ -127,15 +139,19 @@ public:
     const std::vector<std::shared_ptr<ILAssetItem>>& GetSlideShowAc3Files() const { return m_results.slideshowFiles; }
 
 private:
+    void convert(bool convertAll, const StageTimeEstimate& estimate, EstimateTimeSession* log);
     void convertTitles(bool convertAll, bool ntsc, const StageTimeEstimate& estimate, EstimateTimeSession* log);
     void convertSlideShows(bool ntsc, const StageTimeEstimate& estimate, EstimateTimeSession* log);
     unsigned long estimate(bool bilingualOnly, bool withSlideShows);
 
     AudioTimelineResults m_results;
     LSignalEvent m_abort;
+    std::unique_ptr<StageReports> m_reports;
     Ac3FileListCreator m_movies;
     Ac3FileListCreator m_slideShows;
     ILDvdStructManager& m_structure;
+    std::thread m_early;
+    std::exception_ptr m_earlyFailure;
 };
 
 } // namespace Velmora

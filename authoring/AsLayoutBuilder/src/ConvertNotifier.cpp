@@ -114,4 +114,47 @@ LGenerationResult ConvertNotifier::GetResult() const {
     return m_result;
 }
 
+void StageReports::Hold() {
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+}
+
+void StageReports::Release() {
+    std::lock_guard lock(m_mutex);
+    m_held = false;
+    if (m_progress) {
+        m_notifier.Progress(m_progress->percent, m_progress->stage, m_progress->stagePercent);
+        m_progress.reset();
+    }
+    for (const ERROR_CODE code : m_errors) {
+        m_notifier.SetErrorCode(code);
+    }
+    m_errors.clear();
+}
+
+void StageReports::Discard() {
+    std::lock_guard lock(m_mutex);
+    m_held = false;
+    m_progress.reset();
+    m_errors.clear();
+}
+
+void StageReports::Progress(unsigned percent, unsigned stage, int stagePercent) {
+    std::lock_guard lock(m_mutex);
+    if (m_held) {
+        m_progress = HeldProgress{percent, stage, stagePercent};
+        return;
+    }
+    m_notifier.Progress(percent, stage, stagePercent);
+}
+
+void StageReports::SetErrorCode(ERROR_CODE code) {
+    std::lock_guard lock(m_mutex);
+    if (m_held) {
+        m_errors.push_back(code);
+        return;
+    }
+    m_notifier.SetErrorCode(code);
+}
+
 } // namespace Velmora

@@ -6,6 +6,10 @@
 #include "AsLayoutBuilder/LGenerationResult.h"
 #include "QelThread/QelSyncObject.h"
 
+#include <mutex>
+#include <optional>
+#include <vector>
+
 namespace Velmora {
 
 class LFile;
@@ -47,6 +51,37 @@ private:
     ConvertObservable& m_observable;
     LGenerationResult m_result;
     bool m_pending = false;
+};
+
+// What one stage's objects tell the notifier: passed on at once, or, while the stage runs ahead of
+// its turn, held back (its last progress and its error codes in order) and passed on when its turn
+// comes, so the run's result shows the stages in their order. Any thread.
+class StageReports {
+public:
+    explicit StageReports(ConvertNotifier& notifier) : m_notifier(notifier) {}
+    StageReports(const StageReports&) = delete;
+    StageReports& operator=(const StageReports&) = delete;
+
+    // From now on the reports are held.
+    void Hold();
+    // Passes on what was held, then every report as it comes.
+    void Release();
+    // Drops what was held; every report from now on is passed on.
+    void Discard();
+    void Progress(unsigned percent, unsigned stage, int stagePercent = -1);
+    void SetErrorCode(ERROR_CODE code);
+
+private:
+    struct HeldProgress {
+        unsigned percent;
+        unsigned stage;
+        int stagePercent;
+    };
+    ConvertNotifier& m_notifier;
+    std::mutex m_mutex; // also keeps what is passed on in the order it came
+    bool m_held = false;
+    std::optional<HeldProgress> m_progress;
+    std::vector<ERROR_CODE> m_errors;
 };
 
 } // namespace Velmora

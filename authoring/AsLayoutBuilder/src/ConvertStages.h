@@ -39,6 +39,13 @@ public:
     // Titles and slide shows; or the audio part only (the quick preview of a small structure).
     virtual unsigned long EstimateFull() = 0;
     virtual unsigned long EstimateAudioOnly() = 0;
+    // Called when the run starts, with what StartConvert will be given: the renders may begin at once,
+    // beside the background music (they need nothing of it). Their progress and failures are held
+    // until StartConvert, which takes the renders over; StopEarly ends renders that StartConvert
+    // will not take (the run ended before the stage's turn).
+    virtual void StartEarly(bool /*audioTimeline*/, const StageTimeEstimate& /*estimate*/,
+                            EstimateTimeSession* /*log*/) {}
+    virtual void StopEarly() {}
     virtual void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate,
                               EstimateTimeSession* log) = 0;
     virtual void Abort() = 0;

@@ -101,8 +101,19 @@ bool ConvertThread::runStages(EstimateTimeSession* log) {
     const bool audioTimeline = m_mode != static_cast<LCommandId>(6001);
 
     // The menus and transitions render from the structure alone: they start now, beside the
-    // conversions, and reach the structure in their own stage.
+    // conversions, and reach the structure in their own stage. So do the titles' sounds, which need
+    // nothing of the background music; a run that ends before their turn stops them.
     m_stages.transitions->StartEarly();
+    m_stages.audioTimeline->StartEarly(audioTimeline, m_estimate, log);
+    struct EarlySound {
+        IAudioTimelineStage& stage;
+        bool taken = false;
+        ~EarlySound() {
+            if (!taken) {
+                stage.StopEarly();
+            }
+        }
+    } earlySound{*m_stages.audioTimeline};
     LFILE_LOG(u"ConvertThread::run[%d%%] - start bgm converting.\n",
               m_estimate.OverallPercent(S::BACKGROUND_MUSIC, 0));
     m_measured[S::BACKGROUND_MUSIC] = Timed([&] { m_stages.music->StartConvert(m_estimate, log); });
@@ -112,6 +123,7 @@ bool ConvertThread::runStages(EstimateTimeSession* log) {
     }
     LFILE_LOG(u"ConvertThread::run[%d%%] - start creating audio timeline.\n",
               m_estimate.OverallPercent(S::AUDIO_TIMELINE, 0));
+    earlySound.taken = true;
     m_measured[S::AUDIO_TIMELINE] =
         Timed([&] { m_stages.audioTimeline->StartConvert(audioTimeline, m_estimate, log); });
 

@@ -40,6 +40,11 @@ public:
         : m_converter(context.notifier, context.items, context.structure, &MakeSkeldaAudioTimeline) {}
     unsigned long EstimateFull() override { return m_converter.EstimateTime(); }
     unsigned long EstimateAudioOnly() override { return m_converter.EstimateBilingualTime(); }
+    void StartEarly(bool audioTimeline, const StageTimeEstimate& estimate,
+                    EstimateTimeSession* log) override {
+        m_converter.StartEarly(audioTimeline, estimate, log);
+    }
+    void StopEarly() override { m_converter.StopEarly(); }
     void StartConvert(bool audioTimeline, const StageTimeEstimate& estimate,
                       EstimateTimeSession* log) override {
         m_converter.Convert(audioTimeline, estimate, log);

@@ -48,6 +48,7 @@ struct RenderLog {
     int holdFrom = -1;           // so do the renders from this one on (0 the first)
     bool refuseStart = false;
     std::atomic<int> started{0};
+    std::atomic<int> ended{0}; // renders that sent their end
 };
 
 class ScriptedRender : public ISkeldaTimeline {
@@ -112,6 +113,7 @@ public:
                 end.SetMediaItem(Sound(u"/tmp/AUD000001.ac3", 0, 1000));
             }
             m_observable.Send(&end);
+            ++m_log.ended;
         });
         return true;
     }
@@ -162,6 +164,7 @@ protected:
     void SetUp() override {
         LVideoTime::SetVideoSystem(VS_NTSC);
         notifier = std::make_unique<ConvertNotifier>(observable);
+        reports = std::make_unique<StageReports>(*notifier);
         estimate.seconds = {0, 100, 0, 0, 0, 0};
         abort.SetEventInActive();
     }
@@ -180,6 +183,7 @@ protected:
     Structure structure;
     ConvertObservable observable;
     std::unique_ptr<ConvertNotifier> notifier;
+    std::unique_ptr<StageReports> reports;
     StageTimeEstimate estimate;
     LSignalEvent abort;
     RenderLog renders;
@@ -223,7 +227,7 @@ TEST_F(Ac3FileList, ARunOfCombinableCutsGivesOneFile) {
     Structure::AddCut(title, Movie(u"/media/movie.mpg", 0, 4000), Audio(2, 192000));
     Structure::AddCut(title, Movie(u"/media/movie.mpg", 4000, 8000), Audio(2, 192000));
     Structure::AddCut(title, Movie(u"/media/wide.mpg", 0, 4000, LVideoFormat::VC_MPEG2_PS, 16, 9), Audio(2, 192000));
-    Ac3FileListCreator creator(*notifier, abort, Factory(), nullptr);
+    Ac3FileListCreator creator(*reports, abort, Factory(), nullptr);
 
     const ILAssetItemList main = creator.CreateAc3(true, title, 0, 1, estimate, nullptr);
 
@@ -237,7 +241,7 @@ TEST_F(Ac3FileList, ARunOfCombinableCutsGivesOneFile) {
 
 TEST_F(Ac3FileList, ABilingualMultichannelTitleHasEmptyChannelListsAndA51MainList) {
     ILStructCutList& title = TitleOf({Audio(6, 448000), Audio(6, 448000)}, true);
-    Ac3FileListCreator creator(*notifier, abort, Factory(), nullptr);
+    Ac3FileListCreator creator(*reports, abort, Factory(), nullptr);
 
     const ILAssetItemList left = creator.CreateLeftAc3(true, title, 0, 3, estimate, nullptr);
     const ILAssetItemList main = creator.CreateAc3(true, title, 1, 3, estimate, nullptr);
@@ -257,7 +261,7 @@ TEST_F(Ac3FileList, ABilingualMultichannelTitleHasEmptyChannelListsAndA51MainLis
 
 TEST_F(Ac3FileList, ABilingualStereoTitleRendersEachChannelThroughTheOneChannelRender) {
     ILStructCutList& title = TitleOf({Audio(2, 128000)}, true);
-    Ac3FileListCreator creator(*notifier, abort, Factory(), nullptr);
+    Ac3FileListCreator creator(*reports, abort, Factory(), nullptr);
     ASSERT_EQ(creator.CreateLeftAc3(true, title, 0, 3, estimate, nullptr).items.size(), 1u);
     ASSERT_EQ(creator.CreateRightAc3(true, title, 2, 3, estimate, nullptr).items.size(), 1u);
     std::lock_guard lock(renders.mutex);
@@ -270,7 +274,7 @@ TEST_F(Ac3FileList, ABilingualStereoTitleRendersEachChannelThroughTheOneChannelR
 
 TEST_F(Ac3FileList, AFailedRenderThrowsAndARefusedOneLeavesAnEmptyEntry) {
     ILStructCutList& title = TitleOf({Audio(2, 128000)});
-    Ac3FileListCreator creator(*notifier, abort, Factory(), nullptr);
+    Ac3FileListCreator creator(*reports, abort, Factory(), nullptr);
     renders.failNext = true;
     EXPECT_THROW(creator.CreateAc3(true, title, 0, 1, estimate, nullptr), ConversionFailedException);
     EXPECT_EQ(notifier->GetResult().GetError(), static_cast<ERROR_CODE>(7));
@@ -281,7 +285,7 @@ TEST_F(Ac3FileList, AFailedRenderThrowsAndARefusedOneLeavesAnEmptyEntry) {
     EXPECT_EQ(main.items[0], nullptr);
     EXPECT_EQ(notifier->GetResult().GetError(), ASLAYOUTBUILDER_ERROR_PROJECT);
 
-    Ac3FileListCreator without(*notifier, abort, nullptr, nullptr);
+    Ac3FileListCreator without(*reports, abort, nullptr, nullptr);
     EXPECT_THROW(without.CreateAc3(true, title, 0, 1, estimate, nullptr), ConversionFailedException);
 }
 
@@ -305,6 +309,94 @@ TEST_F(Ac3FileList, ThePreviewStageRendersOnlyBilingualTitles) {
     EXPECT_EQ(renders.started.load(), 3);
     EXPECT_GT(converter.EstimateTime(), converter.EstimateBilingualTime());
     EXPECT_EQ(converter.EstimateBilingualTime(), 3u) << "one unit of 4 s, at least 1 s, three renders";
+}
+
+// The stages and stage percents of the progress results a run sent.
+class ProgressLog : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto& result = *static_cast<const LGenerationResult*>(record);
+        if (result.GetResult() == COMMAND_RESULT_PROGRESS) {
+            std::lock_guard lock(m_mutex);
+            m_sent.emplace_back(result.GetStage(), result.GetStageProgress());
+        }
+    }
+    std::vector<std::pair<unsigned, int>> Sent() {
+        std::lock_guard lock(m_mutex);
+        return m_sent;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<unsigned, int>> m_sent;
+};
+
+void WaitUntil(const std::atomic<int>& count, int value) {
+    while (count.load() < value) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// A run started before the stage's turn renders at once; what it reports (progress, failure) reaches
+// the run's result only in its turn, and a run the stage never takes is stopped and says nothing.
+TEST_F(Ac3FileList, AnEarlyRunRendersAtOnceAndReportsOnlyInItsTurn) {
+    enum class Render { Completes, Fails, Waits };
+    enum class Then { Taken, Stopped };
+    struct Case {
+        const char* name;
+        Render render;
+        Then then;
+    } const cases[] = {
+        {"completed, taken", Render::Completes, Then::Taken},
+        {"failed, taken", Render::Fails, Then::Taken},
+        {"still rendering, stopped", Render::Waits, Then::Stopped},
+        {"completed, stopped", Render::Completes, Then::Stopped},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        structure.manager->ClearStructure();
+        TitleOf({Audio(2, 128000)});
+        RenderLog log;
+        ProgressLog sent;
+        observable.addObserver(&sent);
+        notifier = std::make_unique<ConvertNotifier>(observable);
+        {
+            AudioTimelineConverter converter(
+                *notifier, *GetAssetItemManager(), *structure.manager,
+                [&](bool one) { return std::make_unique<ScriptedRender>(log, one); });
+            log.failNext = c.render == Render::Fails;
+            log.holdUntilAbort = c.render == Render::Waits;
+
+            converter.StartEarly(true, estimate, nullptr);
+            WaitUntil(log.started, 1);
+            if (c.render != Render::Waits) {
+                WaitUntil(log.ended, 1);
+            }
+            EXPECT_TRUE(sent.Sent().empty()) << "nothing reported before the stage's turn";
+            EXPECT_FALSE(notifier->IsFailed());
+
+            if (c.then == Then::Stopped) {
+                converter.StopEarly();
+            } else if (c.render == Render::Fails) {
+                EXPECT_THROW(converter.Convert(true, estimate, nullptr), ConversionFailedException);
+                EXPECT_EQ(notifier->GetResult().GetError(), static_cast<ERROR_CODE>(7));
+            } else {
+                converter.Convert(true, estimate, nullptr);
+                ASSERT_EQ(converter.GetMainAc3Lists().size(), 1u);
+                EXPECT_NE(converter.GetMainAc3Lists()[0].items[0], nullptr);
+            }
+            EXPECT_EQ(log.started.load(), 1) << "rendered once";
+            if (c.then == Then::Taken) {
+                // The main list is the second of the title's three steps: (100 + 50) / 3.
+                EXPECT_EQ(sent.Sent(), (std::vector<std::pair<unsigned, int>>{{2u, 50}}))
+                    << "the render's progress, in the stage's turn";
+            } else {
+                EXPECT_TRUE(sent.Sent().empty());
+                EXPECT_FALSE(notifier->IsFailed());
+            }
+        }
+        observable.removeObserver(&sent);
+    }
 }
 
 TEST_F(Ac3FileList, AnAbortDuringATitleThrowsAndKeepsTheEarlierTitles) {

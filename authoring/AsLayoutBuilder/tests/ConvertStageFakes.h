@@ -70,6 +70,11 @@ public:
     void StartConvert(const Velmora::StageTimeEstimate&, Velmora::EstimateTimeSession*) override {
         m_script.Call(m_name);
     }
+    void StartEarly(bool audioTimeline, const Velmora::StageTimeEstimate&,
+                    Velmora::EstimateTimeSession*) override {
+        m_script.Call(audioTimeline ? "audio timeline early" : "audio only early");
+    }
+    void StopEarly() override { m_script.Call("audio stopped early"); }
     void StartConvert(bool audioTimeline, const Velmora::StageTimeEstimate&, Velmora::EstimateTimeSession*) override {
         m_script.Call(audioTimeline ? "audio timeline" : "audio only");
     }

@@ -108,16 +108,30 @@ TEST_F(ManagerTest, EachKindRunsItsModeAndStagesInTheFixedOrder) {
         int mode;
         StageCalls stages;
     };
-    const StageCalls burn{"log opened", "bgm", "audio timeline", "contents", "stills", "menus", "project burning", "log written"};
+    const StageCalls burn{
+        "log opened", "audio timeline early", "bgm",        "audio timeline", "contents", "stills",
+        "menus",      "project burning",      "log written"};
     const Case cases[] = {
         {"burn", 1, &ILAsLayoutBuilderManager::CreateDvdBurnProject, 6003, burn},
         {"fit to disc", 1, &ILAsLayoutBuilderManager::CreateSnugfitDvdBurnProject, 6003, burn},
-        {"elaborate", 1, &ILAsLayoutBuilderManager::CreateElaboratePreviewProject, 6001,
-         {"log opened", "bgm", "audio only", "contents", "menus", "project", "log written"}},
-        {"quick, small", 97, &ILAsLayoutBuilderManager::CreateQuickPreviewProject, 6001,
-         {"log opened", "bgm", "audio only", "contents", "menus", "project", "log written"}},
-        {"quick, large", 98, &ILAsLayoutBuilderManager::CreateQuickPreviewProject, 6002,
-         {"log opened", "bgm", "audio timeline", "contents", "menus", "project", "log written"}},
+        {"elaborate",
+         1,
+         &ILAsLayoutBuilderManager::CreateElaboratePreviewProject,
+         6001,
+         {"log opened", "audio only early", "bgm", "audio only", "contents", "menus", "project",
+          "log written"}},
+        {"quick, small",
+         97,
+         &ILAsLayoutBuilderManager::CreateQuickPreviewProject,
+         6001,
+         {"log opened", "audio only early", "bgm", "audio only", "contents", "menus", "project",
+          "log written"}},
+        {"quick, large",
+         98,
+         &ILAsLayoutBuilderManager::CreateQuickPreviewProject,
+         6002,
+         {"log opened", "audio timeline early", "bgm", "audio timeline", "contents", "menus", "project",
+          "log written"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,8 +269,8 @@ TEST_F(ManagerTest, AnAbortDuringTheVideoStageSkipsTheRestButWritesTheHistory) {
     ASSERT_TRUE(recorder.WaitForFinals());
     ReleaseManager();
 
-    EXPECT_EQ(script.Calls(), (StageCalls{"log opened", "bgm", "audio timeline", "contents", "abort project", "abort menus",
-                                          "log written"}));
+    EXPECT_EQ(script.Calls(), (StageCalls{"log opened", "audio timeline early", "bgm", "audio timeline",
+                                          "contents", "abort project", "abort menus", "log written"}));
     const std::vector<LGenerationResult> finals = recorder.Finals();
     ASSERT_EQ(finals.size(), 1u);
     EXPECT_EQ(finals[0].GetResult(), COMMAND_RESULT_ABORTED);
@@ -264,6 +278,43 @@ TEST_F(ManagerTest, AnAbortDuringTheVideoStageSkipsTheRestButWritesTheHistory) {
     EXPECT_EQ(log.find("start creating menus and transitions"), std::string::npos);
     EXPECT_EQ(log.find("ConvertThread succeeded."), std::string::npos);
     EXPECT_EQ(log.find("ConvertThread::run - finished."), std::string::npos);
+}
+
+// The titles' sounds start beside the background music; a run that ends in the music's stage stops
+// them, and their stage never runs.
+TEST_F(ManagerTest, ARunEndedDuringTheMusicStopsTheSoundsStartedBesideIt) {
+    AddUnits(1);
+    struct Case {
+        const char* name;
+        std::function<void()> music;
+        LCommandResultId kind;
+    } const cases[] = {
+        {"failed", [] { throw ConversionFailedException("x"); }, COMMAND_RESULT_FAILED},
+        {"aborted",
+         [this] {
+             manager->AbortConversion();
+             script.WaitForAbort();
+         },
+         COMMAND_RESULT_ABORTED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.calls.clear();
+        recorder.Clear();
+        script.during["bgm"] = c.music;
+        Manager().CreateDvdBurnProject(8000000);
+        ASSERT_TRUE(recorder.WaitForFinals());
+        ReleaseManager();
+
+        const StageCalls calls = script.Calls();
+        ASSERT_GE(calls.size(), 3u);
+        EXPECT_EQ(StageCalls(calls.begin(), calls.begin() + 3),
+                  (StageCalls{"log opened", "audio timeline early", "bgm"}));
+        EXPECT_EQ(std::count(calls.begin() + 3, calls.end(), "audio stopped early"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "audio timeline"), 0);
+        ASSERT_EQ(recorder.Finals().size(), 1u);
+        EXPECT_EQ(recorder.Finals()[0].GetResult(), c.kind);
+    }
 }
 
 TEST_F(ManagerTest, AfterAnAbortACreatePreparesAProjectButStartsNothing) {
