@@ -221,7 +221,12 @@ int LQivMpegEndCollect::appendEndCode(const LString& path) {
     }
     while (pack != nullptr) {
         const size_t packOffset = static_cast<size_t>(pack - buffer);
-        if (findStartCode(pack, window - packOffset, kSequenceHeaderCode, sizeof kSequenceHeaderCode, false)) {
+        // A pack cut short before the byte the repair writes from has no room for a sequence header
+        // after its header (the bytes that look like one are the header's own); writing there would
+        // leave a gap of zeros in place of the header's missing bytes.
+        const bool roomForRepair = packOffset + kPackTailOffset <= tail.bytes.size();
+        if (roomForRepair && findStartCode(pack, window - packOffset, kSequenceHeaderCode,
+                                           sizeof kSequenceHeaderCode, false)) {
             break;
         }
         window = packOffset;

@@ -173,6 +173,20 @@ TEST(LQivMpegEndCollect, AnEndCodeInsideSoundIsNotTheEnd) {
     EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(path)), 1);
 }
 
+TEST(LQivMpegEndCollect, APackCutShortInItsHeaderIsNotRewritten) {
+    // The recording stopped nine bytes into a pack whose header bytes spell a sequence header's
+    // start code: the last whole pack with a sequence header is rewritten, nothing is written past
+    // the end of the file.
+    const Bytes whole = Packs(3);
+    const std::string path =
+        WriteStream("cut-header.mpg", whole + B({0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x00, 0x01, 0xB3}));
+    EXPECT_EQ(LQivMpegEndCollect::DoCollect(StreamPath16(path)), 0);
+    const Bytes repaired = TestSupport::ReadFileBytes(path);
+    ASSERT_EQ(repaired.size(), 2 * 2048 + 2052);
+    EXPECT_EQ(repaired.substr(0, 2 * 2048 + 13), whole.substr(0, 2 * 2048 + 13));
+    EXPECT_EQ(repaired.substr(repaired.size() - 4), kEndCode);
+}
+
 TEST(LQivMpegEndCollect, FailuresAndFilesWithNothingToUse) {
     EXPECT_EQ(LQivMpegEndCollect::DoCollect(LString(u"")), -2);
     EXPECT_EQ(LQivMpegEndCollect::DoCollect(LString(u"/no/such/recording.mpg")), -2);
