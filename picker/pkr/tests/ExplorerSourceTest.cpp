@@ -52,8 +52,8 @@ TEST_F(ExplorerSourceTest, ListsFilesInBatchesWithTheirProperties) {
         std::ofstream(dRoot + "/" + name) << "picture" << i;
     }
     std::ofstream(dRoot + "/.hidden.jpg") << "hidden";
+    Recorder recorder; // outlives the source, whose workers may still report to it
     PKRExplorerSource source(7);
-    Recorder recorder;
     source.AddObserver(&recorder);
     source.StartWorkers();
     ASSERT_TRUE(source.Exists(u"file:///D:/"));
@@ -117,8 +117,8 @@ TEST_F(ExplorerSourceTest, ASizeOfAllOnesInItsLowWordIsZero) {
 TEST_F(ExplorerSourceTest, CopyOntoAnExistingFileKeepsIt) {
     std::ofstream(dRoot + "/a.jpg") << "new";
     std::ofstream(cRoot + "/a.jpg") << "kept";
+    Recorder recorder; // outlives the source, whose workers may still report to it
     PKRExplorerSource source(7);
-    Recorder recorder;
     source.AddObserver(&recorder);
     EXPECT_NE(source.Copy(u"C:\\a.jpg", u"file:///D:/a.jpg", 0), 0);
     source.RemoveObserver(&recorder);
@@ -188,8 +188,8 @@ TEST_F(ExplorerSourceTest, HiddenEntriesAreListedOnlyUnderTheShowHiddenPolicy) {
     std::filesystem::create_directory(dRoot + "/.cache");
     for (int policy : {0, 1}) {
         PKRSetHiddenFilePolicy(policy);
+        Recorder recorder; // outlives the source, whose workers may still report to it
         PKRExplorerSource source(7);
-        Recorder recorder;
         source.AddObserver(&recorder);
         source.StartWorkers();
         ASSERT_EQ(source.GetChildren(nullptr, u"file:///D:/"), 0);
@@ -218,8 +218,8 @@ TEST_F(ExplorerSourceTest, AShortcutToAFolderIsListedAsThatFolder) {
     WriteBytes(cRoot + "/Holiday.lnk", link, link.size());
     WriteBytes(cRoot + "/Damaged.lnk", link, link.size() - 7); // cut short
     WriteBytes(dRoot + "/Holiday.lnk", link, link.size());     // not on a fixed drive
+    Recorder recorder; // outlives the source, whose workers may still report to it
     PKRExplorerSource source(7);
-    Recorder recorder;
     source.AddObserver(&recorder);
     source.StartWorkers();
     for (const char16_t* folder : {u"file:///C:/", u"file:///D:/"}) {
