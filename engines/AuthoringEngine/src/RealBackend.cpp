@@ -497,8 +497,12 @@ void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitleP
     }
     for (const MenuPage& page : menus.pages) {
         w.WriteStartElement(u"pgc");
+        // Whichever way the page is reached (first play, a title's end, a button, a remote key) it
+        // comes up with its first button highlighted, as the engine's player shows it: the button
+        // register otherwise keeps the number pressed on the page before, which this page may not
+        // have. The register holds the number times 1024.
         LString pre;
-        pre.Format(u"%s = 0;", kPlayingTitle);
+        pre.Format(u"%s = 0; button = 1024;", kPlayingTitle);
         w.WriteStartElement(u"pre");
         w.WriteString(pre);
         w.WriteEndElement();

@@ -627,9 +627,70 @@ TEST_F(RealMenuBuild, NavigationButtonsStepBetweenPagesAndLeadUpToTheTopMenu) {
     // previous (3) and top (4). Next, previous, top lead back to the top menu without a title.
     const Played played = PlayPressing(output, {2, 7, 3, 8});
     EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 8, 4, 8, 2}));
+    EXPECT_EQ(played.highlights, (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_TRUE(played.titles.empty());
     const Played fromSecondPage = PlayPressing(output, {2, 7, 4});
     EXPECT_EQ(fromSecondPage.buttonCounts, (std::vector<int>{2, 8, 4, 2}));
+}
+
+// Every way into a page - first play, a title's end, a button, the menu key in a title - brings it
+// up with a button it has highlighted (its first), whatever was pressed on the page before: a disc of
+// one title and one of three, each with a top menu and a chapter menu of two pages.
+TEST_F(RealMenuBuild, EveryArrivalAtAPageHighlightsItsFirstButton) {
+    for (const int titles : {1, 3}) {
+        SCOPED_TRACE(std::to_string(titles) + " titles");
+        TearDown();
+        SetUp();
+        MakeMenu(6);
+        AS_Style style{};
+        ASSERT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
+        AS_Stylemenu chapters{};
+        ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &chapters), AS_OK);
+        AS_Session session{};
+        AS_Stream stream{};
+        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
+        ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+        ASSERT_EQ(AS_Stylemenu_SetBackground(&chapters, &stream), AS_OK);
+        std::vector<AS_Movie> movies(static_cast<size_t>(titles));
+        uint32_t button = 0;
+        for (int i = 0; i < titles; ++i) {
+            AddMovie(DvdClip("movie" + std::to_string(i) + ".mpg", 0.5), movies[static_cast<size_t>(i)]);
+            ASSERT_EQ(AS_Program_SetPostLink(&movies[static_cast<size_t>(i)], &menu), AS_OK);
+            ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movies[static_cast<size_t>(i)], &button), AS_OK);
+        }
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &chapters, &button), AS_OK);
+        // Seven entries: six and next on the first page, one, previous and top on the second.
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &movies[static_cast<size_t>(i % titles)], &button),
+                      AS_OK);
+        }
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &menu, &button), AS_OK);
+        ASSERT_EQ(AS_Stylemenu_SetButtonNavigation(&chapters, button, AS_NAVIGATION_TOP), AS_OK);
+        ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+        AS_Remote remote{};
+        ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+        ASSERT_EQ(AS_Remote_SetRootLink(&remote, &chapters), AS_OK);
+        ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+        const std::vector<TestSupport::MenuArrival> arrivals = TestSupport::WalkMenuPages(output);
+        std::set<uint32_t> pages;
+        bool byKey = false, afterTitle = false;
+        for (const TestSupport::MenuArrival& arrival : arrivals) {
+            std::string path;
+            for (int press : arrival.presses) {
+                path += " " + std::to_string(press);
+            }
+            EXPECT_EQ(arrival.highlighted, 1) << "after" << path << (arrival.byMenuKey ? " and the menu key" : "")
+                                              << ", a page of " << arrival.buttons;
+            pages.insert(arrival.page);
+            byKey = byKey || arrival.byMenuKey;
+            afterTitle = afterTitle || (!arrival.byMenuKey && !arrival.presses.empty() &&
+                                        arrival.presses.back() <= titles && arrival.buttons == titles + 1);
+        }
+        EXPECT_EQ(pages.size(), 3u);
+        EXPECT_TRUE(byKey);
+        EXPECT_TRUE(afterTitle);
+    }
 }
 
 TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
