@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "IBuildBackend.h"
 #include "MenuBuild.h"
+#include "PlaybackTimes.h"
 #include "SoundTracks.h"
 #include "StillRender.h"
 #include "SubtitleBuild.h"
@@ -906,6 +907,7 @@ private:
                 const fs::path xml = work.Path() / "dvdauthor.xml";
                 WriteAuthorXml(project, plan, menus, work.Path(), staged, xml);
                 RunDvdAuthor(xml, target, progress, at);
+                FixFolderPlaybackTimes(staged / "VIDEO_TS");
                 std::error_code ignored;
                 fs::create_directories(staged / "AUDIO_TS", ignored);
             } else if (text == u"Writing files") {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -283,6 +284,72 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
         EXPECT_NEAR(PlaybackSeconds(time), length, 0.3);
         ifoClose(vts);
         DVDClose(dvd);
+    }
+}
+
+// A DVD clip of `seconds` at CIF size, made cheaply: a unit whose pictures and AC-3 frames end
+// together (`unit` seconds of `rate`) encoded once, then repeated by copying its packets.
+std::string LongDvdClip(const std::string& name, double seconds, double unit, const std::u16string& rate,
+                        const std::u16string& size) {
+    const std::string once = MakeClip("unit-" + name, unit,
+                                      {size, u"-c:v", u"mpeg2video", u"-g", u"15", u"-b:v", u"200k", u"-aspect",
+                                       u"4:3", u"-c:a", u"ac3", u"-b:a", u"64k", u"-ac", u"2", u"-f", u"dvd"},
+                                      rate);
+    const std::string path = fs::path(once).parent_path().string() + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-stream_loop", u"-1", u"-i", U16(once), u"-t",
+                              U16(std::to_string(seconds)), u"-c", u"copy", u"-f", u"dvd", U16(path)});
+    return path;
+}
+
+// The length lsdvd gives the first title of `folder`, in seconds ("Length: 00:30:00.033").
+double LsdvdLength(const std::string& folder) {
+    const std::string text = CaptureOutput(u"lsdvd", {U16(folder)});
+    const size_t at = text.find("Length: ");
+    int hours = 0, minutes = 0;
+    double seconds = 0.0;
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "Length: %d:%d:%lf", &hours, &minutes, &seconds) != 3) {
+        ADD_FAILURE() << text;
+        return 0.0;
+    }
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+// A 30-minute title reads 30:00 in a player, within a frame, at 29.97 frames a second as at 25: its
+// program chain's time and its cells' together.
+TEST_F(RealBuild, AThirtyMinuteTitleReadsThirtyMinutes) {
+    struct Case {
+        int32_t tv;
+        double unit; // seconds in which whole pictures and whole AC-3 frames end together
+        std::u16string rate, size;
+        int frameCode;
+        double frame;
+    };
+    const Case cases[] = {{1, 32.032, u"30000/1001", u"352x240", 3, 1001.0 / 30000.0},
+                          {2, 8.0, u"25", u"352x288", 1, 0.04}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tv == 1 ? "NTSC" : "PAL");
+        AS_Project_Close(&project, 1);
+        ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, c.tv, &project), AS_OK);
+        AS_Movie movie{};
+        AS_Stream video{};
+        AddMovie(LongDvdClip(c.tv == 1 ? "ntsc.mpg" : "pal.mpg", 1800.0, c.unit, c.rate, c.size), movie, &video);
+        int32_t legal = 0;
+        ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
+        ASSERT_EQ(legal, 1); // read where it lies, not encoded again
+        const std::string disc = output + (c.tv == 1 ? "NTSC" : "PAL");
+        ASSERT_EQ(BuildInto(project, disc), AS_OK);
+        EXPECT_NEAR(LsdvdLength(disc), 1800.0, c.frame + 0.001);
+        const DiscRead read(disc);
+        ASSERT_NE(read.vts, nullptr);
+        const pgc_t& pgc = *read.vts->vts_pgcit->pgci_srp[0].pgc;
+        EXPECT_EQ(pgc.playback_time.frame_u >> 6, c.frameCode);
+        EXPECT_NEAR(PlaybackSeconds(pgc.playback_time), 1800.0, c.frame + 0.001);
+        double cells = 0.0;
+        for (int i = 0; i < pgc.nr_of_cells; ++i) {
+            cells += PlaybackSeconds(pgc.cell_playback[i].playback_time);
+        }
+        EXPECT_NEAR(cells, 1800.0, c.frame * pgc.nr_of_cells + 0.001);
     }
 }
 
