@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kSector = 2048;
-constexpr uint8_t kNtscFlag = 3; // bits 7 and 6 of a time's frame byte
+constexpr uint8_t kNtscFlag = 3;                             // bits 7 and 6 of a time's frame byte
 constexpr uint64_t kFrameUnits = 1001, kSecondUnits = 30000; // an NTSC frame and a second, in 1/30000 s
 
 // The places in the file: the video manager's and a title set's, and what a program chain holds.

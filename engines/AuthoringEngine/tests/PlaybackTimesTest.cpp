@@ -26,11 +26,11 @@ TEST(PlaybackTimes, FramesAt2997AreTheTimeTheyLast) {
     const std::pair<uint64_t, std::string> cases[] = {
         {0, "00:00:00.00/3"},
         {29, "00:00:00.29/3"},
-        {30, "00:00:01.00/3"},       // 1.001 s
-        {53946, "00:30:00.00/3"},    // 1799.998 s: the rest rounds up to the whole second
-        {53947, "00:30:00.01/3"},    // 1800.032 s
-        {107892, "01:00:00.00/3"},   // 3599.996 s
-        {1078922, "10:00:00.01/3"},  // 36000.031 s
+        {30, "00:00:01.00/3"},                 // 1.001 s
+        {53946, "00:30:00.00/3"},              // 1799.998 s: the rest rounds up to the whole second
+        {53947, "00:30:00.01/3"},              // 1800.032 s
+        {107892, "01:00:00.00/3"},             // 3599.996 s
+        {1078922, "10:00:00.01/3"},            // 36000.031 s
         {100ull * 3600 * 30, "99:59:59.29/3"}, // past the time code's hours: its largest
     };
     for (const auto& [frames, text] : cases) {
@@ -63,7 +63,7 @@ std::vector<uint8_t> TitleSetFile() {
     put16(titles, 2);
     put32(titles + 8 + 4, 0x20);
     put32(titles + 16 + 4, 0x20);
-    ifo[chain + 3] = 2;                  // cells
+    ifo[chain + 3] = 2;                             // cells
     time(chain + 4, 0x00, 0x29, 0x58, 0xC0 | 0x07); // dvdauthor's 29:58 and 7 frames: 53947 frames
     put16(chain + 0xE8, 0x100);
     time(chain + 0x100 + 4, 0x00, 0x00, 0x59, 0xC0 | 0x28);      // 1798 frames
@@ -86,9 +86,9 @@ TEST(PlaybackTimes, AFilesChainsAndCellsAreRewrittenOnceAndOtherRatesKept) {
     std::vector<uint8_t> ifo = TitleSetFile();
     ASSERT_TRUE(FixPlaybackTimes(ifo));
     const size_t chain = 2048 + 0x20;
-    EXPECT_EQ(TimeText(TimeAt(ifo, chain + 4)), "00:30:00.01/3"); // named twice, rewritten once
-    EXPECT_EQ(TimeText(TimeAt(ifo, chain + 0x100 + 4)), "00:01:00.00/3");    // 1798 frames: 59.993 s
-    EXPECT_EQ(TimeText(TimeAt(ifo, chain + 0x100 + 28)), "00:29:00.01/3");   // 52149 frames: 1740.038 s
+    EXPECT_EQ(TimeText(TimeAt(ifo, chain + 4)), "00:30:00.01/3");           // named twice, rewritten once
+    EXPECT_EQ(TimeText(TimeAt(ifo, chain + 0x100 + 4)), "00:01:00.00/3");   // 1798 frames: 59.993 s
+    EXPECT_EQ(TimeText(TimeAt(ifo, chain + 0x100 + 28)), "00:29:00.01/3");  // 52149 frames: 1740.038 s
     EXPECT_EQ(TimeText(TimeAt(ifo, 2 * 2048 + 0x20 + 4)), "00:00:02.05/1"); // PAL stays
 }
 

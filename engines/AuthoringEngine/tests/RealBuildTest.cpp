@@ -2,6 +2,7 @@
 #include "EngineTestSupport.h"
 
 #include "AuthoringEngineDoubles/AsEngineTest.h"
+#include "MediaFixtures/FixturePath.h"
 #include "TestSupport/DvdFolder.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
@@ -103,7 +104,6 @@ protected:
     }
     void TearDown() override {
         if (HasFailure() && fs::exists(logPath)) {
-            std::cerr << EngineLog();
         }
         AS_Project_Close(&project, 1);
         AS_Quit();
@@ -291,10 +291,11 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
 // together (`unit` seconds of `rate`) encoded once, then repeated by copying its packets.
 std::string LongDvdClip(const std::string& name, double seconds, double unit, const std::u16string& rate,
                         const std::u16string& size) {
-    const std::string once = MakeClip("unit-" + name, unit,
-                                      {size, u"-c:v", u"mpeg2video", u"-g", u"15", u"-b:v", u"200k", u"-aspect",
-                                       u"4:3", u"-c:a", u"ac3", u"-b:a", u"64k", u"-ac", u"2", u"-f", u"dvd"},
-                                      rate);
+    const std::string once =
+        MakeClip("unit-" + name, unit,
+                 {size, u"-c:v", u"mpeg2video", u"-g", u"15", u"-b:v", u"200k", u"-aspect", u"4:3", u"-c:a",
+                  u"ac3", u"-b:a", u"64k", u"-ac", u"2", u"-f", u"dvd"},
+                 rate);
     const std::string path = fs::path(once).parent_path().string() + "/" + name;
     CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-stream_loop", u"-1", u"-i", U16(once), u"-t",
                               U16(std::to_string(seconds)), u"-c", u"copy", u"-f", u"dvd", U16(path)});
@@ -333,7 +334,8 @@ TEST_F(RealBuild, AThirtyMinuteTitleReadsThirtyMinutes) {
         ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, c.tv, &project), AS_OK);
         AS_Movie movie{};
         AS_Stream video{};
-        AddMovie(LongDvdClip(c.tv == 1 ? "ntsc.mpg" : "pal.mpg", 1800.0, c.unit, c.rate, c.size), movie, &video);
+        AddMovie(LongDvdClip(c.tv == 1 ? "ntsc.mpg" : "pal.mpg", 1800.0, c.unit, c.rate, c.size), movie,
+                 &video);
         int32_t legal = 0;
         ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
         ASSERT_EQ(legal, 1); // read where it lies, not encoded again
@@ -747,8 +749,9 @@ TEST_F(RealMenuBuild, EveryArrivalAtAPageHighlightsItsFirstButton) {
             for (int press : arrival.presses) {
                 path += " " + std::to_string(press);
             }
-            EXPECT_EQ(arrival.highlighted, 1) << "after" << path << (arrival.byMenuKey ? " and the menu key" : "")
-                                              << ", a page of " << arrival.buttons;
+            EXPECT_EQ(arrival.highlighted, 1)
+                << "after" << path << (arrival.byMenuKey ? " and the menu key" : "") << ", a page of "
+                << arrival.buttons;
             pages.insert(arrival.page);
             byKey = byKey || arrival.byMenuKey;
             afterTitle = afterTitle || (!arrival.byMenuKey && !arrival.presses.empty() &&
@@ -1076,6 +1079,119 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
 
 // The sound streams whose packets are in title `title` (from 1) of the title set: private stream 1's
 // substream numbers (AC-3 from 0x80) and MPEG audio's stream numbers (from 0xC0).
+// A one-second source made by ffmpeg from `arguments` (after the test picture and a tone, inputs 0
+// and 1), written as `name` in a scratch folder.
+std::string SoundSource(const std::string& name, std::vector<std::u16string> arguments) {
+    const std::string path = TestSupport::MakeScratchFolder("sources") + "/" + name;
+    std::vector<std::u16string> all = {u"-v",
+                                       u"error",
+                                       u"-y",
+                                       u"-f",
+                                       u"lavfi",
+                                       u"-i",
+                                       u"testsrc=size=320x240:rate=30000/1001:duration=1",
+                                       u"-f",
+                                       u"lavfi",
+                                       u"-i",
+                                       u"sine=frequency=440:sample_rate=48000:duration=1"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.push_back(U16(path));
+    CaptureOutput(u"ffmpeg", all);
+    return path;
+}
+
+// The codec, channels and bit rate of each sound stream of `path` ("ac3,6,448000 ").
+std::string SoundStreamsOf(const std::string& path) {
+    std::string text =
+        CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                   u"stream=codec_name,channels,bit_rate", u"-of", u"csv=p=0", U16(path)});
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// Every sound stream of a movie's source becomes a sound stream of its title, in the source's order,
+// with its language; stereo stays stereo at 192 kb/s and 5.1 becomes 5.1 AC-3 at 448 kb/s.
+TEST_F(RealBuild, EverySoundStreamOfTheSourceBecomesOneOfTheTitleWithItsLanguage) {
+    struct Case {
+        std::string source;
+        std::string streams;   // of the title's VOB, as ffprobe reads them
+        std::string languages; // as lsdvd reads them
+    };
+    const Case cases[] = {
+        // A broadcast recording: MPEG-2 with two MP2 tracks, English and German, each its own tone.
+        {MediaFixtures::FixturePath("broadcast_eng_deu.ts"), "ac3,2,192000 ac3,2,192000 ", "en de "},
+        // A phone's clip: AAC 5.1, no language.
+        {SoundSource("surround.mp4", {u"-map", u"0:v", u"-map", u"1:a", u"-c:v", u"mpeg4", u"-c:a", u"aac",
+                                      u"-ac", u"6", u"-f", u"mp4"}),
+         "ac3,6,448000 ", "xx "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TearDown();
+        SetUp();
+        AS_Movie movie{};
+        AddMovie(c.source, movie);
+        ASSERT_EQ(BuildInto(project, output), AS_OK);
+        const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+        EXPECT_EQ(SoundStreamsOf(vob), c.streams);
+        if (c.languages.size() > 3) {
+            // Each stream of the title is its own stream of the source, not the first one again.
+            const auto decoded = [&](const char16_t* stream) {
+                return CaptureOutput(
+                    u"ffmpeg", {u"-v", u"error", u"-i", U16(vob), u"-map", stream, u"-f", u"md5", u"-"});
+            };
+            EXPECT_NE(decoded(u"0:a:0"), decoded(u"0:a:1"));
+        }
+        const std::string listed = CaptureOutput(u"lsdvd", {u"-a", U16(output)});
+        std::string languages;
+        for (size_t at = listed.find("Language: "); at != std::string::npos;
+             at = listed.find("Language: ", at + 1)) {
+            languages += listed.substr(at + 10, 2) + " ";
+        }
+        EXPECT_EQ(languages, c.languages) << listed;
+    }
+}
+
+// Bad sources: of twelve sound streams the first eight are kept and the log says so; a stream whose
+// codec cannot be decoded is left out with a warning and the others are kept.
+TEST_F(RealBuild, ASourceKeepsEightSoundStreamsAndLeavesOutOneItCannotDecode) {
+    std::vector<std::u16string> twelve = {u"-map", u"0:v"};
+    for (int i = 0; i < 12; ++i) {
+        twelve.insert(twelve.end(), {u"-map", u"1:a"});
+    }
+    twelve.insert(twelve.end(), {u"-c:v", u"mpeg2video", u"-c:a", u"mp2", u"-f", u"matroska"});
+    const std::string unknown =
+        SoundSource("unknown.mkv", {u"-map", u"0:v", u"-map", u"1:a", u"-map", u"1:a", u"-c:v", u"mpeg2video",
+                                    u"-c:a:0", u"pcm_s16le", u"-c:a:1", u"mp2", u"-f", u"matroska"});
+    // The first track's codec made one no decoder knows.
+    std::string bytes = TestSupport::ReadFileBytes(unknown);
+    const size_t at = bytes.find("A_PCM/INT/LIT");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 13, "A_XYZ/INT/LIT");
+    TestSupport::WriteFileBytes(unknown, bytes);
+    struct Case {
+        std::string source;
+        int streams;
+        std::string logged;
+    };
+    const Case cases[] = {{SoundSource("twelve.mkv", twelve), 8, "has 12 sound streams: the first eight"},
+                          {unknown, 1, "sound stream 1 of " + unknown + " (none) cannot be decoded"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        TearDown();
+        SetUp();
+        AS_Movie movie{};
+        AddMovie(c.source, movie);
+        ASSERT_EQ(BuildInto(project, output), AS_OK);
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, c.streams);
+        const std::string codecs = AudioCodecs(output + "/VIDEO_TS/VTS_01_1.VOB");
+        EXPECT_EQ(std::count(codecs.begin(), codecs.end(), ' '), c.streams) << codecs;
+        EXPECT_NE(EngineLog().find(c.logged), std::string::npos) << EngineLog();
+    }
+}
+
 std::set<int> CarriedSound(const DiscRead& disc, int title) {
     std::set<int> streams;
     const int pgcn = disc.vts->vts_ptt_srpt->title[title - 1].ptt[0].pgcn;
