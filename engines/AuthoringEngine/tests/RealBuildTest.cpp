@@ -125,6 +125,14 @@ protected:
         EXPECT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
         return duration.value;
     }
+    // Starts again with a new project of one movie of the whole of `source`, and builds it.
+    void BuildOneMovieAfresh(const std::string& source) {
+        TearDown();
+        SetUp();
+        AS_Movie movie{};
+        AddMovie(source, movie);
+        ASSERT_EQ(BuildInto(project, output), AS_OK);
+    }
     // The engine's log (UTF-16LE) as UTF-8.
     std::string EngineLog() const {
         return U8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(logPath)));
@@ -550,6 +558,19 @@ protected:
         const AS_Time loop = EngineTest::Seconds(2.0);
         ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 1, 0), AS_OK);
     }
+    // Another style menu of the menu's style over the same background.
+    AS_Stylemenu MenuOfTheSameStyle() {
+        AS_Style style{};
+        EXPECT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
+        AS_Stylemenu other{};
+        EXPECT_EQ(AS_Project_CreateStylemenu(&project, &style, &other), AS_OK);
+        AS_Session session{};
+        AS_Stream stream{};
+        EXPECT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
+        EXPECT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+        EXPECT_EQ(AS_Stylemenu_SetBackground(&other, &stream), AS_OK);
+        return other;
+    }
     AS_Stylemenu menu{};
     std::string background;
 };
@@ -673,15 +694,7 @@ TEST_F(RealMenuBuild, NavigationButtonsStepBetweenPagesAndLeadUpToTheTopMenu) {
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
     ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
     // A chapter menu of the same style: eight chapters on two pages, and a top button.
-    AS_Style style{};
-    ASSERT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
-    AS_Stylemenu chapters{};
-    ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &chapters), AS_OK);
-    AS_Session session{};
-    AS_Stream stream{};
-    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
-    ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
-    ASSERT_EQ(AS_Stylemenu_SetBackground(&chapters, &stream), AS_OK);
+    AS_Stylemenu chapters = MenuOfTheSameStyle();
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &chapters, &button), AS_OK);
@@ -711,15 +724,7 @@ TEST_F(RealMenuBuild, EveryArrivalAtAPageHighlightsItsFirstButton) {
         TearDown();
         SetUp();
         MakeMenu(6);
-        AS_Style style{};
-        ASSERT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
-        AS_Stylemenu chapters{};
-        ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &chapters), AS_OK);
-        AS_Session session{};
-        AS_Stream stream{};
-        ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
-        ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
-        ASSERT_EQ(AS_Stylemenu_SetBackground(&chapters, &stream), AS_OK);
+        AS_Stylemenu chapters = MenuOfTheSameStyle();
         std::vector<AS_Movie> movies(static_cast<size_t>(titles));
         uint32_t button = 0;
         for (int i = 0; i < titles; ++i) {
@@ -1127,11 +1132,7 @@ TEST_F(RealBuild, EverySoundStreamOfTheSourceBecomesOneOfTheTitleWithItsLanguage
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        TearDown();
-        SetUp();
-        AS_Movie movie{};
-        AddMovie(c.source, movie);
-        ASSERT_EQ(BuildInto(project, output), AS_OK);
+        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source));
         const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
         EXPECT_EQ(SoundStreamsOf(vob), c.streams);
         if (c.languages.size() > 3) {
@@ -1178,11 +1179,7 @@ TEST_F(RealBuild, ASourceKeepsEightSoundStreamsAndLeavesOutOneItCannotDecode) {
                           {unknown, 1, "sound stream 1 of " + unknown + " (none) cannot be decoded"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        TearDown();
-        SetUp();
-        AS_Movie movie{};
-        AddMovie(c.source, movie);
-        ASSERT_EQ(BuildInto(project, output), AS_OK);
+        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source));
         const DiscRead disc(output);
         ASSERT_NE(disc.vts, nullptr);
         EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, c.streams);

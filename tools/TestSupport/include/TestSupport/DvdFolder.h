@@ -57,18 +57,17 @@ struct Played {
     std::vector<int> highlights;
 };
 
-// Plays `folder` from first play; on each menu page shown it activates the next button of
-// `presses`, and it stops at the first page shown once every press is used.
-inline Played PlayPressing(const std::string& folder, std::vector<int> presses) {
-    Played played;
+// Plays `folder` from first play with libdvdnav, skipping stills and waits: `onCell(nav, inMenu)` at
+// each cell change, and `onPage(nav, pci)` once when a menu page shows its buttons after one (the
+// play ends when it answers true). Ends at a stop or after 200000 blocks.
+template <class OnCell, class OnPage> void PlayFolder(const std::string& folder, OnCell&& onCell, OnPage&& onPage) {
     dvdnav_t* nav = nullptr;
     EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
     if (nav == nullptr) {
-        return played;
+        return;
     }
     uint8_t block[DVD_VIDEO_LB_LEN];
     bool waitingForMenu = true;
-    size_t pressed = 0;
     for (int i = 0; i < 200000; ++i) {
         int32_t event = 0, length = 0;
         if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
@@ -80,37 +79,55 @@ inline Played PlayPressing(const std::string& folder, std::vector<int> presses) 
         } else if (event == DVDNAV_WAIT) {
             dvdnav_wait_skip(nav);
         } else if (event == DVDNAV_CELL_CHANGE) {
+            onCell(nav, inMenu);
+            // A page (or a page again after a title) shows its buttons from its cell's start.
+            waitingForMenu = true;
+        } else if (event == DVDNAV_NAV_PACKET && inMenu && waitingForMenu) {
+            pci_t* pci = dvdnav_get_current_nav_pci(nav);
+            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
+                if (onPage(nav, pci)) {
+                    break;
+                }
+                waitingForMenu = false;
+            }
+        }
+    }
+    dvdnav_close(nav);
+}
+
+// Plays `folder` from first play; on each menu page shown it activates the next button of
+// `presses`, and it stops at the first page shown once every press is used.
+inline Played PlayPressing(const std::string& folder, std::vector<int> presses) {
+    Played played;
+    size_t pressed = 0;
+    PlayFolder(
+        folder,
+        [&](dvdnav_t* nav, bool inMenu) {
             int32_t title = 0, part = 0;
             if (!inMenu && dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0 &&
                 (played.titles.empty() || played.titles.back() != title)) {
                 played.titles.push_back(title);
                 played.starts.emplace_back(title, part);
             }
-            // A page (or a page again after a title) shows its buttons from its cell's start.
-            waitingForMenu = true;
-        } else if (event == DVDNAV_NAV_PACKET && inMenu && waitingForMenu) {
-            pci_t* pci = dvdnav_get_current_nav_pci(nav);
-            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
-                played.buttonCounts.push_back(pci->hli.hl_gi.btn_ns);
-                int32_t highlighted = 0;
-                dvdnav_get_current_highlight(nav, &highlighted);
-                played.highlights.push_back(highlighted);
-                if (pressed == presses.size()) {
-                    break;
-                }
-                waitingForMenu = false;
-                dvdnav_button_select_and_activate(nav, pci, presses[pressed++]);
+        },
+        [&](dvdnav_t* nav, pci_t* pci) {
+            played.buttonCounts.push_back(pci->hli.hl_gi.btn_ns);
+            int32_t highlighted = 0;
+            dvdnav_get_current_highlight(nav, &highlighted);
+            played.highlights.push_back(highlighted);
+            if (pressed == presses.size()) {
+                return true;
             }
-        }
-    }
-    dvdnav_close(nav);
+            dvdnav_button_select_and_activate(nav, pci, presses[pressed++]);
+            return false;
+        });
     return played;
 }
 
 // One arrival at a menu page during a walk: the page (its program chain's number, plus 0x10000 in
-// the video manager),
-// its button count and the button highlighted as it came up; the presses that led there, and
-// whether the last step was the menu key pressed in a title rather than a title's end or a button.
+// the video manager), its button count and the button highlighted as it came up; the presses that
+// led there, and whether the last step was the menu key pressed in a title rather than a title's
+// end or a button.
 struct MenuArrival {
     uint32_t page = 0;
     int buttons = 0;
@@ -125,51 +142,32 @@ struct MenuArrival {
 // Answers whether a title played after the last press.
 inline bool PlayRecordingArrivals(const std::string& folder, const std::vector<int>& presses, bool menuKey,
                                   std::vector<MenuArrival>& arrivals) {
-    dvdnav_t* nav = nullptr;
-    EXPECT_EQ(dvdnav_open(&nav, folder.c_str()), DVDNAV_STATUS_OK);
-    if (nav == nullptr) {
-        return false;
-    }
-    uint8_t block[DVD_VIDEO_LB_LEN];
-    bool waitingForMenu = true, keyPressed = false, titlePlayed = false;
+    bool keyPressed = false, titlePlayed = false;
     size_t pressed = 0;
-    for (int i = 0; i < 200000; ++i) {
-        int32_t event = 0, length = 0;
-        if (dvdnav_get_next_block(nav, block, &event, &length) != DVDNAV_STATUS_OK || event == DVDNAV_STOP) {
-            break;
-        }
-        const bool inMenu = dvdnav_is_domain_vtsm(nav) || dvdnav_is_domain_vmgm(nav);
-        if (event == DVDNAV_STILL_FRAME) {
-            dvdnav_still_skip(nav);
-        } else if (event == DVDNAV_WAIT) {
-            dvdnav_wait_skip(nav);
-        } else if (event == DVDNAV_CELL_CHANGE) {
-            waitingForMenu = true;
+    PlayFolder(
+        folder,
+        [&](dvdnav_t* nav, bool inMenu) {
             titlePlayed = titlePlayed || (!inMenu && pressed == presses.size());
             if (!inMenu && menuKey && !keyPressed && pressed == presses.size()) {
                 keyPressed = dvdnav_menu_call(nav, DVD_MENU_Root) == DVDNAV_STATUS_OK;
             }
-        } else if (event == DVDNAV_NAV_PACKET && inMenu && waitingForMenu) {
-            pci_t* pci = dvdnav_get_current_nav_pci(nav);
-            if (pci != nullptr && pci->hli.hl_gi.btn_ns > 0) {
-                MenuArrival arrival;
-                int32_t title = 0, chain = 0, program = 0;
-                dvdnav_current_title_program(nav, &title, &chain, &program);
-                arrival.page = static_cast<uint32_t>(chain) | (dvdnav_is_domain_vmgm(nav) ? 0x10000u : 0u);
-                arrival.buttons = pci->hli.hl_gi.btn_ns;
-                dvdnav_get_current_highlight(nav, &arrival.highlighted);
-                arrival.presses.assign(presses.begin(), presses.begin() + static_cast<long>(pressed));
-                arrival.byMenuKey = keyPressed;
-                arrivals.push_back(arrival);
-                if (pressed == presses.size()) {
-                    break;
-                }
-                waitingForMenu = false;
-                dvdnav_button_select_and_activate(nav, pci, presses[pressed++]);
+        },
+        [&](dvdnav_t* nav, pci_t* pci) {
+            MenuArrival arrival;
+            int32_t title = 0, chain = 0, program = 0;
+            dvdnav_current_title_program(nav, &title, &chain, &program);
+            arrival.page = static_cast<uint32_t>(chain) | (dvdnav_is_domain_vmgm(nav) ? 0x10000u : 0u);
+            arrival.buttons = pci->hli.hl_gi.btn_ns;
+            dvdnav_get_current_highlight(nav, &arrival.highlighted);
+            arrival.presses.assign(presses.begin(), presses.begin() + static_cast<long>(pressed));
+            arrival.byMenuKey = keyPressed;
+            arrivals.push_back(arrival);
+            if (pressed == presses.size()) {
+                return true;
             }
-        }
-    }
-    dvdnav_close(nav);
+            dvdnav_button_select_and_activate(nav, pci, presses[pressed++]);
+            return false;
+        });
     return titlePlayed;
 }
 
