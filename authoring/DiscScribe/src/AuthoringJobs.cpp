@@ -4,6 +4,8 @@
 #include "AsLayoutBuilder/LGenerationResult.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/Log.h"
+#include "DiscLayout/ILStructDvd.h"
+#include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "Utility/LBurnTimeEstimator.h"
 #include "Utility/LConvertTimeEstimateUtility.h"
 #include "Utility/LUnique.h"
@@ -46,6 +48,12 @@ private:
     ILAsLayoutBuilderManager& m_generator;
     QelObserver& m_observer;
 };
+
+// The title of the disc the structure describes; empty without one.
+LString DiscTitleOf(ILDvdStructManager& structure) {
+    ILStructDvd* dvd = structure.GetStructDvd();
+    return dvd != nullptr ? dvd->GetDiscTitle() : LString();
+}
 
 } // namespace
 
@@ -330,7 +338,8 @@ BurnDvdThread::BurnDvdThread(const JobContext& context, DvdDriveList& drives,
                              std::shared_ptr<ILAsProjectSession> session, bool fitToDisc, int32_t targetBitrate,
                              uint64_t projectSize, bool formatWhenNeeded, const LString& volumeName)
     : AbstractAuthoringThread(context, std::move(session), fitToDisc, targetBitrate, projectSize), m_drives(drives),
-      m_formatWhenNeeded(formatWhenNeeded), m_volumeName(volumeName), m_progress(context.notifier) {}
+      m_formatWhenNeeded(formatWhenNeeded),
+      m_volumeName(DiscVolumeId(DiscTitleOf(context.structManager), volumeName)), m_progress(context.notifier) {}
 
 bool BurnDvdThread::Prepare() {
     const LDriveInformation selected = m_drives.Selected();

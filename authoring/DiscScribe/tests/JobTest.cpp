@@ -5,6 +5,7 @@
 #include "AsLayoutBuilder/LGenerationResult.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/Log.h"
+#include "DiscLayout/ILStructDvd.h"
 #include "TestSupport/Utf16Bytes.h"
 #include "Utility/LUnique.h"
 
@@ -273,6 +274,21 @@ TEST_F(ManagerTest, ABurnJobWritesTheDiscAndEndsFinished) {
     }
     EXPECT_LE(writingStarted, 1); // the engine's last reports may come after the build has returned
     EXPECT_FALSE(fs::is_empty(disc)); // the simulated drive's volume holds the disc
+}
+
+// The disc's volume is named after the disc title, not the name the burn was given.
+TEST_F(ManagerTest, ABurnedDiscsVolumeIsItsTitle) {
+    const std::string disc = TestSupport::MakeScratchFolder("disc");
+    Hooks::SetDevices({Writer(u"E:", disc)});
+    LWritingSetting::SetDriveIndexTemporary(0, 4);
+    ASSERT_EQ(manager->UpdateDriveList(), 1u);
+    structure->GetStructDvd()->SetDiscTitle(u"Summer in Rome");
+    manager->Burn(1000, 6000000, false, u"Reelcraft", false);
+    EXPECT_EQ(Final().GetResult(), COMMAND_RESULT_COMPLETED);
+    std::ifstream manifest(disc + "/manifest.xml", std::ios::binary);
+    std::stringstream text;
+    text << manifest.rdbuf();
+    EXPECT_NE(text.str().find("volume=\"SUMMER_IN_ROME\""), std::string::npos) << text.str();
 }
 
 TEST_F(ManagerTest, TheBuildToFolderSwitchWritesNoDisc) {
