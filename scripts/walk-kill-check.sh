@@ -61,7 +61,7 @@ failures=()
 check_whole() {
   local moment=$1 size blocks name
   size=$(stat -c %s "$out/disc.iso" 2>/dev/null || echo 0)
-  blocks=$(isoinfo -d -i "$out/disc.iso" 2>/dev/null | sed -n 's/^Volume size is: //p')
+  blocks=$({ isoinfo -d -i "$out/disc.iso" 2>/dev/null || true; } | sed -n 's/^Volume size is: //p')
   if [ -z "$blocks" ] || [ $((blocks * 2048)) -ne "$size" ] || ! lsdvd "$out/disc.iso" >/dev/null 2>&1; then
     failures+=("$moment: the disc image is not whole")
   fi
