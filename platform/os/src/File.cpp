@@ -7,9 +7,11 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <stdio.h>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -376,6 +378,31 @@ int MoveFile(std::u16string_view source, std::u16string_view target, ExistingTar
         return error;
     }
     return unlink(from.c_str()) == 0 ? 0 : LastError();
+}
+
+int ReplaceWhole(std::u16string_view staged, std::u16string_view target) {
+    namespace fs = std::filesystem;
+    const fs::path from(ToNativePath(staged));
+    const fs::path to(ToNativePath(target));
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(to, error))) {
+        return rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+    }
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(from, error); // the earlier folder, now under the staged name
+        return 0;
+    }
+    const fs::path aside = fs::path(from).concat(".earlier");
+    if (rename(to.c_str(), aside.c_str()) != 0) {
+        return LastError();
+    }
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int failed = LastError();
+        rename(aside.c_str(), to.c_str());
+        return failed;
+    }
+    fs::remove_all(aside, error);
+    return 0;
 }
 
 int ClearStaleSaveTemporaries(std::u16string_view folder, std::u16string_view name) {

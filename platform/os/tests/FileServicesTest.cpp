@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -204,6 +205,41 @@ TEST_F(FileServices, AKilledSavesTemporaryGoesAtTheNextSaveUnlessASaveHoldsIt) {
     close(held);
     EXPECT_EQ(ClearStaleSaveTemporaries(Wide(folder_), u"doc.xml"), 1) << "released: left by a killed save";
     EXPECT_FALSE(Exists(running));
+}
+
+// A staged folder or file takes the target's place whole: the earlier folder goes only once the new
+// one is in, nothing is left under the staged name, and a missing staged entry changes nothing.
+TEST_F(FileServices, ReplaceWholePutsTheStagedFolderOrFileInOneStep) {
+    const std::string target = folder_ + "/DVDVolume";
+    const std::string staged = folder_ + "/.DVDVolume.partial-1";
+    const struct {
+        bool earlier;
+        bool folder;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(target);
+        if (c.earlier) {
+            std::filesystem::create_directories(target + (c.folder ? "/VIDEO_TS" : ""));
+            if (c.folder) {
+                WriteFileBytes(target + "/VIDEO_TS/old.VOB", "old");
+            } else {
+                std::filesystem::remove(target);
+                WriteFileBytes(target, "old");
+            }
+        }
+        if (c.folder) {
+            std::filesystem::create_directories(staged + "/VIDEO_TS");
+            WriteFileBytes(staged + "/VIDEO_TS/new.VOB", "new");
+        } else {
+            WriteFileBytes(staged, "new");
+        }
+        ASSERT_EQ(ReplaceWhole(Wide(staged), Wide(target)), 0) << c.earlier << c.folder;
+        EXPECT_EQ(ReadFileBytes(c.folder ? target + "/VIDEO_TS/new.VOB" : target), "new");
+        EXPECT_FALSE(Exists(target + "/VIDEO_TS/old.VOB"));
+        EXPECT_FALSE(Exists(staged)) << "the earlier one is gone with the staged name";
+    }
+    EXPECT_EQ(ReplaceWhole(Wide(staged), Wide(target)), ENOENT);
+    EXPECT_EQ(ReadFileBytes(target), "new");
 }
 
 // A name near the 255-byte limit is valid; the temporary file beside it must still fit.

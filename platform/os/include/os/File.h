@@ -90,6 +90,13 @@ OS_API int MoveFile(std::u16string_view source, std::u16string_view target, Exis
 // Saves a document: the bytes go to a new file in the same folder, which is flushed and renamed over
 // `path`, so a failed or interrupted save never truncates what was there. The old file's permission
 // bits are kept (0666 less the umask for a new file). A read-only target is refused with EACCES.
+// Puts the whole `staged` file or folder in place of `target` in one step, so that at every moment
+// `target` is either the earlier one or the new one: a file, or a folder where none was, by rename; an
+// earlier folder is exchanged with the new one (renameat2 RENAME_EXCHANGE) and then removed. Without
+// the exchange (a file system that lacks it) the earlier folder steps aside as `staged` + ".earlier"
+// until the new one is in place. Both must lie on one file system. 0 or the errno value.
+OS_API int ReplaceWhole(std::u16string_view staged, std::u16string_view target);
+
 // What a killed save leaves (its hidden temporary) goes at the next save of the same file.
 OS_API int SaveFileAtomically(std::u16string_view path, const void* data, size_t sizeBytes);
 
