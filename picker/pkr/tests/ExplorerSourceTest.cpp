@@ -45,6 +45,15 @@ struct Recorder : PKRSourceObserver {
     std::vector<PKRNotification> received;
 };
 
+// Starts the source's workers and lists `url` through them until its end (7), into `recorder`.
+bool ListThroughWorkers(PKRExplorerSource& source, Recorder& recorder, const char16_t* url) {
+    source.AddObserver(&recorder);
+    source.StartWorkers();
+    const bool listed = source.Exists(url) && source.GetChildren(nullptr, url) == 0 && recorder.WaitForCode(7);
+    source.RemoveObserver(&recorder);
+    return listed;
+}
+
 TEST_F(ExplorerSourceTest, ListsFilesInBatchesWithTheirProperties) {
     for (int i = 1; i <= 120; ++i) {
         char name[16];
@@ -54,12 +63,7 @@ TEST_F(ExplorerSourceTest, ListsFilesInBatchesWithTheirProperties) {
     std::ofstream(dRoot + "/.hidden.jpg") << "hidden";
     PKRExplorerSource source(7);
     Recorder recorder;
-    source.AddObserver(&recorder);
-    source.StartWorkers();
-    ASSERT_TRUE(source.Exists(u"file:///D:/"));
-    ASSERT_EQ(source.GetChildren(nullptr, u"file:///D:/"), 0);
-    ASSERT_TRUE(recorder.WaitForCode(7));
-    source.RemoveObserver(&recorder);
+    ASSERT_TRUE(ListThroughWorkers(source, recorder, u"file:///D:/"));
 
     std::vector<std::pair<int32_t, size_t>> shape;
     std::set<std::u16string> files;
@@ -150,12 +154,7 @@ TEST_F(ExplorerSourceTest, ALinkOutOfTheChosenFolderIsListedBroken) {
     std::filesystem::create_symlink(dRoot + "/trip/none.jpg", dRoot + "/trip/dangling.jpg");
     PKRExplorerSource source(7);
     Recorder recorder;
-    source.AddObserver(&recorder);
-    source.StartWorkers();
-    ASSERT_TRUE(source.Exists(u"file:///D:/trip/"));
-    ASSERT_EQ(source.GetChildren(nullptr, u"file:///D:/trip/"), 0);
-    ASSERT_TRUE(recorder.WaitForCode(7));
-    source.RemoveObserver(&recorder);
+    ASSERT_TRUE(ListThroughWorkers(source, recorder, u"file:///D:/trip/"));
     std::set<std::u16string> files;
     std::set<std::u16string> folders;
     for (const PKRNotification& n : recorder.received) {
