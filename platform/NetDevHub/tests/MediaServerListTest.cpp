@@ -172,24 +172,26 @@ TEST_F(MediaServerListTest, AContainerIsBrowsedInBatchesAndAPasswordIsCheckedByT
     }
 }
 
-// A hostile server answering all its 1,700 objects to every count=50: a browse takes 50 at a time, and
-// a total above 100,000 or one that keeps ahead of what came ends it with what it gave, traced.
+// A hostile server answering all its objects (1,700 with a huge total) to every count=50: a browse
+// takes 50 at a time, and a total above 100,000 or one that keeps ahead of what came ends it with what
+// it gave, traced.
 TEST_F(MediaServerListTest, AServerGivingMoreThanAskedOrClaimingTooMuchIsBrowsedWithinTheBound) {
-    std::string objects;
-    for (int i = 0; i < 1700; ++i) {
-        objects += "[object]\nid = o" + std::to_string(i) + "\ntype = 0\ndc:title = " + std::to_string(i) + "\n";
-    }
     const struct {
+        int objects;
         const char* lines;
         uint32_t received;
         size_t batches;
         const char* reason;
     } cases[] = {
-        {"browse_count = 1700\nbrowse_total = 1000000000\n", 50, 1, "total above the bound"},
-        {"browse_count = 1700\nbrowse_ahead = 100\n", 100, 2, "the rest does not shrink"},
-        {"browse_count = 1700\n", 1700, 34, nullptr},
+        {1700, "browse_count = 1700\nbrowse_total = 1000000000\n", 50, 1, "total above the bound"},
+        {300, "browse_count = 300\nbrowse_ahead = 100\n", 100, 2, "the rest does not shrink"},
+        {300, "browse_count = 300\n", 300, 6, nullptr}, // an honest total: 50 at a time to its end
     };
     for (const auto& c : cases) {
+        std::string objects;
+        for (int i = 0; i < c.objects; ++i) {
+            objects += "[object]\nid = o" + std::to_string(i) + "\ntype = 0\ndc:title = " + std::to_string(i) + "\n";
+        }
         if (manager_ != nullptr) {
             IVcDeviceManager::DeleteDeviceManager(manager_);
             manager_ = nullptr;

@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -269,15 +271,29 @@ TEST_F(PlaybackTest, APasswordNeverFollowsARedirectToAnotherPort) {
             VwcFilmRoll film;
             ASSERT_EQ(film.SetPasswordInfo(passwords), VWC_OK);
             ASSERT_EQ(film.SetIndexFileURL(first.Url().c_str()), VWC_OK);
-            static int entries = 0;
-            entries = 0;
-            ASSERT_EQ(film.Subscribe([](void*, const vwcFilmRollInfo*, int32_t status) {
-                if (status == VWC_FILMROLL_ENTRY) {
-                    ++entries;
-                }
-            }, nullptr), VWC_OK) << "the roll came from the second port";
+            struct Heard {
+                std::mutex mutex;
+                std::condition_variable changed;
+                int entries = 0;
+                bool ended = false;
+            } heard;
+            ASSERT_EQ(film.Subscribe(
+                          [](void* context, const vwcFilmRollInfo*, int32_t status) {
+                              auto* self = static_cast<Heard*>(context);
+                              std::lock_guard lock(self->mutex);
+                              self->entries += status == VWC_FILMROLL_ENTRY ? 1 : 0;
+                              self->ended = self->ended || status != VWC_FILMROLL_ENTRY;
+                              self->changed.notify_all();
+                          },
+                          &heard),
+                      VWC_OK)
+                << "the roll came from the second port";
+            {
+                std::unique_lock lock(heard.mutex);
+                EXPECT_TRUE(heard.changed.wait_for(lock, std::chrono::seconds(10), [&] { return heard.ended; }));
+                EXPECT_EQ(heard.entries, 1);
+            }
             film.Unsubscribe();
-            EXPECT_EQ(entries, 1);
         } else {
             VwcLocalPlayback playback;
             ASSERT_EQ(playback.SetPasswordInfo(passwords), VWC_OK);
