@@ -546,6 +546,10 @@ bool PKRExplorerSource::IsOutsideChoice(const std::u16string& path, const std::s
     if (root.empty()) {
         return false;
     }
+    const size_t cut = path.find_last_of(u"\\/");
+    if (!S_ISLNK(link.st_mode) && cut != std::u16string::npos && root == path.substr(0, cut + 1)) {
+        return false; // no link, and bound by its own folder: inside by itself
+    }
     return !PKRToNativePath(root, nativeRoot) || PKRRealPathInside(native, nativeRoot).empty();
 }
 
