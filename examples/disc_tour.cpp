@@ -21,6 +21,7 @@
 // the DVDVolume and disc.iso of an earlier run as they were. The run records itself in OUT
 // (".disc_tour-<pid>.lock"); the next run takes away what a killed one left there, and refuses to
 // start while another run writes into OUT.
+#include "OutputStaging.h"
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "TourSupport.h"
 
@@ -86,6 +87,9 @@
 namespace {
 
 using namespace Velmora;
+using OutputStaging::ReclaimStaging;
+using OutputStaging::ReplaceWhole;
+using OutputStaging::StagingName;
 namespace fs = std::filesystem;
 
 constexpr uint64_t kDiscCapacity = 4700000000ull;
@@ -266,60 +270,6 @@ int SaveTopMenuStill(ILDvdStructManager& structure, ILEffectKeeper& effects, boo
         effect->Release();
     }
     return result;
-}
-
-// What this run builds beside its targets, named after the process so that a later run knows them.
-std::string StagingName(const char* target) {
-    return std::string(".") + target + ".partial-" + std::to_string(getpid());
-}
-
-// Takes away, in `out`, everything whose name starts with one of the names a killed run recorded: its
-// staging folder and image, and the pseudo-drive's partial image beside that.
-void ReclaimStaging(const fs::path& out, const std::vector<std::string>& names) {
-    std::error_code error;
-    std::vector<fs::path> doomed;
-    for (fs::directory_iterator it(out, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        for (const std::string& staged : names) {
-            if (!staged.empty() && staged.front() == '.' && staged.find('/') == std::string::npos &&
-                name.compare(0, staged.size(), staged) == 0) {
-                doomed.push_back(it->path());
-            }
-        }
-    }
-    for (const fs::path& path : doomed) {
-        fs::remove_all(path, error);
-    }
-}
-
-// Puts the whole `staged` folder or file in place of `target` in one step, so that at every moment
-// `target` is either the earlier result or the new one. A file is replaced by rename itself; an
-// earlier folder is exchanged with the new one and then removed.
-bool ReplaceWhole(const fs::path& staged, const fs::path& target) {
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(target, error))) {
-        fs::rename(staged, target, error);
-        return !error;
-    }
-    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        fs::remove_all(staged, error); // the earlier folder, now under the staging name
-        return true;
-    }
-    // No exchange on this file system: the earlier folder steps aside under a name that starts with
-    // the staging name (reclaimed with it should the run die here) until the new one is in place.
-    const fs::path aside = fs::path(staged).concat(".earlier");
-    fs::rename(target, aside, error);
-    if (error) {
-        return false;
-    }
-    fs::rename(staged, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::rename(aside, target, ignored);
-        return false;
-    }
-    fs::remove_all(aside, error);
-    return true;
 }
 
 // Moves the built folder out of the work folder; a copy when the two lie on different file systems.

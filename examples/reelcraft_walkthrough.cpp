@@ -17,7 +17,9 @@
 // its files into the image folder OUT/DVDVolume/VIDEO_TS (libdvdread), the titles and chapters
 // (the movie's title: 2 chapters, as long as the movie within 0.5 s), every menu walked from first
 // play pressing every button (libdvdnav), and every menu page rendered with FFmpeg into
-// OUT/menus/. The saved project is copied to OUT/Walkthrough.rlq.
+// OUT/menus/. The saved project is copied to OUT/Walkthrough.rlq. An earlier walk's disc, image folder
+// and project in OUT stay whole until the new ones are: each new one is made beside its place and
+// swapped in (a walk killed at any moment leaves them as they were).
 //
 // Usage: reelcraft_walkthrough MOVIE OUT
 //        reelcraft_walkthrough --startup       (ends once the top page is first drawn)
@@ -26,6 +28,7 @@
 // line on standard error naming what failed. It prints "burn seconds S" (the burn button's press to
 // the finished disc) before "finished".
 #include "DiscWalk.h"
+#include "OutputStaging.h"
 #include "PickerDrives.h"
 #include "UiTourStart.h"
 
@@ -65,6 +68,7 @@
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
+#include "Utility/LRunRecord.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
@@ -875,7 +879,7 @@ int CopyImageFolder(const fs::path& image, const fs::path& folder) {
     ifoClose(vmg);
     const fs::path videoTs = folder / "VIDEO_TS";
     std::error_code error;
-    fs::remove_all(folder, error);
+    fs::remove_all(folder, error); // a staging folder of this run's own
     fs::create_directories(videoTs);
     for (int set = 0; set <= sets; ++set) {
         char base[16];
@@ -1006,8 +1010,14 @@ int RenderMenus(const fs::path& volume, int sets, const fs::path& menus) {
 }
 
 void ReadBack(const Paths& paths) {
+    // The image folder is read back beside its place and swapped in whole: an earlier one stays as
+    // it was until then.
     const fs::path volume = paths.out / "DVDVolume";
-    const int sets = CopyImageFolder(paths.image, volume);
+    const fs::path staged = paths.out / OutputStaging::StagingName("DVDVolume");
+    const int sets = CopyImageFolder(paths.image, staged);
+    if (!OutputStaging::ReplaceWhole(staged, volume)) {
+        Fail(volume.string() + ": the image folder cannot be put there");
+    }
     Say("image folder " + volume.string());
 
     // The titles: the movie's has two chapters and lasts the movie.
@@ -1150,12 +1160,23 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     Paths paths{fs::absolute(movie), fs::absolute(out), fs::absolute(out) / "screens",
                 fs::absolute(out) / "disc.iso"};
     fs::create_directories(paths.screens, error);
-    for (const char* old : {"disc.iso", "Walkthrough.rlq"}) {
-        fs::remove(paths.out / old, error);
+    // An earlier walk's disc, image folder and project stay until the new ones are whole; what a
+    // killed walk left beside them (its staging names, recorded) goes.
+    const std::vector<std::string> staging = {OutputStaging::StagingName("DVDVolume"),
+                                              OutputStaging::StagingName("Walkthrough.rlq")};
+    LRunRecord record;
+    record.Open(paths.out.string(), ".reelcraft_walkthrough-", [&paths](const std::vector<std::string>& left) {
+        OutputStaging::ReclaimStaging(paths.out, left);
+    });
+    if (record.OthersAlive()) {
+        Fail(paths.out.string() + ": another walk writes there");
     }
+    for (const std::string& name : staging) {
+        record.Append(name);
+    }
+    OutputStaging::ReclaimStaging(paths.out, staging); // an earlier process of the same id's
     fs::remove_all(paths.out / "menus", error);
     fs::remove_all(paths.out / "picker", error);
-    fs::remove_all(paths.out / "DVDVolume", error);
     for (const auto& entry : fs::directory_iterator(paths.screens, error)) {
         fs::remove(entry.path(), error);
     }
@@ -1190,8 +1211,10 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     if (!fs::is_regular_file(paths.image, error) || fs::file_size(paths.image, error) == 0) {
         Fail(paths.image.string() + ": no disc image was written");
     }
-    fs::copy_file(times.project, paths.out / "Walkthrough.rlq", fs::copy_options::overwrite_existing, error);
-    if (error) {
+    // The project's copy is made whole beside the earlier one, then put in its place.
+    const fs::path stagedProject = paths.out / OutputStaging::StagingName("Walkthrough.rlq");
+    fs::copy_file(times.project, stagedProject, fs::copy_options::overwrite_existing, error);
+    if (error || !OutputStaging::ReplaceWhole(stagedProject, paths.out / "Walkthrough.rlq")) {
         Fail(times.project.string() + " cannot be copied into " + paths.out.string());
     }
     Say("project " + (paths.out / "Walkthrough.rlq").string());

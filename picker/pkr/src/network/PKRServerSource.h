@@ -68,6 +68,8 @@ private:
     PKRServerNode* FindNode(const std::u16string& url);
     PKRServerRoot* FindServer(const std::u16string& url);
     bool FilterActive() const { return !mimeFilter_.empty(); }
+    // GetChildren after its start notification; `ended` set when an end was sent for the URL.
+    HRESULT ListChildren(std::list<std::u16string>* urls, const std::u16string& target, bool& ended);
     void Deliver(std::vector<PKRNotification>& notes);
 
     std::mutex resultLock_;

@@ -66,6 +66,9 @@ std::u16string TrimFolder(std::u16string path) {
     return path;
 }
 
+// The type text of a link out of what the user chose.
+constexpr char16_t BrokenLinkType[] = u"Broken link";
+
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
     return folder.empty() || folder.back() == u'\\' ? folder + name : folder + u'\\' + name;
 }
@@ -104,8 +107,19 @@ std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantF
             continue;
         }
         struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0) {
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            // A link is followed only into the folder it lies in; one out of it (or to nothing) is
+            // listed among the files, as a broken one, and never as a folder.
+            const std::string inside = PKRRealPathInside(native + "/" + entry->d_name, native);
+            if (inside.empty() || ::stat(inside.c_str(), &info) != 0) {
+                if (!wantFolders) {
+                    names.push_back(Os::Utf8ToUtf16(entry->d_name));
+                }
+                continue;
+            }
         }
         if (wantFolders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode)) {
             names.push_back(Os::Utf8ToUtf16(entry->d_name));
@@ -511,16 +525,53 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
     return true;
 }
 
+std::u16string PKRExplorerSource::ChosenRootOf(const std::u16string& path, bool folder) {
+    if (folder) {
+        return {}; // a folder of the namespace is the user's choice itself
+    }
+    const size_t cut = path.find_last_of(u"\\/");
+    return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+}
+
+bool PKRExplorerSource::IsOutsideChoice(const std::u16string& path, const std::string& native) {
+    struct stat link {};
+    if (::lstat(native.c_str(), &link) != 0) {
+        return false; // nothing there: not a link out, just missing
+    }
+    struct stat target {};
+    const bool folder = !S_ISLNK(link.st_mode) ? S_ISDIR(link.st_mode)
+                                                : ::stat(native.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    const std::u16string root = ChosenRootOf(path, folder && !S_ISLNK(link.st_mode));
+    std::string nativeRoot;
+    if (root.empty()) {
+        return false;
+    }
+    const size_t cut = path.find_last_of(u"\\/");
+    if (!S_ISLNK(link.st_mode) && cut != std::u16string::npos && root == path.substr(0, cut + 1)) {
+        return false; // no link, and bound by its own folder: inside by itself
+    }
+    return !PKRToNativePath(root, nativeRoot) || PKRRealPathInside(native, nativeRoot).empty();
+}
+
 HRESULT PKRExplorerSource::FillFileProperties(PKRPropertySet& set, const std::u16string& path) {
+    std::string native;
+    if (PKRToNativePath(path, native) && IsOutsideChoice(path, native)) {
+        // A link out of what the user chose: listed by its name as a broken one, with no path (so
+        // never read, thumbnailed or copied) and nothing read of its target.
+        const size_t cut = path.find_last_of(u"\\/");
+        set.Remove(PKRPropertyId::Location);
+        set.SetString(PKRPropertyId::ClassCode, u"400");
+        set.SetString(PKRPropertyId::Title, cut == std::u16string::npos ? path : path.substr(cut + 1));
+        set.SetString(PKRPropertyId::TypeText, BrokenLinkType);
+        return 0;
+    }
     set.SetString(PKRPropertyId::Location, path);
     SHFILEINFOW info{};
     if (SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME | SHGFI_DISPLAYNAME) != 0) {
         set.SetString(PKRPropertyId::TypeText, info.szTypeName);
     }
-    std::string native;
     struct statx status {};
-    if (!PKRToNativePath(path, native) ||
-        ::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
+    if (native.empty() || ::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
         return E_FAIL;
     }
     const bool folder = S_ISDIR(status.stx_mode);
@@ -734,10 +785,16 @@ HRESULT PKRExplorerSource::Copy(const char16_t* destination, const char16_t* url
     bool copied = false;
     std::string from;
     std::string to;
-    if (!source.empty() && PKRToNativePath(source, from) && PKRToNativePath(destination, to)) {
-        const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-        // Never over an existing file.
-        const int out = in >= 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+    std::string root;
+    if (!source.empty() && PKRToNativePath(source, from) && PKRToNativePath(destination, to) &&
+        PKRToNativePath(ChosenRootOf(source, false), root)) {
+        // Read only inside what the user chose, through no link put in its place meanwhile.
+        struct stat status {};
+        const int in = PKROpenInside(from, root, status);
+        // Never over an existing file; with the source's own permissions, never wider than 0644.
+        const int out = in >= 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                         PKRCopyMode(status.st_mode))
+                                : -1;
         if (out >= 0) {
             copied = true;
             char buffer[64 * 1024];

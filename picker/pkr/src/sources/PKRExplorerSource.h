@@ -127,8 +127,15 @@ protected:
                           const std::u16string& pattern, bool includeHidden);
     // Whether the path (picker form) is an existing folder.
     static bool IsFolderPath(const std::u16string& path);
-    // The path, type name, class, times and, for a file, its name and size.
+    // The path, type name, class, times and, for a file, its name and size. A link whose target lies
+    // outside what the user chose (ChosenRootOf) gets its name, class "400" and the type "Broken link"
+    // alone: no path, so that nothing reads, thumbnails or copies it.
     HRESULT FillFileProperties(PKRPropertySet& set, const std::u16string& path);
+    // The folder or volume (picker form) inside which what `path` leads to must lie: here the folder
+    // holding a file, and no bound for a folder itself (empty). Links are followed only inside it.
+    virtual std::u16string ChosenRootOf(const std::u16string& path, bool folder);
+    // Whether `path` (its native form `native`) leads outside its ChosenRootOf.
+    bool IsOutsideChoice(const std::u16string& path, const std::string& native);
     // Fills a property set for the URL; when that succeeds and it holds `id`, `text` becomes the
     // value's text and the result is 0; else E_FAIL and `text` is left as it was.
     HRESULT PropertyTextOf(std::u16string* text, int32_t id, const char16_t* url);
