@@ -358,14 +358,22 @@ void DlgBurnProgress::UpdateLayout() {
         return;
     }
     if (m_phase == kFinished) {
-        ShowControl(m_oneMoreDiscButton, true);
+        // An image file is written once: the finished state names where it is, with no further disc.
+        const bool image = !m_imageFile.IsEmpty();
+        ShowControl(m_oneMoreDiscButton, !image);
         ShowControl(m_questionText, true);
         ShowControl(m_remainingText, false);
         ShowControl(m_remainingLabel, false);
         ShowControl(m_progress, false);
         ShowControl(m_percentText, false);
         SetCaption(LoadText(42120));
-        m_questionText.SetWindowText(LoadText(42121));
+        if (image) {
+            CString written;
+            written.Format(LoadText(45147).GetString(), m_imageFile.GetString());
+            m_questionText.SetWindowText(written);
+        } else {
+            m_questionText.SetWindowText(LoadText(42121));
+        }
         SetWindowText(AppTitle());
         m_cancelButton.SetWindowText(LoadText(42122));
         return;
@@ -549,6 +557,7 @@ LRESULT DlgBurnProgress::OnBurnFinished(WPARAM, LPARAM) {
 }
 
 LRESULT DlgBurnProgress::OnBurnCancelled(WPARAM, LPARAM) {
+    m_cancelled = m_cancelRequested != 0 ? 1 : 0;
     m_cancelRequested = 0;
     EndDialog(IDCANCEL);
     if (m_closeMainWindow) {
@@ -675,7 +684,7 @@ void DlgBurnProgress::OnCancelButton() {
 }
 
 void DlgBurnProgress::OnOneMoreDisc() {
-    if (m_phase != kFinished) {
+    if (m_phase != kFinished || !m_imageFile.IsEmpty()) {
         return;
     }
     m_oneMoreDisc = 1;
