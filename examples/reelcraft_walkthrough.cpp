@@ -9,8 +9,9 @@
 //   4. the menu theme page: the chronicle theme;
 //   5. the menu edit page: a click on the top menu's title on the canvas, "Lake Holiday", Enter;
 //   6. File > Save As: "Walkthrough";
-//   7. the burn page: burn onto the "stdio:" image drive of the drive table OUT/drives (one blank
-//      DVD+RW, VELMORA_BURN_DRIVES), its questions answered, the burn progress to its end, closed;
+//   7. the burn page: the "Disc image file" target chosen in its target list, OUT/disc.iso typed into
+//      its save dialog, the disc written, its questions answered, the burn progress to its end (the
+//      finished message names the image), closed;
 //   8. the program closed.
 //
 // Each page is written as OUT/screens/<scene>.png. Then the disc image OUT/disc.iso is read back:
@@ -22,6 +23,7 @@
 // Usage: reelcraft_walkthrough MOVIE OUT
 //        reelcraft_walkthrough --startup       (ends once the top page is first drawn)
 //        reelcraft_walkthrough --empty-window  (draws one empty runtime window and ends)
+// The walk sets up nothing a user would not have: no drive table, no environment for the program.
 // Headless or on SDL2 as the environment says (VELMORA_UI_BACKEND, a display). Exit 0, or 1 with one
 // line on standard error naming what failed. It prints "burn seconds S" (the burn button's press to
 // the finished disc) before "finished".
@@ -38,6 +40,8 @@
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 #include "ReelcraftShell/UIInPlaceWnd.h"
 #include "ReelcraftShell/UxStageCustom.h"
+
+#include "CommonControls/FileDialogs.h"
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "ClipKeeper/ILClipKeeper.h"
@@ -345,6 +349,9 @@ public:
     }
 
     void OnBoxAnnounced(const UiBoxInfo& box, std::function<void(int)> end) override {
+        if (box.kind == u"GetSaveFileName") {
+            return; // the steps type into the save dialog as a person does
+        }
         m_lastBox = Os::Utf16ToUtf8(box.text);
         Say("message: " + m_lastBox + " [" + Os::Utf16ToUtf8(box.kind) + ", " + Os::Utf16ToUtf8(box.caption) +
             "]");
@@ -534,6 +541,17 @@ CString TopMenuTitle() {
     } catch (const std::exception&) {
         return CString();
     }
+}
+
+// The burn page's "Disc image file" row in its target list, else null.
+CItemListViewElement* ImageTarget() {
+    auto* list = dynamic_cast<CItemListViewBase*>(Item(u"BurnDVD_TargetListView"));
+    for (int i = 0; list != nullptr && i < list->GetElementCount(); ++i) {
+        if (list->GetElement(i)->GetText(u"Name") == LoadedText(45140)) {
+            return list->GetElement(i);
+        }
+    }
+    return nullptr;
 }
 
 // The shown top-level window (a dialog) that holds `control`, else null.
@@ -791,15 +809,43 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   MenuCommand(32889);
               }});
 
-    // 7. The burn page: burn, the questions answered, the progress to its end.
-    walk.Add({"the burn page", [] { return SceneIs(u"BurnDVDPage") && Enabled(u"BurnDVD_BurnDVD"); },
-              [&paths, &times] {
+    // 7. The burn page: the disc image file chosen, its path typed into the save dialog, burn.
+    walk.Add({"the burn page with the disc image file among its targets",
+              [] { return SceneIs(u"BurnDVDPage") && Enabled(u"BurnDVD_BurnDVD") && ImageTarget() != nullptr; },
+              [&paths] {
                   Say("burn page");
                   Screenshot(paths, "BurnDVDPage");
-                  times.pressed = Clock::now();
-                  ClickItem(u"BurnDVD_BurnDVD");
+                  ClickInItems(ImageTarget()->GetRectResult().CenterPoint());
               },
               std::chrono::seconds(60)});
+    walk.Add({"the disc image file chosen", [] { return Item(u"BurnDVD_ChooseImagePath") != nullptr; },
+              [] {
+                  Say("target: " + Os::Utf16ToUtf8(ImageTarget()->GetText(u"Name").GetString()));
+                  ClickItem(u"BurnDVD_ChooseImagePath");
+              }});
+    walk.Add({"the save dialog of the disc image", [] { return DialogWith(FileDialogIds::Name) != HWND(); },
+              [&paths] {
+                  const HWND dialog = DialogWith(FileDialogIds::Name);
+                  Say("save the image: " + Os::Utf16ToUtf8(WindowText(dialog)));
+                  Screenshot(paths, "SaveImageDialog", dialog);
+                  SetFocus(GetDlgItem(dialog, FileDialogIds::Name));
+                  Press('A', VK_CONTROL);
+                  Type(Os::Utf8ToUtf16(paths.image.string()));
+                  Press(VK_RETURN);
+              }});
+    walk.Add({"the image's path chosen",
+              [&paths] {
+                  auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(
+                      Stage()->SearchItem(u"BurnDVDPanel", u"RlqUxBurnDVDPanel"));
+                  return !DialogWith(FileDialogIds::Name) && page != nullptr &&
+                         page->GetImagePath() == Os::Utf8ToUtf16(paths.image.string());
+              },
+              [&paths, &times] {
+                  Say("image path " + paths.image.string());
+                  Screenshot(paths, "BurnDVDPage-image");
+                  times.pressed = Clock::now();
+                  ClickItem(u"BurnDVD_BurnDVD");
+              }});
     walk.Add({"the burn progress finished",
               [] {
                   // The dialog's Cancel button reads "Finish" (42122) once the disc is written.
@@ -1159,16 +1205,6 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     for (const auto& entry : fs::directory_iterator(paths.screens, error)) {
         fs::remove(entry.path(), error);
     }
-    // The drive a person has: one blank DVD+RW, here a "stdio:" drive whose disc is the image file.
-    const fs::path drives = paths.out / "drives";
-    {
-        std::ofstream table(drives, std::ios::trunc);
-        table << "E stdio:" << paths.image.string() << " dvd+rw 4700000000\n";
-        if (!table) {
-            Fail(drives.string() + " cannot be written");
-        }
-    }
-    setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
     // The movie is an NTSC one: the program's video system for this run.
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
     Say("movie " + paths.movie.string());
@@ -1180,6 +1216,7 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     // What the program's entry installs.
     InstallContentPickers();
     InstallProgramProjectDialogs();
+    InstallDiscImageTarget();
     char name[] = "Reelcraft";
     char* argv[] = {name, nullptr};
     AfxWinMain(1, argv);

@@ -103,6 +103,17 @@ std::u16string DefaultImagePath(const std::u16string& discTitle) {
     return DefaultFolder() + u"/" + name.Str();
 }
 
+bool IsBlank(const std::u16string& title) {
+    return Trimmed(title.c_str()).empty();
+}
+
+std::u16string FileStem(const std::u16string& path) {
+    const size_t slash = path.find_last_of(u'/');
+    std::u16string name = slash == std::u16string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.find_last_of(u'.');
+    return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
 std::u16string FolderOf(const std::u16string& path) {
     const size_t slash = path.find_last_of(u'/');
     if (slash == std::u16string::npos) {

@@ -28,6 +28,11 @@ std::u16string DefaultImagePath(const std::u16string& discTitle);
 // user's Videos folder is on a fresh home folder.
 void MakeDefaultFolder(const std::u16string& path);
 
+// Whether a title is empty or blanks only.
+bool IsBlank(const std::u16string& title);
+// A file's name without its folder and its extension ("/a/Walkthrough.rlq": "Walkthrough").
+std::u16string FileStem(const std::u16string& path);
+
 // The folder part of a path ("/" for a file at the root).
 std::u16string FolderOf(const std::u16string& path);
 

@@ -371,6 +371,17 @@ void DlgBurnProgress::UpdateLayout() {
             CString written;
             written.Format(LoadText(45147).GetString(), m_imageFile.GetString());
             m_questionText.SetWindowText(written);
+            // A path takes lines: the text has the room of the hidden bar and time down to the buttons.
+            CRect bar, button, question;
+            m_progress.GetWindowRect(&bar);
+            ScreenToClient(&bar);
+            m_cancelButton.GetWindowRect(&button);
+            ScreenToClient(&button);
+            m_questionText.GetWindowRect(&question);
+            ScreenToClient(&question);
+            if (button.top - 4 > bar.top) {
+                m_questionText.MoveWindow(question.left, bar.top, question.Width(), button.top - 4 - bar.top);
+            }
         } else {
             m_questionText.SetWindowText(LoadText(42121));
         }

@@ -19,6 +19,7 @@
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILDiscScribe.h"
 #include "DiscFlowKeeper/ILPreviewer.h"
+#include "DiscFlowKeeper/ILProjectManagement.h"
 #include "Items/ItemControls.h"
 #include "Mfc/AfxDlgs.h"
 #include "PageKeeper/ILPageKeeper.h"
@@ -302,13 +303,18 @@ void RlqUxBurnDVDPanel::OnPageEntered() {
         }
     }
     if (!m_imagePathChosen) {
+        // Named after the disc's title, else after the saved project's file, else the program.
         std::u16string title;
         try {
             if (facade) {
                 title = facade->GetPageKeeper().GetDvdTitle().GetUnicodeString();
             }
         } catch (const std::exception&) {
-            // no pages yet: the image takes the program's name
+            // no pages yet
+        }
+        ILProjectManagement* project = facade ? facade->GetProjectManagement() : nullptr;
+        if (BurnTargets::IsBlank(title) && project != nullptr && project->HasProjectPath()) {
+            title = BurnTargets::FileStem(project->GetProjectPath().GetUnicodeString());
         }
         m_imagePath = BurnTargets::DefaultImagePath(title);
     }
