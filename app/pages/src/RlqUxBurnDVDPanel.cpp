@@ -76,15 +76,15 @@ constexpr UINT IDS_SAVE_IMAGE_FILTER = 45149;
 // What an image holds beyond the disc's contents: its file systems' own structures.
 constexpr uint64_t kImageStructureBytes = 16ull << 20;
 
-CString Loaded(UINT id) {
+CString BurnPageText(UINT id) {
     CString text;
     text.LoadString(id);
     return text;
 }
 
-CString Formatted(UINT id, const std::u16string& path) {
+CString BurnPageFormat(UINT id, const std::u16string& path) {
     CString text;
-    text.Format(Loaded(id).GetString(), path.c_str());
+    text.Format(BurnPageText(id).GetString(), path.c_str());
     return text;
 }
 
@@ -425,8 +425,8 @@ void RlqUxBurnDVDPanel::ChooseImagePath() {
     CUxStage* stage = GetUxStage();
     CWnd* owner = stage ? stage->GetItemsWnd(0) : nullptr;
     BurnTargets::MakeDefaultFolder(m_imagePath); // the dialog opens in the folder of the path
-    const CString filter = Loaded(IDS_SAVE_IMAGE_FILTER);
-    const CString title = Loaded(IDS_SAVE_IMAGE_TITLE);
+    const CString filter = BurnPageText(IDS_SAVE_IMAGE_FILTER);
+    const CString title = BurnPageText(IDS_SAVE_IMAGE_TITLE);
     // No overwrite prompt here: the write asks before it replaces an image.
     CFileDialog dialog(FALSE, u"iso", m_imagePath.c_str(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter.GetString(),
                        owner);
@@ -457,12 +457,12 @@ bool RlqUxBurnDVDPanel::ConfirmImageTarget(CWnd* owner) {
         return false;
     }
     if (check.exists) {
-        const CString question = Formatted(IDS_REPLACE_IMAGE, m_imagePath);
+        const CString question = BurnPageFormat(IDS_REPLACE_IMAGE, m_imagePath);
         const int answer = owner ? owner->MessageBox(question.GetString(), nullptr,
                                                      MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2)
                                  : AfxMessageBox(question.GetString(), MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
         if (answer != IDOK) {
-            Box(owner, Formatted(IDS_WRITE_CANCELLED, m_imagePath), MB_OK | MB_ICONINFORMATION);
+            Box(owner, BurnPageFormat(IDS_WRITE_CANCELLED, m_imagePath), MB_OK | MB_ICONINFORMATION);
             return false;
         }
     }
@@ -652,7 +652,7 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
         m_burning = 0;
         gaugeSuspended = 0;
         if (image && cancelled) {
-            box(Formatted(IDS_WRITE_CANCELLED, m_imagePath), MB_OK | MB_ICONINFORMATION);
+            box(BurnPageFormat(IDS_WRITE_CANCELLED, m_imagePath), MB_OK | MB_ICONINFORMATION);
         }
     }
     ShowPreviewControls(false);
