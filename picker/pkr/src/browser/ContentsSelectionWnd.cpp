@@ -1377,7 +1377,14 @@ void ContentsSelectionWnd::ShowPathOf(const std::u16string& url) {
     if (StartsWith(url, u"expl:///") || StartsWith(url, u"file://")) {
         PKRContentsManager::GetInstance()->ExplorerUrlToPath(&path, url.c_str());
     }
-    m_pathField->SetWindowText(path.empty() ? u"" : PKRShownPath(path).c_str());
+    std::u16string shown = path.empty() ? std::u16string() : PKRShownPath(path);
+    // Below the home folder as the field takes it back: "~/Videos".
+    const std::u16string home = Os::Utf8ToUtf16(PKRHomeFolder());
+    if (!home.empty() && home != u"/" && shown.compare(0, home.size(), home) == 0 &&
+        (shown.size() == home.size() || shown[home.size()] == u'/')) {
+        shown = u"~" + shown.substr(home.size());
+    }
+    m_pathField->SetWindowText(shown.c_str());
 }
 
 void ContentsSelectionWnd::ShowPathMessage(UINT textId, const std::u16string& path) {
