@@ -23,7 +23,10 @@ execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 60 RESULT_
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the 60-second clip cannot be made: ${errors}")
 endif()
-set(MOVIE ${FIXTURES_DIR}/dv_ntsc_60s.avi)
+# A camcorder file in the fresh home folder's Videos, where the walk types its path ("~/Videos/...").
+file(MAKE_DIRECTORY ${WORK}/home/Videos)
+file(CREATE_LINK ${FIXTURES_DIR}/dv_ntsc_60s.avi ${WORK}/home/Videos/dv_ntsc_60s.avi COPY_ON_ERROR)
+set(MOVIE ${WORK}/home/Videos/dv_ntsc_60s.avi)
 
 # A movie that is not there: the import's failure, one line, no disc.
 execute_process(COMMAND ${WALK} ${WORK}/missing.avi ${WORK}/missing TIMEOUT 120
