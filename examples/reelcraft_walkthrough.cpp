@@ -450,44 +450,40 @@ HWND Picker(const std::u16string& title) {
     return FindWindowW(nullptr, title.c_str());
 }
 
-// The list of the picker's items: the drawn item view inside its window, or null.
-HWND PickerList(const std::u16string& title) {
-    const HWND picker = Picker(title);
-    HWND list{};
-    if (picker) {
+// The first child of the picker's window that `matches`, or null.
+HWND PickerChild(const std::u16string& title, const std::function<bool(HWND)>& matches) {
+    struct Search {
+        const std::function<bool(HWND)>* matches;
+        HWND found;
+    } search{&matches, HWND()};
+    if (const HWND picker = Picker(title)) {
         EnumChildWindows(
             picker,
             [](HWND child, LPARAM data) -> BOOL {
-                if (WindowText(child) == u"Image Render Window") {
-                    *reinterpret_cast<HWND*>(data) = child;
+                auto* looking = reinterpret_cast<Search*>(data);
+                if ((*looking->matches)(child)) {
+                    looking->found = child;
                     return FALSE;
                 }
                 return TRUE;
             },
-            reinterpret_cast<LPARAM>(&list));
+            reinterpret_cast<LPARAM>(&search));
     }
-    return list;
+    return search.found;
+}
+
+// The list of the picker's items: the drawn item view inside its window, or null.
+HWND PickerList(const std::u16string& title) {
+    return PickerChild(title, [](HWND child) { return WindowText(child) == u"Image Render Window"; });
 }
 
 // The picker's path field (the edit box above its list), or null.
 HWND PickerPathField(const std::u16string& title) {
-    const HWND picker = Picker(title);
-    HWND field{};
-    if (picker) {
-        EnumChildWindows(
-            picker,
-            [](HWND child, LPARAM data) -> BOOL {
-                char16_t kind[32] = {};
-                GetClassNameW(child, kind, 32);
-                if (std::u16string(kind) == u"Edit" && IsWindowVisible(child)) {
-                    *reinterpret_cast<HWND*>(data) = child;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&field));
-    }
-    return field;
+    return PickerChild(title, [](HWND child) {
+        char16_t kind[32] = {};
+        GetClassNameW(child, kind, 32);
+        return std::u16string(kind) == u"Edit" && IsWindowVisible(child);
+    });
 }
 
 // Where the top menu's title stands on the canvas (client coordinates), or false.
