@@ -157,15 +157,18 @@ INT_PTR RlqUxMovieCapturePanel::RunServerCopy(DlgProgressForQavePlusAllProgress&
     return dialog.DoModal();
 }
 
+std::list<const char16_t*> RlqUxMovieCapturePanel::MovieFileExtensions() {
+    // What phones, cameras, camcorders, discs and the web write; the media engine reads them all.
+    return {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob", u"ts",   u"m2ts",
+            u"mts", u"m2t", u"3gp", u"3g2", u"dv",  u"flv", u"wmv", u"asf", u"ogv", u"dvr-ms", u"mmv"};
+}
+
 bool RlqUxMovieCapturePanel::RunMoviePicker(PKRContentsSelectionDialog& picker) {
     if (!LBrumelSetting::IsInstalled()) {
         picker.DisableDataBase(kCaptureDisabledSources);
     }
     const bool mp4 = LMP4Setting::IsInstalledMP4SharedLibrary();
-    std::list<const char16_t*> movieExtensions = {u"mpg", u"mpeg", u"avi", u"dvr-ms", u"m2t", u"wmv", u"mmv"};
-    if (mp4) {
-        movieExtensions.push_back(u"mp4");
-    }
+    const std::list<const char16_t*> movieExtensions = MovieFileExtensions();
     const CString movies = CaptureImportText(1314);
     const CString all = CaptureImportText(1317);
     picker.SetFilterByExtension({PKRExtension(movies.GetString(), movieExtensions, 1),
