@@ -347,11 +347,12 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                     }
                     std::ifstream readable(Os::ToNativePath(onDisk), std::ios::binary);
                     if (!readable.good() || readable.peek() == std::ifstream::traits_type::eof()) {
-                        errorFiles.AddErrorFile(LString(location.c_str()), 1);
+                        errorFiles.AddErrorFile(LString(onDisk.c_str()), 1);
                         continue;
                     }
                     try {
-                        // The movie is read where it lies on disk; messages name it as the picker did.
+                        // The movie is read where it lies on disk, and messages name it so (the user's
+                        // path, never a drive letter).
                         LVideoSource source(LFile(LString(onDisk.c_str()), 0), false);
                         if (PathStartsWith(path, u"mcertv://") && items->Property(i, PICKED_TITLE, title)) {
                             source.SetName(LString(title.c_str()));
@@ -359,7 +360,7 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                         sources.AddVideoSource(source);
                     } catch (const FileErrorException&) {
                         // A file that cannot be opened is skipped, and said so by its path.
-                        errorFiles.AddErrorFile(LString(location.c_str()), 1);
+                        errorFiles.AddErrorFile(LString(onDisk.c_str()), 1);
                     }
                 } else {
                     std::u16string companion;
