@@ -462,10 +462,10 @@ bool UIExplorerTreeCtrl::OnContentsChanged(const std::list<std::u16string>& chil
         break;
     case PKRNotifyListingEnded: {
         Synchronise(item, children, url, true);
+        // The folders listed are its rows even when the manager held the folder as read already.
+        AddChildren(item, children, PKRNotification(0));
         if (std::u16string_view(url) == kRootUrl) {
-            // The top (the user's places) is always open.
-            AddChildren(item, children, PKRNotification(0));
-            Expand(item, TVE_EXPAND);
+            Expand(item, TVE_EXPAND); // the top (the user's places) is always open
         }
         const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
                                           [&](const auto& entry) { return entry.first == url; });

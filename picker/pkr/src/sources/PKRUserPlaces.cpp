@@ -224,11 +224,13 @@ bool PKRResolveTypedPath(std::u16string_view typed, const std::string& home, std
 
 std::u16string PKRShownPath(std::u16string_view path) {
     std::u16string shown;
-    if (path.size() >= 2 && path[1] == u':' && Os::ResolveDrivePath(path, shown)) {
-        return shown;
+    if (!(path.size() >= 2 && path[1] == u':' && Os::ResolveDrivePath(path, shown))) {
+        shown.assign(path);
+        std::replace(shown.begin(), shown.end(), u'\\', u'/');
     }
-    shown.assign(path);
-    std::replace(shown.begin(), shown.end(), u'\\', u'/');
+    while (shown.size() > 1 && shown.back() == u'/') {
+        shown.pop_back();
+    }
     return shown;
 }
 
