@@ -183,6 +183,7 @@ protected:
         }
         std::ofstream(m_home + "/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
         TestSupport::WriteFileBytes(m_home + "/Videos/holiday.avi", "RIFF");
+        TestSupport::WriteFileBytes(m_home + "/Downloads/clip.mp4", "ftyp");
         m_homeEnv = std::make_unique<ScopedEnv>("HOME", m_home);
         m_configEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_home + "/.config");
         m_registryEnv = std::make_unique<ScopedEnv>("VELMORA_REGISTRY_DIR", TestSupport::MakeScratchFolder("registry"));
@@ -239,7 +240,13 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
     auto field = [&] { return window ? window->GetPathField()->GetSafeHwnd() : HWND(); };
     auto type = [&](UiScript& script, const std::u16string& text) {
         // A click in the field, all of its text chosen, the path typed over it and Enter.
-        script.Click(UiTarget(field), 5, 5).Call([&] { window->GetPathField()->SetSel(0, -1); }).Text(text).Key(VK_RETURN);
+        script.Click(UiTarget(field), 5, 5)
+            .Call([&] {
+                EXPECT_EQ(GetFocus(), window->GetPathField()->GetSafeHwnd()) << "the click gives the field the keys";
+                window->GetPathField()->SetSel(0, -1);
+            })
+            .Text(text)
+            .Key(VK_RETURN);
     };
     UiScript script(m_session);
     script.Call([&] {
@@ -283,6 +290,16 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
         window->GetListView()->GetSelected(chosen);
         ASSERT_EQ(chosen.GetCount(), 1u);
         EXPECT_EQ(std::u16string(chosen.At(0)->GetContentsUrl()), u"expl:///sn:Videos/holiday.avi");
+    });
+    // A file in a folder not read yet: its row is chosen once the listing brings it.
+    type(script, u"~/Downloads/clip.mp4");
+    script.Call([&] {
+        EXPECT_EQ(window->GetCurrentUrl(), u"expl:///sn:Downloads/") << Os::Utf16ToUtf8(FieldText(window));
+        EXPECT_TRUE(Settle([&] { return window->GetOkButton()->IsButtonEnabled(); }));
+        PKRViewItemArray chosen;
+        window->GetListView()->GetSelected(chosen);
+        ASSERT_EQ(chosen.GetCount(), 1u);
+        EXPECT_EQ(std::u16string(chosen.At(0)->GetContentsUrl()), u"expl:///sn:Downloads/clip.mp4");
         // "~" is the home folder.
         window->GetPathField()->SetWindowText(u"~");
         window->GoToTypedPath(u"~");

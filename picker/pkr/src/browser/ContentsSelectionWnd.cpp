@@ -1431,14 +1431,14 @@ bool ContentsSelectionWnd::GoToTypedPath(const std::u16string& typed) {
         m_pendingFileUrl = url + Os::Utf8ToUtf16(posix.substr(posix.find_last_of('/') + 1));
     }
     const bool shown = url == m_currentUrl;
-    if (!shown) {
-        m_lastStatus = 0; // the new folder's listing has not ended yet
-    }
     SelectPaneOfUrl(url);
     Navigate(url.c_str(), true, false);
     ShowPathOf(url);
     if (shown) {
         SelectPendingFile();
+    }
+    if (m_pathField && m_pathField->GetSafeHwnd()) {
+        m_pathField->SetFocus(); // the keys stay where the user typed (the tree took them to show the folder)
     }
     return true;
 }
@@ -1447,11 +1447,13 @@ void ContentsSelectionWnd::SelectPendingFile() {
     if (m_pendingFileUrl.empty() || !m_listView || ParentOf(m_pendingFileUrl) != m_currentUrl) {
         return;
     }
-    // Taken first: choosing the row reports the selection, which comes back here.
+    // Taken first: choosing the row reports the selection, which comes back here. A file not shown
+    // yet (its rows come after the listing's end) is chosen when its row comes; going to another
+    // folder forgets it.
     const std::u16string wanted = std::move(m_pendingFileUrl);
     m_pendingFileUrl.clear();
-    if (!m_listView->SelectOnlyUrl(wanted) && m_lastStatus != 7) {
-        m_pendingFileUrl = wanted; // not listed yet
+    if (!m_listView->SelectOnlyUrl(wanted)) {
+        m_pendingFileUrl = wanted;
     }
 }
 
