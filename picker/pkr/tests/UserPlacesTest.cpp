@@ -14,6 +14,7 @@
 #include "sources/PKRUserPlaces.h"
 
 #include "OsDoubles/TestDriveTable.h"
+#include "Shell/Shell.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Messages.h"
@@ -313,6 +314,38 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
             << window->GetListView()->GetCount();
         // The picture shows the items as pictures: the report's dates are the files' own, today's.
         window->SetViewMode(0);
+        // It waits for the rows to reach their places and for the tree's icons (from its worker).
+        UIListViewWnd* inner = window->GetListView()->GetInnerWindow();
+        EXPECT_TRUE(Settle([&] {
+            for (UIListCell* cell : inner->GetCells()) {
+                const RECT now = cell->GetCellRect();
+                const RECT target = cell->GetTargetRect();
+                if (!EqualRect(&now, &target)) {
+                    return false;
+                }
+            }
+            return true;
+        }));
+        UIExplorerTreeCtrl* tree = window->GetExplorerTree();
+        EXPECT_TRUE(Settle([&] {
+            std::vector<HTREEITEM> rows;
+            for (HTREEITEM row = tree->GetChildItem(tree->GetRootItem()); row; row = tree->GetNextSiblingItem(row)) {
+                rows.push_back(row);
+                for (HTREEITEM below = tree->GetChildItem(row); below; below = tree->GetNextSiblingItem(below)) {
+                    rows.push_back(below);
+                }
+            }
+            for (HTREEITEM row : rows) {
+                TVITEMW read{};
+                read.mask = TVIF_IMAGE;
+                read.hItem = row;
+                tree->SendMessage(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read));
+                if (read.iImage != SHELL_ICON_FOLDER && read.iImage != SHELL_ICON_DRIVE) {
+                    return false;
+                }
+            }
+            return !rows.empty();
+        }));
         for (int tick = 0; tick < 30; ++tick) {
             m_session.Advance(33);
             UiTestSession::Pump();
