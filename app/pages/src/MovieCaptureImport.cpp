@@ -159,8 +159,8 @@ INT_PTR RlqUxMovieCapturePanel::RunServerCopy(DlgProgressForQavePlusAllProgress&
 
 std::list<const char16_t*> RlqUxMovieCapturePanel::MovieFileExtensions() {
     // What phones, cameras, camcorders, discs and the web write; the media engine reads them all.
-    return {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob", u"ts",   u"m2ts",
-            u"mts", u"m2t", u"3gp", u"3g2", u"dv",  u"flv", u"wmv", u"asf", u"ogv", u"dvr-ms", u"mmv"};
+    return {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob", u"ts",     u"m2ts",
+            u"mts", u"m2t", u"3gp", u"3g2", u"dv",   u"flv", u"wmv", u"asf",  u"ogv", u"dvr-ms", u"mmv"};
 }
 
 bool RlqUxMovieCapturePanel::RunMoviePicker(PKRContentsSelectionDialog& picker) {

@@ -1388,9 +1388,9 @@ TEST(MovieFileFilterTest, ListsEveryContainerTheMediaEngineOpens) {
             << Os::Utf16ToUtf8(text);
         EXPECT_TRUE(names.insert(text).second) << "twice: " << Os::Utf16ToUtf8(text);
     }
-    for (const char16_t* wanted : {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob", u"ts",
-                                   u"m2ts", u"mts", u"3gp", u"3g2", u"dv", u"flv", u"wmv", u"asf", u"ogv",
-                                   u"dvr-ms", u"m2t", u"mmv"}) {
+    for (const char16_t* wanted :
+         {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob",    u"ts",  u"m2ts",
+          u"mts", u"3gp", u"3g2", u"dv",  u"flv",  u"wmv", u"asf", u"ogv",  u"dvr-ms", u"m2t", u"mmv"}) {
         EXPECT_EQ(names.count(wanted), 1u) << Os::Utf16ToUtf8(wanted);
     }
 }

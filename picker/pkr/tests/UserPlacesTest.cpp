@@ -2,6 +2,8 @@
 // own), typed paths and the paths shown to the user, and the selection window as a user meets it: the
 // places in the tree, the path field (a folder, a file, a missing folder, "~"), a new file showing up
 // in the open folder; a picture of the dialog.
+#include "PkrSettle.h"
+
 #include "browser/ContentsSelectionWnd.h"
 #include "browser/UIContentsSelectionDialog.h"
 #include "controls/PKRFlatButton.h"
@@ -161,8 +163,9 @@ TEST(UserPlacesTest, TypedPathsAndShownPaths) {
     std::string path;
     EXPECT_FALSE(PKRResolveTypedPath(u"~/Videos", "", path)) << "no home folder";
 
-    std::vector<Os::DriveEntry> drives{Os::DriveEntry(u'C', u"/", Os::DriveEntry::Kind::Fixed),
-                                       Os::DriveEntry(u'D', u"/media/ann/CARD", Os::DriveEntry::Kind::Removable)};
+    std::vector<Os::DriveEntry> drives{
+        Os::DriveEntry(u'C', u"/", Os::DriveEntry::Kind::Fixed),
+        Os::DriveEntry(u'D', u"/media/ann/CARD", Os::DriveEntry::Kind::Removable)};
     Os::SetTestDriveTable(&drives);
     EXPECT_EQ(PKRShownPath(u"C:\\home\\ann\\a.mov"), u"/home/ann/a.mov");
     EXPECT_EQ(PKRShownPath(u"D:\\DCIM\\100CANON"), u"/media/ann/CARD/DCIM/100CANON");
@@ -187,7 +190,8 @@ protected:
         TestSupport::WriteFileBytes(m_home + "/Downloads/clip.mp4", "ftyp");
         m_homeEnv = std::make_unique<ScopedEnv>("HOME", m_home);
         m_configEnv = std::make_unique<ScopedEnv>("XDG_CONFIG_HOME", m_home + "/.config");
-        m_registryEnv = std::make_unique<ScopedEnv>("VELMORA_REGISTRY_DIR", TestSupport::MakeScratchFolder("registry"));
+        m_registryEnv =
+            std::make_unique<ScopedEnv>("VELMORA_REGISTRY_DIR", TestSupport::MakeScratchFolder("registry"));
         m_manager = PKRContentsManager::GetInstance();
         ASSERT_TRUE(m_manager->Start());
     }
@@ -198,22 +202,11 @@ protected:
         m_homeEnv.reset();
         Os::SetTestDriveTable(nullptr);
     }
-    // Pumps (the clock moving too) until `done`; false after ten seconds.
-    bool Settle(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            UiTestSession::Pump();
-            m_session.Advance(33);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool Settle(const std::function<bool()>& done) { return PkrSettle(m_session, done); }
     static std::vector<std::u16string> TopRows(UIExplorerTreeCtrl* tree) {
         std::vector<std::u16string> rows;
-        for (HTREEITEM row = tree->GetChildItem(tree->GetRootItem()); row; row = tree->GetNextSiblingItem(row)) {
+        for (HTREEITEM row = tree->GetChildItem(tree->GetRootItem()); row;
+             row = tree->GetNextSiblingItem(row)) {
             rows.push_back(tree->GetItemText(row).GetString());
         }
         return rows;
@@ -243,7 +236,8 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
         // A click in the field, all of its text chosen, the path typed over it and Enter.
         script.Click(UiTarget(field), 5, 5)
             .Call([&] {
-                EXPECT_EQ(GetFocus(), window->GetPathField()->GetSafeHwnd()) << "the click gives the field the keys";
+                EXPECT_EQ(GetFocus(), window->GetPathField()->GetSafeHwnd())
+                    << "the click gives the field the keys";
                 window->GetPathField()->SetSel(0, -1);
             })
             .Text(text)
@@ -263,7 +257,8 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
     // A folder that is not there: a message naming it, and nothing changes.
     type(script, u"~/Vidoes");
     script.AnswerBox(IDOK, [&](const UiBoxInfo& box) {
-        EXPECT_NE(box.text.find(Os::Utf8ToUtf16(m_home) + u"/Vidoes"), std::u16string::npos) << Os::Utf16ToUtf8(box.text);
+        EXPECT_NE(box.text.find(Os::Utf8ToUtf16(m_home) + u"/Vidoes"), std::u16string::npos)
+            << Os::Utf16ToUtf8(box.text);
         EXPECT_NE(box.text.find(u"does not exist"), std::u16string::npos);
     });
     script.Call([&] { EXPECT_EQ(window->GetCurrentUrl(), u"expl:///"); });
@@ -276,7 +271,8 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
     type(script, u"~/Videos/");
     script.Call([&] {
         EXPECT_EQ(window->GetCurrentUrl(), u"expl:///sn:Videos/");
-        EXPECT_TRUE(Settle([&] { return window->GetLastStatus() == 7 && window->GetListView()->GetCount() == 1; }));
+        EXPECT_TRUE(
+            Settle([&] { return window->GetLastStatus() == 7 && window->GetListView()->GetCount() == 1; }));
         EXPECT_EQ(window->GetExplorerTree()->GetCurrentUrl(), u"expl:///sn:Videos/");
         EXPECT_EQ(FieldText(window), u"~/Videos");
         // A new file shows up in the open folder (the folder watcher), with no reading again.
@@ -306,32 +302,27 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
         window->GoToTypedPath(u"~");
         EXPECT_EQ(window->GetCurrentUrl(), u"expl:///sn:Home/");
         // (The list shows files; folders are the tree's.)
-        EXPECT_TRUE(Settle([&] { return window->GetLastStatus() == 7 && window->QueuedNotifications() == 0; }));
+        EXPECT_TRUE(
+            Settle([&] { return window->GetLastStatus() == 7 && window->QueuedNotifications() == 0; }));
         EXPECT_EQ(window->GetListView()->GetCount(), 0);
         window->GoToTypedPath(u"~/Videos");
         // (The folder was read before: its listing may not be read again.)
-        EXPECT_TRUE(Settle([&] { return window->QueuedNotifications() == 0 && window->GetListView()->GetCount() == 2; }))
-            << window->GetListView()->GetCount();
+        EXPECT_TRUE(Settle([&] {
+            return window->QueuedNotifications() == 0 && window->GetListView()->GetCount() == 2;
+        })) << window->GetListView()->GetCount();
         // The picture shows the items as pictures: the report's dates are the files' own, today's.
         window->SetViewMode(0);
         // It waits for the rows to reach their places and for the tree's icons (from its worker).
         UIListViewWnd* inner = window->GetListView()->GetInnerWindow();
-        EXPECT_TRUE(Settle([&] {
-            for (UIListCell* cell : inner->GetCells()) {
-                const RECT now = cell->GetCellRect();
-                const RECT target = cell->GetTargetRect();
-                if (!EqualRect(&now, &target)) {
-                    return false;
-                }
-            }
-            return true;
-        }));
+        EXPECT_TRUE(Settle([&] { return PkrCellsPlaced(inner); }));
         UIExplorerTreeCtrl* tree = window->GetExplorerTree();
         EXPECT_TRUE(Settle([&] {
             std::vector<HTREEITEM> rows;
-            for (HTREEITEM row = tree->GetChildItem(tree->GetRootItem()); row; row = tree->GetNextSiblingItem(row)) {
+            for (HTREEITEM row = tree->GetChildItem(tree->GetRootItem()); row;
+                 row = tree->GetNextSiblingItem(row)) {
                 rows.push_back(row);
-                for (HTREEITEM below = tree->GetChildItem(row); below; below = tree->GetNextSiblingItem(below)) {
+                for (HTREEITEM below = tree->GetChildItem(row); below;
+                     below = tree->GetNextSiblingItem(below)) {
                     rows.push_back(below);
                 }
             }

@@ -609,10 +609,10 @@ int ContentsSelectionWnd::OnCreateWindow() {
     }
     if (explorer) {
         m_pathField = std::make_unique<UIPathField>();
-        m_pathField->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, RECT{0, 3, 200, 23},
-                            this, kPathId);
-        m_pathField->SendMessage(
-            WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
+        m_pathField->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+                            RECT{0, 3, 200, 23}, this, kPathId);
+        m_pathField->SendMessage(WM_SETFONT,
+                                 static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
     }
     m_status = std::make_unique<UIStatusWnd>();
     m_status->Create(RECT{0, 0, 100, kStatusHeight}, this, kStatusId);
@@ -1415,11 +1415,12 @@ bool ContentsSelectionWnd::GoToTypedPath(const std::u16string& typed) {
         ShowPathMessage(10055, Os::Utf8ToUtf16(posix));
         return false;
     }
-    const std::string folderPath = folder ? posix : posix.substr(0, std::max<size_t>(posix.find_last_of('/'), 1));
+    const std::string folderPath =
+        folder ? posix : posix.substr(0, std::max<size_t>(posix.find_last_of('/'), 1));
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
     std::u16string url;
-    if (!manager->PathToExplorerUrl(&url, PKRFromNativePath(Os::Utf8ToUtf16(folderPath)).c_str()) || url.empty() ||
-        !manager->Exists(url.c_str())) {
+    if (!manager->PathToExplorerUrl(&url, PKRFromNativePath(Os::Utf8ToUtf16(folderPath)).c_str()) ||
+        url.empty() || !manager->Exists(url.c_str())) {
         ShowPathMessage(10055, Os::Utf8ToUtf16(posix));
         return false;
     }

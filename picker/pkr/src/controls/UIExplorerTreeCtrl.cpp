@@ -319,7 +319,8 @@ void UIExplorerTreeCtrl::SortByShell(HTREEITEM item) {
     if (item == GetRootItem()) {
         // The user's places keep their source's order (home, its folders, the volumes, "/").
         PKRExplorerSource* source = ExplorerSource();
-        const std::vector<std::u16string> places = source ? source->GetPlaceUrls() : std::vector<std::u16string>();
+        const std::vector<std::u16string> places =
+            source ? source->GetPlaceUrls() : std::vector<std::u16string>();
         std::map<LPARAM, size_t> ranks;
         for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
             const auto at = std::find(places.begin(), places.end(), UrlOf(child));
