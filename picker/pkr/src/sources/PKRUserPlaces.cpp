@@ -61,11 +61,11 @@ bool PlaceUnquote(const std::string& value, std::string& out) {
 }
 
 std::string PlaceTrim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
+    const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) {
         return {};
     }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // A mount table's field with its octal escapes ("\040" for a space) read.
@@ -190,10 +190,6 @@ std::vector<PKRUserPlace> PKRListUserPlaces(const std::string& home, const std::
 bool PKRResolveTypedPath(std::u16string_view typed, const std::string& home, std::string& posix) {
     posix.clear();
     std::string text = PlaceTrim(Os::Utf16ToUtf8(std::u16string(typed)));
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) {
-        text.pop_back();
-    }
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
         text = text.substr(1, text.size() - 2);
     }
