@@ -1373,3 +1373,27 @@ TEST_F(MovieCapturePageTest, TheImportButtonsRoundEndsTheChoiceOfMediaAndTheAnal
 
 } // namespace
 } // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// The "Movie files" filter lists every container the media engine opens, each once and in lower case
+// (the picker compares extensions without regard to case), with no setting of the machine needed.
+TEST(MovieFileFilterTest, ListsEveryContainerTheMediaEngineOpens) {
+    const std::list<const char16_t*> listed = RlqUxMovieCapturePanel::MovieFileExtensions();
+    std::set<std::u16string> names;
+    for (const char16_t* name : listed) {
+        const std::u16string text = name;
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= u'A' && c <= u'Z'; }))
+            << Os::Utf16ToUtf8(text);
+        EXPECT_TRUE(names.insert(text).second) << "twice: " << Os::Utf16ToUtf8(text);
+    }
+    for (const char16_t* wanted :
+         {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob",    u"ts",  u"m2ts",
+          u"mts", u"3gp", u"3g2", u"dv",  u"flv",  u"wmv", u"asf", u"ogv",  u"dvr-ms", u"m2t", u"mmv"}) {
+        EXPECT_EQ(names.count(wanted), 1u) << Os::Utf16ToUtf8(wanted);
+    }
+}
+
+} // namespace
+} // namespace Velmora

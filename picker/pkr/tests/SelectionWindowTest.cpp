@@ -3,6 +3,7 @@
 // the records of the sources handled one per message in order (a folder removed, a folder above
 // renamed away), OK and Cancel of the dialog; a picture of the dialog.
 #include "PkrDrives.h"
+#include "PkrSettle.h"
 
 #include "browser/ContentsSelectionWnd.h"
 #include "browser/UIContentsSelectionDialog.h"
@@ -70,18 +71,7 @@ protected:
         }));
         return window;
     }
-    bool Settle(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            UiTestSession::Pump();
-            session.Advance(33);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool Settle(const std::function<bool()>& done) { return PkrSettle(session, done); }
 
     UiTestSession session;
     PKRResourceScope scope;
@@ -183,16 +173,7 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     EXPECT_EQ(chosen, (std::vector<std::u16string>{std::u16string(kBox) + u"a.jpg",
                                                    std::u16string(kBox) + u"b.jpg"}));
     // The cells glide in, the tabs and the status line settle on the clock.
-    auto placed = [&] {
-        for (UIListCell* cell : inner->GetCells()) {
-            const RECT now = cell->GetCellRect();
-            const RECT target = cell->GetTargetRect();
-            if (!EqualRect(&now, &target)) {
-                return false;
-            }
-        }
-        return true;
-    };
+    auto placed = [&] { return PkrCellsPlaced(inner); };
     EXPECT_TRUE(Settle(placed));
     // The folder tree's icons come from its worker thread: the picture waits for the last of them.
     UIExplorerTreeCtrl* tree = window->GetExplorerTree();

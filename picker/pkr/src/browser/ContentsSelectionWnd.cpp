@@ -609,10 +609,10 @@ int ContentsSelectionWnd::OnCreateWindow() {
     }
     if (explorer) {
         m_pathField = std::make_unique<UIPathField>();
-        m_pathField->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, RECT{0, 3, 200, 23},
-                            this, kPathId);
-        m_pathField->SendMessage(
-            WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
+        m_pathField->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+                            RECT{0, 3, 200, 23}, this, kPathId);
+        m_pathField->SendMessage(WM_SETFONT,
+                                 static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
     }
     m_status = std::make_unique<UIStatusWnd>();
     m_status->Create(RECT{0, 0, 100, kStatusHeight}, this, kStatusId);
@@ -1415,11 +1415,12 @@ bool ContentsSelectionWnd::GoToTypedPath(const std::u16string& typed) {
         ShowPathMessage(10055, Os::Utf8ToUtf16(posix));
         return false;
     }
-    const std::string folderPath = folder ? posix : posix.substr(0, std::max<size_t>(posix.find_last_of('/'), 1));
+    const std::string folderPath =
+        folder ? posix : posix.substr(0, std::max<size_t>(posix.find_last_of('/'), 1));
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
     std::u16string url;
-    if (!manager->PathToExplorerUrl(&url, PKRFromNativePath(Os::Utf8ToUtf16(folderPath)).c_str()) || url.empty() ||
-        !manager->Exists(url.c_str())) {
+    if (!manager->PathToExplorerUrl(&url, PKRFromNativePath(Os::Utf8ToUtf16(folderPath)).c_str()) ||
+        url.empty() || !manager->Exists(url.c_str())) {
         ShowPathMessage(10055, Os::Utf8ToUtf16(posix));
         return false;
     }
@@ -1431,14 +1432,14 @@ bool ContentsSelectionWnd::GoToTypedPath(const std::u16string& typed) {
         m_pendingFileUrl = url + Os::Utf8ToUtf16(posix.substr(posix.find_last_of('/') + 1));
     }
     const bool shown = url == m_currentUrl;
-    if (!shown) {
-        m_lastStatus = 0; // the new folder's listing has not ended yet
-    }
     SelectPaneOfUrl(url);
     Navigate(url.c_str(), true, false);
     ShowPathOf(url);
     if (shown) {
         SelectPendingFile();
+    }
+    if (m_pathField && m_pathField->GetSafeHwnd()) {
+        m_pathField->SetFocus(); // the keys stay where the user typed (the tree took them to show the folder)
     }
     return true;
 }
@@ -1447,11 +1448,13 @@ void ContentsSelectionWnd::SelectPendingFile() {
     if (m_pendingFileUrl.empty() || !m_listView || ParentOf(m_pendingFileUrl) != m_currentUrl) {
         return;
     }
-    // Taken first: choosing the row reports the selection, which comes back here.
+    // Taken first: choosing the row reports the selection, which comes back here. A file not shown
+    // yet (its rows come after the listing's end) is chosen when its row comes; going to another
+    // folder forgets it.
     const std::u16string wanted = std::move(m_pendingFileUrl);
     m_pendingFileUrl.clear();
-    if (!m_listView->SelectOnlyUrl(wanted) && m_lastStatus != 7) {
-        m_pendingFileUrl = wanted; // not listed yet
+    if (!m_listView->SelectOnlyUrl(wanted)) {
+        m_pendingFileUrl = wanted;
     }
 }
 

@@ -319,7 +319,8 @@ void UIExplorerTreeCtrl::SortByShell(HTREEITEM item) {
     if (item == GetRootItem()) {
         // The user's places keep their source's order (home, its folders, the volumes, "/").
         PKRExplorerSource* source = ExplorerSource();
-        const std::vector<std::u16string> places = source ? source->GetPlaceUrls() : std::vector<std::u16string>();
+        const std::vector<std::u16string> places =
+            source ? source->GetPlaceUrls() : std::vector<std::u16string>();
         std::map<LPARAM, size_t> ranks;
         for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
             const auto at = std::find(places.begin(), places.end(), UrlOf(child));
@@ -462,10 +463,10 @@ bool UIExplorerTreeCtrl::OnContentsChanged(const std::list<std::u16string>& chil
         break;
     case PKRNotifyListingEnded: {
         Synchronise(item, children, url, true);
+        // The folders listed are its rows even when the manager held the folder as read already.
+        AddChildren(item, children, PKRNotification(0));
         if (std::u16string_view(url) == kRootUrl) {
-            // The top (the user's places) is always open.
-            AddChildren(item, children, PKRNotification(0));
-            Expand(item, TVE_EXPAND);
+            Expand(item, TVE_EXPAND); // the top (the user's places) is always open
         }
         const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
                                           [&](const auto& entry) { return entry.first == url; });

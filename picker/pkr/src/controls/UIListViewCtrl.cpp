@@ -212,12 +212,12 @@ void UIListViewWnd::DeselectAll() {
 
 bool UIListViewWnd::SelectOnlyUrl(const std::u16string& url) {
     const auto same = [&](const std::u16string& other) {
-        return other.size() == url.size() && std::equal(other.begin(), other.end(), url.begin(), [](char16_t a, char16_t b) {
-                   return std::towupper(a) == std::towupper(b);
-               });
+        return other.size() == url.size() &&
+               std::equal(other.begin(), other.end(), url.begin(),
+                          [](char16_t a, char16_t b) { return std::towupper(a) == std::towupper(b); });
     };
-    const auto found =
-        std::find_if(m_cells.begin(), m_cells.end(), [&](const UIListCell* cell) { return same(cell->m_url); });
+    const auto found = std::find_if(m_cells.begin(), m_cells.end(),
+                                    [&](const UIListCell* cell) { return same(cell->m_url); });
     if (found == m_cells.end()) {
         return false;
     }

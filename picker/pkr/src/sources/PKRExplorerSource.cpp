@@ -979,7 +979,8 @@ std::list<std::u16string> PKRExplorerSource::RootItemUrls() {
     for (const Os::DriveEntry& drive : Os::GetDrives()) {
         const std::u16string root = std::u16string(1, drive.letter) + u":\\";
         if (!computerUrl.empty() && !drive.mountPoint.empty() && drive.letter >= u'C' &&
-            std::none_of(places.begin(), places.end(), [&](const Place& place) { return place.path == root; })) {
+            std::none_of(places.begin(), places.end(),
+                         [&](const Place& place) { return place.path == root; })) {
             roots.push_back(computerUrl);
             break;
         }
@@ -1111,10 +1112,12 @@ void PKRExplorerSource::MakeRootItems() {
         if (path.empty() || place.name.empty()) {
             continue;
         }
-        const std::u16string token = place.kind == PKRUserPlace::Kind::FileSystem ? u"FileSystem" : place.name;
+        const std::u16string token =
+            place.kind == PKRUserPlace::Kind::FileSystem ? u"FileSystem" : place.name;
         std::u16string url = PKRMakeItemUrl(root, token, {}, 0);
-        for (int n = 2; url == computerUrl || url == networkUrl ||
-                        std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.url == url; });
+        for (int n = 2;
+             url == computerUrl || url == networkUrl ||
+             std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.url == url; });
              ++n) {
             url = PKRMakeItemUrl(root, token + u" (" + Os::Utf8ToUtf16(std::to_string(n)) + u")", {}, 0);
         }

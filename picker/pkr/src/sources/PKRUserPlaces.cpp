@@ -61,11 +61,11 @@ bool PlaceUnquote(const std::string& value, std::string& out) {
 }
 
 std::string PlaceTrim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
+    const size_t first = text.find_first_not_of(" \t\r\n");
     if (first == std::string::npos) {
         return {};
     }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 // A mount table's field with its octal escapes ("\040" for a space) read.
@@ -75,7 +75,8 @@ std::string PlaceUnescape(const std::string& field) {
         if (field[i] == '\\' && i + 3 < field.size() &&
             std::all_of(field.begin() + static_cast<long>(i) + 1, field.begin() + static_cast<long>(i) + 4,
                         [](char c) { return c >= '0' && c <= '7'; })) {
-            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 + (field[i + 3] - '0'));
+            out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                                     (field[i + 3] - '0'));
             i += 3;
         } else {
             out += field[i];
@@ -138,7 +139,8 @@ std::vector<std::string> PKRMediaMountsFromTable(const std::string& table) {
             continue;
         }
         mountPoint = PlaceWithoutTrailingSlashes(PlaceUnescape(mountPoint));
-        const bool below = mountPoint.compare(0, 7, "/media/") == 0 || mountPoint.compare(0, 11, "/run/media/") == 0;
+        const bool below =
+            mountPoint.compare(0, 7, "/media/") == 0 || mountPoint.compare(0, 11, "/run/media/") == 0;
         if (below && mountPoint.find("/..") == std::string::npos &&
             std::find(mounts.begin(), mounts.end(), mountPoint) == mounts.end()) {
             mounts.push_back(mountPoint);
@@ -151,7 +153,8 @@ std::vector<PKRUserPlace> PKRListUserPlaces(const std::string& home, const std::
                                             const std::string& mountTable) {
     std::vector<PKRUserPlace> places;
     auto listed = [&](const std::string& path) {
-        return std::any_of(places.begin(), places.end(), [&](const PKRUserPlace& p) { return p.path == path; });
+        return std::any_of(places.begin(), places.end(),
+                           [&](const PKRUserPlace& p) { return p.path == path; });
     };
     auto add = [&](PKRUserPlace::Kind kind, const std::u16string& name, const std::string& path) {
         if (PlaceIsFolder(path) && !listed(path)) {
@@ -161,9 +164,12 @@ std::vector<PKRUserPlace> PKRListUserPlaces(const std::string& home, const std::
     const std::string homeFolder = PlaceWithoutTrailingSlashes(home);
     if (!homeFolder.empty() && homeFolder != "/") {
         add(PKRUserPlace::Kind::Home, u"Home", homeFolder);
-        const std::string userDirs = configHome.empty() ? std::string() : PlaceReadText(configHome + "/user-dirs.dirs");
-        const std::pair<const char*, const char*> folders[] = {
-            {"VIDEOS", "Videos"}, {"PICTURES", "Pictures"}, {"DESKTOP", "Desktop"}, {"DOWNLOAD", "Downloads"}};
+        const std::string userDirs =
+            configHome.empty() ? std::string() : PlaceReadText(configHome + "/user-dirs.dirs");
+        const std::pair<const char*, const char*> folders[] = {{"VIDEOS", "Videos"},
+                                                               {"PICTURES", "Pictures"},
+                                                               {"DESKTOP", "Desktop"},
+                                                               {"DOWNLOAD", "Downloads"}};
         for (const auto& [key, fallback] : folders) {
             std::string path = PKRUserDirFromText(userDirs, key, homeFolder);
             if (path.empty() && userDirs.find(std::string("XDG_") + key + "_DIR=") == std::string::npos) {
@@ -184,10 +190,6 @@ std::vector<PKRUserPlace> PKRListUserPlaces(const std::string& home, const std::
 bool PKRResolveTypedPath(std::u16string_view typed, const std::string& home, std::string& posix) {
     posix.clear();
     std::string text = PlaceTrim(Os::Utf16ToUtf8(std::u16string(typed)));
-    text.erase(0, text.find_first_not_of(" \t\r\n"));
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\t')) {
-        text.pop_back();
-    }
     if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front()) {
         text = text.substr(1, text.size() - 2);
     }
@@ -195,7 +197,10 @@ bool PKRResolveTypedPath(std::u16string_view typed, const std::string& home, std
         std::string decoded;
         for (size_t i = 7; i < text.size(); ++i) {
             const auto hex = [](char c) {
-                return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+                return c >= '0' && c <= '9'   ? c - '0'
+                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                              : -1;
             };
             if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
                 decoded += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
@@ -224,11 +229,13 @@ bool PKRResolveTypedPath(std::u16string_view typed, const std::string& home, std
 
 std::u16string PKRShownPath(std::u16string_view path) {
     std::u16string shown;
-    if (path.size() >= 2 && path[1] == u':' && Os::ResolveDrivePath(path, shown)) {
-        return shown;
+    if (!(path.size() >= 2 && path[1] == u':' && Os::ResolveDrivePath(path, shown))) {
+        shown.assign(path);
+        std::replace(shown.begin(), shown.end(), u'\\', u'/');
     }
-    shown.assign(path);
-    std::replace(shown.begin(), shown.end(), u'\\', u'/');
+    while (shown.size() > 1 && shown.back() == u'/') {
+        shown.pop_back();
+    }
     return shown;
 }
 

@@ -566,8 +566,8 @@ TEST_F(PkrExplorerTreeTest, NavigationAddsTheMissingLevelsAndListsThemOneAfterAn
                IconOf(c) == SHELL_ICON_DRIVE && IconOf(d) == SHELL_ICON_REMOVABLE_DRIVE &&
                IconOf(e) == SHELL_ICON_OPTICAL_DRIVE;
     })) << IconOf(computer)
-        << " " << IconOf(t) << " " << IconOf(home) << " " << IconOf(x) << " " << IconOf(c) << " "
-        << IconOf(d) << " " << IconOf(e);
+        << " " << IconOf(t) << " " << IconOf(home) << " " << IconOf(x) << " " << IconOf(c) << " " << IconOf(d)
+        << " " << IconOf(e);
     PkrScrollTest::CompareSnapshot(m_session, tree.GetSafeHwnd(), u"pkr_explorer_tree.png");
 }
 
