@@ -12,7 +12,8 @@ class FormatInput;
 class MovieFrameReader {
 public:
     // Opens the first video stream of the file (UTF-8 path) and its decoder; null when there is none.
-    static std::unique_ptr<MovieFrameReader> Open(const std::string& path);
+    // With `threads` above 1 the decoder works on that many threads (pictures come out a few later).
+    static std::unique_ptr<MovieFrameReader> Open(const std::string& path, int threads = 1);
     ~MovieFrameReader();
     MovieFrameReader(const MovieFrameReader&) = delete;
     MovieFrameReader& operator=(const MovieFrameReader&) = delete;
@@ -30,11 +31,25 @@ public:
     bool DecodeNext(int width, int height, uint8_t* pixels, int stride);
     // The index of the frame decoded last (0 is the first frame of the movie), -1 before any decode.
     int64_t FrameIndex() const;
+    // The time stamp of the frame decoded last (stream time-base units; counted from its index where
+    // the stream gives none), and how long a frame shows.
+    int64_t FramePts() const;
+    int64_t FrameDuration() const;
+    // The time stamp DecodeAt looks for at `milliseconds`: the frame shown there is the first whose
+    // display interval (its time stamp plus FrameDuration) reaches past it.
+    int64_t TargetPts(uint32_t milliseconds) const;
+    // From now on an interlaced picture scaled to at most half its height is scaled from its first
+    // field alone: the lines of the other field, a moment later, do not comb the smaller picture.
+    void ScaleFromOneField(bool oneField);
     // Pictures decoded from now on at 1 / 2^reduction of the full size (rounded up) in each direction,
     // where the decoder offers it and every picture stands alone (at most MaxReduction: DV, Motion
     // JPEG); a change drops the frame decoded last. False when the decoder cannot be opened again.
     bool SetReduction(int reduction);
     int MaxReduction() const;
+    // Frames decoded by every reader of the process since it started (whatever their size), and those
+    // decoded at their full size (no reduction).
+    static int64_t DecodedFrames();
+    static int64_t FullSizeDecodedFrames();
 
 private:
     MovieFrameReader() = default;

@@ -1,0 +1,503 @@
+// MenuMovieCopies: one decode of each large movie of a menu render into a file of menu-size Motion
+// JPEG pictures, made as far as the pages read, and the movie pictures that read it.
+#include "MediaEngine/MenuMovieCopies.h"
+
+#include "MovieFrameReader.h"
+
+#include "TBaseU/TImage.h"
+#include "os/Path.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+#include <fcntl.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace Velmora {
+
+namespace {
+
+constexpr int kNoPicture = -1;
+// How far the copy runs ahead of the furthest picture a page asked for.
+constexpr size_t kLead = 64;
+// Motion JPEG quality (the encoder's quantiser; 2 is its finest in practice).
+constexpr int kQuality = 2;
+constexpr int kMaxDecoderThreads = 8;
+constexpr int kMaxReduction = 3;
+
+int DecoderThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    const int allowed = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+    return std::clamp(allowed, 1, kMaxDecoderThreads);
+}
+
+// One picture of a copy: where its bytes lie and what the movie's reader said of it.
+struct Record {
+    int64_t offset = 0;
+    int size = 0;
+    int64_t pts = 0;
+    int64_t index = 0;
+};
+
+// Encodes 24-bit blue-green-red pictures of one size as Motion JPEG pictures (4:4:4, full range).
+class PictureEncoder {
+public:
+    bool Open(int width, int height) {
+        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
+        context_ = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        frame_ = av_frame_alloc();
+        packet_ = av_packet_alloc();
+        if (context_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
+            return false;
+        }
+        context_->width = width;
+        context_->height = height;
+        context_->pix_fmt = AV_PIX_FMT_YUVJ444P;
+        context_->time_base = AVRational{1, 25};
+        context_->flags |= AV_CODEC_FLAG_QSCALE;
+        context_->global_quality = FF_QP2LAMBDA * kQuality;
+        context_->thread_count = 1;
+        if (avcodec_open2(context_, codec, nullptr) < 0) {
+            return false;
+        }
+        frame_->width = width;
+        frame_->height = height;
+        frame_->format = AV_PIX_FMT_YUVJ444P;
+        frame_->quality = context_->global_quality;
+        if (av_frame_get_buffer(frame_, 0) < 0) {
+            return false;
+        }
+        scaler_ = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, AV_PIX_FMT_YUVJ444P,
+                                 SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+        return scaler_ != nullptr;
+    }
+
+    ~PictureEncoder() {
+        sws_freeContext(scaler_);
+        av_packet_free(&packet_);
+        av_frame_free(&frame_);
+        avcodec_free_context(&context_);
+    }
+
+    // The picture's bytes in `out`; false when it could not be encoded.
+    bool Encode(const uint8_t* pixels, int stride, std::vector<uint8_t>& out) {
+        if (av_frame_make_writable(frame_) < 0) {
+            return false;
+        }
+        const uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
+        const int strides[4] = {stride, 0, 0, 0};
+        sws_scale(scaler_, planes, strides, 0, context_->height, frame_->data, frame_->linesize);
+        frame_->pts = pts_++;
+        if (avcodec_send_frame(context_, frame_) < 0 || avcodec_receive_packet(context_, packet_) < 0) {
+            return false;
+        }
+        out.assign(packet_->data, packet_->data + packet_->size);
+        av_packet_unref(packet_);
+        return true;
+    }
+
+private:
+    AVCodecContext* context_ = nullptr;
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    int64_t pts_ = 0;
+};
+
+} // namespace
+
+// The copy of one movie: its file, the pictures made so far, and the thread that makes them.
+class MenuMovieCopy {
+public:
+    MenuMovieCopy(std::unique_ptr<MovieFrameReader> reader, std::string file, int fd, int width, int height)
+        : reader_(std::move(reader)), file_(std::move(file)), fd_(fd), width_(width), height_(height) {
+        reader_->ScaleFromOneField(true);
+        maker_ = std::thread([this] { Make(); });
+    }
+
+    ~MenuMovieCopy() {
+        Stop();
+        ::close(fd_);
+    }
+
+    // Ends the making (waits for its thread) and removes the file; what was made stays readable.
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+        if (maker_.joinable()) {
+            maker_.join();
+        }
+        std::error_code error;
+        std::filesystem::remove(file_, error);
+    }
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    // The picture shown at `milliseconds` (as the movie's reader finds it), waiting until it is made;
+    // -1 when the copy holds none.
+    int64_t Find(uint32_t milliseconds) {
+        // The reader's timing never changes after it is opened: read outside the making.
+        const int64_t target = reader_->TargetPts(milliseconds);
+        const int64_t duration = reader_->FrameDuration();
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            const auto found = std::partition_point(records_.begin(), records_.end(), [&](const Record& r) {
+                return r.pts + duration <= target;
+            });
+            if (found != records_.end()) {
+                return found - records_.begin();
+            }
+            if (finished_ || stopped_) {
+                return records_.empty() ? -1 : static_cast<int64_t>(records_.size()) - 1;
+            }
+            WaitForMore(lock);
+        }
+    }
+
+    // Picture `k` once it is made; false when the copy ends before it.
+    bool Get(int64_t k, Record& record) {
+        std::unique_lock lock(mutex_);
+        while (k >= static_cast<int64_t>(records_.size())) {
+            if (finished_ || stopped_ || k < 0) {
+                return false;
+            }
+            WaitForMore(lock);
+        }
+        if (k < 0) {
+            return false;
+        }
+        record = records_[static_cast<size_t>(k)];
+        return true;
+    }
+
+    bool Read(const Record& record, std::vector<uint8_t>& bytes) const {
+        bytes.resize(static_cast<size_t>(record.size) + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+        size_t done = 0;
+        while (done < static_cast<size_t>(record.size)) {
+            const ssize_t read = ::pread(fd_, bytes.data() + done, static_cast<size_t>(record.size) - done,
+                                         static_cast<off_t>(record.offset + static_cast<int64_t>(done)));
+            if (read <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(read);
+        }
+        return true;
+    }
+
+private:
+    // Asks for one picture more than there are and waits for a change.
+    void WaitForMore(std::unique_lock<std::mutex>& lock) {
+        demand_ = std::max(demand_, records_.size() + 1);
+        changed_.notify_all();
+        changed_.wait(lock);
+    }
+
+    void Make() {
+        PictureEncoder encoder;
+        const int stride = width_ * 3;
+        std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height_);
+        std::vector<uint8_t> bytes;
+        int64_t offset = 0;
+        bool good = encoder.Open(width_, height_);
+        while (good) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stopped_ || records_.size() < demand_ + kLead; });
+                if (stopped_) {
+                    break;
+                }
+            }
+            if (!reader_->DecodeNext(width_, height_, pixels.data(), stride) ||
+                !encoder.Encode(pixels.data(), stride, bytes)) {
+                break;
+            }
+            Record record;
+            record.offset = offset;
+            record.size = static_cast<int>(bytes.size());
+            record.pts = reader_->FramePts();
+            record.index = reader_->FrameIndex();
+            size_t written = 0;
+            while (good && written < bytes.size()) {
+                const ssize_t put = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
+                                             static_cast<off_t>(offset + static_cast<int64_t>(written)));
+                good = put > 0;
+                written += good ? static_cast<size_t>(put) : 0;
+            }
+            if (!good) {
+                break;
+            }
+            offset += record.size;
+            {
+                std::lock_guard lock(mutex_);
+                records_.push_back(record);
+            }
+            changed_.notify_all();
+        }
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        changed_.notify_all();
+    }
+
+    std::unique_ptr<MovieFrameReader> reader_; // decoded on the making thread; its timing read by all
+    const std::string file_;
+    const int fd_;
+    const int width_;
+    const int height_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Record> records_;
+    size_t demand_ = 0;
+    bool finished_ = false;
+    bool stopped_ = false;
+    std::thread maker_;
+};
+
+namespace {
+
+// A movie picture over a copy: decodes its Motion JPEG pictures (reduced where a small box is asked
+// for) into 24-bit blue-green-red pictures.
+class TImageMenuCopy final : public TImage {
+public:
+    explicit TImageMenuCopy(std::shared_ptr<MenuMovieCopy> copy) : copy_(std::move(copy)) {}
+    TImageMenuCopy(const TImageMenuCopy& other) : TImage(other) {}
+    TImageMenuCopy& operator=(const TImageMenuCopy&) = delete;
+
+    ~TImageMenuCopy() override {
+        for (AVCodecContext*& decoder : decoders_) {
+            avcodec_free_context(&decoder);
+        }
+        av_frame_free(&frame_);
+        av_packet_free(&packet_);
+        sws_freeContext(scaler_);
+    }
+
+    TImage* CreateObject() const override { return new TImageMenuCopy(copy_); }
+    uint32_t GetTypeFlags() const override { return TImageTypeMovie; }
+    uint32_t GetImageType() const override { return TImageTypeMovie; }
+    const char16_t* GetDefaultExt() const override { return u""; }
+    int Open(const char16_t*, int mode, int, int) override { return copy_ && mode == 1 ? 0 : kNoPicture; }
+    int Load(const void*, int, size_t) override { return kNoPicture; }
+    void Close() override {}
+    int SetSetting(int) override { return 0; }
+
+    int GetDimension(int* width, int* height) override {
+        if (!copy_ || width == nullptr || height == nullptr) {
+            return kNoPicture;
+        }
+        *width = copy_->Width();
+        *height = copy_->Height();
+        return 0;
+    }
+
+    int GetImage(uint32_t milliseconds) override { return Show(Find(milliseconds), 0); }
+
+    int GetImageForSize(uint32_t milliseconds, int width, int height) override {
+        if (!copy_) {
+            return kNoPicture;
+        }
+        int reduction = 0;
+        const auto reduced = [](int size, int by) { return (size + (1 << by) - 1) >> by; };
+        while (reduction < kMaxReduction && reduced(copy_->Width(), reduction + 1) >= width &&
+               reduced(copy_->Height(), reduction + 1) >= height) {
+            ++reduction;
+        }
+        return Show(Find(milliseconds), reduction);
+    }
+
+    int GetPreview(int, int) override { return GetImage(0); }
+
+    int GetNextImage() override { return current_ < 0 ? kNoPicture : Show(current_ + 1, reduction_); }
+
+private:
+    int64_t Find(uint32_t milliseconds) { return copy_ ? copy_->Find(milliseconds) : -1; }
+
+    AVCodecContext* Decoder(int reduction) {
+        AVCodecContext*& decoder = decoders_[static_cast<size_t>(reduction)];
+        if (decoder == nullptr) {
+            const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+            decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+            if (decoder == nullptr) {
+                return nullptr;
+            }
+            decoder->thread_count = 1;
+            decoder->lowres = std::min<int>(reduction, codec->max_lowres);
+            if (avcodec_open2(decoder, codec, nullptr) < 0) {
+                avcodec_free_context(&decoder);
+            }
+        }
+        return decoder;
+    }
+
+    int Show(int64_t k, int reduction) {
+        Record record;
+        if (!copy_ || !copy_->Get(k, record) || !copy_->Read(record, bytes_)) {
+            return kNoPicture;
+        }
+        AVCodecContext* decoder = Decoder(reduction);
+        if (frame_ == nullptr) {
+            frame_ = av_frame_alloc();
+        }
+        if (packet_ == nullptr) {
+            packet_ = av_packet_alloc();
+        }
+        if (decoder == nullptr || frame_ == nullptr || packet_ == nullptr) {
+            return kNoPicture;
+        }
+        packet_->data = bytes_.data();
+        packet_->size = record.size;
+        const bool decoded = avcodec_send_packet(decoder, packet_) >= 0 &&
+                             avcodec_receive_frame(decoder, frame_) >= 0;
+        packet_->data = nullptr;
+        packet_->size = 0;
+        if (!decoded) {
+            return kNoPicture;
+        }
+        TImage picture;
+        const int width = frame_->width;
+        const int height = frame_->height;
+        scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
+                                       height, AV_PIX_FMT_BGR24, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT,
+                                       nullptr, nullptr, nullptr);
+        bool good = scaler_ != nullptr && picture.Create(width, height, TPixelFormatRGB24);
+        if (good) {
+            uint8_t* planes[4] = {picture.GetBits(), nullptr, nullptr, nullptr};
+            int strides[4] = {picture.GetWidthBytes(), 0, 0, 0};
+            good = sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides) == height;
+        }
+        av_frame_unref(frame_);
+        if (!good) {
+            return kNoPicture;
+        }
+        TakePicture(picture);
+        AddUInt32(u"current_frame", static_cast<uint32_t>(record.index));
+        current_ = k;
+        reduction_ = reduction;
+        return 0;
+    }
+
+    std::shared_ptr<MenuMovieCopy> copy_;
+    std::array<AVCodecContext*, kMaxReduction + 1> decoders_{};
+    AVFrame* frame_ = nullptr;
+    AVPacket* packet_ = nullptr;
+    SwsContext* scaler_ = nullptr;
+    std::vector<uint8_t> bytes_;
+    int64_t current_ = -1;
+    int reduction_ = 0;
+};
+
+} // namespace
+
+struct MenuMovieCopies::Render {
+    std::string folder;
+    int width = 0;
+    int height = 0;
+    // By the movie's path: its copy, or null for a movie read as it is.
+    std::map<std::string, std::shared_ptr<MenuMovieCopy>> copies;
+    int made = 0;
+};
+
+namespace {
+
+std::mutex g_rendersMutex;
+std::vector<MenuMovieCopies::Render*>& Renders() {
+    static std::vector<MenuMovieCopies::Render*> renders;
+    return renders;
+}
+
+} // namespace
+
+MenuMovieCopies::MenuMovieCopies(std::string folder, int width, int height) : m_render(new Render) {
+    m_render->folder = std::move(folder);
+    m_render->width = width;
+    m_render->height = height;
+    std::lock_guard lock(g_rendersMutex);
+    Renders().push_back(m_render);
+}
+
+MenuMovieCopies::~MenuMovieCopies() {
+    std::map<std::string, std::shared_ptr<MenuMovieCopy>> copies;
+    {
+        std::lock_guard lock(g_rendersMutex);
+        std::erase(Renders(), m_render);
+        copies.swap(m_render->copies);
+    }
+    for (auto& [path, copy] : copies) {
+        if (copy) {
+            copy->Stop();
+        }
+    }
+    delete m_render;
+}
+
+void MenuMovieCopies::FitSize(int width, int height, int boxWidth, int boxHeight, int& fitWidth,
+                              int& fitHeight) {
+    const double scale = std::min(static_cast<double>(boxWidth) / std::max(1, width),
+                                  static_cast<double>(boxHeight) / std::max(1, height));
+    fitWidth = std::max(1, static_cast<int>(std::lround(width * scale)));
+    fitHeight = std::max(1, static_cast<int>(std::lround(height * scale)));
+}
+
+TImage* MenuMovieCopies::CreatePicture(const char16_t* path) {
+    if (path == nullptr) {
+        return nullptr;
+    }
+    const std::string native = Os::ToNativePath(path);
+    std::shared_ptr<MenuMovieCopy> copy;
+    try {
+        std::lock_guard lock(g_rendersMutex);
+        if (Renders().empty()) {
+            return nullptr;
+        }
+        Render& render = *Renders().back();
+        const auto known = render.copies.find(native);
+        if (known != render.copies.end()) {
+            copy = known->second;
+        } else {
+            std::unique_ptr<MovieFrameReader> reader = MovieFrameReader::Open(native, DecoderThreads());
+            if (reader && (reader->Width() > render.width || reader->Height() > render.height)) {
+                int width = 0;
+                int height = 0;
+                FitSize(reader->Width(), reader->Height(), render.width, render.height, width, height);
+                std::error_code error;
+                std::filesystem::create_directories(render.folder, error);
+                const std::string file = (std::filesystem::path(render.folder) /
+                                          ("MenuCopy-" + std::to_string(::getpid()) + "-" +
+                                           std::to_string(++render.made) + ".mjpeg"))
+                                             .string();
+                const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+                if (fd >= 0) {
+                    copy = std::make_shared<MenuMovieCopy>(std::move(reader), file, fd, width, height);
+                }
+            }
+            render.copies.emplace(native, copy);
+        }
+    } catch (const std::exception&) {
+        return nullptr; // no memory or no thread: the movie is read as it is
+    }
+    return copy ? new TImageMenuCopy(std::move(copy)) : nullptr;
+}
+
+} // namespace Velmora
