@@ -5,6 +5,8 @@
 #include "MovieFrameReader.h"
 
 #include "TBaseU/TImage.h"
+#include "TBaseU/TImageGenerator.h"
+#include "TBaseU/TMovieImageProvider.h"
 #include "os/Path.h"
 
 extern "C" {
@@ -476,7 +478,12 @@ TImage* MenuMovieCopies::CreatePicture(const char16_t* path) {
         if (known != render.copies.end()) {
             copy = known->second;
         } else {
-            std::unique_ptr<MovieFrameReader> reader = MovieFrameReader::Open(native, DecoderThreads());
+            // Only files of the movie containers the engine's movie pictures open.
+            TMovieImageProvider* engine = TImageGenerator::GetMovieImageProvider();
+            std::unique_ptr<MovieFrameReader> reader =
+                engine != nullptr && engine->GetImageType(path) == TImageTypeMovie
+                    ? MovieFrameReader::Open(native, DecoderThreads())
+                    : nullptr;
             if (reader && (reader->Width() > render.width || reader->Height() > render.height)) {
                 int width = 0;
                 int height = 0;
