@@ -1,5 +1,5 @@
 // MenuMovieCopies: one decode of each large movie of a menu render into a file of menu-size Motion
-// JPEG pictures, made as far as the pages read, and the movie pictures that read it.
+// JPEG pictures, made from where and as far as the pages read, and the movie pictures that read it.
 #include "MediaEngine/MenuMovieCopies.h"
 
 #include "MovieFrameReader.h"
@@ -58,7 +58,9 @@ struct Record {
     int64_t index = 0;
 };
 
-// Encodes 24-bit blue-green-red pictures of one size as Motion JPEG pictures (4:4:4, full range).
+// Encodes pictures of one size as Motion JPEG pictures of 4:2:0 planes in the movie's own (limited)
+// range, as its decoder gave them (the copy's reader reads them back in that range): from planes, or
+// from 24-bit blue-green-red pictures (a movie shown turned).
 class PictureEncoder {
 public:
     bool Open(int width, int height) {
@@ -71,7 +73,8 @@ public:
         }
         context_->width = width;
         context_->height = height;
-        context_->pix_fmt = AV_PIX_FMT_YUVJ444P;
+        context_->pix_fmt = AV_PIX_FMT_YUV420P;
+        context_->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
         context_->time_base = AVRational{1, 25};
         context_->flags |= AV_CODEC_FLAG_QSCALE;
         context_->global_quality = FF_QP2LAMBDA * kQuality;
@@ -81,14 +84,9 @@ public:
         }
         frame_->width = width;
         frame_->height = height;
-        frame_->format = AV_PIX_FMT_YUVJ444P;
+        frame_->format = AV_PIX_FMT_YUV420P;
         frame_->quality = context_->global_quality;
-        if (av_frame_get_buffer(frame_, 0) < 0) {
-            return false;
-        }
-        scaler_ = sws_getContext(width, height, AV_PIX_FMT_BGR24, width, height, AV_PIX_FMT_YUVJ444P,
-                                 SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
-        return scaler_ != nullptr;
+        return av_frame_get_buffer(frame_, 0) >= 0;
     }
 
     ~PictureEncoder() {
@@ -98,14 +96,37 @@ public:
         avcodec_free_context(&context_);
     }
 
-    // The picture's bytes in `out`; false when it could not be encoded.
-    bool Encode(const uint8_t* pixels, int stride, std::vector<uint8_t>& out) {
+    // The planes to fill before Encode(); false when they cannot be written.
+    bool Planes(uint8_t* planes[3], int strides[3]) {
         if (av_frame_make_writable(frame_) < 0) {
             return false;
         }
-        const uint8_t* planes[4] = {pixels, nullptr, nullptr, nullptr};
-        const int strides[4] = {stride, 0, 0, 0};
-        sws_scale(scaler_, planes, strides, 0, context_->height, frame_->data, frame_->linesize);
+        for (int i = 0; i < 3; ++i) {
+            planes[i] = frame_->data[i];
+            strides[i] = frame_->linesize[i];
+        }
+        return true;
+    }
+
+    // The planes from a 24-bit blue-green-red picture.
+    bool FromPixels(const uint8_t* pixels, int stride) {
+        uint8_t* planes[3];
+        int strides[3];
+        scaler_ = sws_getCachedContext(scaler_, context_->width, context_->height, AV_PIX_FMT_BGR24, context_->width,
+                                       context_->height, AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT, nullptr,
+                                       nullptr, nullptr);
+        if (scaler_ == nullptr || !Planes(planes, strides)) {
+            return false;
+        }
+        const uint8_t* from[4] = {pixels, nullptr, nullptr, nullptr};
+        const int fromStrides[4] = {stride, 0, 0, 0};
+        uint8_t* to[4] = {planes[0], planes[1], planes[2], nullptr};
+        int toStrides[4] = {strides[0], strides[1], strides[2], 0};
+        return sws_scale(scaler_, from, fromStrides, 0, context_->height, to, toStrides) == context_->height;
+    }
+
+    // The picture in the planes as the bytes of one Motion JPEG picture in `out`.
+    bool Encode(std::vector<uint8_t>& out) {
         frame_->pts = pts_++;
         if (avcodec_send_frame(context_, frame_) < 0 || avcodec_receive_packet(context_, packet_) < 0) {
             return false;
@@ -125,29 +146,48 @@ private:
 
 } // namespace
 
-// The copy of one movie: its file, the pictures made so far, and the thread that makes them.
+// The copy of one movie: its file, and its runs of pictures, each made in order from where a page
+// first asked for a picture it holds on a thread of its own (a page that asks for a time far from
+// every run starts another). Pictures are found by time as the movie's own reader finds them.
 class MenuMovieCopy {
 public:
-    MenuMovieCopy(std::unique_ptr<MovieFrameReader> reader, std::string file, int fd, int width, int height)
-        : reader_(std::move(reader)), file_(std::move(file)), fd_(fd), width_(width), height_(height) {
-        reader_->ScaleFromOneField(true);
-        maker_ = std::thread([this] { Make(); });
-    }
+    // A run: its reader, its pictures so far and the thread that makes them.
+    struct Run {
+        std::unique_ptr<MovieFrameReader> reader;
+        uint32_t startMilliseconds = 0;
+        int64_t startTarget = 0;
+        std::vector<Record> records;
+        size_t demand = 1;
+        bool finished = false;
+        std::thread maker;
+    };
+
+    // `timing` is a reader of the movie, for its times only.
+    MenuMovieCopy(std::string source, std::unique_ptr<MovieFrameReader> timing, std::string file, int fd, int width,
+                  int height)
+        : source_(std::move(source)), timing_(std::move(timing)), file_(std::move(file)), fd_(fd), width_(width),
+          height_(height) {}
 
     ~MenuMovieCopy() {
         Stop();
         ::close(fd_);
     }
 
-    // Ends the making (waits for its thread) and removes the file; what was made stays readable.
+    // Ends the making (waits for the threads) and removes the file; what was made stays readable.
     void Stop() {
+        std::vector<Run*> runs;
         {
             std::lock_guard lock(mutex_);
             stopped_ = true;
+            for (const std::unique_ptr<Run>& run : runs_) {
+                runs.push_back(run.get());
+            }
+            WakeAll();
         }
-        changed_.notify_all();
-        if (maker_.joinable()) {
-            maker_.join();
+        for (Run* run : runs) {
+            if (run->maker.joinable()) {
+                run->maker.join();
+            }
         }
         std::error_code error;
         std::filesystem::remove(file_, error);
@@ -156,40 +196,59 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // The picture shown at `milliseconds` (as the movie's reader finds it), waiting until it is made;
-    // -1 when the copy holds none.
-    int64_t Find(uint32_t milliseconds) {
-        // The reader's timing never changes after it is opened: read outside the making.
-        const int64_t target = reader_->TargetPts(milliseconds);
-        const int64_t duration = reader_->FrameDuration();
+    // The picture shown at `milliseconds` (as the movie's reader finds it), waiting until it is made:
+    // its run and place; false when the copy holds none.
+    bool Find(uint32_t milliseconds, Run*& found, int64_t& k) {
+        // The reader's timing never changes after it is opened.
+        const int64_t target = timing_->TargetPts(milliseconds);
+        const int64_t duration = timing_->FrameDuration();
+        const int64_t ahead = timing_->TargetPts(2000) - timing_->TargetPts(0) + duration;
         std::unique_lock lock(mutex_);
+        Run* run = nullptr;
+        for (const std::unique_ptr<Run>& r : runs_) {
+            const int64_t reached = r->records.empty() ? r->startTarget : r->records.back().pts;
+            if (r->startTarget <= target && target <= reached + ahead) {
+                run = r.get();
+                break;
+            }
+        }
+        if (run == nullptr) {
+            if (stopped_ || !Start(milliseconds, target)) {
+                return false;
+            }
+            run = runs_.back().get();
+        }
         for (;;) {
-            const auto found = std::partition_point(records_.begin(), records_.end(), [&](const Record& r) {
+            const auto at = std::partition_point(run->records.begin(), run->records.end(), [&](const Record& r) {
                 return r.pts + duration <= target;
             });
-            if (found != records_.end()) {
-                return found - records_.begin();
+            if (at != run->records.end()) {
+                found = run;
+                k = at - run->records.begin();
+                return true;
             }
-            if (finished_ || stopped_) {
-                return records_.empty() ? -1 : static_cast<int64_t>(records_.size()) - 1;
+            if (run->finished || stopped_) {
+                found = run;
+                k = static_cast<int64_t>(run->records.size()) - 1;
+                return k >= 0;
             }
-            WaitForMore(lock);
+            Wait(lock, *run, run->records.size() + 1);
         }
     }
 
-    // Picture `k` once it is made; false when the copy ends before it.
-    bool Get(int64_t k, Record& record) {
-        std::unique_lock lock(mutex_);
-        while (k >= static_cast<int64_t>(records_.size())) {
-            if (finished_ || stopped_ || k < 0) {
-                return false;
-            }
-            WaitForMore(lock);
-        }
+    // Picture `k` of `run` once it is made; false when the run ends before it.
+    bool Get(Run& run, int64_t k, Record& record) {
         if (k < 0) {
             return false;
         }
-        record = records_[static_cast<size_t>(k)];
+        std::unique_lock lock(mutex_);
+        while (k >= static_cast<int64_t>(run.records.size())) {
+            if (run.finished || stopped_) {
+                return false;
+            }
+            Wait(lock, run, static_cast<size_t>(k) + 1);
+        }
+        record = run.records[static_cast<size_t>(k)];
         return true;
     }
 
@@ -208,73 +267,123 @@ public:
     }
 
 private:
-    // Asks for one picture more than there are and waits for a change.
-    void WaitForMore(std::unique_lock<std::mutex>& lock) {
-        demand_ = std::max(demand_, records_.size() + 1);
-        changed_.notify_all();
-        changed_.wait(lock);
+    // A page waiting for `count` pictures of `run`.
+    struct Waiter {
+        Run* run;
+        size_t count;
+        std::condition_variable woken;
+    };
+
+    // A new run from the picture at `milliseconds`; false when the movie cannot be opened again.
+    bool Start(uint32_t milliseconds, int64_t target) {
+        std::unique_ptr<MovieFrameReader> reader = MovieFrameReader::Open(source_, DecoderThreads());
+        if (!reader) {
+            return false;
+        }
+        reader->SetCopyMode(true);
+        auto run = std::make_unique<Run>();
+        run->reader = std::move(reader);
+        run->startMilliseconds = milliseconds;
+        run->startTarget = target;
+        Run* made = run.get();
+        runs_.push_back(std::move(run));
+        made->maker = std::thread([this, made] { Make(*made); });
+        return true;
     }
 
-    void Make() {
+    void Wait(std::unique_lock<std::mutex>& lock, Run& run, size_t count) {
+        Waiter waiter{&run, count, {}};
+        waiters_.push_back(&waiter);
+        if (count > run.demand) {
+            run.demand = count;
+            demanded_.notify_all();
+        }
+        waiter.woken.wait(lock);
+        std::erase(waiters_, &waiter);
+    }
+
+    // Wakes the pages whose pictures are there (all when `everyone`).
+    void Wake(const Run* run, bool everyone) {
+        for (Waiter* waiter : waiters_) {
+            if (everyone || (waiter->run == run && waiter->count <= run->records.size())) {
+                waiter->woken.notify_one();
+            }
+        }
+    }
+    void WakeAll() {
+        Wake(nullptr, true);
+        demanded_.notify_all();
+    }
+
+    void Make(Run& run) {
         PictureEncoder encoder;
+        // Turned pictures are turned by the reader in 24 bits; the others go to the encoder's planes.
+        const bool turned = run.reader->Turned();
         const int stride = width_ * 3;
-        std::vector<uint8_t> pixels(static_cast<size_t>(stride) * height_);
+        std::vector<uint8_t> pixels(turned ? static_cast<size_t>(stride) * height_ : 0);
         std::vector<uint8_t> bytes;
-        int64_t offset = 0;
         bool good = encoder.Open(width_, height_);
-        while (good) {
+        for (bool first = true; good; first = false) {
             {
                 std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return stopped_ || records_.size() < demand_ + kLead; });
+                demanded_.wait(lock, [&] { return stopped_ || run.records.size() < run.demand + kLead; });
                 if (stopped_) {
                     break;
                 }
             }
-            if (!reader_->DecodeNext(width_, height_, pixels.data(), stride) ||
-                !encoder.Encode(pixels.data(), stride, bytes)) {
+            const bool decoded = first ? run.reader->DecodeAt(run.startMilliseconds, width_, height_, nullptr, 0)
+                                       : run.reader->DecodeNext(width_, height_, nullptr, 0);
+            uint8_t* planes[3];
+            int strides[3];
+            const bool scaled =
+                decoded && (turned ? run.reader->ScaleLast(width_, height_, pixels.data(), stride) &&
+                                         encoder.FromPixels(pixels.data(), stride)
+                                   : encoder.Planes(planes, strides) &&
+                                         run.reader->ScaleLastToPlanes(width_, height_, planes, strides));
+            if (!scaled || !encoder.Encode(bytes)) {
                 break;
             }
             Record record;
-            record.offset = offset;
             record.size = static_cast<int>(bytes.size());
-            record.pts = reader_->FramePts();
-            record.index = reader_->FrameIndex();
+            record.pts = run.reader->FramePts();
+            record.index = run.reader->FrameIndex();
+            {
+                std::lock_guard lock(fileMutex_);
+                record.offset = end_;
+                end_ += record.size;
+            }
             size_t written = 0;
             while (good && written < bytes.size()) {
                 const ssize_t put = ::pwrite(fd_, bytes.data() + written, bytes.size() - written,
-                                             static_cast<off_t>(offset + static_cast<int64_t>(written)));
+                                             static_cast<off_t>(record.offset + static_cast<int64_t>(written)));
                 good = put > 0;
                 written += good ? static_cast<size_t>(put) : 0;
             }
             if (!good) {
                 break;
             }
-            offset += record.size;
-            {
-                std::lock_guard lock(mutex_);
-                records_.push_back(record);
-            }
-            changed_.notify_all();
-        }
-        {
             std::lock_guard lock(mutex_);
-            finished_ = true;
+            run.records.push_back(record);
+            Wake(&run, false);
         }
-        changed_.notify_all();
+        std::lock_guard lock(mutex_);
+        run.finished = true;
+        Wake(&run, true);
     }
 
-    std::unique_ptr<MovieFrameReader> reader_; // decoded on the making thread; its timing read by all
+    const std::string source_;
+    const std::unique_ptr<MovieFrameReader> timing_; // for the movie's times only
     const std::string file_;
     const int fd_;
     const int width_;
     const int height_;
     std::mutex mutex_;
-    std::condition_variable changed_;
-    std::vector<Record> records_;
-    size_t demand_ = 0;
-    bool finished_ = false;
+    std::condition_variable demanded_;
+    std::vector<std::unique_ptr<Run>> runs_;
+    std::vector<Waiter*> waiters_;
     bool stopped_ = false;
-    std::thread maker_;
+    std::mutex fileMutex_;
+    int64_t end_ = 0;
 };
 
 namespace {
@@ -314,7 +423,7 @@ public:
         return 0;
     }
 
-    int GetImage(uint32_t milliseconds) override { return Show(Find(milliseconds), 0); }
+    int GetImage(uint32_t milliseconds) override { return ShowAt(milliseconds, 0); }
 
     int GetImageForSize(uint32_t milliseconds, int width, int height) override {
         if (!copy_) {
@@ -326,15 +435,19 @@ public:
                reduced(copy_->Height(), reduction + 1) >= height) {
             ++reduction;
         }
-        return Show(Find(milliseconds), reduction);
+        return ShowAt(milliseconds, reduction);
     }
 
     int GetPreview(int, int) override { return GetImage(0); }
 
-    int GetNextImage() override { return current_ < 0 ? kNoPicture : Show(current_ + 1, reduction_); }
+    int GetNextImage() override { return run_ == nullptr ? kNoPicture : Show(*run_, current_ + 1, reduction_); }
 
 private:
-    int64_t Find(uint32_t milliseconds) { return copy_ ? copy_->Find(milliseconds) : -1; }
+    int ShowAt(uint32_t milliseconds, int reduction) {
+        MenuMovieCopy::Run* run = nullptr;
+        int64_t k = -1;
+        return copy_ && copy_->Find(milliseconds, run, k) ? Show(*run, k, reduction) : kNoPicture;
+    }
 
     AVCodecContext* Decoder(int reduction) {
         AVCodecContext*& decoder = decoders_[static_cast<size_t>(reduction)];
@@ -353,9 +466,9 @@ private:
         return decoder;
     }
 
-    int Show(int64_t k, int reduction) {
+    int Show(MenuMovieCopy::Run& run, int64_t k, int reduction) {
         Record record;
-        if (!copy_ || !copy_->Get(k, record) || !copy_->Read(record, bytes_)) {
+        if (!copy_ || !copy_->Get(run, k, record) || !copy_->Read(record, bytes_)) {
             return kNoPicture;
         }
         AVCodecContext* decoder = Decoder(reduction);
@@ -380,8 +493,10 @@ private:
         TImage picture;
         const int width = frame_->width;
         const int height = frame_->height;
-        scaler_ = sws_getCachedContext(scaler_, width, height, static_cast<AVPixelFormat>(frame_->format), width,
-                                       height, AV_PIX_FMT_BGR24, SWS_POINT | SWS_ACCURATE_RND | SWS_BITEXACT,
+        // The planes hold the movie's own range, whatever a JPEG decoder takes them for.
+        const auto format = static_cast<AVPixelFormat>(frame_->format);
+        scaler_ = sws_getCachedContext(scaler_, width, height, format == AV_PIX_FMT_YUVJ420P ? AV_PIX_FMT_YUV420P : format, width,
+                                       height, AV_PIX_FMT_BGR24, SWS_POINT | SWS_BITEXACT,
                                        nullptr, nullptr, nullptr);
         bool good = scaler_ != nullptr && picture.Create(width, height, TPixelFormatRGB24);
         if (good) {
@@ -395,6 +510,7 @@ private:
         }
         TakePicture(picture);
         AddUInt32(u"current_frame", static_cast<uint32_t>(record.index));
+        run_ = &run;
         current_ = k;
         reduction_ = reduction;
         return 0;
@@ -406,6 +522,7 @@ private:
     AVPacket* packet_ = nullptr;
     SwsContext* scaler_ = nullptr;
     std::vector<uint8_t> bytes_;
+    MenuMovieCopy::Run* run_ = nullptr; // of the picture shown (the copy keeps its runs)
     int64_t current_ = -1;
     int reduction_ = 0;
 };
@@ -482,7 +599,7 @@ TImage* MenuMovieCopies::CreatePicture(const char16_t* path) {
             TMovieImageProvider* engine = TImageGenerator::GetMovieImageProvider();
             std::unique_ptr<MovieFrameReader> reader =
                 engine != nullptr && engine->GetImageType(path) == TImageTypeMovie
-                    ? MovieFrameReader::Open(native, DecoderThreads())
+                    ? MovieFrameReader::Open(native, 1)
                     : nullptr;
             if (reader && (reader->Width() > render.width || reader->Height() > render.height)) {
                 int width = 0;
@@ -496,7 +613,7 @@ TImage* MenuMovieCopies::CreatePicture(const char16_t* path) {
                                              .string();
                 const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 if (fd >= 0) {
-                    copy = std::make_shared<MenuMovieCopy>(std::move(reader), file, fd, width, height);
+                    copy = std::make_shared<MenuMovieCopy>(native, std::move(reader), file, fd, width, height);
                 }
             }
             render.copies.emplace(native, copy);

@@ -35,6 +35,7 @@ struct MovieFrameReader::State {
     AVFrame* pending = nullptr; // a decoded frame not yet returned
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    SwsContext* planeScaler = nullptr;
     int quarterTurns = 0;          // clockwise turns that show the pictures upright
     std::vector<uint8_t> unturned; // a scaled picture before it is turned
     int64_t startPts = 0;
@@ -51,10 +52,11 @@ struct MovieFrameReader::State {
     // Every picture stands alone (DV, Motion JPEG): a seek lands on the target itself.
     bool intraOnly = false;
     int threads = 1;
-    bool oneField = false;
+    bool copyMode = false;
 
     ~State() {
         sws_freeContext(scaler);
+        sws_freeContext(planeScaler);
         av_packet_free(&packet);
         av_frame_free(&pending);
         av_frame_free(&frame);
@@ -136,6 +138,7 @@ bool MovieFrameReader::OpenDecoder(int reduction) {
         return false;
     }
     s.decoder->thread_count = s.threads;
+    s.decoder->skip_loop_filter = s.copyMode ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
     s.decoder->lowres = reduction;
     if (avcodec_open2(s.decoder, s.codec, nullptr) < 0) {
         avcodec_free_context(&s.decoder);
@@ -153,8 +156,11 @@ int64_t MovieFrameReader::FullSizeDecodedFrames() {
     return g_fullSizeFrames.load();
 }
 
-void MovieFrameReader::ScaleFromOneField(bool oneField) {
-    state_->oneField = oneField;
+void MovieFrameReader::SetCopyMode(bool copy) {
+    state_->copyMode = copy;
+    if (state_->decoder != nullptr) {
+        state_->decoder->skip_loop_filter = copy ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+    }
 }
 
 int64_t MovieFrameReader::FrameDuration() const {
@@ -304,7 +310,7 @@ bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride)
     // One field of an interlaced picture: every other line from the first, as a picture of half the
     // height (where the smaller picture has no more lines than a field).
     const bool interlaced = f->interlaced_frame != 0;
-    const bool fromOneField = s.oneField && interlaced && scaledHeight * 2 <= f->height;
+    const bool fromOneField = s.copyMode && interlaced && scaledHeight * 2 <= f->height;
     const int sourceHeight = fromOneField ? f->height / 2 : f->height;
     int sourceStrides[AV_NUM_DATA_POINTERS];
     for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
@@ -312,7 +318,9 @@ bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride)
     }
     s.scaler = sws_getCachedContext(s.scaler, f->width, sourceHeight, static_cast<AVPixelFormat>(f->format),
                                     scaledWidth, scaledHeight, AV_PIX_FMT_BGR24,
-                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+                                    s.copyMode ? SWS_AREA | SWS_BITEXACT
+                                               : SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT,
+                                    nullptr, nullptr, nullptr);
     if (!s.scaler) {
         return false;
     }
@@ -399,7 +407,7 @@ bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, ui
     while (s.haveFrame && pts != AV_NOPTS_VALUE && pts + s.frameDuration <= target && ReadFrame()) {
         pts = TakeFrame();
     }
-    return s.haveFrame && Scale(width, height, pixels, stride);
+    return s.haveFrame && (pixels == nullptr || Scale(width, height, pixels, stride));
 }
 
 bool MovieFrameReader::DecodeNext(int width, int height, uint8_t* pixels, int stride) {
@@ -407,7 +415,39 @@ bool MovieFrameReader::DecodeNext(int width, int height, uint8_t* pixels, int st
         return false;
     }
     TakeFrame();
-    return Scale(width, height, pixels, stride);
+    return pixels == nullptr || Scale(width, height, pixels, stride);
+}
+
+bool MovieFrameReader::ScaleLast(int width, int height, uint8_t* pixels, int stride) {
+    return state_->haveFrame && Scale(width, height, pixels, stride);
+}
+
+bool MovieFrameReader::Turned() const {
+    return state_->quarterTurns != 0;
+}
+
+bool MovieFrameReader::ScaleLastToPlanes(int width, int height, uint8_t* const planes[3], const int strides[3]) {
+    State& s = *state_;
+    if (!s.haveFrame || s.quarterTurns != 0) {
+        return false;
+    }
+    const AVFrame* f = s.frame;
+    const bool interlaced = f->interlaced_frame != 0;
+    const bool fromOneField = s.copyMode && interlaced && height * 2 <= f->height;
+    const int sourceHeight = fromOneField ? f->height / 2 : f->height;
+    int sourceStrides[AV_NUM_DATA_POINTERS];
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        sourceStrides[i] = fromOneField ? f->linesize[i] * 2 : f->linesize[i];
+    }
+    s.planeScaler = sws_getCachedContext(s.planeScaler, f->width, sourceHeight, static_cast<AVPixelFormat>(f->format),
+                                         width, height, AV_PIX_FMT_YUV420P, SWS_AREA | SWS_BITEXACT, nullptr, nullptr,
+                                         nullptr);
+    if (!s.planeScaler) {
+        return false;
+    }
+    uint8_t* to[4] = {planes[0], planes[1], planes[2], nullptr};
+    int toStrides[4] = {strides[0], strides[1], strides[2], 0};
+    return sws_scale(s.planeScaler, f->data, sourceStrides, 0, sourceHeight, to, toStrides) == height;
 }
 
 } // namespace Velmora

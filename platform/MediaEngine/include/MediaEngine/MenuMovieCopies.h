@@ -11,13 +11,15 @@ class TImage;
 namespace Velmora {
 
 // While one lives, the process renders menus: a movie its pages read that is larger than the menu's
-// pictures (width x height) is decoded once, from its start and in order, on a thread of its own,
-// each picture scaled to fit the menu's pictures at the movie's shape (an interlaced one from its
-// first field) and kept in a file of that render in `folder` (Motion JPEG pictures); every page of
-// the render then reads that copy instead of the movie. The copy is made as far as the pages read
-// (64 pictures ahead of the furthest one asked for). A movie no larger than the menu's pictures is
-// read as it is. When it goes, the copies stop and their files are removed (pictures already made
-// stay readable by the pictures that read them until these go). Any thread.
+// pictures (width x height) is decoded once, in order, each picture scaled to fit the menu's pictures
+// at the movie's shape (an interlaced one from its first field, by area averaging) and kept in a file
+// of that render in `folder` (Motion JPEG pictures); every page of the render then reads that copy
+// instead of the movie. The copy is made in runs, each from the first time a page asks for that no
+// run holds or nears (within two seconds) and on a thread of its own, as far as the pages read (64
+// pictures ahead of the furthest one asked for): the parts of a long movie no page shows are not
+// decoded. A picture is the one the movie's own picture shows at that time. A movie no larger than
+// the menu's pictures is read as it is. When it goes, the copies stop and their files are removed
+// (pictures already made stay readable by the pictures that read them until these go). Any thread.
 class MEDIAENGINE_API MenuMovieCopies {
 public:
     MenuMovieCopies(std::string folder, int width, int height);
