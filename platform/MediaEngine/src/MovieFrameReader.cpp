@@ -300,6 +300,21 @@ void TurnPicture(const uint8_t* from, int width, int height, int fromStride, int
 
 } // namespace
 
+namespace {
+
+// The lines of `f` a picture of `height` lines is scaled from, and their strides: for a copy, one field
+// of an interlaced picture (every other line from the first, a picture of half the height) where the
+// smaller picture has no more lines than a field; else the whole picture.
+int SourceLines(const AVFrame& f, bool copy, int height, int strides[AV_NUM_DATA_POINTERS]) {
+    const bool oneField = copy && f.interlaced_frame != 0 && height * 2 <= f.height;
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        strides[i] = oneField ? f.linesize[i] * 2 : f.linesize[i];
+    }
+    return oneField ? f.height / 2 : f.height;
+}
+
+} // namespace
+
 bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride) {
     State& s = *state_;
     const AVFrame* f = s.frame;
@@ -307,15 +322,8 @@ bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride)
     const bool sideways = s.quarterTurns % 2 == 1;
     const int scaledWidth = sideways ? height : width;
     const int scaledHeight = sideways ? width : height;
-    // One field of an interlaced picture: every other line from the first, as a picture of half the
-    // height (where the smaller picture has no more lines than a field).
-    const bool interlaced = f->interlaced_frame != 0;
-    const bool fromOneField = s.copyMode && interlaced && scaledHeight * 2 <= f->height;
-    const int sourceHeight = fromOneField ? f->height / 2 : f->height;
     int sourceStrides[AV_NUM_DATA_POINTERS];
-    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
-        sourceStrides[i] = fromOneField ? f->linesize[i] * 2 : f->linesize[i];
-    }
+    const int sourceHeight = SourceLines(*f, s.copyMode, scaledHeight, sourceStrides);
     s.scaler = sws_getCachedContext(s.scaler, f->width, sourceHeight, static_cast<AVPixelFormat>(f->format),
                                     scaledWidth, scaledHeight, AV_PIX_FMT_BGR24,
                                     s.copyMode ? SWS_AREA | SWS_BITEXACT
@@ -432,13 +440,8 @@ bool MovieFrameReader::ScaleLastToPlanes(int width, int height, uint8_t* const p
         return false;
     }
     const AVFrame* f = s.frame;
-    const bool interlaced = f->interlaced_frame != 0;
-    const bool fromOneField = s.copyMode && interlaced && height * 2 <= f->height;
-    const int sourceHeight = fromOneField ? f->height / 2 : f->height;
     int sourceStrides[AV_NUM_DATA_POINTERS];
-    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
-        sourceStrides[i] = fromOneField ? f->linesize[i] * 2 : f->linesize[i];
-    }
+    const int sourceHeight = SourceLines(*f, s.copyMode, height, sourceStrides);
     s.planeScaler = sws_getCachedContext(s.planeScaler, f->width, sourceHeight, static_cast<AVPixelFormat>(f->format),
                                          width, height, AV_PIX_FMT_YUV420P, SWS_AREA | SWS_BITEXACT, nullptr, nullptr,
                                          nullptr);
