@@ -28,6 +28,8 @@ extern "C" {
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -206,8 +208,9 @@ public:
         std::unique_lock lock(mutex_);
         Run* run = nullptr;
         for (const std::unique_ptr<Run>& r : runs_) {
+            const int64_t first = r->records.empty() ? r->startTarget : r->records.front().pts;
             const int64_t reached = r->records.empty() ? r->startTarget : r->records.back().pts;
-            if (r->startTarget <= target && target <= reached + ahead) {
+            if (first <= target && target <= reached + ahead) {
                 run = r.get();
                 break;
             }
@@ -286,8 +289,12 @@ private:
         run->startMilliseconds = milliseconds;
         run->startTarget = target;
         Run* made = run.get();
+        try {
+            made->maker = std::thread([this, made] { Make(*made); });
+        } catch (const std::system_error&) {
+            return false; // no thread to be had: the page reads nothing of this run
+        }
         runs_.push_back(std::move(run));
-        made->maker = std::thread([this, made] { Make(*made); });
         return true;
     }
 
@@ -613,7 +620,12 @@ TImage* MenuMovieCopies::CreatePicture(const char16_t* path) {
                                              .string();
                 const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 if (fd >= 0) {
-                    copy = std::make_shared<MenuMovieCopy>(native, std::move(reader), file, fd, width, height);
+                    try {
+                        copy = std::make_shared<MenuMovieCopy>(native, std::move(reader), file, fd, width, height);
+                    } catch (const std::bad_alloc&) {
+                        ::close(fd);
+                        std::filesystem::remove(file, error);
+                    }
                 }
             }
             render.copies.emplace(native, copy);
@@ -621,7 +633,7 @@ TImage* MenuMovieCopies::CreatePicture(const char16_t* path) {
     } catch (const std::exception&) {
         return nullptr; // no memory or no thread: the movie is read as it is
     }
-    return copy ? new TImageMenuCopy(std::move(copy)) : nullptr;
+    return copy ? new (std::nothrow) TImageMenuCopy(std::move(copy)) : nullptr;
 }
 
 } // namespace Velmora
