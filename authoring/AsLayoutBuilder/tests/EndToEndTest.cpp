@@ -25,6 +25,7 @@
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "TestSupport/DvdFolder.h"
+#include "TestSupport/SmallDvd.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LUnique.h"
@@ -34,6 +35,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -323,6 +326,105 @@ TEST_P(GeneratorEndToEnd, ABurnProjectHoldsTheTitlesSlideShowMenusAndRomPart) {
     const EstimateTimeLog history;
     ASSERT_GE(history.GetSessionCount(), 1u);
     EXPECT_FALSE(history.GetSession(0).GetAudioRecords().empty());
+}
+
+namespace {
+
+// What `arguments` print (standard output and error), run as a child program.
+std::string Output(const std::vector<std::string>& arguments) {
+    const std::string log = TestSupport::MakeScratchFolder("output") + "/out.txt";
+    EXPECT_TRUE(TestSupport::RunProgramLogged(arguments, log)) << arguments[0];
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A one-second 320x240 MPEG-4 movie with a 5.1 AAC tone, as phones give it.
+std::string SurroundSource() {
+    const std::string path = TestSupport::MakeScratchFolder("sources") + "/surround.mp4";
+    Output({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=30000/1001:duration=1",
+            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-map", "0:v", "-map", "1:a",
+            "-c:v", "mpeg4", "-c:a", "aac", "-ac", "6", "-f", "mp4", path});
+    return path;
+}
+
+} // namespace
+
+// A movie keeps every sound stream of its source: a broadcast recording's two tracks, each with its
+// language and its own sound, and a phone clip's 5.1 as 5.1 AC-3.
+TEST_P(GeneratorEndToEnd, AMovieKeepsEverySoundStreamOfItsSourceWithItsLanguageAndChannels) {
+    struct Case {
+        std::string source;
+        long long ms;
+        std::string streams;   // of the title's VOB, as ffprobe reads them
+        std::string languages; // as lsdvd reads them
+        std::vector<std::string> tracks; // the movie's audio tracks' languages in the engine project
+    };
+    const Case cases[] = {
+        {MediaFixtures::FixturePath("broadcast_eng_deu.ts"), 1000, "ac3,2,192000\nac3,2,192000\n", "en de ",
+         {"25966", "25701"}},
+        {SurroundSource(), 900, "ac3,6,448000\n", "xx ", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        Structure built;
+        built.manager->GetStructDvd()->SetNtscSetting(true);
+        ILStructCutList& title = built.NewTitle();
+        ILAssetItemManager& items = *GetAssetItemManager();
+        const LFile file(LString(Wide(c.source)), 0);
+        std::shared_ptr<ILAssetItem> video = items.RegisterVideo(file);
+        std::shared_ptr<ILAssetItem> audio = items.RegisterAudio(file);
+        ASSERT_TRUE(video && audio);
+        video->SetSpan(LVideoTimeSpan(LVideoTime(0), LVideoTime(c.ms)));
+        audio->SetSpan(LVideoTimeSpan(LVideoTime(0), LVideoTime(c.ms)));
+        Structure::AddCut(title, video, audio);
+        const std::unique_ptr<ILEffectKeeper, Releaser<ILEffectKeeper>> movieEffects(
+            CreateEffectKeeper(*built.manager));
+
+        ResultRecorder recorder;
+        std::unique_ptr<ILAsLayoutBuilderManager, Releaser<ILAsLayoutBuilderManager>> manager(
+            CreateAsLayoutBuilderManager(*built.manager, *GetAssetItemManager(), *movieEffects, session));
+        ASSERT_NE(manager, nullptr);
+        manager->AddObserver(&recorder);
+        manager->CreateDvdBurnProject(8000000);
+        ASSERT_TRUE(recorder.WaitForFinals(1, 120)) << SuiteLog();
+        const std::shared_ptr<ILAsProjectSession> finished = manager->DetachAsProjectSession();
+        manager.reset();
+        ASSERT_EQ(recorder.Results().back().GetResult(), COMMAND_RESULT_COMPLETED) << SuiteLog();
+        LAsProject& project = *finished->GetProject();
+
+        if (!RealBackend()) {
+            std::vector<std::string> languages;
+            for (const std::string& track : Elements(SavedManifest(project).xml, "Track")) {
+                if (ManifestAttribute(track, "type") == "audio") {
+                    languages.push_back(ManifestAttribute(track, "language"));
+                }
+            }
+            EXPECT_EQ(languages, c.tracks);
+            continue;
+        }
+        const std::string parent = TestSupport::MakeScratchFolder("disc");
+        ASSERT_EQ(BuildError(project, parent), "");
+        const std::string folder = parent + "/DVDVolume";
+        const std::string vob = folder + "/VIDEO_TS/VTS_01_1.VOB";
+        EXPECT_EQ(Output({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                          "stream=codec_name,channels,bit_rate", "-of", "csv=p=0", vob}),
+                  c.streams);
+        if (c.tracks.size() > 1) {
+            // Each stream of the title is its own stream of the source, not the first one again.
+            const auto decoded = [&](const std::string& stream) {
+                return Output({"ffmpeg", "-v", "error", "-i", vob, "-map", stream, "-f", "md5", "-"});
+            };
+            EXPECT_NE(decoded("0:a:0"), decoded("0:a:1"));
+        }
+        const std::string listed = Output({"lsdvd", "-a", folder});
+        std::string languages;
+        for (size_t at = listed.find("Language: "); at != std::string::npos; at = listed.find("Language: ", at + 1)) {
+            languages += listed.substr(at + 10, 2) + " ";
+        }
+        EXPECT_EQ(languages, c.languages) << listed;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, GeneratorEndToEnd, testing::Values("model", "real"),
