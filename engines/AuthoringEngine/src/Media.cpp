@@ -227,7 +227,9 @@ ObjectRef ImportSession(Engine& engine, ProjectModel& model, const std::u16strin
         // decoded is left out (all are kept when the file's streams cannot be listed).
         const std::vector<SourceSound> sounds =
             audioStreams > 0 ? SourceSoundsOf(Os::Utf16ToUtf8(path), nullptr, SIZE_MAX) : std::vector<SourceSound>{};
-        for (int i = 0; i < audioStreams; ++i) {
+        // The media engine counts one sound stream of a file other than MPEG.
+        const int streams = sounds.empty() ? audioStreams : std::max(audioStreams, sounds.back().index + 1);
+        for (int i = 0; i < streams; ++i) {
             const auto sound = std::find_if(sounds.begin(), sounds.end(),
                                             [i](const SourceSound& s) { return s.index == i; });
             if (!sounds.empty() && sound == sounds.end()) {
