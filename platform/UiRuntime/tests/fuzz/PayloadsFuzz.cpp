@@ -16,11 +16,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace Velmora;
@@ -28,8 +30,19 @@ using namespace Velmora;
 namespace {
 
 int gSlot = 0;
+size_t gThreads = 0; // the process's threads between requests
 HWND gWindows[4];
 UINT gRegistered = 0;
+
+size_t Threads() {
+    std::error_code ignored;
+    size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/task", ignored);
+         it != std::filesystem::directory_iterator(); it.increment(ignored)) {
+        ++count;
+    }
+    return count;
+}
 
 void Pump() {
     MSG message{};
@@ -69,7 +82,13 @@ void Request(std::string request) {
     }
     std::string answer;
     Os::CallLinkSlot(gSlot, request, answer, 2000, Pump);
-    Pump();
+    // The link's thread of the connection ends once it sees the connection closed: waited for, so that
+    // what it still holds is not taken for a leak when the run's memory is checked.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Threads() > gThreads && std::chrono::steady_clock::now() < end) {
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void Clipboard(const uint8_t* data, size_t size) {
@@ -152,6 +171,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort(); // the runtime holds no slot of its own: its link would go unfuzzed
     }
     gSlot = slots[0];
+    gThreads = Threads();
     // The drop goes to whoever listens: files the window's process would be handed.
     SetUiFileDropHandler([](HWND, POINT, const std::vector<std::u16string>& paths) {
         for (const std::u16string& path : paths) {
