@@ -46,8 +46,12 @@ public:
 
     // The new count.
     int32_t AddRef();
-    // The count left; at 0 the final release runs and the object is destroyed. A release of an object
-    // nobody holds is refused (it answers 0 and destroys nothing).
+    // A reference for one who found the object without holding one (a registry of objects): false,
+    // nothing taken, once the last holder let it go (its final release may be running).
+    bool AddRefIfHeld();
+    // The count left; at 0 the final release runs and the object is destroyed, with none of its locks
+    // held (objects lock their parent before themselves, never while holding their own). A release of
+    // an object nobody holds is refused (it answers 0 and destroys nothing).
     int32_t Release();
     int32_t RefCount() const { return count_.load(); }
 

@@ -30,7 +30,6 @@ using namespace Velmora;
 namespace {
 
 int gSlot = 0;
-size_t gThreads = 0; // the process's threads between requests
 HWND gWindows[4];
 UINT gRegistered = 0;
 
@@ -80,12 +79,13 @@ void Request(std::string request) {
             std::memcpy(request.data() + 1, &window, 4);
         }
     }
+    const size_t before = Threads();
     std::string answer;
     Os::CallLinkSlot(gSlot, request, answer, 2000, Pump);
     // The link's thread of the connection ends once it sees the connection closed: waited for, so that
     // what it still holds is not taken for a leak when the run's memory is checked.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (Threads() > gThreads && std::chrono::steady_clock::now() < end) {
+    while (Threads() > before && std::chrono::steady_clock::now() < end) {
         Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -171,7 +171,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::abort(); // the runtime holds no slot of its own: its link would go unfuzzed
     }
     gSlot = slots[0];
-    gThreads = Threads();
     // The drop goes to whoever listens: files the window's process would be handed.
     SetUiFileDropHandler([](HWND, POINT, const std::vector<std::u16string>& paths) {
         for (const std::u16string& path : paths) {
