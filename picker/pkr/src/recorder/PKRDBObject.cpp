@@ -49,6 +49,190 @@ int32_t PKRSharedObject::Release() {
     return 0;
 }
 
+// ---- Properties ----
+
+PKRPropertyHolder::~PKRPropertyHolder() = default;
+
+PKRPropertySet& PKRPropertyHolder::Ensure() {
+    if (set_ == nullptr) {
+        set_ = std::make_unique<PKRPropertySet>();
+    }
+    return *set_;
+}
+
+bool PKRPropertyHolder::TakeFrom(PKRPropertyHolder* other) {
+    if (other == nullptr) {
+        return false;
+    }
+    set_ = std::move(other->set_);
+    return true;
+}
+
+bool PKRPropertyHolder::MergeFrom(const PKRPropertyHolder* other) {
+    if (set_ == nullptr || other == nullptr) {
+        return false;
+    }
+    if (other->set_ != nullptr) {
+        set_->Assign(*other->set_);
+    }
+    return true;
+}
+
+bool PKRPropertyHolder::SetInt64(int32_t id, int64_t value) {
+    return Ensure().SetInt64(id, value);
+}
+bool PKRPropertyHolder::SetInt(int32_t id, int32_t value) {
+    return Ensure().SetInt(id, value);
+}
+bool PKRPropertyHolder::SetBool(int32_t id, bool value) {
+    return Ensure().SetBool(id, value);
+}
+bool PKRPropertyHolder::SetFileTime(int32_t id, const Os::FileTime& time) {
+    return Ensure().SetFileTime(id, &time);
+}
+bool PKRPropertyHolder::SetStringList(int32_t id, const std::vector<std::u16string>& list) {
+    if (list.empty() || list.front().empty()) {
+        return false;
+    }
+    return Ensure().SetStringList(id, &list);
+}
+bool PKRPropertyHolder::SetString(int32_t id, const std::u16string& text) {
+    return Ensure().SetString(id, text);
+}
+
+bool PKRPropertyHolder::GetBool(int32_t id, bool& out) const {
+    if (set_ == nullptr) {
+        return false;
+    }
+    out = set_->GetBool(id);
+    return true;
+}
+
+bool PKRPropertyHolder::GetStringList(int32_t id, std::vector<std::u16string>& out) const {
+    if (set_ == nullptr || !set_->Exists(id)) {
+        return false;
+    }
+    set_->GetValueAsStrings(&out, id);
+    return true;
+}
+
+bool PKRPropertyHolder::GetText(int32_t id, std::u16string& out) const {
+    const char16_t* text = set_ != nullptr ? set_->GetValueAsText(id) : nullptr;
+    if (text == nullptr) {
+        return false;
+    }
+    out = text;
+    return true;
+}
+
+bool PKRPropertyHolder::CopyTo(PKRPropertySet* set) {
+    if (set == nullptr) {
+        return false;
+    }
+    set->Assign(Ensure());
+    return true;
+}
+
+bool PKRPropertyHolder::Remove(int32_t id) {
+    return set_ != nullptr && set_->Remove(id);
+}
+
+// ---- Thumbnail files ----
+
+PKRThumbnailFile::~PKRThumbnailFile() {
+    DeleteFile();
+}
+
+bool PKRThumbnailFile::SetPath(const std::u16string& path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!path_.empty() || path.empty()) {
+        return false;
+    }
+    path_ = path;
+    return true;
+}
+
+std::u16string PKRThumbnailFile::GetPath() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return path_;
+}
+
+bool PKRThumbnailFile::HasPath() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    return !path_.empty();
+}
+
+bool PKRThumbnailFile::DeleteFile() {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (path_.empty()) {
+        return false;
+    }
+    if (PKRPathExists(path_.c_str()) && !PKRDeletePath(path_.c_str(), false, true)) {
+        return false;
+    }
+    path_.clear();
+    return true;
+}
+
+bool PKRThumbnailFile::WriteImage(int width, int height, int bitsPerPixel, const uint8_t* pixels,
+                                  size_t byteCount) {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (width == 0 || height == 0 || bitsPerPixel == 0 || pixels == nullptr || byteCount == 0 ||
+        path_.empty()) {
+        return false;
+    }
+    const int rows = std::abs(height);
+    TImage image;
+    if (!image.Create(width, rows, bitsPerPixel)) {
+        return false;
+    }
+    const size_t stride = static_cast<size_t>(image.GetWidthBytes());
+    if (byteCount < stride * static_cast<size_t>(rows)) {
+        return false; // the pixels must hold every row
+    }
+    for (int row = 0; row < rows; ++row) {
+        // A negative height is a top-down source; a positive one lies bottom row first.
+        const int line = height < 0 ? row : rows - 1 - row;
+        std::memcpy(image.GetLine(line), pixels + stride * static_cast<size_t>(row), stride);
+    }
+    return image.SetImage(TImageBMP(), path_.c_str(), 1) >= 0;
+}
+
+bool PKRThumbnailFile::WriteRgb444Picture(const uint8_t* data) {
+    if (data == nullptr || !HasPath()) {
+        return false;
+    }
+    std::vector<uint8_t> expanded(14400);
+    for (size_t i = 0; i < 7200; ++i) {
+        expanded[2 * i] = static_cast<uint8_t>((data[i] >> 4) * 17);
+        expanded[2 * i + 1] = static_cast<uint8_t>((data[i] & 0x0F) * 17);
+    }
+    return WriteImage(80, -60, 24, expanded.data(), expanded.size());
+}
+
+PKRThumbnailHolder::~PKRThumbnailHolder() = default;
+
+PKRThumbnailFile* PKRThumbnailHolder::GetFile() {
+    if (file_ == nullptr) {
+        file_ = std::make_unique<PKRThumbnailFile>();
+    }
+    return file_.get();
+}
+
+bool PKRThumbnailHolder::Discard() {
+    const bool had = file_ != nullptr;
+    file_.reset();
+    return had;
+}
+
+bool PKRThumbnailHolder::TakeFrom(PKRThumbnailHolder* other) {
+    if (other == nullptr) {
+        return false;
+    }
+    file_ = std::move(other->file_);
+    return true;
+}
+
 // ---- Objects ----
 
 PKRDBObject::PKRDBObject(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind)
