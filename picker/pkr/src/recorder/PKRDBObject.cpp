@@ -240,27 +240,44 @@ PKRDBObject::PKRDBObject(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind
 
 PKRDBObject::~PKRDBObject() = default;
 
+// The root's registry is called with none of this object's locks held: the root locks itself before
+// the objects below it.
 bool PKRDBObject::Register() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    return root_ != nullptr && root_->RegisterObject(id_, this);
+    uint32_t id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        id = id_;
+    }
+    return root_ != nullptr && root_->RegisterObject(id, this);
 }
 
 bool PKRDBObject::Unregister() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    return root_ != nullptr && root_->UnregisterObject(id_, this);
+    uint32_t id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        id = id_;
+    }
+    return root_ != nullptr && root_->UnregisterObject(id, this);
 }
 
 bool PKRDBObject::CopyFrom(PKRDBObject* other) {
     if (other == nullptr) {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> hold(lock_);
     Unregister();
-    kind_ = other->kind_;
-    id_ = other->id_;
-    other->GetAccessStrings(accessNote_, accessPassword_);
-    TakePropertiesFrom(other);
-    TakeThumbnailFrom(other);
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        kind_ = other->kind_;
+        id_ = other->id_;
+        other->GetAccessStrings(accessNote_, accessPassword_);
+        TakePropertiesFrom(other);
+        TakeThumbnailFrom(other);
+    }
+    {
+        const std::u16string url = other->Url();
+        std::lock_guard<std::mutex> hold(urlLock_);
+        url_ = url;
+    }
     Register();
     return true;
 }
@@ -326,11 +343,18 @@ void PKRDBObject::MarkStale() {
     propertiesStale_ = true;
 }
 
-std::u16string PKRDBObject::Url() const {
+bool PKRDBObject::SetContentsUrl(const std::u16string& url) {
+    {
+        std::lock_guard<std::mutex> hold(urlLock_);
+        url_ = url;
+    }
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    std::u16string url;
-    GetText(PKRPropertyId::ContentsUrl, url);
-    return url;
+    return SetString(PKRPropertyId::ContentsUrl, url);
+}
+
+std::u16string PKRDBObject::Url() const {
+    std::lock_guard<std::mutex> hold(urlLock_);
+    return url_;
 }
 
 std::u16string PKRDBObject::MakeUrl() const {
