@@ -420,7 +420,8 @@ TEST_F(CapsuleIntakeTest, ARemovedObserverIsOutOfItsUpdateBeforeTheRemovalReturn
     m_intake->AddImport(0); // refused on opening: one notification
     {
         std::unique_lock lock(observer->mutex);
-        ASSERT_TRUE(observer->changed.wait_for(lock, std::chrono::seconds(10), [&] { return observer->entered; }));
+        ASSERT_TRUE(
+            observer->changed.wait_for(lock, std::chrono::seconds(10), [&] { return observer->entered; }));
     }
     std::thread remover([&] {
         m_intake->RemoveObserver(observer.get());
@@ -430,7 +431,8 @@ TEST_F(CapsuleIntakeTest, ARemovedObserverIsOutOfItsUpdateBeforeTheRemovalReturn
     {
         // The removal has its chance to return too early while the update is held.
         std::unique_lock lock(observer->mutex);
-        observer->changed.wait_for(lock, std::chrono::milliseconds(100), [&] { return !observer->events.empty(); });
+        observer->changed.wait_for(lock, std::chrono::milliseconds(100),
+                                   [&] { return !observer->events.empty(); });
         observer->released = true;
         observer->changed.notify_all();
     }

@@ -114,8 +114,8 @@ NlCdbConnection* NlCdbConnection::GetInstance() {
     auto* made = new NlCdbConnection();
     void* database = nullptr;
     if (FAILED(CreateInstanceBesideModule(reinterpret_cast<const void*>(&NlCdbConnection::GetInstance),
-                                          "libNlCdb.so", CLSID_NlCdbIntegratedDB, nullptr, CLSCTX_INPROC_SERVER,
-                                          IID_INlCdbIntegratedDB, &database)) ||
+                                          "libNlCdb.so", CLSID_NlCdbIntegratedDB, nullptr,
+                                          CLSCTX_INPROC_SERVER, IID_INlCdbIntegratedDB, &database)) ||
         database == nullptr) {
         delete made;
         return nullptr;

@@ -533,8 +533,7 @@ bool HBIFTape::LoadProperties() {
         Hbadb::RKDBFreeTape(window, info);
         return false;
     }
-    bool chain = MapRecord(*info) && SetContentsUrl(MakeUrl()) &&
-                 SetBool(PKRPropertyId::Locked, hasPassword);
+    bool chain = MapRecord(*info) && SetContentsUrl(MakeUrl()) && SetBool(PKRPropertyId::Locked, hasPassword);
     if (LoadThumbnail() && chain) {
         chain = SetString(PKRPropertyId::ThumbnailFile, GetFile()->GetPath());
     }
@@ -761,8 +760,7 @@ bool HBIFReservationList::LoadProperties() {
     if (!WindowOf(root_, window)) {
         return false;
     }
-    if (!HBIFMapReservationList(*this, id_, kReservationListTitle) ||
-        !SetContentsUrl(MakeUrl())) {
+    if (!HBIFMapReservationList(*this, id_, kReservationListTitle) || !SetContentsUrl(MakeUrl())) {
         return false;
     }
     propertiesChanged_ = false;

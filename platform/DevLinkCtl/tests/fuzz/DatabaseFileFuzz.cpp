@@ -47,8 +47,9 @@ void ReadDevice(IDevLinkClient* client, const char16_t* identity) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     gFile = Fuzz::InputPath("fuzz_devlinkctl_file", "media.db", true);
-    Fuzz::SetMachineText("fuzz_devlinkctl_file", u"Software\\Kovo Corporation\\Wyra Entertainment Platform\\1.0",
-                         u"DatabaseFile", gFile);
+    Fuzz::SetMachineText("fuzz_devlinkctl_file",
+                         u"Software\\Kovo Corporation\\Wyra Entertainment Platform\\1.0", u"DatabaseFile",
+                         gFile);
     return 0;
 }
 
@@ -60,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     IClassFactory* factory = nullptr;
-    if (FAILED(DllGetClassObject(CLSID_DevLinkClient, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
+    if (FAILED(
+            DllGetClassObject(CLSID_DevLinkClient, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
         return 0;
     }
     IDevLinkClient* client = nullptr;

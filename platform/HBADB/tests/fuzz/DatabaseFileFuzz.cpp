@@ -19,10 +19,24 @@ std::string gFile;
 HWND gWindow;
 constexpr int kSteps = 24;
 
+// Follows a list from its first element (`first(id)`) with `next(next, current)` for a bounded number
+// of steps, handing each element to `each`.
+template <class First, class Next, class Each> void WalkList(First first, Next next, Each each) {
+    RKDBId id = 0;
+    uint32_t status = first(id);
+    for (int step = 0; status == 0 && step < kSteps; ++step) {
+        each(id);
+        RKDBId following = 0;
+        status = next(following, id);
+        id = following;
+    }
+}
+
 void ReadTape(RKDBId tape) {
     for (bool light : {false, true}) {
         RKDBTapeInfo* info = nullptr;
-        if ((light ? RKDBGetTapeInfoLight(gWindow, tape, &info) : RKDBGetTapeInfo(gWindow, tape, &info)) == 0) {
+        if ((light ? RKDBGetTapeInfoLight(gWindow, tape, &info) : RKDBGetTapeInfo(gWindow, tape, &info)) ==
+            0) {
             RKDBFreeTape(gWindow, info);
         }
     }
@@ -61,14 +75,15 @@ void WalkLibrary(RKDBId library, bool ext) {
     if (RKDBGetTapelibInfo(gWindow, library, &info) == 0) {
         RKDBFreeTapelib(gWindow, info);
     }
-    RKDBId tape = 0;
-    uint32_t status = ext ? RKDBFirstExtTape(gWindow, &tape, library) : RKDBFirstTape(gWindow, &tape, library);
-    for (int step = 0; status == 0 && step < kSteps; ++step) {
-        ReadTape(tape);
-        RKDBId next = 0;
-        status = ext ? RKDBNextExtTape(gWindow, &next, tape, library) : RKDBNextTape(gWindow, &next, tape, library);
-        tape = next;
-    }
+    WalkList(
+        [&](RKDBId& id) {
+            return ext ? RKDBFirstExtTape(gWindow, &id, library) : RKDBFirstTape(gWindow, &id, library);
+        },
+        [&](RKDBId& next, RKDBId id) {
+            return ext ? RKDBNextExtTape(gWindow, &next, id, library)
+                       : RKDBNextTape(gWindow, &next, id, library);
+        },
+        ReadTape);
 }
 
 } // namespace
@@ -93,62 +108,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     for (bool ext : {false, true}) {
-        RKDBId library = 0;
-        uint32_t status = ext ? RKDBFirstExtTapelib(gWindow, &library) : RKDBFirstTapelib(gWindow, &library);
-        for (int step = 0; status == 0 && step < kSteps; ++step) {
-            WalkLibrary(library, ext);
-            RKDBId next = 0;
-            status = ext ? RKDBNextExtTapelib(gWindow, &next, library) : RKDBNextTapelib(gWindow, &next, library);
-            library = next;
-        }
+        WalkList(
+            [&](RKDBId& id) {
+                return ext ? RKDBFirstExtTapelib(gWindow, &id) : RKDBFirstTapelib(gWindow, &id);
+            },
+            [&](RKDBId& next, RKDBId id) {
+                return ext ? RKDBNextExtTapelib(gWindow, &next, id) : RKDBNextTapelib(gWindow, &next, id);
+            },
+            [&](RKDBId library) { WalkLibrary(library, ext); });
     }
     uint32_t count = 0;
-    RKDBId reserve = 0;
-    uint32_t status = RKDBFirstReserve(gWindow, &reserve, &count);
-    for (int step = 0; status == 0 && step < kSteps; ++step) {
-        RKDBReserveInfo* info = nullptr;
-        if (RKDBGetReserveInfo(gWindow, reserve, &info) == 0) {
-            RKDBFreeReserve(gWindow, info);
-        }
-        uint32_t channel = 0;
-        RKDBGetReserveChannelID(gWindow, reserve, &channel);
-        RKDBId next = 0;
-        status = RKDBNextReserve(gWindow, &next, reserve);
-        reserve = next;
-    }
-    uint32_t server = 0;
-    status = RKDBFirstServer(gWindow, &server);
-    for (int step = 0; status == 0 && step < kSteps; ++step) {
-        void* info = nullptr;
-        if (RKDBGetServerInfo(gWindow, server, &info) == 0) {
-            RKDBFreeServer(gWindow, info);
-        }
-        uint32_t next = 0;
-        status = RKDBNextServer(gWindow, &next, server);
-        server = next;
-    }
-    RKDBId cabinet = 0;
-    status = RKDBFirstCabinet(gWindow, &cabinet);
-    for (int step = 0; status == 0 && step < kSteps; ++step) {
-        char* name = nullptr;
-        if (RKDBGetCabinetName(gWindow, cabinet, &name) == 0) {
-            RKDBFreeCabinetName(gWindow, name);
-        }
-        RKDBId next = 0;
-        status = RKDBNextCabinet(gWindow, &next, cabinet);
-        cabinet = next;
-    }
-    RKDBId folder = 0;
-    status = RKDBFirstFolder(gWindow, &folder);
-    for (int step = 0; status == 0 && step < kSteps; ++step) {
-        void* info = nullptr;
-        if (RKDBGetFolderInfo(gWindow, folder, &info) == 0) {
-            RKDBFreeFolder(gWindow, info);
-        }
-        RKDBId next = 0;
-        status = RKDBNextFolder(gWindow, &next, folder);
-        folder = next;
-    }
+    WalkList([&](RKDBId& id) { return RKDBFirstReserve(gWindow, &id, &count); },
+             [&](RKDBId& next, RKDBId id) { return RKDBNextReserve(gWindow, &next, id); },
+             [&](RKDBId reserve) {
+                 RKDBReserveInfo* info = nullptr;
+                 if (RKDBGetReserveInfo(gWindow, reserve, &info) == 0) {
+                     RKDBFreeReserve(gWindow, info);
+                 }
+                 uint32_t channel = 0;
+                 RKDBGetReserveChannelID(gWindow, reserve, &channel);
+             });
+    WalkList([&](RKDBId& id) { return RKDBFirstServer(gWindow, &id); },
+             [&](RKDBId& next, RKDBId id) { return RKDBNextServer(gWindow, &next, id); },
+             [&](RKDBId server) {
+                 void* info = nullptr;
+                 if (RKDBGetServerInfo(gWindow, server, &info) == 0) {
+                     RKDBFreeServer(gWindow, info);
+                 }
+             });
+    WalkList([&](RKDBId& id) { return RKDBFirstCabinet(gWindow, &id); },
+             [&](RKDBId& next, RKDBId id) { return RKDBNextCabinet(gWindow, &next, id); },
+             [&](RKDBId cabinet) {
+                 char* name = nullptr;
+                 if (RKDBGetCabinetName(gWindow, cabinet, &name) == 0) {
+                     RKDBFreeCabinetName(gWindow, name);
+                 }
+             });
+    WalkList([&](RKDBId& id) { return RKDBFirstFolder(gWindow, &id); },
+             [&](RKDBId& next, RKDBId id) { return RKDBNextFolder(gWindow, &next, id); },
+             [&](RKDBId folder) {
+                 void* info = nullptr;
+                 if (RKDBGetFolderInfo(gWindow, folder, &info) == 0) {
+                     RKDBFreeFolder(gWindow, info);
+                 }
+             });
     RKDBDBClose(gWindow);
     return 0;
 }

@@ -67,8 +67,8 @@ void Walk(INlCdbIntegratedDB* db, const std::u16string& id, int32_t attribute) {
         S_OK) {
         ReadRows(db, attribute);
     }
-    if (db->SearchDescendants(id.c_str(), u"( 9 contains \"a\" )", 0, 1, 16, 3, attributes, 0, 0, 0, 0, &total,
-                              &returned) == S_OK) {
+    if (db->SearchDescendants(id.c_str(), u"( 9 contains \"a\" )", 0, 1, 16, 3, attributes, 0, 0, 0, 0,
+                              &total, &returned) == S_OK) {
         ReadRows(db, attribute);
     }
     if (db->SearchByContentID(id.c_str(), 0, 3, attributes, &count) == S_OK) {
@@ -93,7 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     IClassFactory* factory = nullptr;
-    if (FAILED(DllGetClassObject(CLSID_NlCdbIntegratedDB, IID_IClassFactory, reinterpret_cast<void**>(&factory)))) {
+    if (FAILED(DllGetClassObject(CLSID_NlCdbIntegratedDB, IID_IClassFactory,
+                                 reinterpret_cast<void**>(&factory)))) {
         return 0;
     }
     INlCdbIntegratedDB* db = nullptr;

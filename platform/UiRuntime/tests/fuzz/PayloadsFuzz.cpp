@@ -62,8 +62,8 @@ void MakeWindows() {
                                       HMENU(), nullptr, nullptr);
     }
     if (!IsWindow(gWindows[3])) {
-        gWindows[3] = CreateWindowExW(0, u"FuzzPayloads", u"", 0, 0, 0, 1, 1, HWND_MESSAGE, HMENU(), nullptr,
-                                      nullptr);
+        gWindows[3] =
+            CreateWindowExW(0, u"FuzzPayloads", u"", 0, 0, 0, 1, 1, HWND_MESSAGE, HMENU(), nullptr, nullptr);
     }
 }
 
