@@ -391,3 +391,53 @@ TEST_F(CapsuleIntakeTest, TheMediaObjectGivesTheFileTheVerdictAndTheChapters) {
 }
 
 } // namespace
+
+// An observer held in its update by the worker's notification: its removal on another thread waits
+// for the update to end, so that the observer may be freed once RemoveObserver returns.
+class HeldObserver final : public QelObserver {
+public:
+    void update(QelObservable&, void*) override {
+        std::unique_lock lock(mutex);
+        if (entered) {
+            return; // only the first notification is held
+        }
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        events.push_back("update ended");
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    std::vector<std::string> events;
+};
+
+TEST_F(CapsuleIntakeTest, ARemovedObserverIsOutOfItsUpdateBeforeTheRemovalReturns) {
+    Start();
+    auto observer = std::make_unique<HeldObserver>();
+    m_intake->AddObserver(observer.get());
+    m_intake->AddImport(0); // refused on opening: one notification
+    {
+        std::unique_lock lock(observer->mutex);
+        ASSERT_TRUE(
+            observer->changed.wait_for(lock, std::chrono::seconds(10), [&] { return observer->entered; }));
+    }
+    std::thread remover([&] {
+        m_intake->RemoveObserver(observer.get());
+        std::lock_guard lock(observer->mutex);
+        observer->events.push_back("removed");
+    });
+    {
+        // The removal has its chance to return too early while the update is held.
+        std::unique_lock lock(observer->mutex);
+        observer->changed.wait_for(lock, std::chrono::milliseconds(100),
+                                   [&] { return !observer->events.empty(); });
+        observer->released = true;
+        observer->changed.notify_all();
+    }
+    remover.join();
+    EXPECT_EQ(observer->events, (std::vector<std::string>{"update ended", "removed"}));
+    observer.reset(); // freed once removed: no update may follow
+    ASSERT_TRUE(m_recorder.WaitForEnded(1));
+}

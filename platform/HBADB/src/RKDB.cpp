@@ -484,8 +484,11 @@ static void PauseTapeEnumeration(HWND window, RKDBId tapelib) {
             milliseconds = query.Int(0);
         }
     }
+    // The file's pause is the recorder's own slowness, never longer than a second: a file that asks
+    // for more does not hold the caller's walk of its lists.
+    constexpr int64_t kLongestPauseMs = 1000;
     if (milliseconds > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(milliseconds, kLongestPauseMs)));
     }
 }
 
