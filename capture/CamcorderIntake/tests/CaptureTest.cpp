@@ -86,7 +86,9 @@ public:
             opened.emplace_back(name.GetString());
         } else if (result->GetKind() == 13) {
             int32_t sum = 0;
+            durations.clear();
             for (uint32_t i = 0; i < result->GetRecordingCount(); ++i) {
+                durations.push_back(result->GetRecordingDuration(i));
                 sum += static_cast<int32_t>(result->GetRecordingDuration(i));
             }
             scannedSum = sum;
@@ -109,6 +111,7 @@ public:
     std::vector<LVideoSource> movies;
     std::vector<std::u16string> opened;
     std::vector<int32_t> totals;
+    std::vector<uint32_t> durations; // of the last scan's recordings
     std::atomic<int32_t> scannedSum{0};
     std::atomic<int32_t> scannedCount{0};
 };
@@ -249,6 +252,31 @@ TEST_F(CaptureTest, AManualCaptureEndsWhenTheTapeLeavesPlay) {
     manager.Pause();
     ASSERT_TRUE(m_recorder.WaitFor(12));
     EXPECT_EQ(m_recorder.Errors().front(), 411004);
+}
+
+// Nobody touches the unit: the tape runs out under the capture, the unit stops by itself, and the
+// capture ends with the tape-stopped error and hands its file over as a movie.
+TEST_F(CaptureTest, AManualCaptureEndsByItselfAtTheTapesEnd) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Dv).Recording(1, "2026-05-01 10:00:00"));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    ASSERT_TRUE(manager.StartManualCapture());
+    ASSERT_TRUE(m_recorder.WaitFor(15));
+    ASSERT_TRUE(m_recorder.WaitFor(12)) << ::testing::PrintToString(m_recorder.Kinds());
+    EXPECT_EQ(m_recorder.Errors().front(), 411004);
+    ASSERT_TRUE(m_recorder.WaitFor(11));
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard hold(keeper.m_lock);
+        return !keeper.movies.empty();
+    }));
+    std::lock_guard hold(keeper.m_lock);
+    const std::string path =
+        Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+    EXPECT_NE(Probe(path, "stream=codec_name").find("codec_name=dvvideo"), std::string::npos) << path;
 }
 
 TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {
@@ -680,6 +708,31 @@ TEST_F(CaptureTest, AnHdvScanThroughTheAvcDriverTotalsTheRecordingsItFound) {
     // At the fastest forward play.
     const std::vector<std::string> modes = Calls("put_Mode");
     EXPECT_NE(std::find(modes.begin(), modes.end(), "put_Mode 5029"), modes.end());
+}
+
+// Blank tape between the recordings is no part of either: each of three 300-frame recordings with
+// two seconds of blank tape between them lasts its own 3000 tracks (10,010 ms), the last one too.
+TEST_F(CaptureTest, AnHdvScanMeasuresEachRecordingWithoutTheBlankAfterIt) {
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    Use(SimCamUnit(Persona::Hdv)
+            .ViaAvc()
+            .Mode(3)
+            .RecordingOfFrames(300, "2026-05-01 10:00:00")
+            .Blank(2)
+            .RecordingOfFrames(300, "2026-05-02 11:00:00")
+            .Blank(2)
+            .RecordingOfFrames(300, "2026-05-03 12:00:00"));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    ASSERT_TRUE(KnowsTheStoppedTape(manager, true));
+    ASSERT_TRUE(manager.StartTapeScan());
+    ASSERT_TRUE(m_recorder.WaitFor(13)) << ::testing::PrintToString(m_recorder.Kinds());
+    ASSERT_TRUE(keeper.WaitForScan());
+    EXPECT_EQ(keeper.scannedCount.load(), 3);
+    std::lock_guard hold(keeper.m_lock);
+    EXPECT_EQ(keeper.durations, (std::vector<uint32_t>{10010, 10010, 10010}));
 }
 
 } // namespace

@@ -157,6 +157,9 @@ public:
         if (!scenario.logPath.empty()) {
             m_log.open(scenario.logPath, std::ios::app);
         }
+        m_tape.OnStoppedAtEnd([this](int transport) {
+            m_events.Queue(CAPTURE_EVENT_STATE_CHANGED, static_cast<uint32_t>(transport));
+        });
     }
     ~CSimCamDevice() override {
         StopScan(CAPTURE_SCAN_ABORTED);
@@ -166,6 +169,7 @@ public:
             m_tsReceive.Stop();
         }
         ReleaseCaptureDevice();
+        m_tape.OnStoppedAtEnd({});
     }
 
     DECLARE_IUNKNOWN
