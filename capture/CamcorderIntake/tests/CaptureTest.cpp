@@ -97,6 +97,10 @@ public:
             m_scanned.notify_all();
         } else if (result->GetKind() == 19) {
             totals.push_back(result->GetTotal());
+        } else if (result->GetKind() == 12) {
+            LString name;
+            result->GetFileName(name);
+            errorFiles.emplace_back(name.GetString());
         }
     }
     // The keeper hears a result after the fixture's recorder does: a test that reads the scan's
@@ -110,6 +114,7 @@ public:
     int scans = 0;
     std::vector<LVideoSource> movies;
     std::vector<std::u16string> opened;
+    std::vector<std::u16string> errorFiles; // of the kind-12 results, in order
     std::vector<int32_t> totals;
     std::vector<uint32_t> durations; // of the last scan's recordings
     std::atomic<int32_t> scannedSum{0};
@@ -277,6 +282,32 @@ TEST_F(CaptureTest, AManualCaptureEndsByItselfAtTheTapesEnd) {
     const std::string path =
         Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
     EXPECT_NE(Probe(path, "stream=codec_name").find("codec_name=dvvideo"), std::string::npos) << path;
+}
+
+// A captured file of which no movie can be made (its folder is gone and a file stands where it was)
+// is reported as a capture error that names it, after the user's stop.
+TEST_F(CaptureTest, ACapturedFileThatCannotBecomeAMovieIsReported) {
+    Use(SimCamUnit(Persona::Dv).Recording(20));
+    Keeper keeper;
+    ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
+    ASSERT_TRUE(manager.InitializeDevice());
+    const std::filesystem::path folder = m_folder / "captures";
+    std::filesystem::create_directories(folder);
+    manager.SetCaptureFolder(LFolder(folder.u16string().c_str()));
+    ASSERT_TRUE(manager.StartManualCapture());
+    ASSERT_TRUE(m_recorder.WaitFor(15));
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    manager.StopCapture();
+    ASSERT_TRUE(m_recorder.WaitFor(12, 2)) << ::testing::PrintToString(m_recorder.Kinds());
+    EXPECT_EQ(m_recorder.Errors(), (std::vector<int32_t>{411006, 411000}));
+    std::lock_guard hold(keeper.m_lock);
+    EXPECT_TRUE(keeper.movies.empty());
+    ASSERT_EQ(keeper.errorFiles.size(), 2u);
+    EXPECT_EQ(keeper.errorFiles[0], u"") << "the user's stop names no file";
+    ASSERT_FALSE(keeper.opened.empty());
+    EXPECT_EQ(keeper.errorFiles[1], keeper.opened.front());
 }
 
 TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {

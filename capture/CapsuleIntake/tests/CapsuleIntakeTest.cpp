@@ -4,7 +4,9 @@
 #include "CapsuleIntake/CreateCapsuleIntake.h"
 #include "CapsuleIntake/LCapsuleIntakeCommandResult.h"
 
+#include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
+#include "CapsuleStore/CapsuleStore.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LRegistry.h"
@@ -21,6 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -388,6 +393,49 @@ TEST_F(CapsuleIntakeTest, TheMediaObjectGivesTheFileTheVerdictAndTheChapters) {
         EXPECT_EQ(other->sources.GetVideoSource(0).GetInPointCount(), 0u);
     }
     ASSERT_TRUE(settings.Save(LString(u"\\BilingualThreshold"), 20ul));
+}
+
+// The catalogue's path answer fills the caller's 260 bytes with a terminated path or refuses it, and
+// never writes past them.
+TEST_F(CapsuleIntakeTest, TheCataloguesPathFitsItsBufferOrIsRefused) {
+    const std::string folder = s_store + "/501";
+    const struct {
+        size_t length; // of the whole path
+        bool fits;
+    } cases[] = {{200, true}, {259, true}, {260, false}, {300, false}};
+    IVideoCapsuleCatalogue* catalogue = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_VideoCapsuleCatalogue, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IVideoCapsuleCatalogue, reinterpret_cast<void**>(&catalogue)),
+              S_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string path = "/" + std::string(c.length - 1, 'p');
+        Capsule(501, "[catalogue]\nfile = " + path + "\n");
+        std::vector<char> buffer(400, '\x55');
+        int32_t ok = -1;
+        ASSERT_EQ(catalogue->GetFilePath(501, buffer.data(), &ok), S_OK);
+        EXPECT_EQ(ok, c.fits ? 1 : 0);
+        EXPECT_EQ(std::string(buffer.data()), c.fits ? path : std::string());
+        EXPECT_EQ(std::count(buffer.begin() + 260, buffer.end(), '\x55'), 140) << "nothing past 260 bytes";
+    }
+    catalogue->Release();
+}
+
+// The module enters its own path into the class table, also when another library that exports the
+// same entry names was loaded before it (a copy of the module here, under another path).
+TEST_F(CapsuleIntakeTest, TheStoreRegistersItsOwnModule) {
+    void* first = dlopen(CAPSULE_STORE_MODULE, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
+    ASSERT_NE(first, nullptr) << "the suite loaded the module";
+    const std::string copy = TestSupport::MakeScratchFolder("capsule-module-copy") + "/libCapsuleStore.so";
+    fs::copy_file(CAPSULE_STORE_MODULE, copy, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(RegisterServerFromPath(copy, true), S_OK);
+    std::string registered;
+    EXPECT_TRUE(FindServerModule(CLSID_VideoCapsuleStore, registered));
+    EXPECT_EQ(registered, copy);
+    EXPECT_TRUE(FindServerModule(CLSID_VideoCapsuleCatalogue, registered));
+    EXPECT_EQ(registered, copy);
+    ASSERT_EQ(RegisterServerFromPath(CAPSULE_STORE_MODULE, true), S_OK);
+    dlclose(first);
 }
 
 } // namespace

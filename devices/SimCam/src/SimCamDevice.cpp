@@ -154,6 +154,14 @@ public:
             event.due = bound + std::chrono::milliseconds(scripted.atMs);
             m_events.Queue(event);
         }
+        m_stateKnownFrom = bound + std::chrono::milliseconds(scenario.stateDelayMs);
+        if (scenario.stateDelayMs > 0) {
+            DeviceEvent known;
+            known.code = CAPTURE_EVENT_STATE_CHANGED;
+            known.value = static_cast<uint32_t>(m_tape.Transport());
+            known.due = m_stateKnownFrom;
+            m_events.Queue(known);
+        }
         if (!scenario.logPath.empty()) {
             m_log.open(scenario.logPath, std::ios::app);
         }
@@ -236,7 +244,7 @@ public:
         const SimCamScenario& scenario = m_tape.Scenario();
         switch (item) {
         case CAPTURE_STATE_TRANSPORT:
-            *value = m_tape.Transport();
+            *value = std::chrono::steady_clock::now() < m_stateKnownFrom ? 0 : m_tape.Transport();
             return S_OK;
         case CAPTURE_STATE_VIDEO_SYSTEM:
             *value = scenario.pal ? 3 : 2;
@@ -759,6 +767,8 @@ private:
     }
 
     TapeUnit m_tape;
+    // Before this the unit knows no transport state.
+    std::chrono::steady_clock::time_point m_stateKnownFrom;
     PreviewPicture m_preview{m_tape};
     DeviceEvents m_events;
     DvReceive m_receive;

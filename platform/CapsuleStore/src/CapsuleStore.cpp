@@ -286,6 +286,8 @@ private:
 };
 
 class CapsuleCatalogueObject final : public CUnknown, public IVideoCapsuleCatalogue {
+    static constexpr size_t kPathBytes = 260;
+
 public:
     CapsuleCatalogueObject() : CUnknown(u"Video capsule catalogue", nullptr) {}
     DECLARE_IUNKNOWN
@@ -306,8 +308,12 @@ public:
         if (path.empty()) {
             return S_OK;
         }
-        // A path of 260 bytes or more fills the buffer unterminated, as the outside store does.
-        std::memcpy(buffer, path.data(), std::min<size_t>(path.size() + 1, 260));
+        // The caller's buffer holds 260 bytes: a longer path (with its end) is refused, not cut.
+        if (path.size() + 1 > kPathBytes) {
+            buffer[0] = '\0';
+            return S_OK;
+        }
+        std::memcpy(buffer, path.data(), path.size() + 1);
         *ok = 1;
         return S_OK;
     }
@@ -413,9 +419,10 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-// Enters both classes into the class table with this library's path.
+// Enters both classes into the class table with this library's path: the one that holds a function
+// of its own (an exported name may stand for another library's, loaded before this one).
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
-    const std::string path = ModulePathOf(reinterpret_cast<const void*>(&DllGetClassObject));
+    const std::string path = ModulePathOf(reinterpret_cast<const void*>(&StoreFolder));
     if (path.empty()) {
         return E_FAIL;
     }
