@@ -7,6 +7,7 @@
 #include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
 #include "CapsuleStore/CapsuleStore.h"
+#include "CapsuleStoreDoubles/TestCapsuleMedium.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LRegistry.h"
@@ -220,7 +221,9 @@ TEST_F(CapsuleIntakeTest, TheMovieComesFromTheCataloguesFileOrACopyAndTheIndexDe
     Capsule(203, "[store]\ntitle = WrongMark\ndata = data.mpg\nduration = 1000\nindex = six\n",
             {{"data.mpg", "x"}, {"six", SideIndex(1, {{0, 2}}, "SSiy")}});
     Capsule(204, "[store]\ntitle = NoIndex\ndata = data.mpg\nduration = 1000\n", {{"data.mpg", "y"}});
-    Capsule(205, "[store]\ntitle = ReadFails\ndata = data.mpg\nreadfail = 1048576\n", {{"data.mpg", data}});
+    Capsule(205, "[store]\ntitle = ReadFails\ndata = data.mpg\n", {{"data.mpg", data}});
+    CapsuleStoreDoubles::TestCapsuleMedium medium(CAPSULE_STORE_MODULE);
+    medium.FailReadsFrom(205, 1048576);
     Capsule(206, "[store]\ntitle = " + std::string(1000, 'T') + "\ntitlerepeat = 100\ndata = data.mpg\n",
             {{"data.mpg", "z"}});
     // A catalogue path that fills its buffer unterminated is no path: the data is copied.
@@ -294,7 +297,9 @@ TEST_F(CapsuleIntakeTest, TheQueueRunsInOrderAndCancelAllAbortsTheCopy) {
     for (const uint32_t id : {301u, 302u, 303u}) {
         Capsule(id, "[store]\ntitle = Q" + std::to_string(id) + "\ndata = data.mpg\n", {{"data.mpg", "q"}});
     }
-    Capsule(304, "[store]\ntitle = Slow\ndata = data.mpg\nrate = 2097152\n", {{"data.mpg", data}});
+    Capsule(304, "[store]\ntitle = Slow\ndata = data.mpg\n", {{"data.mpg", data}});
+    CapsuleStoreDoubles::TestCapsuleMedium medium(CAPSULE_STORE_MODULE);
+    medium.ReadBytesPerSecond(304, 2097152);
     Start();
     EXPECT_TRUE(m_intake->WaitForIdle(0)) << "an idle importer";
     for (const uint32_t id : {301u, 302u, 303u}) {
@@ -325,7 +330,9 @@ TEST_F(CapsuleIntakeTest, TheQueueRunsInOrderAndCancelAllAbortsTheCopy) {
 }
 
 TEST_F(CapsuleIntakeTest, AFailingStoreEndsTheWorkerAndNoStoreRefusesEveryId) {
-    Capsule(401, "[store]\ntitle = Broken\nfail = 13\ndata = data.mpg\n", {{"data.mpg", "b"}});
+    Capsule(401, "[store]\ntitle = Broken\ndata = data.mpg\n", {{"data.mpg", "b"}});
+    CapsuleStoreDoubles::TestCapsuleMedium medium(CAPSULE_STORE_MODULE);
+    medium.FailSlot(401, 13);
     Capsule(402, "[store]\ntitle = Stranded\ndata = data.mpg\n", {{"data.mpg", "s"}});
     Start();
     m_intake->AddImport(401);
