@@ -196,6 +196,24 @@ TEST_F(ServerSourceTest, ServersAppearOnceEachAndOneOfferingNoFormatOfTheFilterI
     EXPECT_EQ(children.size(), 2u);
 }
 
+// A build without discovery lists only the servers its settings name; with none found the root says
+// so in one line: a disabled server row whose title names the setting.
+TEST_F(ServerSourceTest, WithoutDiscoveryAndNoServerTheRootSaysDiscoveryIsOff) {
+    StartManager(0, 0, {});
+    std::list<std::u16string> children;
+    manager_->GetChildren(&children, u"qs://", false);
+    ASSERT_EQ(children.size(), 1u);
+    const std::u16string note = children.front();
+    EXPECT_EQ(note.rfind(u"qs://", 0), 0u);
+    EXPECT_EQ(Property(note, -2), u"403");
+    EXPECT_NE(Property(note, -3).find(u"\"Servers\""), std::u16string::npos) << Os::Utf16ToUtf8(Property(note, -3));
+    EXPECT_NE(Property(note, -3).find(u"Discovery off"), std::u16string::npos);
+    EXPECT_EQ(Flag(note, static_cast<int32_t>(0x8F000FA6u)), u"1") << "shown disabled";
+    children.clear();
+    manager_->GetChildren(&children, note.c_str(), false);
+    EXPECT_TRUE(children.empty()) << "nothing below it";
+}
+
 TEST_F(ServerSourceTest, AFolderListsInBatchesAndItsItemsCarryTheirFirstResource) {
     std::string lines = Items() + "[object]\nid = 0/1\ntype = 1\ndc:title = Shows\n";
     lines += VideoObject("a\\b", "0/1", "Movie", "/items/movie.mpg",
