@@ -236,6 +236,11 @@ public:
         m_events.Queue(CAPTURE_EVENT_STATE_CHANGED, static_cast<uint32_t>(m_tape.Transport()));
         return S_OK;
     }
+    // The unit tells every change of its own: there is nothing to poll.
+    HRESULT SetStatusPolingEnable(DWORD enable) override {
+        Log("SetStatusPolingEnable " + std::to_string(enable));
+        return S_OK;
+    }
     HRESULT GetState(LONG item, LONG* value) override {
         Log("GetState " + std::to_string(item));
         if (value == nullptr) {

@@ -480,6 +480,41 @@ TEST_F(HdvCamPlugTest, PollsReadTheTimecodeTwiceForEachStatus) {
     EXPECT_EQ(transport, 5) << "stopped";
 }
 
+// Polling switched off leaves the status unknown; switched on again the
+// status comes back.
+TEST_F(HdvCamPlugTest, StatusPollingSwitchedOffForgetsTheStatusAndOnAgainReadsIt) {
+    SimCamUnit unit(Persona::Hdv);
+    unit.ViaAvc().Recording(30);
+    auto installed = Install(unit);
+    Held<IMoniker> moniker;
+    moniker.p = FirstDevice();
+    ASSERT_NE(moniker.p, nullptr);
+    Held<IBasicDeviceControl> control;
+    ASSERT_EQ(moniker->BindToObject(nullptr, nullptr, IID_IBasicDeviceControl, control.Out()), S_OK);
+    const auto state = [&](LONG item) {
+        LONG value = -1;
+        control->GetState(item, &value);
+        return value;
+    };
+    const auto eventually = [&](const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + kLongWait;
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    };
+    ASSERT_TRUE(eventually([&] { return state(1) == 5 && state(2) != 0 && state(3) != 0; })) << "stopped";
+    ASSERT_EQ(control->SetStatusPolingEnable(0), S_OK);
+    EXPECT_EQ(state(1), 0);
+    EXPECT_EQ(state(2), 0);
+    EXPECT_EQ(state(3), 0);
+    CAPTURE_TIMECODE timecode{};
+    EXPECT_EQ(control->GetTimecode(&timecode), E_FAIL) << "not known";
+    ASSERT_EQ(control->SetStatusPolingEnable(1), S_OK);
+    EXPECT_TRUE(eventually([&] { return state(1) == 5 && state(2) != 0 && state(3) != 0; }));
+    EXPECT_TRUE(eventually([&] { return control->GetTimecode(&timecode) == S_OK; }));
+}
+
 TEST_F(HdvCamPlugTest, ACloseDropsTheOlderOpensAndAnOpenAfterACloseStays) {
     const auto run = [](std::vector<uint32_t> types) {
         std::deque<Request> queue;
