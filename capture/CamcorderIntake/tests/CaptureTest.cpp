@@ -716,54 +716,43 @@ TEST_F(AvcCaptureTest, AManualMicroMvCaptureWritesAnMmvFile) {
 // An HDV tape of three recordings of 300 frames, scanned through the transport-stream plug-in: the
 // unit winds the tape while the scan filter reads the records' track numbers, and the package
 // publishes the list (kind 13) with the total of 31,032 ms: three recordings of 3000 tracks (10,010
-// ms each) and a 334 ms allowance each.
-TEST_F(CaptureTest, AnHdvScanThroughTheAvcDriverTotalsTheRecordingsItFound) {
+// ms each) and a 334 ms allowance each. Blank tape between the recordings is no part of either, the
+// last one's included.
+TEST_F(CaptureTest, AnHdvScanThroughTheAvcDriverMeasuresEachRecordingItFound) {
     LVideoTime::SetVideoSystem(VS_NTSC);
-    Use(SimCamUnit(Persona::Hdv)
-            .ViaAvc()
-            .Mode(3)
-            .RecordingOfFrames(300, "2026-05-01 10:00:00")
-            .RecordingOfFrames(300, "2026-05-02 11:00:00")
-            .RecordingOfFrames(300, "2026-05-03 12:00:00"));
-    Keeper keeper;
-    ILVideoDeviceManager& manager = Manager();
-    Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    ASSERT_TRUE(KnowsTheStoppedTape(manager, true));
-    ASSERT_TRUE(manager.StartTapeScan());
-    ASSERT_TRUE(m_recorder.WaitFor(13)) << ::testing::PrintToString(m_recorder.Kinds());
-    ASSERT_TRUE(keeper.WaitForScan());
-    EXPECT_EQ(keeper.scannedCount.load(), 3);
-    EXPECT_EQ(keeper.scannedSum.load(), 3 * 10010);
-    EXPECT_EQ(manager.GetScannedDuration(), 31032);
-    // At the fastest forward play.
-    const std::vector<std::string> modes = Calls("put_Mode");
-    EXPECT_NE(std::find(modes.begin(), modes.end(), "put_Mode 5029"), modes.end());
-}
-
-// Blank tape between the recordings is no part of either: each of three 300-frame recordings with
-// two seconds of blank tape between them lasts its own 3000 tracks (10,010 ms), the last one too.
-TEST_F(CaptureTest, AnHdvScanMeasuresEachRecordingWithoutTheBlankAfterIt) {
-    LVideoTime::SetVideoSystem(VS_NTSC);
-    Use(SimCamUnit(Persona::Hdv)
-            .ViaAvc()
-            .Mode(3)
-            .RecordingOfFrames(300, "2026-05-01 10:00:00")
-            .Blank(2)
-            .RecordingOfFrames(300, "2026-05-02 11:00:00")
-            .Blank(2)
-            .RecordingOfFrames(300, "2026-05-03 12:00:00"));
-    Keeper keeper;
-    ILVideoDeviceManager& manager = Manager();
-    Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    ASSERT_TRUE(KnowsTheStoppedTape(manager, true));
-    ASSERT_TRUE(manager.StartTapeScan());
-    ASSERT_TRUE(m_recorder.WaitFor(13)) << ::testing::PrintToString(m_recorder.Kinds());
-    ASSERT_TRUE(keeper.WaitForScan());
-    EXPECT_EQ(keeper.scannedCount.load(), 3);
-    std::lock_guard hold(keeper.m_lock);
-    EXPECT_EQ(keeper.durations, (std::vector<uint32_t>{10010, 10010, 10010}));
+    size_t scans = 0;
+    for (const int blankSeconds : {0, 2}) {
+        SCOPED_TRACE(blankSeconds);
+        SimCamUnit unit(Persona::Hdv);
+        unit.ViaAvc().Mode(3);
+        const char* dates[] = {"2026-05-01 10:00:00", "2026-05-02 11:00:00", "2026-05-03 12:00:00"};
+        for (const char* date : dates) {
+            if (blankSeconds != 0 && date != dates[0]) {
+                unit.Blank(blankSeconds);
+            }
+            unit.RecordingOfFrames(300, date);
+        }
+        Use(unit);
+        Keeper keeper;
+        ILVideoDeviceManager& manager = Manager();
+        Kept kept(manager, keeper);
+        ASSERT_TRUE(manager.InitializeDevice());
+        ASSERT_TRUE(KnowsTheStoppedTape(manager, true));
+        ASSERT_TRUE(manager.StartTapeScan());
+        ASSERT_TRUE(m_recorder.WaitFor(13, ++scans)) << ::testing::PrintToString(m_recorder.Kinds());
+        ASSERT_TRUE(keeper.WaitForScan());
+        EXPECT_EQ(keeper.scannedCount.load(), 3);
+        EXPECT_EQ(keeper.scannedSum.load(), 3 * 10010);
+        {
+            std::lock_guard hold(keeper.m_lock);
+            EXPECT_EQ(keeper.durations, (std::vector<uint32_t>{10010, 10010, 10010}));
+        }
+        EXPECT_EQ(manager.GetScannedDuration(), 31032);
+        // At the fastest forward play.
+        const std::vector<std::string> modes = Calls("put_Mode");
+        EXPECT_NE(std::find(modes.begin(), modes.end(), "put_Mode 5029"), modes.end());
+        manager.TerminateDevice();
+    }
 }
 
 } // namespace
