@@ -2,7 +2,7 @@
 #include "NlCdbFixture/MediaDb.h"
 
 #include "NlCdb/NlCdbIntegratedDB.h"
-#include "TestSupport/ModuleEntry.h"
+#include "ModuleSeams/ModuleEntry.h"
 
 #include "os/Registry.h"
 #include "os/Text.h"
@@ -162,7 +162,7 @@ public:
 void MediaDb::SetBusy(int count) {
     static BusyOpens gate;
     static const SetNlCdbOpenGateFunction install =
-        ::TestSupport::ModuleEntry<SetNlCdbOpenGateFunction>("libNlCdb.so", kSetNlCdbOpenGateEntry);
+        ::ModuleSeams::ModuleEntry<SetNlCdbOpenGateFunction>("libNlCdb.so", kSetNlCdbOpenGateEntry);
     if (install == nullptr) {
         throw std::runtime_error("no open gate in libNlCdb.so");
     }

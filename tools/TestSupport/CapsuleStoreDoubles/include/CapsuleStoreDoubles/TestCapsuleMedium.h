@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CapsuleStore/CapsuleStoreMedium.h"
-#include "TestSupport/ModuleEntry.h"
+#include "ModuleSeams/ModuleEntry.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,7 +20,7 @@ class TestCapsuleMedium final : public CapsuleStoreMedium {
 public:
     // Installs itself in the store module at `modulePath`; throws when the module has no such seam.
     explicit TestCapsuleMedium(const std::string& modulePath)
-        : m_install(::TestSupport::ModuleEntry<SetCapsuleStoreMediumFunction>(modulePath,
+        : m_install(::ModuleSeams::ModuleEntry<SetCapsuleStoreMediumFunction>(modulePath,
                                                                             kSetCapsuleStoreMediumEntry)) {
         if (m_install == nullptr) {
             throw std::runtime_error("no capsule store medium seam in " + modulePath);

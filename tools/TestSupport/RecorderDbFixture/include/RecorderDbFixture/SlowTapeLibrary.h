@@ -5,7 +5,7 @@
 
 #include "HBADB/RKDB.h"
 #include "OsDoubles/TestClock.h"
-#include "TestSupport/ModuleEntry.h"
+#include "ModuleSeams/ModuleEntry.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -19,7 +19,7 @@ public:
     // (installed by the test); throws when the library has no such seam.
     SlowTapeLibrary(const std::string& libraryPath, uint32_t tapelib, uint64_t milliseconds,
                     Os::SteppedTestClock& clock)
-        : m_install(::TestSupport::ModuleEntry<RKDBSetTapeEnumerationHookFunction>(
+        : m_install(::ModuleSeams::ModuleEntry<RKDBSetTapeEnumerationHookFunction>(
               libraryPath, kRKDBSetTapeEnumerationHookEntry)),
           m_tapelib(tapelib), m_milliseconds(milliseconds), m_clock(clock) {
         if (m_install == nullptr) {

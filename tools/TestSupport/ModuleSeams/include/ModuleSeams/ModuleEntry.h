@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace TestSupport {
+namespace ModuleSeams {
 
 // Null when the library cannot be loaded or has no such entry.
 template <class Entry> Entry ModuleEntry(const std::string& path, const char* name) {
@@ -15,4 +15,4 @@ template <class Entry> Entry ModuleEntry(const std::string& path, const char* na
     return handle != nullptr ? reinterpret_cast<Entry>(dlsym(handle, name)) : nullptr;
 }
 
-} // namespace TestSupport
+} // namespace ModuleSeams
