@@ -45,6 +45,18 @@ protected:
         manager.SetCaptureOptions(2);
         return manager.StartTapeScan() && m_recorder.WaitFor(13);
     }
+    // Opens the unit with this test's capture folder (and `format` when given) and starts a manual
+    // capture; false when the capture did not open its file.
+    bool CaptureByHand(ILVideoDeviceManager& manager, std::optional<int32_t> format = {}) {
+        if (!manager.InitializeDevice()) {
+            return false;
+        }
+        manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+        if (format && !manager.SetCaptureFormat(*format, 0)) {
+            return false;
+        }
+        return manager.StartManualCapture() && m_recorder.WaitFor(15);
+    }
     // The unit's call log, for a failure's message.
     std::string LogText() const {
         std::ifstream log(LogPath());
@@ -201,11 +213,7 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
     Keeper keeper;
     ILVideoDeviceManager& manager = Manager();
     Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
-    ASSERT_TRUE(manager.SetCaptureFormat(1, 0));
-    ASSERT_TRUE(manager.StartManualCapture());
-    ASSERT_TRUE(m_recorder.WaitFor(15));
+    ASSERT_TRUE(CaptureByHand(manager, 1));
     manager.StopCapture();
     ASSERT_TRUE(m_recorder.WaitFor(12));
     EXPECT_EQ(m_recorder.Errors().front(), 411006);
@@ -246,42 +254,38 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
     EXPECT_NE(probed.find("width=720"), std::string::npos) << probed;
 }
 
+// The capture ends when the tape leaves Play: paused on the camcorder, or run out under the capture
+// (the unit stops by itself); either way with the tape-stopped error, and its file is a movie.
 TEST_F(CaptureTest, AManualCaptureEndsWhenTheTapeLeavesPlay) {
-    Use(SimCamUnit(Persona::Dv).Recording(1));
-    ILVideoDeviceManager& manager = Manager();
-    ASSERT_TRUE(manager.InitializeDevice());
-    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
-    ASSERT_TRUE(manager.StartManualCapture());
-    ASSERT_TRUE(m_recorder.WaitFor(15));
-    // Pause on the camcorder ends the capture.
-    manager.Pause();
-    ASSERT_TRUE(m_recorder.WaitFor(12));
-    EXPECT_EQ(m_recorder.Errors().front(), 411004);
-}
-
-// Nobody touches the unit: the tape runs out under the capture, the unit stops by itself, and the
-// capture ends with the tape-stopped error and hands its file over as a movie.
-TEST_F(CaptureTest, AManualCaptureEndsByItselfAtTheTapesEnd) {
     LVideoTime::SetVideoSystem(VS_NTSC);
-    Use(SimCamUnit(Persona::Dv).Recording(1, "2026-05-01 10:00:00"));
-    Keeper keeper;
-    ILVideoDeviceManager& manager = Manager();
-    Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
-    ASSERT_TRUE(manager.StartManualCapture());
-    ASSERT_TRUE(m_recorder.WaitFor(15));
-    ASSERT_TRUE(m_recorder.WaitFor(12)) << ::testing::PrintToString(m_recorder.Kinds());
-    EXPECT_EQ(m_recorder.Errors().front(), 411004);
-    ASSERT_TRUE(m_recorder.WaitFor(11));
-    ASSERT_TRUE(Eventually([&] {
+    const struct {
+        const char* how;
+        int seconds;
+        bool pause;
+    } cases[] = {{"paused", 20, true}, {"run out", 1, false}};
+    size_t ends = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Use(SimCamUnit(Persona::Dv).Recording(c.seconds, "2026-05-01 10:00:00"));
+        Keeper keeper;
+        ILVideoDeviceManager& manager = Manager();
+        Kept kept(manager, keeper);
+        ASSERT_TRUE(CaptureByHand(manager));
+        if (c.pause) {
+            manager.Pause();
+        }
+        ASSERT_TRUE(m_recorder.WaitFor(12, ++ends)) << ::testing::PrintToString(m_recorder.Kinds());
+        EXPECT_EQ(m_recorder.Errors().back(), 411004);
+        ASSERT_TRUE(Eventually([&] {
+            std::lock_guard hold(keeper.m_lock);
+            return !keeper.movies.empty();
+        }));
         std::lock_guard hold(keeper.m_lock);
-        return !keeper.movies.empty();
-    }));
-    std::lock_guard hold(keeper.m_lock);
-    const std::string path =
-        Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
-    EXPECT_NE(Probe(path, "stream=codec_name").find("codec_name=dvvideo"), std::string::npos) << path;
+        const std::string path =
+            Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+        EXPECT_NE(Probe(path, "stream=codec_name").find("codec_name=dvvideo"), std::string::npos) << path;
+        manager.TerminateDevice();
+    }
 }
 
 // A captured file of which no movie can be made (its folder is gone and a file stands where it was)
