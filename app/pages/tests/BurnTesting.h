@@ -71,14 +71,27 @@ public:
     void AbortAuthoring() override { m_log.Add("AbortAuthoring"); }
     void RequestEject() override { m_log.Add("RequestEject"); }
     void CheckStartAuthoring() override { m_log.Add("CheckStartAuthoring"); }
-    uint32_t GetDriveCount() override { return driveCount; }
-    LDriveInformation GetDriveInformation(uint32_t) override { return selectedInformation; }
+    uint32_t GetDriveCount() override { return drives.empty() ? driveCount : static_cast<uint32_t>(drives.size()); }
+    LDriveInformation GetDriveInformation(uint32_t index) override {
+        if (drives.empty()) {
+            return selectedInformation;
+        }
+        if (index >= drives.size()) {
+            throw std::out_of_range("no such writer");
+        }
+        return drives[index];
+    }
     void GetDriveList(LDriveInformationList&, bool) override {}
     bool GetDrivesWithoutMediaInfo(LDriveInformationWithoutMediaInfoList& list, bool) override {
         list = drivesWithoutMedia;
         return drivesRead;
     }
-    void SelectDrive(uint32_t index) override { m_log.Add("SelectDrive " + std::to_string(index)); }
+    void SelectDrive(uint32_t index) override {
+        m_log.Add("SelectDrive " + std::to_string(index));
+        if (!drives.empty() && index < drives.size()) {
+            selectedDrive = static_cast<int32_t>(index);
+        }
+    }
     int32_t GetSelectedDriveIndex() override { return selectedDrive; }
     bool ReservedFalse() override { return false; }
     int32_t ReservedOne() override { return 1; }
@@ -86,6 +99,9 @@ public:
 
     uint32_t driveCount = 1;
     int32_t selectedDrive = 0;
+    // The writers listed, when the test names them (else `driveCount` of `selectedInformation`); a
+    // choice among them is kept.
+    std::vector<LDriveInformation> drives;
     LDriveInformationWithoutMediaInfoList drivesWithoutMedia;
     bool drivesRead = true;
     LDriveInformation selectedInformation;
@@ -217,12 +233,13 @@ class RecordingCapacity final : public ILCapacityInformation {
 public:
     uint64_t GetFreeSpace() override { return freeBytes; }
     uint64_t GetTotalSpace() override { return 100ull << 30; }
-    uint64_t GetContentsSize() override { return 0; }
+    uint64_t GetContentsSize() override { return contentsBytes; }
     uint64_t GetDiscCapacity() override { return largeDisc ? 8500000000ull : 4700000000ull; }
     bool IsBitRateSufficient() override { return true; }
     int32_t GetMovieBitRate() override { return 8000000; }
     bool IsLargeDisc() override { return largeDisc; }
     uint64_t freeBytes = 100ull << 30;
+    uint64_t contentsBytes = 0;
     bool largeDisc = false;
 };
 

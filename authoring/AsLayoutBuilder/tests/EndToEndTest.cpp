@@ -232,6 +232,8 @@ void ExpectDisc(LAsProject& project, std::vector<std::string>& rom) {
     {
         const TestSupport::Played played = TestSupport::PlayPressing(folder, {2, 4, 1, 1});
         EXPECT_EQ(played.buttonCounts, (std::vector<int>{3, 5, 2, 3, 3}));
+        // Each page comes up with its first button highlighted, whichever was pressed before.
+        EXPECT_EQ(played.highlights, (std::vector<int>{1, 1, 1, 1, 1}));
         EXPECT_EQ(played.titles, (std::vector<int32_t>{2, 1, 2}));
     }
     // The title folder's second button (the first title's chapters) opens that title's chapter menu,
@@ -241,6 +243,7 @@ void ExpectDisc(LAsProject& project, std::vector<std::string>& rom) {
     {
         const TestSupport::Played played = TestSupport::PlayPressing(folder, {2, 2, 2, 3, 2, 1});
         EXPECT_EQ(played.buttonCounts, (std::vector<int>{3, 5, 3, 3, 3, 3}));
+        EXPECT_EQ(played.highlights, (std::vector<int>(6, 1)));
         ASSERT_EQ(played.starts.size(), 3u);
         EXPECT_EQ(played.starts[0], (std::pair<int32_t, int32_t>{1, 2}));
         EXPECT_EQ(played.titles, (std::vector<int32_t>{1, 2, 3}));

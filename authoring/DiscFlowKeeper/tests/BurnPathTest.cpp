@@ -217,7 +217,8 @@ TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
     controllers->GetDiscScribeManager().AddObserver(writerObserver.get());
 
     Run(new EventCorvanne(200, 1, 0));
-    EXPECT_FALSE(std::filesystem::exists(volume + "/VIDEO_TS/VTS_01_1.VOB")) << "the image folder is emptied first";
+    EXPECT_TRUE(std::filesystem::exists(volume + "/VIDEO_TS/VTS_01_1.VOB"))
+        << "the earlier image stays until the writer swaps the new one in whole";
     ASSERT_EQ(Jobs(), (std::vector<std::string>{"BuildDvdImage(3000000000, 8000000, false)"}));
     EXPECT_EQ(controllers->GetProgressCombiner()[6], 121) << "write time in whole seconds, rounded up";
     EXPECT_EQ(Reported(), (std::vector<std::string>{"210:2", "201:0"}));

@@ -168,7 +168,8 @@ TEST_F(ManualRoad, AnImageIsBuiltThenWrittenAndOneMoreDiscComesFromTheSameImage)
     facade->GetDiscScribe()->StartAuthoring(true, false);
     Idle();
     EXPECT_EQ(Reported(), (Lines{"210:2", "201:0"}));
-    EXPECT_FALSE(std::filesystem::exists(ImageFolder())) << "the image folder is emptied first";
+    EXPECT_TRUE(std::filesystem::exists(ImageFolder() + "/VIDEO_TS/VTS_01_1.VOB"))
+        << "the earlier image stays until the writer swaps the new one in whole";
     EXPECT_EQ(packages.log.With("BuildDvdImage("),
               (Lines{"BuildDvdImage(" + std::to_string(size) + ", " + std::to_string(rate) + ", false)"}));
     EXPECT_EQ(SubState(), "SubStateBuildingImage");

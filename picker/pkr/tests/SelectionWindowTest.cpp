@@ -10,6 +10,7 @@
 #include "controls/PKRResourceScope.h"
 #include "controls/UICategoryList.h"
 #include "controls/UIExplorerTreeCtrl.h"
+#include "controls/UIPathField.h"
 #include "controls/UIListViewCtrl.h"
 #include "sources/PKRContentsManager.h"
 
@@ -203,7 +204,7 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
         return read.iImage;
     };
     EXPECT_TRUE(Settle([&] {
-        return iconOf(u"expl:///sn:Network/") == SHELL_ICON_NETWORK &&
+        return iconOf(u"expl:///sn:Home/") == SHELL_ICON_FOLDER &&
                iconOf(u"expl:///sn:Computer/") == SHELL_ICON_COMPUTER &&
                iconOf(u"expl:///sn:Computer/C:/") == SHELL_ICON_DRIVE;
     }));
@@ -212,6 +213,13 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
         UiTestSession::Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The path field shows where the list is; the drive's folder is a new temporary one each run, so
+    // the picture shows a fixed text in its place.
+    CString shownPath;
+    window->GetPathField()->GetWindowText(shownPath);
+    EXPECT_EQ(std::u16string(shownPath.GetString()), Os::Utf8ToUtf16(cRoot) + u"/box");
+    window->GetPathField()->SetWindowText(u"/drive-c/box");
+    UiTestSession::Pump();
     session.CompareSnapshot(dialog->GetSafeHwnd(), VELMORA_PKR_SNAPSHOTS, "pkr_selection_dialog");
 
     // Enter goes nowhere; the caption's close is Cancel, which ends a modeless dialog.

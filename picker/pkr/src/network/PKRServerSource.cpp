@@ -223,6 +223,17 @@ void PKRServerSource::Deliver(std::vector<PKRNotification>& notes) {
 HRESULT PKRServerSource::GetChildren(std::list<std::u16string>* urls, const char16_t* url) {
     const std::u16string target = url != nullptr ? url : u"";
     Notify(PKRNotification(PKRNotifyListingStarted, target, 0));
+    bool ended = false;
+    const HRESULT result = ListChildren(urls, target, ended);
+    if (result != S_OK && !ended) {
+        // Whatever stops a listing early, after its start, sends its end.
+        Notify(PKRNotification(PKRNotifyRequestEnded, target, 1));
+    }
+    return result;
+}
+
+HRESULT PKRServerSource::ListChildren(std::list<std::u16string>* urls, const std::u16string& target,
+                                      bool& ended) {
     if (!IsActive()) {
         return E_FAIL;
     }
@@ -256,7 +267,10 @@ HRESULT PKRServerSource::GetChildren(std::list<std::u16string>* urls, const char
         if (urls != nullptr) {
             urls->insert(urls->end(), listed.begin(), listed.end());
         }
-        if (!listed.empty()) {
+        // The search has read every server before it returned; the first one it found ends the
+        // listing as it is announced. When none answered, the listing ends here, empty.
+        int32_t found = 0;
+        if (!listed.empty() || serverList_->GetServerCount(found) != VC_OK || found == 0) {
             Notify(PKRNotification(PKRNotifyListingEnded, target, listed, 0));
         }
         return S_OK;
@@ -270,6 +284,9 @@ HRESULT PKRServerSource::GetChildren(std::list<std::u16string>* urls, const char
         }
         started = StartBrowse(static_cast<PKRServerFolder*>(node), 0x1010, out);
     }
+    ended = std::any_of(out.begin(), out.end(), [&](const PKRNotification& note) {
+        return note.url == target && (note.code == PKRNotifyRequestEnded || note.code == PKRNotifyListingEnded);
+    });
     Deliver(out);
     return started ? S_OK : E_FAIL;
 }

@@ -72,6 +72,8 @@ private:
     // server row whose title tells discovery is off and names the setting that lists the servers.
     bool ListsDiscoveryNote();
     static void DiscoveryNoteProperties(PKRPropertySet& set);
+    // GetChildren after its start notification; `ended` set when an end was sent for the URL.
+    HRESULT ListChildren(std::list<std::u16string>* urls, const std::u16string& target, bool& ended);
     void Deliver(std::vector<PKRNotification>& notes);
 
     std::mutex resultLock_;

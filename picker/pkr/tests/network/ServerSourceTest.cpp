@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -212,6 +213,35 @@ TEST_F(ServerSourceTest, WithoutDiscoveryAndNoServerTheRootSaysDiscoveryIsOff) {
     children.clear();
     manager_->GetChildren(&children, note.c_str(), false);
     EXPECT_TRUE(children.empty()) << "nothing below it";
+}
+
+// With no server answering (none listed, or one that is not there) the root's listing still ends,
+// within 5 s and empty; a listing that fails early after its start sends its end (6).
+TEST_F(ServerSourceTest, TheRootsListingEndsWhenNoServerAnswersAndAnEarlyFailureEndsToo) {
+    for (const std::vector<std::string>& addresses :
+         {std::vector<std::string>{}, std::vector<std::string>{"http://127.0.0.1:1"}}) {
+        FakeMedia::ListServers(addresses);
+        StartManager();
+        const auto start = std::chrono::steady_clock::now();
+        std::list<std::u16string> children;
+        manager_->GetChildren(&children, u"qs://", false);
+        ASSERT_TRUE(observer_.WaitForEnd(u"qs://")) << addresses.size() << " listed";
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        // Empty, but for the line that says discovery is off in a build without it.
+        EXPECT_LE(children.size(), 1u);
+        for (const std::u16string& child : children) {
+            EXPECT_EQ(child, u"qs://:discovery-off/");
+        }
+        const std::vector<std::string> lines = observer_.Lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "7 qs://"), 1) << "one end";
+
+        observer_.Clear();
+        ASSERT_NE(Source(), nullptr);
+        EXPECT_NE(Source()->GetChildren(nullptr, u"qs://uuid:none-1/"), S_OK);
+        EXPECT_EQ(observer_.Lines(),
+                  (std::vector<std::string>{"4 qs://uuid:none-1/", "6 qs://uuid:none-1/"}));
+        StopManager();
+    }
 }
 
 TEST_F(ServerSourceTest, AFolderListsInBatchesAndItsItemsCarryTheirFirstResource) {
