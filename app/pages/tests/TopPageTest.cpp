@@ -25,6 +25,7 @@
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "TBaseU/TClipPreviewerAX.h"
+#include "UiRuntime/Hooks.h"
 #include "TestSupport/ScratchFolder.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
@@ -602,6 +603,32 @@ TEST_F(TopPageTest, AStartTheInformationAreaRefusesSays45071) {
 namespace Velmora {
 namespace {
 
+// Counts the music players' end reports (11024) as the UI thread takes them from its queue, while it
+// lives.
+class MusicEnds {
+public:
+    MusicEnds() {
+        s_count = 0;
+        m_hook = SetWindowsHookExW(WH_GETMESSAGE, &MusicEnds::Seen, HINSTANCE(), GetCurrentThreadId());
+    }
+    ~MusicEnds() { UnhookWindowsHookEx(m_hook); }
+    MusicEnds(const MusicEnds&) = delete;
+    MusicEnds& operator=(const MusicEnds&) = delete;
+    int Count() const { return s_count; }
+
+private:
+    static LRESULT Seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && message != nullptr &&
+            message->message == TClipPreviewerAX::kNotifyMessage) {
+            ++s_count;
+        }
+        return CallNextHookEx(HHOOK(), code, wParam, lParam);
+    }
+    static inline int s_count = 0;
+    HHOOK m_hook;
+};
+
 TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMusicUntilMuted) {
     UseWriter(true);
     Enter();
@@ -621,12 +648,16 @@ TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMus
     EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_Theme");
 
-    // At its end the music starts over (an end the last step reached starts it over once its report
-    // is handled).
-    for (int step = 0; step < 80 && m_panel->GetThemeMusic() != nullptr; ++step) {
-        m_session.Advance(50);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        UiTestSession::Pump();
+    // At its end the music starts over: the test's clock moves on until the player's end report
+    // (11024) has reached the page, however long the player's thread takes to see the clock.
+    {
+        MusicEnds ends;
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+            if (ends.Count() == 0) {
+                m_session.Advance(50);
+            }
+            return ends.Count() > 0;
+        }));
     }
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return m_panel->GetThemeMusic()->IsPlaying(); }));
