@@ -430,6 +430,8 @@ TEST_F(TopPageTest, TheInformationAreaRefusesTheStartUntilEverythingIsThere) {
     for (const UINT id : {30011u, 30015u, 30017u, 30018u}) {
         ASSERT_FALSE(Text(id).IsEmpty()) << id;
     }
+    // What to do about no writer: choose one of the burn page's targets, named as its list names them.
+    EXPECT_NE(std::u16string(Text(30015).GetString()).find(Text(45140).GetString()), std::u16string::npos);
     // No camcorder and no writer: two rows, the writer's problem noted, the start refused.
     EXPECT_EQ(InfoTexts(), (std::vector<CString>{Text(30011), Text(30015)}));
     EXPECT_TRUE(m_panel->IsWriterProblemShown());
