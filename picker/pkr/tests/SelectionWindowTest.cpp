@@ -187,7 +187,9 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     EXPECT_TRUE(Settle([&] {
         return iconOf(u"expl:///sn:Home/") == SHELL_ICON_FOLDER &&
                iconOf(u"expl:///sn:Computer/") == SHELL_ICON_COMPUTER &&
-               iconOf(u"expl:///sn:Computer/C:/") == SHELL_ICON_DRIVE;
+               iconOf(u"expl:///sn:Computer/C:/") == SHELL_ICON_DRIVE &&
+               iconOf(u"expl:///sn:Computer/D:/") == SHELL_ICON_REMOVABLE_DRIVE &&
+               iconOf(u"expl:///sn:Computer/E:/") == SHELL_ICON_OPTICAL_DRIVE;
     }));
     for (int tick = 0; tick < 30; ++tick) {
         session.Advance(33);

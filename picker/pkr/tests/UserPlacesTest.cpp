@@ -305,6 +305,12 @@ TEST_F(PlacesWindowTest, TheTreeShowsThePlacesAndThePathFieldGoesWhereItIsTold) 
         EXPECT_TRUE(
             Settle([&] { return window->GetLastStatus() == 7 && window->QueuedNotifications() == 0; }));
         EXPECT_EQ(window->GetListView()->GetCount(), 0);
+        // The home row opens onto its folders, which its listing brings.
+        UIExplorerTreeCtrl* places = window->GetExplorerTree();
+        EXPECT_TRUE(Settle([&] {
+            HTREEITEM home = places->FindItemByUrl(u"expl:///sn:Home/");
+            return home != 0 && places->GetChildItem(home) != 0;
+        }));
         window->GoToTypedPath(u"~/Videos");
         // (The folder was read before: its listing may not be read again.)
         EXPECT_TRUE(Settle([&] {
