@@ -306,6 +306,11 @@ TEST_F(CaptureTest, ACapturedFileThatCannotBecomeAMovieIsReported) {
     manager.StopCapture();
     ASSERT_TRUE(m_recorder.WaitFor(12, 2)) << ::testing::PrintToString(m_recorder.Kinds());
     EXPECT_EQ(m_recorder.Errors(), (std::vector<int32_t>{411006, 411000}));
+    // The keeper hears of each result on the manager's own thread, after the event.
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard hold(keeper.m_lock);
+        return keeper.errorFiles.size() >= 2;
+    }));
     std::lock_guard hold(keeper.m_lock);
     EXPECT_TRUE(keeper.movies.empty());
     ASSERT_EQ(keeper.errorFiles.size(), 2u);
