@@ -1,9 +1,13 @@
-// The burn page's targets and the checks of an image's place.
+// The writing targets and the checks of an image's place.
 #include "BurnTargets.h"
 
 #include "ReelcraftPages/DlgProgressForQave.h"
 
 #include "BurningSdk/DiscImageFile.h"
+#include "DiscFlowKeeper/ILCapacityInformation.h"
+#include "DiscFlowKeeper/ILDiscFlowKeeper.h"
+#include "DiscFlowKeeper/ILDiscScribe.h"
+#include "DiscFlowKeeper/ILProjectManagement.h"
 #include "Shell/Shell.h"
 #include "Utility/LDriveInformation.h"
 #include "os/DiskSpace.h"
@@ -12,6 +16,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,11 +26,15 @@ namespace Velmora::BurnTargets {
 namespace {
 
 constexpr UINT IDS_IMAGE_TARGET = 45140;
+constexpr UINT IDS_REPLACE_IMAGE = 45141;
+constexpr UINT IDS_WRITE_CANCELLED = 45142;
 constexpr UINT IDS_NO_ROOM = 45143;
 constexpr UINT IDS_NO_FOLDER = 45144;
 constexpr UINT IDS_NOT_WRITABLE = 45145;
 constexpr UINT IDS_FOLDER_IN_THE_WAY = 45146;
 constexpr UINT IDS_UNNAMED_DRIVE = 45150;
+// What an image holds beyond the disc's contents: its file systems' own structures.
+constexpr uint64_t kImageStructureBytes = 16ull << 20;
 
 CString Loaded(UINT id) {
     CString text;
@@ -185,6 +194,64 @@ CString ImageCheckMessage(const ImageCheck& check) {
         break;
     }
     return text;
+}
+
+bool ImageTargetSelected(ILDiscFlowKeeper* facade) {
+    ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
+    const int32_t index = scribe ? scribe->GetSelectedDriveIndex() : -1;
+    if (index < 0 || static_cast<uint32_t>(index) >= scribe->GetDriveCount()) {
+        return false;
+    }
+    try {
+        return IsDiscImageTarget(scribe->GetDriveInformation(static_cast<uint32_t>(index)));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::u16string DefaultImagePathOf(ILDiscFlowKeeper* facade, std::u16string title) {
+    ILProjectManagement* project = facade ? facade->GetProjectManagement() : nullptr;
+    if (IsBlank(title) && project != nullptr && project->HasProjectPath()) {
+        title = FileStem(project->GetProjectPath().GetUnicodeString());
+    }
+    return DefaultImagePath(title);
+}
+
+uint64_t ImageBytesNeeded(ILDiscFlowKeeper* facade, bool contentsMeasured) {
+    ILCapacityInformation* capacity = facade ? facade->GetCapacityInformation() : nullptr;
+    const uint64_t contents = capacity && contentsMeasured ? capacity->GetContentsSize() : 0;
+    if (contents > 0) {
+        return contents + kImageStructureBytes;
+    }
+    return capacity ? capacity->GetDiscCapacity() : BurningSdk::kDiscImageCapacityBytes;
+}
+
+int Box(CWnd* owner, const CString& text, UINT style) {
+    return owner ? owner->MessageBox(text.GetString(), nullptr, style) : AfxMessageBox(text.GetString(), style);
+}
+
+CString CancelledMessage(const std::u16string& path) {
+    CString text;
+    text.Format(Loaded(IDS_WRITE_CANCELLED).GetString(), path.c_str());
+    return text;
+}
+
+bool ConfirmImageTarget(CWnd* owner, const std::u16string& path, uint64_t neededBytes) {
+    const ImageCheck check = CheckImagePlace(path, neededBytes);
+    if (check.kind != ImageCheck::Ready) {
+        Box(owner, ImageCheckMessage(check), MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    if (check.exists) {
+        CString question;
+        question.Format(Loaded(IDS_REPLACE_IMAGE).GetString(), path.c_str());
+        if (Box(owner, question, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) {
+            Box(owner, CancelledMessage(path), MB_OK | MB_ICONINFORMATION);
+            return false;
+        }
+    }
+    BurningSdk::SetDiscImageFilePath(Os::ToNativePath(path));
+    return true;
 }
 
 } // namespace Velmora::BurnTargets

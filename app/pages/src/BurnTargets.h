@@ -1,5 +1,6 @@
-// The burn page's targets: the writers of the workflow's list, among them the "Disc image file" of the
-// burning SDK, and the checks of the place an image is to be written to, made before any long work.
+// The writing targets: the writers of the workflow's list, among them the "Disc image file" of the
+// burning SDK, and the checks of the place an image is to be written to, made before any long work by
+// every page that starts a write (the burn page, the top page's one-touch start, the HDV project page).
 #pragma once
 
 #include "Mfc/AfxWin.h"
@@ -9,6 +10,7 @@
 
 namespace Velmora {
 
+class ILDiscFlowKeeper;
 class LDriveInformation;
 
 namespace BurnTargets {
@@ -52,6 +54,29 @@ ImageCheck CheckImagePlace(const std::u16string& path, uint64_t neededBytes);
 
 // The message for a check that is not Ready (strings 45143 to 45146).
 CString ImageCheckMessage(const ImageCheck& check);
+
+// Whether the writer the workflow would write to (its selected one) is the "Disc image file".
+bool ImageTargetSelected(ILDiscFlowKeeper* facade);
+
+// The default image path of the workflow's disc titled `title`: named after the title, else after the
+// saved project's file, else the program.
+std::u16string DefaultImagePathOf(ILDiscFlowKeeper* facade, std::u16string title);
+
+// The room an image of the workflow's disc needs beside an earlier one: its measured contents and the
+// file systems' own structures when `contentsMeasured` and they are, else as much as the disc holds
+// (a one-touch run has not taken its movies in yet).
+uint64_t ImageBytesNeeded(ILDiscFlowKeeper* facade, bool contentsMeasured);
+
+// A message box over `owner` (over the program's main window without one); its answer.
+int Box(CWnd* owner, const CString& text, UINT style);
+
+// Before any long work of a write onto the image file at `path`: a place it cannot go to is said
+// (45143 to 45146); an earlier image there is replaced only after the question (45141), whose Cancel
+// says the write was cancelled (45142). true: the unit's next write makes `path`.
+bool ConfirmImageTarget(CWnd* owner, const std::u16string& path, uint64_t neededBytes);
+
+// String 45142 for `path`: the write onto the image was cancelled, the earlier image kept.
+CString CancelledMessage(const std::u16string& path);
 
 } // namespace BurnTargets
 } // namespace Velmora

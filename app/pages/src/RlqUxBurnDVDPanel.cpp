@@ -19,7 +19,6 @@
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILDiscScribe.h"
 #include "DiscFlowKeeper/ILPreviewer.h"
-#include "DiscFlowKeeper/ILProjectManagement.h"
 #include "Items/ItemControls.h"
 #include "Mfc/AfxDlgs.h"
 #include "PageKeeper/ILPageKeeper.h"
@@ -69,22 +68,12 @@ constexpr UINT kHidePreviewControls = WM_APP + 0x61;
 constexpr const char16_t* kTargetList = u"BurnDVD_TargetListView";
 constexpr const char16_t* kImagePath = u"BurnDVD_ImagePath";
 constexpr const char16_t* kChooseImagePath = u"BurnDVD_ChooseImagePath";
-constexpr UINT IDS_REPLACE_IMAGE = 45141;
-constexpr UINT IDS_WRITE_CANCELLED = 45142;
 constexpr UINT IDS_SAVE_IMAGE_TITLE = 45148;
 constexpr UINT IDS_SAVE_IMAGE_FILTER = 45149;
-// What an image holds beyond the disc's contents: its file systems' own structures.
-constexpr uint64_t kImageStructureBytes = 16ull << 20;
 
 CString BurnPageText(UINT id) {
     CString text;
     text.LoadString(id);
-    return text;
-}
-
-CString BurnPageFormat(UINT id, const std::u16string& path) {
-    CString text;
-    text.Format(BurnPageText(id).GetString(), path.c_str());
     return text;
 }
 
@@ -312,11 +301,7 @@ void RlqUxBurnDVDPanel::OnPageEntered() {
         } catch (const std::exception&) {
             // no pages yet
         }
-        ILProjectManagement* project = facade ? facade->GetProjectManagement() : nullptr;
-        if (BurnTargets::IsBlank(title) && project != nullptr && project->HasProjectPath()) {
-            title = BurnTargets::FileStem(project->GetProjectPath().GetUnicodeString());
-        }
-        m_imagePath = BurnTargets::DefaultImagePath(title);
+        m_imagePath = BurnTargets::DefaultImagePathOf(facade, title);
     }
     RefreshTargets();
 }
@@ -386,17 +371,7 @@ void RlqUxBurnDVDPanel::OnTargetChosen() {
 }
 
 bool RlqUxBurnDVDPanel::ImageTargetSelected() {
-    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
-    ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
-    const int32_t index = scribe ? scribe->GetSelectedDriveIndex() : -1;
-    if (index < 0 || static_cast<uint32_t>(index) >= scribe->GetDriveCount()) {
-        return false;
-    }
-    try {
-        return BurnTargets::IsDiscImageTarget(scribe->GetDriveInformation(static_cast<uint32_t>(index)));
-    } catch (const std::exception&) {
-        return false;
-    }
+    return BurnTargets::ImageTargetSelected(GetDiscFlowKeeper());
 }
 
 void RlqUxBurnDVDPanel::ShowImagePath() {
@@ -434,40 +409,6 @@ void RlqUxBurnDVDPanel::ChooseImagePath() {
     if (dialog.DoModal() == IDOK) {
         SetImagePath(dialog.GetPathName().Str());
     }
-}
-
-void RlqUxBurnDVDPanel::Box(CWnd* owner, const CString& text, UINT style) {
-    if (owner) {
-        owner->MessageBox(text.GetString(), nullptr, style);
-    } else {
-        AfxMessageBox(text.GetString(), style);
-    }
-}
-
-bool RlqUxBurnDVDPanel::ConfirmImageTarget(CWnd* owner) {
-    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
-    ILCapacityInformation* capacity = facade ? facade->GetCapacityInformation() : nullptr;
-    const uint64_t contents = capacity ? capacity->GetContentsSize() : 0;
-    // Contents not measured: as much as the disc holds.
-    const uint64_t needed = contents > 0 ? contents + kImageStructureBytes
-                                         : (capacity ? capacity->GetDiscCapacity() : BurningSdk::kDiscImageCapacityBytes);
-    const BurnTargets::ImageCheck check = BurnTargets::CheckImagePlace(m_imagePath, needed);
-    if (check.kind != BurnTargets::ImageCheck::Ready) {
-        Box(owner, BurnTargets::ImageCheckMessage(check), MB_OK | MB_ICONWARNING);
-        return false;
-    }
-    if (check.exists) {
-        const CString question = BurnPageFormat(IDS_REPLACE_IMAGE, m_imagePath);
-        const int answer = owner ? owner->MessageBox(question.GetString(), nullptr,
-                                                     MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2)
-                                 : AfxMessageBox(question.GetString(), MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
-        if (answer != IDOK) {
-            Box(owner, BurnPageFormat(IDS_WRITE_CANCELLED, m_imagePath), MB_OK | MB_ICONINFORMATION);
-            return false;
-        }
-    }
-    BurningSdk::SetDiscImageFilePath(Os::ToNativePath(m_imagePath));
-    return true;
 }
 
 void RlqUxBurnDVDPanel::StartPreview() {
@@ -620,7 +561,7 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
         m_preview->StopIdleTimer();
     }
     CWnd* items = stage->GetItemsWnd(0);
-    const auto box = [&](const CString& text, UINT style) { Box(items, text, style); };
+    const auto box = [&](const CString& text, UINT style) { BurnTargets::Box(items, text, style); };
     ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
     ILCapacityInformation* capacity = facade ? facade->GetCapacityInformation() : nullptr;
     ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
@@ -636,7 +577,9 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
         CString text;
         text.LoadString(30015);
         box(text, MB_OK | MB_ICONWARNING);
-    } else if (const bool image = ImageTargetSelected(); !image || ConfirmImageTarget(items)) {
+    } else if (const bool image = ImageTargetSelected();
+               !image || BurnTargets::ConfirmImageTarget(items, m_imagePath,
+                                                         BurnTargets::ImageBytesNeeded(facade, true))) {
         // The image's place is checked, and a replaced image confirmed, before the conversion starts.
         gaugeSuspended = 1;
         reportFailures = 0;
@@ -652,7 +595,7 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
         m_burning = 0;
         gaugeSuspended = 0;
         if (image && cancelled) {
-            box(BurnPageFormat(IDS_WRITE_CANCELLED, m_imagePath), MB_OK | MB_ICONINFORMATION);
+            box(BurnTargets::CancelledMessage(m_imagePath), MB_OK | MB_ICONINFORMATION);
         }
     }
     ShowPreviewControls(false);

@@ -310,19 +310,12 @@ TEST_F(BurnPageTest, WithoutContentsThePreviewShowsWhyAndDoesNotPlay) {
 
 // ---- the targets, in the program's own scene
 
-LDriveInformation Writer(const char16_t* vendor, const char16_t* product, const char16_t* letter) {
-    LMediaInfo blank;
-    blank.state = LMediaInfo::MEDIA_READY;
-    blank.isBlank = true;
-    return LDriveInformation(0, letter, vendor, product, u"1.00", blank, true);
-}
-
 LDriveInformation OpticalWriter() {
-    return Writer(u"HL-DT-ST", u"DVDRAM GH24NSD1", u"E:");
+    return BurnTesting::BlankWriter(u"HL-DT-ST", u"DVDRAM GH24NSD1", u"E:");
 }
 
 LDriveInformation ImageFile() {
-    return Writer(u"VELMORA", u"DISC-IMAGE", u"Z:");
+    return BurnTesting::ImageFileWriter();
 }
 
 // Reports so much room on every disk.

@@ -338,6 +338,19 @@ private:
     LString m_version{u"2.4.00.00000"};
 };
 
+// A writer of that vendor and product holding a blank disc.
+inline LDriveInformation BlankWriter(const char16_t* vendor, const char16_t* product, const char16_t* letter) {
+    LMediaInfo blank;
+    blank.state = LMediaInfo::MEDIA_READY;
+    blank.isBlank = true;
+    return LDriveInformation(0, letter, vendor, product, u"1.00", blank, true);
+}
+
+// The burning SDK's "Disc image file" as the workflow lists it.
+inline LDriveInformation ImageFileWriter() {
+    return BlankWriter(u"VELMORA", u"DISC-IMAGE", u"Z:");
+}
+
 // A test on the scripted driver with the program's resource module current (its strings, templates and
 // pictures, as the program's start makes it) and a parent window for the dialogs and stages.
 class ModuleTest : public testing::Test {

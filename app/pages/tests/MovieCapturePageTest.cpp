@@ -565,6 +565,24 @@ TEST_F(MovieCapturePageTest, TheSimulatedTapeCamcorderPlaysAndAManualCaptureBeco
     EXPECT_EQ(Mode(u"MovieCapture_RemoteController_Play"), CString(u"Select"));
 }
 
+// Right after it was opened a unit may not know its transport state yet: a capture started then would
+// play nothing, so the start stays off until the unit tells its state.
+TEST_F(MovieCapturePageTest, TheStartWaitsForTheCamcordersFirstTransportState) {
+    WithCamcorder(SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Mode(3).StateDelay(3000).Recording(3));
+    Start();
+    Enter();
+    ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
+    ASSERT_NE(camcorder, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return camcorder->HasDevice() && Visible(u"MovieCapture_TapeIcon"); }));
+    ASSERT_EQ(camcorder->GetTransportState(), 0) << "the unit still knows no state";
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_RewindTapeCheck"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_RemoteControllerBase"));
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(u"MovieCapture_Start_Capturing"); }));
+    EXPECT_EQ(camcorder->GetTransportState(), 3) << "stopped";
+    EXPECT_TRUE(Enabled(u"MovieCapture_RewindTapeCheck"));
+}
+
 TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChaptersFillTheTrash) {
     Start();
     Enter();

@@ -556,7 +556,7 @@ HRESULT DeviceObject::ReadCassetteMemory() {
 
 void DeviceObject::ForgetCassetteMemory() {
     std::lock_guard<std::mutex> guard(m_cassetteLock);
-    m_cassette.read = false;
+    m_cassette = CassetteState{};
 }
 
 DeviceObject::CassetteState DeviceObject::Cassette() {

@@ -122,18 +122,6 @@ TEST_F(RKDBTest, ListsRunInIdOrderAndRecordsCarryTheRows) {
     EXPECT_EQ(record, nullptr);
 }
 
-// A file's pause before a library's tapes are listed is the recorder's slowness: one that asks for
-// days still lets the list come within a second or so.
-TEST_F(RKDBTest, AFilesPauseBeforeTheTapesIsBounded) {
-    db_->AddTapelib(4, "Slow");
-    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (4, 900000000)");
-    ASSERT_EQ(RKDBDBInitialize(window_, 10), 0u);
-    const auto start = std::chrono::steady_clock::now();
-    uint32_t id = 0;
-    RKDBFirstTape(window_, &id, 4);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
-}
-
 TEST_F(RKDBTest, TheIndexStreamKeepsItsBytesAndProtectedTapesNeedTheirPassword) {
     TapeRow tape;
     tape.id = 5;

@@ -84,9 +84,6 @@ private:
     void ShowImagePath();
     // Whether the writer the workflow would write to is the "Disc image file".
     bool ImageTargetSelected();
-    // The checks of the image's place and the replace question; false when the burn does not start.
-    bool ConfirmImageTarget(CWnd* owner);
-    void Box(CWnd* owner, const CString& text, UINT style);
     CItem* Find(LPCTSTR name, LPCTSTR className = nullptr) const;
 
     std::unique_ptr<DVDPreviewWnd> m_preview;
