@@ -124,7 +124,12 @@ HRESULT CM2TSTransformFilter::Receive(IMediaSample* sample) {
 }
 
 HRESULT CM2TSTransformFilter::Run(REFERENCE_TIME start) {
-    m_owner->ResetStreamState();
+    {
+        // Samples flow while paused: the stream state is the streaming thread's.
+        CAutoLock filterLock(&m_csFilter);
+        CAutoLock receiveLock(&m_csReceive);
+        m_owner->ResetStreamState();
+    }
     return CTransInPlaceFilter::Run(start);
 }
 
