@@ -24,7 +24,10 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 targets=(MediaFixtures resource_modules)
 for label in "${labels[@]}"; do
   targets+=("${label}_tests")
-  [ "$label" != ReelcraftShell ] || targets+=(shell_controls_tour)
+  case $label in
+  UiRuntime) targets+=(ui_tour) ;;
+  ReelcraftShell) targets+=(shell_controls_tour) ;;
+  esac
 done
 cmake --build "$build_dir" -j "${VELMORA_JOBS:-$(nproc)}" --target "${targets[@]}"
 
