@@ -85,6 +85,9 @@ IBaseFilter* OwnerOf(IPin* pin) {
 // Whether `candidate` feeds `filter`, directly or through others: a connection from `filter` to it
 // would close a loop, and would take the filters' locks against the order of the stream.
 bool Feeds(IBaseFilter* candidate, IBaseFilter* filter) {
+    if (filter == nullptr) {
+        return false;
+    }
     std::vector<IBaseFilter*> pending{filter};
     std::set<IBaseFilter*> seen{filter};
     while (!pending.empty()) {
