@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build/tsan}
 shift || true
 labels=("$@")
-[ ${#labels[@]} -gt 0 ] || labels=(AsLayoutBuilder FormatShifter MediaEngine BurningSdk UiRuntime CamcorderIntake CapsuleIntake)
+[ ${#labels[@]} -gt 0 ] || labels=(AsLayoutBuilder FormatShifter MediaEngine BurningSdk UiRuntime CamcorderIntake
+  CapsuleIntake FilterGraph tsfilesink hdvcamplug ReelcraftShell ClipPreviewer DiscRehearsal)
 
 flags="-fsanitize=thread -O1 -fno-omit-frame-pointer"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
@@ -19,9 +20,14 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" \
   -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
   -DCMAKE_MODULE_LINKER_FLAGS=-fsanitize=thread >/dev/null
-targets=(MediaFixtures)
+# The resource modules and the tours some suites load or run beside their tests.
+targets=(MediaFixtures resource_modules)
 for label in "${labels[@]}"; do
   targets+=("${label}_tests")
+  case $label in
+  UiRuntime) targets+=(ui_tour) ;;
+  ReelcraftShell) targets+=(shell_controls_tour) ;;
+  esac
 done
 cmake --build "$build_dir" -j "${VELMORA_JOBS:-$(nproc)}" --target "${targets[@]}"
 

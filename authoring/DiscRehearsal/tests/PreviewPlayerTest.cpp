@@ -1,5 +1,6 @@
 // The preview player over the engine's player: the button table and its codes, track switches, Idle
-// failures, the state watcher, and window-thread calls racing StopPlayer.
+// failures, the state watcher, window-thread calls racing StopPlayer, and the real engine's player
+// polled while it plays.
 #include "DvdPreviewPlayer.h"
 
 #include "AsBridge/LAsBasicFunction.h"
@@ -69,7 +70,9 @@ protected:
         Hooks::SetBackendName("model");
         const LString work(Velmora::Os::Utf8ToUtf16(TestSupport::MakeScratchFolder("work")));
         ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
-        ASSERT_FALSE(LAsBasicFunction::CreateProject(work, LAsProject::TYPE_DEFAULT, LAsProject::TV_NTSC, &project).IsError());
+        ASSERT_FALSE(
+            LAsBasicFunction::CreateProject(work, LAsProject::TYPE_DEFAULT, LAsProject::TV_NTSC, &project)
+                .IsError());
         LAsMovie* movie = nullptr;
         ASSERT_FALSE(project->CreateMovie(movie).IsError());
         LAsTrack* track = nullptr;
@@ -164,10 +167,10 @@ TEST_F(PlayerTest, EachOperationPushesItsEngineButton) {
     EXPECT_EQ(Calls("AS_Preview_Load"), 1u);
     EXPECT_EQ(Calls("AS_Preview_Button"), 0u);
     const std::vector<std::pair<void (DvdPreviewPlayer::*)(), double>> table{
-        {&DvdPreviewPlayer::Play, 9},     {&DvdPreviewPlayer::Pause, 8},  {&DvdPreviewPlayer::Pause, 8},
-        {&DvdPreviewPlayer::TopMenu, 15}, {&DvdPreviewPlayer::Menu, 6},   {&DvdPreviewPlayer::Up, 16},
-        {&DvdPreviewPlayer::Down, 2},     {&DvdPreviewPlayer::Left, 5},   {&DvdPreviewPlayer::Right, 12},
-        {&DvdPreviewPlayer::Enter, 4},    {&DvdPreviewPlayer::Next, 7},   {&DvdPreviewPlayer::Previous, 10},
+        {&DvdPreviewPlayer::Play, 9},     {&DvdPreviewPlayer::Pause, 8}, {&DvdPreviewPlayer::Pause, 8},
+        {&DvdPreviewPlayer::TopMenu, 15}, {&DvdPreviewPlayer::Menu, 6},  {&DvdPreviewPlayer::Up, 16},
+        {&DvdPreviewPlayer::Down, 2},     {&DvdPreviewPlayer::Left, 5},  {&DvdPreviewPlayer::Right, 12},
+        {&DvdPreviewPlayer::Enter, 4},    {&DvdPreviewPlayer::Next, 7},  {&DvdPreviewPlayer::Previous, 10},
         {&DvdPreviewPlayer::Stop, 13},
     };
     for (const auto& [operation, engineButton] : table) {
@@ -364,17 +367,13 @@ TEST_F(PlayerTest, APollOfTheSameProgramAfterAResultWithAnOlderBlockStillGivesTh
     EXPECT_EQ(block.subpictureTrackCount, 3);
 }
 
-// With the real back end the engine plays the disc it builds: a title whose file turned unreadable
-// after it was imported makes the idle fail, which the player reports once.
-TEST(RealPlayerTest, AnUnreadableTitleReportsTheIdlesFailure) {
-    Hooks::SetBackendName("real");
-    const std::string folder = TestSupport::MakeScratchFolder("real");
-    const std::string clip = folder + "/title.vob";
+// With the real back end (set up by the caller) a project whose first play is half a second of a
+// copy of the DVD fixture, written to `clip`.
+void MakeRealProjectOfOneTitle(const std::string& folder, const std::string& clip, LAsProject*& project) {
     TestSupport::WriteFileBytes(clip, TestSupport::ReadFileBytes(MediaFixtures::FixturePath("dvd.vob")));
     ASSERT_FALSE(LAsBasicFunction::Init(u"Reelcraft").IsError());
-    LAsProject* project = nullptr;
-    ASSERT_FALSE(LAsBasicFunction::CreateProject(LString(Velmora::Os::Utf8ToUtf16(folder)), LAsProject::TYPE_DEFAULT,
-                                                 LAsProject::TV_NTSC, &project)
+    ASSERT_FALSE(LAsBasicFunction::CreateProject(LString(Velmora::Os::Utf8ToUtf16(folder)),
+                                                 LAsProject::TYPE_DEFAULT, LAsProject::TV_NTSC, &project)
                      .IsError());
     LAsSession* session = nullptr;
     ASSERT_FALSE(project->ImportMedia(LString(Velmora::Os::Utf8ToUtf16(clip)), session).IsError());
@@ -390,6 +389,24 @@ TEST(RealPlayerTest, AnUnreadableTitleReportsTheIdlesFailure) {
     delete movie;
     delete stream;
     delete session;
+}
+
+// The player, watched by `recorder`, plays the first play of `project`.
+void PlayFirstPlay(DvdPreviewPlayer& player, Recorder& recorder, LAsProject* project) {
+    player.AddObserver(&recorder);
+    player.SetProjectSession(std::make_shared<ProjectSession>(project));
+    player.StartPreview();
+    player.Play();
+}
+
+// With the real back end the engine plays the disc it builds: a title whose file turned unreadable
+// after it was imported makes the idle fail, which the player reports once.
+TEST(RealPlayerTest, AnUnreadableTitleReportsTheIdlesFailure) {
+    Hooks::SetBackendName("real");
+    const std::string folder = TestSupport::MakeScratchFolder("real");
+    const std::string clip = folder + "/title.vob";
+    LAsProject* project = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeRealProjectOfOneTitle(folder, clip, project));
     std::string noise = TestSupport::ReadFileBytes(clip);
     for (size_t i = 0; i < noise.size(); ++i) {
         noise[i] = static_cast<char>((i * 7919u) >> 3);
@@ -398,10 +415,7 @@ TEST(RealPlayerTest, AnUnreadableTitleReportsTheIdlesFailure) {
     Recorder recorder;
     {
         DvdPreviewPlayer player;
-        player.AddObserver(&recorder);
-        player.SetProjectSession(std::make_shared<ProjectSession>(project));
-        player.StartPreview();
-        player.Play();
+        PlayFirstPlay(player, recorder, project);
         std::vector<LPreviewPlayerCommandResult> sent;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (sent.empty() && std::chrono::steady_clock::now() < deadline) {
@@ -422,6 +436,52 @@ TEST(RealPlayerTest, AnUnreadableTitleReportsTheIdlesFailure) {
         }
         player.RemoveObserver(&recorder);
         player.StopPlayer();
+    }
+    project->Close(false);
+    LAsBasicFunction::Quit();
+    Hooks::SetBackendName(nullptr);
+}
+
+// The real engine's player is polled by the watcher while the window thread idles it and the caller
+// presses its buttons, until it has played and stops.
+TEST(RealPlayerTest, TheWatcherPollsWhileTheWindowThreadPlaysAndTheButtonsArePressed) {
+    Hooks::SetBackendName("real");
+    const std::string folder = TestSupport::MakeScratchFolder("realplay");
+    LAsProject* project = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeRealProjectOfOneTitle(folder, folder + "/title.vob", project));
+    Recorder recorder;
+    {
+        DvdPreviewPlayer player;
+        PlayFirstPlay(player, recorder, project);
+        std::atomic<bool> done{false};
+        std::thread window([&] {
+            while (!done) {
+                player.Idle();
+                player.MouseMove(10, 10);
+                std::this_thread::yield();
+            }
+        });
+        bool played = false;
+        bool ended = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
+            player.RefreshWindow();
+            for (const LPreviewPlayerCommandResult& result : recorder.Take()) {
+                played = played || result.GetState().playerState == 2;
+                ended = played && result.GetState().playerState == 4;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10)); // the watcher polls every 50 ms
+        }
+        EXPECT_TRUE(ended) << "the title played to its end";
+        player.Pause();
+        player.SwitchAudio();
+        player.Play();
+        player.Stop();
+        done = true;
+        window.join();
+        player.RemoveObserver(&recorder);
+        player.StopPlayer();
+        EXPECT_TRUE(player.IsIdle());
     }
     project->Close(false);
     LAsBasicFunction::Quit();

@@ -16,17 +16,8 @@ namespace {
 
 constexpr size_t kBufferAlignment = 4096;
 
-void FreeBuffer(uint8_t* buffer) {
-    std::free(buffer);
-}
-
-uint8_t* AllocateBuffer() {
-    void* block = nullptr;
-    if (posix_memalign(&block, kBufferAlignment, kTsWriteBufferSize + kTsBufferSlack) != 0) {
-        return nullptr;
-    }
-    std::memset(block, 0, kTsWriteBufferSize + kTsBufferSlack);
-    return static_cast<uint8_t*>(block);
+void FreeAligned(uint8_t* bytes) {
+    std::free(bytes);
 }
 
 std::tm* CopyDate(const std::tm& date) {
@@ -38,6 +29,15 @@ std::tm* CopyDate(const std::tm& date) {
 }
 
 } // namespace
+
+AlignedBytes AllocateAligned(size_t size) {
+    void* block = nullptr;
+    if (posix_memalign(&block, kBufferAlignment, size) != 0) {
+        return AlignedBytes(nullptr, FreeAligned);
+    }
+    std::memset(block, 0, size);
+    return AlignedBytes(static_cast<uint8_t*>(block), FreeAligned);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Filter and pin.
@@ -124,7 +124,12 @@ HRESULT CM2TSTransformFilter::Receive(IMediaSample* sample) {
 }
 
 HRESULT CM2TSTransformFilter::Run(REFERENCE_TIME start) {
-    m_owner->ResetStreamState();
+    {
+        // Samples flow while paused: the stream state is the streaming thread's.
+        CAutoLock filterLock(&m_csFilter);
+        CAutoLock receiveLock(&m_csReceive);
+        m_owner->ResetStreamState();
+    }
     return CTransInPlaceFilter::Run(start);
 }
 
@@ -132,8 +137,8 @@ HRESULT CM2TSTransformFilter::Run(REFERENCE_TIME start) {
 // The object.
 
 CM2TSFileWriter::CM2TSFileWriter(IUnknown* outer, HRESULT* hr)
-    : CUnknown(u"Kovo MPEG2 Transform and File Writer", outer), m_buffer(nullptr, FreeBuffer) {
-    m_buffer.reset(AllocateBuffer());
+    : CUnknown(u"Kovo MPEG2 Transform and File Writer", outer),
+      m_buffer(AllocateAligned(kTsWriteBufferSize + kTsBufferSlack)) {
     HRESULT made = S_OK;
     m_filter.reset(new (std::nothrow) CM2TSTransformFilter(this, GetOwner(), &made));
     try {

@@ -38,6 +38,10 @@ constexpr size_t kMicroMvHeaderBytes = 564;    // three packets
 constexpr uint64_t kUnset64 = ~uint64_t{0};
 constexpr uint32_t kUnset32 = ~uint32_t{0};
 
+// Bytes aligned for unbuffered writes, zeroed; empty when there is no memory for them.
+using AlignedBytes = std::unique_ptr<uint8_t, void (*)(uint8_t*)>;
+AlignedBytes AllocateAligned(size_t size);
+
 // The bytes a write of `length` buffered bytes puts on a volume of `sector`-byte sectors: the whole
 // sectors, and at a file's close the part sector after them padded to a whole one (the file is cut
 // back to `length` afterwards).
@@ -159,6 +163,7 @@ private:
     void EndWriting(bool wait);
     void WriterThreadProc();
     void RunCommands();
+    bool WriteSectors(const uint8_t* bytes, size_t length, size_t whole, DWORD* done);
     HRESULT OpenOutputFile(uint32_t index);
     void CloseOutputFile(const TsWriteCommand& command);
     bool WriteMicroMvHeader(const TsWriteCommand& command);
@@ -233,7 +238,7 @@ private:
 
     // Write buffer and commands, under the buffer lock.
     std::mutex m_bufferLock;
-    std::unique_ptr<uint8_t, void (*)(uint8_t*)> m_buffer;
+    AlignedBytes m_buffer;
     size_t m_buffered = 0;
     size_t m_unqueued = 0;
     uint64_t m_fileBytes = 0;

@@ -318,6 +318,30 @@ void CM2TSFileWriter::WriterThreadProc() {
     }
 }
 
+// Writes the whole sectors of `length` buffered bytes, and when `whole` asks for more (a file's close),
+// the part sector after them padded with zeros out of a copy of its own: what follows in the buffer
+// belongs to the next recording, which the streaming thread may be appending while this runs.
+bool CM2TSFileWriter::WriteSectors(const uint8_t* bytes, size_t length, size_t whole, DWORD* done) {
+    const size_t full = std::min(length, whole) / SectorSize() * SectorSize();
+    DWORD first = 0;
+    const bool wrote = full == 0 || m_file.Write(bytes, static_cast<DWORD>(full), &first);
+    *done = first;
+    if (!wrote || whole <= full) {
+        return wrote;
+    }
+    const size_t pad = whole - full;
+    const AlignedBytes tail = AllocateAligned(pad);
+    if (!tail) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    std::memcpy(tail.get(), bytes + full, length - full);
+    DWORD second = 0;
+    const bool rest = m_file.Write(tail.get(), static_cast<DWORD>(pad), &second);
+    *done = first + second;
+    return rest;
+}
+
 void CM2TSFileWriter::RunCommands() {
     for (;;) {
         TsWriteCommand command;
@@ -344,8 +368,7 @@ void CM2TSFileWriter::RunCommands() {
         } else if (command.length > 0 && m_file.IsOpen()) {
             const size_t whole = SectorWriteLength(command.length, SectorSize(), command.close);
             DWORD done = 0;
-            if (whole > 0 &&
-                !m_file.Write(m_buffer.get() + command.position, static_cast<DWORD>(whole), &done)) {
+            if (whole > 0 && !WriteSectors(m_buffer.get() + command.position, command.length, whole, &done)) {
                 Notify(EC_M2TS_ERROR, M2TS_ERROR_WRITE, static_cast<LONG_PTR>(GetLastError()));
                 EndWriting(false);
             }

@@ -13,10 +13,12 @@ namespace Velmora {
 PlayInfoKeeper::PlayInfoKeeper(ILClipPreviewerObservable* observable)
     : m_state(PLAY_STATE_NO_PLAY_LIST), m_observable(observable) {}
 
-PlayInfoKeeper::~PlayInfoKeeper() { delete m_list; }
+PlayInfoKeeper::~PlayInfoKeeper() {
+    delete m_list;
+}
 
-const LClipPreviewerPlayState& PlayInfoKeeper::GetPlayState() const {
-    { QelMonitor monitor(this); }
+LClipPreviewerPlayState PlayInfoKeeper::GetPlayState() const {
+    QelMonitor monitor(this);
     return m_state;
 }
 

@@ -21,7 +21,8 @@ public:
     PlayInfoKeeper(const PlayInfoKeeper&) = delete;
     PlayInfoKeeper& operator=(const PlayInfoKeeper&) = delete;
 
-    const LClipPreviewerPlayState& GetPlayState() const;
+    // A copy taken under the monitor: the media engine's thread moves the position on meanwhile.
+    LClipPreviewerPlayState GetPlayState() const;
     // Sets the code, marks changed and notifies with the current state.
     void SetPlayState(int32_t code);
     // Deletes the current list, keeps `list`, then SetPlayState(13).

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -52,8 +53,11 @@ class Recorder : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
         const auto& state = *static_cast<const LClipPreviewerPlayState*>(record);
-        Seen seen{state.GetPlayState(), static_cast<int32_t>(state.GetError()),
-                  state.GetPlayInfo().position.GetFrameIndex(), {}, {}};
+        Seen seen{state.GetPlayState(),
+                  static_cast<int32_t>(state.GetError()),
+                  state.GetPlayInfo().position.GetFrameIndex(),
+                  {},
+                  {}};
         for (unsigned i = 0; i < state.GetErrorFileList().GetCount(); ++i) {
             seen.failed.push_back(state.GetErrorFileList().GetFilePath(i).Text());
             seen.failedCodes.push_back(state.GetErrorFileList().GetErrorCode(i));
@@ -85,7 +89,6 @@ bool WaitFor(const std::function<bool()>& done) {
     }
     return true;
 }
-
 
 class ClipPreviewer : public testing::Test {
 protected:
@@ -126,7 +129,9 @@ protected:
         item->SetSpan(LVideoTimeSpan(a, b));
         return item;
     }
-    SkeldaClipPreviewer& Controller() { return static_cast<ClipPreviewerManager*>(m_manager)->GetController(); }
+    SkeldaClipPreviewer& Controller() {
+        return static_cast<ClipPreviewerManager*>(m_manager)->GetController();
+    }
     QivPreviewHeadlessSink& Sink() {
         QivPreview* preview = Controller().GetPreview();
         EXPECT_NE(preview, nullptr);
@@ -204,9 +209,10 @@ TEST_F(ClipPreviewer, EveryListHandedOverIsTheManagersAndIsFreedOnce) {
 
 TEST_F(ClipPreviewer, TwoClipsMakeOneTimelineAndTheStateFollowsThePosition) {
     auto* list = new LPlaySourceList();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 100), nullptr, 11, LString(u"a"),
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 100), nullptr, 11,
+                           LString(u"a"), nullptr);
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dvd.vob"), 5, 55), nullptr, 22, LString(u"b"),
                            nullptr);
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dvd.vob"), 5, 55), nullptr, 22, LString(u"b"), nullptr);
     SetList(list);
     EXPECT_EQ(Codes(m_recorder.Take()), (std::vector<int32_t>{PLAY_STATE_NEW_PLAY_LIST, PLAY_STATE_STOPPED}));
     EXPECT_EQ(Controller().GetLength(), 150);
@@ -259,8 +265,8 @@ TEST_F(ClipPreviewer, TwoClipsMakeOneTimelineAndTheStateFollowsThePosition) {
 
 TEST_F(ClipPreviewer, StepsPausesAndRates) {
     auto* list = new LPlaySourceList();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 40), nullptr, 1, LString(u"a"),
-                           nullptr);
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 40), nullptr, 1,
+                           LString(u"a"), nullptr);
     SetList(list);
     m_recorder.Take();
 
@@ -274,8 +280,8 @@ TEST_F(ClipPreviewer, StepsPausesAndRates) {
     EXPECT_TRUE(m_controller->StepForward());
     EXPECT_EQ(Controller().GetPosition(), 39) << "the last frame holds";
     EXPECT_EQ(Codes(m_recorder.Take()),
-              (std::vector<int32_t>{PLAY_STATE_STEPPED_BACKWARD, PLAY_STATE_STEPPED_FORWARD, PLAY_STATE_SEEKED,
-                                    PLAY_STATE_STEPPED_FORWARD}));
+              (std::vector<int32_t>{PLAY_STATE_STEPPED_BACKWARD, PLAY_STATE_STEPPED_FORWARD,
+                                    PLAY_STATE_SEEKED, PLAY_STATE_STEPPED_FORWARD}));
 
     // Fast forward, pause, pause again: fast forward resumes. The slow rates and rewinds publish theirs.
     m_controller->Seek(LVideoTime(0));
@@ -297,16 +303,17 @@ TEST_F(ClipPreviewer, StepsPausesAndRates) {
             codes.push_back(s.code);
         }
     }
-    EXPECT_EQ(codes, (std::vector<int32_t>{PLAY_STATE_SEEKED, PLAY_STATE_FAST_FORWARD, PLAY_STATE_PAUSED,
-                                           PLAY_STATE_FAST_FORWARD, PLAY_STATE_SLOW_FORWARD, PLAY_STATE_SLOW_REWIND,
-                                           PLAY_STATE_FAST_REWIND, PLAY_STATE_PLAYING, PLAY_STATE_STOPPED}));
+    EXPECT_EQ(codes,
+              (std::vector<int32_t>{PLAY_STATE_SEEKED, PLAY_STATE_FAST_FORWARD, PLAY_STATE_PAUSED,
+                                    PLAY_STATE_FAST_FORWARD, PLAY_STATE_SLOW_FORWARD, PLAY_STATE_SLOW_REWIND,
+                                    PLAY_STATE_FAST_REWIND, PLAY_STATE_PLAYING, PLAY_STATE_STOPPED}));
 }
 
 TEST_F(ClipPreviewer, SkipsGoFifteenSecondsOnTheTimeCode) {
     UseSystem(false);
     auto* list = new LPlaySourceList();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_pal.dv"), 0, 1000), nullptr, 1, LString(u"a"),
-                           nullptr);
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_pal.dv"), 0, 1000), nullptr, 1,
+                           LString(u"a"), nullptr);
     SetList(list);
     ASSERT_EQ(Controller().GetLength(), 1000);
     const struct {
@@ -322,16 +329,17 @@ TEST_F(ClipPreviewer, SkipsGoFifteenSecondsOnTheTimeCode) {
         m_recorder.Take();
         EXPECT_TRUE(c.forward ? m_controller->SkipForward() : m_controller->SkipBackward());
         EXPECT_EQ(Controller().GetPosition(), c.to);
-        EXPECT_EQ(Codes(m_recorder.Take()),
-                  (std::vector<int32_t>{c.forward ? PLAY_STATE_SKIPPED_FORWARD : PLAY_STATE_SKIPPED_BACKWARD}));
+        EXPECT_EQ(Codes(m_recorder.Take()), (std::vector<int32_t>{c.forward ? PLAY_STATE_SKIPPED_FORWARD
+                                                                            : PLAY_STATE_SKIPPED_BACKWARD}));
     }
 }
 
 TEST_F(ClipPreviewer, PlayingShowsEveryFrameWithOnePositionEachThenStops) {
     auto* list = new LPlaySourceList();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 3, 18), nullptr, 1, LString(u"a"),
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 3, 18), nullptr, 1,
+                           LString(u"a"), nullptr);
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dvd.vob"), 0, 12), nullptr, 2, LString(u"b"),
                            nullptr);
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dvd.vob"), 0, 12), nullptr, 2, LString(u"b"), nullptr);
     SetList(list);
     ASSERT_EQ(Controller().GetLength(), 27);
     Sink().SetUnthrottled(true);
@@ -363,10 +371,39 @@ TEST_F(ClipPreviewer, PlayingShowsEveryFrameWithOnePositionEachThenStops) {
     }
 }
 
+// The caller's thread reads the play information while the preview's thread moves it on.
+TEST_F(ClipPreviewer, ThePlayInformationIsReadWhileThePreviewPlays) {
+    auto* list = new LPlaySourceList();
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 20), nullptr, 1,
+                           LString(u"a"), nullptr);
+    SetList(list);
+    Sink().SetUnthrottled(true);
+    ASSERT_TRUE(WaitFor([&] { return Sink().GetShownCount() >= 1; }));
+    m_recorder.Take();
+
+    ASSERT_TRUE(m_controller->Play());
+    long long highest = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        ClipPlayInfo info;
+        m_manager->GetPlayInfo(info);
+        ClipPlayInfo again;
+        m_controller->GetPlayInfo(again);
+        EXPECT_GE(info.position.GetFrameIndex(), 0);
+        EXPECT_LT(info.position.GetFrameIndex(), 20);
+        EXPECT_EQ(info.tag, 1u);
+        highest = std::max(highest, again.position.GetFrameIndex());
+        const auto seen = m_recorder.Peek();
+        return !seen.empty() && seen.back().code == PLAY_STATE_STOPPED;
+    }));
+    EXPECT_LT(highest, 20);
+    ClipPlayInfo last;
+    EXPECT_EQ(m_manager->GetPlayInfo(last).position.GetFrameIndex(), 0) << "the end goes back to the start";
+}
+
 TEST_F(ClipPreviewer, AClipWhoseCutAudioCannotBeOpenedFailsTheList) {
     auto* list = new LPlaySourceList();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1, LString(u"a"),
-                           nullptr);
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1,
+                           LString(u"a"), nullptr);
     list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30),
                            std::make_shared<PreviewAudioItem>(u"/no/such/sound.wav"), 2, LString(u"b"),
                            nullptr);
@@ -384,8 +421,8 @@ TEST_F(ClipPreviewer, AClipWhoseCutAudioCannotBeOpenedFailsTheList) {
 
 TEST_F(ClipPreviewer, EngineErrorsReachTheObserversAndTheEndStops) {
     auto* list = new LPlaySourceList();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1, LString(u"a"),
-                           nullptr);
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1,
+                           LString(u"a"), nullptr);
     SetList(list);
     LVideoTime at10;
     at10.SetFrameIndex(10);
@@ -413,8 +450,8 @@ TEST_F(ClipPreviewer, TheStillIsDrawnOverTheWindow) {
     ASSERT_TRUE(still.Create(8, 6, TPixelFormatRGB24));
     std::memset(still.GetBits(), 0x40, still.GetSize());
     auto* list = new LPlaySourceList();
-    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1, LString(u"a"),
-                           &still);
+    list->CreatePlaySource(Movie(MediaFixtures::FixturePath16("dv_ntsc.avi"), 0, 30), nullptr, 1,
+                           LString(u"a"), &still);
     SetList(list);
     EXPECT_TRUE(Controller().DrawStill());
     HDC dc = GetDC(m_window);

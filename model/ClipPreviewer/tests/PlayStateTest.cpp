@@ -96,7 +96,8 @@ TEST_F(PlayState, ListsOfSourcesCountAndAddUp) {
     second->SetSpan(LVideoTimeSpan(0, 100));
     EXPECT_EQ(b.GetVideoSpan().GetInMilliSec(), 1000);
 
-    ExpectThrowWithMessage<ArrayIndexOutOfBoundsException>([&] { list.GetSource(2); }, "LPlaySourceList::GetSource");
+    ExpectThrowWithMessage<ArrayIndexOutOfBoundsException>([&] { list.GetSource(2); },
+                                                           "LPlaySourceList::GetSource");
 }
 
 TEST_F(PlayState, AMovieWithAVideoFormatGetsAFrameConverterAtItsSize) {
@@ -136,7 +137,11 @@ TEST_F(PlayState, TheKeeperStartsWithoutAListAndReportsPositionsInTheList) {
         uint32_t clip;
         long long inClip;
         uint32_t tag;
-    } cases[] = {{120, 1, 20, 22}, {30, 0, 30, 11}, {0, 0, 0, 11}, {99, 0, 99, 11}, {100, 1, 0, 22},
+    } cases[] = {{120, 1, 20, 22},
+                 {30, 0, 30, 11},
+                 {0, 0, 0, 11},
+                 {99, 0, 99, 11},
+                 {100, 1, 0, 22},
                  // Beyond the last clip: index and tag 0, the position less the whole length.
                  {160, 0, 10, 0}};
     for (const auto& c : cases) {
@@ -144,7 +149,7 @@ TEST_F(PlayState, TheKeeperStartsWithoutAListAndReportsPositionsInTheList) {
         LVideoTime position;
         position.SetFrameIndex(c.position);
         keeper.UpdatePosition(position);
-        const ClipPlayInfo& info = keeper.GetPlayState().GetPlayInfo();
+        const ClipPlayInfo info = keeper.GetPlayState().GetPlayInfo();
         EXPECT_EQ(info.position.GetFrameIndex(), c.position);
         EXPECT_EQ(info.clipIndex, c.clip);
         EXPECT_EQ(info.clipPosition.GetFrameIndex(), c.inClip);
@@ -176,7 +181,8 @@ TEST_F(PlayState, PublishedStatesAndErrors) {
     EXPECT_EQ(recorder.states[0].GetErrorFileList().GetFilePath(0), u"/gone.wav");
     EXPECT_EQ(recorder.states[0].GetErrorFileList().GetErrorCode(0), 1);
     EXPECT_EQ(static_cast<int>(recorder.states[1].GetError()), 240002);
-    EXPECT_EQ(static_cast<int>(recorder.states[2].GetError()), 0) << "the kept state keeps its own error code";
+    EXPECT_EQ(static_cast<int>(recorder.states[2].GetError()), 0)
+        << "the kept state keeps its own error code";
     EXPECT_EQ(recorder.states[2].GetPlayState(), PLAY_STATE_PAUSED);
     EXPECT_EQ(recorder.states[2].GetResult(), COMMAND_RESULT_STARTED);
 

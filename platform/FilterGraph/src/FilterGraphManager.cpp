@@ -82,6 +82,36 @@ IBaseFilter* OwnerOf(IPin* pin) {
     return info.pFilter;
 }
 
+// Whether `candidate` feeds `filter`, directly or through others: a connection from `filter` to it
+// would close a loop, and would take the filters' locks against the order of the stream.
+bool Feeds(IBaseFilter* candidate, IBaseFilter* filter) {
+    if (filter == nullptr) {
+        return false;
+    }
+    std::vector<IBaseFilter*> pending{filter};
+    std::set<IBaseFilter*> seen{filter};
+    while (!pending.empty()) {
+        IBaseFilter* next = pending.back();
+        pending.pop_back();
+        PinList list;
+        ListPins(next, list);
+        for (IPin* pin : list.pins) {
+            Held<IPin> peer;
+            if (DirectionOf(pin) != PINDIR_INPUT || FAILED(pin->ConnectedTo(peer.out()))) {
+                continue;
+            }
+            Held<IBaseFilter> owner(OwnerOf(peer.get()));
+            if (owner.get() == candidate) {
+                return true;
+            }
+            if (owner && seen.insert(owner.get()).second) {
+                pending.push_back(owner.get());
+            }
+        }
+    }
+    return false;
+}
+
 // A filter that ends a stream: a connected input pin and no output pin.
 bool IsRenderer(IBaseFilter* filter) {
     PinList list;
@@ -368,8 +398,9 @@ public:
         return hr == VFW_E_NO_ACCEPTABLE_TYPES || hr == VFW_E_TYPE_NOT_ACCEPTED ? VFW_E_CANNOT_CONNECT : hr;
     }
 
-    // Connects `output` to the first free input pin of the graph's other filters that takes it, else
-    // to the first of the system's renderers, by merit, that takes it (added to the graph).
+    // Connects `output` to the first free input pin of the graph's other filters that takes it, leaving
+    // out those that feed `output`, else to the first of the system's renderers, by merit, that takes
+    // it (added to the graph).
     HRESULT Render(IPin* output) override {
         if (output == nullptr) {
             return E_POINTER;
@@ -380,7 +411,7 @@ public:
         }
         Held<IBaseFilter> owner(OwnerOf(output));
         for (const Entry& entry : m_filters) {
-            if (entry.filter == owner.get()) {
+            if (entry.filter == owner.get() || Feeds(entry.filter, owner.get())) {
                 continue;
             }
             PinList list;
@@ -404,7 +435,8 @@ public:
         HRESULT result = S_OK;
         for (IPin* pin : list.pins) {
             Held<IPin> peer;
-            if (DirectionOf(pin) == PINDIR_OUTPUT && FAILED(pin->ConnectedTo(peer.out())) && FAILED(Render(pin))) {
+            if (DirectionOf(pin) == PINDIR_OUTPUT && FAILED(pin->ConnectedTo(peer.out())) &&
+                FAILED(Render(pin))) {
                 result = VFW_S_PARTIAL_RENDER;
             }
         }

@@ -2,7 +2,10 @@
 // sink, completion events, the file source, the null renderer and the device enumerator.
 #include "FilterDoubles/TestFilters.h"
 #include "FilterDoubles/TestGraph.h"
+#include "FilterGraph/BaseFilter.h"
 #include "FilterGraph/DeviceStandIns.h"
+#include "FilterGraph/InputPin.h"
+#include "FilterGraph/OutputPin.h"
 #include "FilterGraph/TransInPlace.h"
 #include "FilterGraph/Uuids.h"
 #include "COM/ClassRegistry.h"
@@ -52,6 +55,23 @@ ComPtr<IPushSource> PushOf(IBaseFilter* source) {
     return push;
 }
 
+ComPtr<IBaseFilter> MakeNullRenderer() {
+    ComPtr<IBaseFilter> renderer;
+    EXPECT_EQ(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                               renderer.OutVoid()),
+              S_OK);
+    return renderer;
+}
+
+// A new filter of the test's own, by its IBaseFilter.
+template <class Filter> ComPtr<IBaseFilter> MakeFilter() {
+    HRESULT hr = S_OK;
+    auto* filter = new Filter(&hr);
+    ComPtr<IBaseFilter> result;
+    filter->NonDelegatingQueryInterface(IID_IBaseFilter, result.OutVoid());
+    return result;
+}
+
 // Adds one to every byte: shows that samples went through the transform, once each.
 class CIncrement final : public CTransInPlaceFilter {
 public:
@@ -68,13 +88,56 @@ public:
         // An empty sample is dropped.
         return sample->GetActualDataLength() == 0 ? S_FALSE : S_OK;
     }
-    static ComPtr<IBaseFilter> Make() {
-        HRESULT hr = S_OK;
-        auto* filter = new CIncrement(&hr);
-        ComPtr<IBaseFilter> result;
-        filter->NonDelegatingQueryInterface(IID_IBaseFilter, result.OutVoid());
-        return result;
+    static ComPtr<IBaseFilter> Make() { return MakeFilter<CIncrement>(); }
+};
+
+// A deck: records what comes in on "In" and plays a stream out on "Out", the two unrelated.
+class CDeck final : public CBaseFilter {
+public:
+    explicit CDeck(HRESULT* hr)
+        : CBaseFilter(u"Deck", nullptr, &m_lock, GUID_NULL, hr), m_in(this, &m_lock, hr),
+          m_out(this, &m_lock, hr) {}
+    int GetPinCount() override { return 2; }
+    CBasePin* GetPin(int n) override {
+        return n == 0 ? static_cast<CBasePin*>(&m_in) : n == 1 ? static_cast<CBasePin*>(&m_out) : nullptr;
     }
+    static ComPtr<IBaseFilter> Make() { return MakeFilter<CDeck>(); }
+
+private:
+    static HRESULT TakesStreams(const CMediaType* type) {
+        return type->majortype == MEDIATYPE_Stream ? S_OK : VFW_E_TYPE_NOT_ACCEPTED;
+    }
+    class CIn final : public CBaseInputPin {
+    public:
+        CIn(CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+            : CBaseInputPin(u"Deck input", filter, lock, hr, u"In") {}
+        HRESULT CheckMediaType(const CMediaType* type) override { return TakesStreams(type); }
+    };
+    class COut final : public CBaseOutputPin {
+    public:
+        COut(CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+            : CBaseOutputPin(u"Deck output", filter, lock, hr, u"Out") {}
+        HRESULT CheckMediaType(const CMediaType* type) override { return TakesStreams(type); }
+        HRESULT GetMediaType(int position, CMediaType* type) override {
+            if (position != 0) {
+                return position < 0 ? E_INVALIDARG : VFW_S_NO_MORE_ITEMS;
+            }
+            *type = SimpleMediaType(MEDIATYPE_Stream, MEDIASUBTYPE_NULL);
+            return S_OK;
+        }
+        HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override {
+            ALLOCATOR_PROPERTIES wanted = *request;
+            wanted.cBuffers = 1;
+            wanted.cbBuffer = 4096;
+            wanted.cbAlign = 1;
+            ALLOCATOR_PROPERTIES actual{};
+            return allocator->SetProperties(&wanted, &actual);
+        }
+    };
+
+    CCritSec m_lock;
+    CIn m_in;
+    COut m_out;
 };
 
 TEST(FilterGraph, TheBuiltInClassesAreMadeByClassIdentifier) {
@@ -208,10 +271,8 @@ TEST(FilterGraph, RemovingAFilterDisconnectsBothEnds) {
 TEST(FilterGraph, TheNullRendererTakesAnyStreamAndCompletes) {
     TestGraph graph;
     ComPtr<IBaseFilter> source = MakeSource(MEDIASUBTYPE_MPEG2_PROGRAM);
-    ComPtr<IBaseFilter> renderer;
-    ASSERT_EQ(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                               renderer.OutVoid()),
-              S_OK);
+    ComPtr<IBaseFilter> renderer = MakeNullRenderer();
+    ASSERT_TRUE(renderer);
     graph.Add(source.get(), u"Source");
     graph.Add(renderer.get(), u"Null");
     ComPtr<IPin> output;
@@ -226,6 +287,32 @@ TEST(FilterGraph, TheNullRendererTakesAnyStreamAndCompletes) {
     EXPECT_EQ(PushOf(source.get())->DeliverEndOfStream(), S_OK);
     LONG code = 0;
     EXPECT_EQ(graph.Events()->WaitForCompletion(5000, &code), S_OK);
+}
+
+// The rendered pin goes past a free input upstream of it, which would close a loop, to the renderer.
+TEST(FilterGraph, RenderPassesOverTheFiltersThatFeedThePin) {
+    TestGraph graph;
+    ComPtr<IBaseFilter> deck = CDeck::Make();
+    ComPtr<IBaseFilter> transform = CIncrement::Make();
+    ComPtr<IBaseFilter> renderer = MakeNullRenderer();
+    ASSERT_TRUE(renderer);
+    graph.Add(deck.get(), u"Deck");
+    graph.Add(transform.get(), u"Increment");
+    graph.Add(renderer.get(), u"Null");
+    ASSERT_EQ(graph.Connect(deck.get(), transform.get(), u"Out"), S_OK);
+    ComPtr<IPin> output;
+    ASSERT_EQ(transform->FindPin(u"Output", output.Out()), S_OK);
+    ASSERT_EQ(graph.Graph()->Render(output.get()), S_OK);
+    ComPtr<IPin> peer;
+    ASSERT_EQ(output->ConnectedTo(peer.Out()), S_OK);
+    PIN_INFO info{};
+    ASSERT_EQ(peer->QueryPinInfo(&info), S_OK);
+    EXPECT_EQ(info.pFilter, renderer.get());
+    info.pFilter->Release();
+    ComPtr<IPin> deckInput;
+    ASSERT_EQ(deck->FindPin(u"In", deckInput.Out()), S_OK);
+    ComPtr<IPin> none;
+    EXPECT_EQ(deckInput->ConnectedTo(none.Out()), VFW_E_NOT_CONNECTED);
 }
 
 TEST(AsyncReader, ReadsTheLoadedFileByByteRanges) {

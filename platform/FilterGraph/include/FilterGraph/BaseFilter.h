@@ -6,6 +6,7 @@
 #include "FilterGraph/Interfaces.h"
 #include "FilterGraph/Sync.h"
 
+#include <atomic>
 #include <string>
 
 namespace Velmora {
@@ -62,7 +63,7 @@ public:
     HRESULT NotifyEvent(LONG code, LONG_PTR param1, LONG_PTR param2);
 
 protected:
-    FILTER_STATE m_State = State_Stopped;
+    std::atomic<FILTER_STATE> m_State{State_Stopped}; // read by the streaming threads without the lock
     IReferenceClock* m_pClock = nullptr;
     REFERENCE_TIME m_tStart = 0;
     CLSID m_clsid;

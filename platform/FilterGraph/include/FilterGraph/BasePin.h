@@ -84,7 +84,7 @@ protected:
     IPin* m_Connected = nullptr;
     PIN_DIRECTION m_dir;
     CCritSec* m_pLock;
-    BOOL m_bRunTimeError = FALSE;
+    std::atomic<BOOL> m_bRunTimeError{FALSE}; // set by the streaming thread, cleared by the state changes
     BOOL m_bTryMyTypesFirst = FALSE;
     CBaseFilter* m_pFilter;
     IQualityControl* m_pQSink = nullptr;
