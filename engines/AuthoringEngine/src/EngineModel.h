@@ -199,6 +199,7 @@ struct Stream : Object {
     AS_Video video{};
     uint16_t languageCode = 0xFFFF;
     int soundIndex = -1; // an audio stream: which of its file's audio streams (0 the first); -1 unknown
+    uint32_t soundChannels = 0; // an audio stream: the channels its AC-3 stream keeps (0 unknown)
     ObjectRef metadata;
 };
 

@@ -1,6 +1,7 @@
 // Size estimates: segments by their share of the file (at the encoder's rates when the build encodes
-// them; sound tracks at the AC-3 rate the build gives them), menus at 8 Mb/s, slide shows at 6 Mb/s, the
-// DVD-ROM files, and 2 % for the disc's structures.
+// them, with each sound stream of the source the title carries; sound tracks at the AC-3 rate the build
+// gives them), menus at 8 Mb/s, slide shows at 6 Mb/s, the DVD-ROM files, and 2 % for the disc's
+// structures.
 #include "Engine.h"
 #include "SoundTracks.h"
 #include "TitleRender.h"
@@ -15,6 +16,26 @@ namespace {
 constexpr double kMenuBytesPerSecond = 8000000.0 / 8.0;
 constexpr double kSlideshowBytesPerSecond = 6000000.0 / 8.0;
 constexpr double kStillMenuSeconds = 1.0; // a menu without motion is one still picture's worth
+
+// The rate of the sound a title encoded from `pictures` carries when it has no sound tracks of its
+// own: an AC-3 stream for each sound stream of the pictures' file (at most eight, three channels or
+// more at the surround rate), or the encoder's one stream for a file without any.
+double SourceSoundBitRate(const ProjectModel& model, const Stream& pictures) {
+    const Session* session = model.Find<Session>(pictures.session);
+    if (session == nullptr) {
+        return kEncodedAudioBitRate;
+    }
+    double rate = 0.0;
+    size_t streams = 0;
+    for (ObjectRef ref : session->streams) {
+        const Stream* sound = model.Find<Stream>(ref);
+        if (sound && sound->type == kStreamAudio && streams < kMaxSoundStreams) {
+            rate += sound->soundChannels >= 3 ? kSurroundBitRate : kSoundTrackBitRate;
+            ++streams;
+        }
+    }
+    return streams == 0 ? kEncodedAudioBitRate : rate;
+}
 
 // The bytes of a track's segments. A separate sound track is encoded by the build as AC-3 up to the
 // length of the pictures (`pictureSeconds`); when a program has one (`ownSound`), an encoded
@@ -31,7 +52,8 @@ double SegmentBytes(const ProjectModel& model, const Track& track, double pictur
         } else if (stream &&
                    ((!stream->legal && stream->type == kStreamVideo) || stream->type == kStreamStill)) {
             // Encoded by the build: its share is the encoder's rate, not the source file's.
-            bytes += (kEncodedVideoBitRate + (ownSound ? 0 : kEncodedAudioBitRate)) / 8.0 * segment.length;
+            bytes += (kEncodedVideoBitRate + (ownSound ? 0.0 : SourceSoundBitRate(model, *stream))) / 8.0 *
+                     segment.length;
         } else if (stream && stream->duration > 0.0) {
             bytes += static_cast<double>(stream->facts.fileSizeBytes) * segment.length / stream->duration;
         }

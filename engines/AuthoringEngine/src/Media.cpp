@@ -248,6 +248,7 @@ ObjectRef ImportSession(Engine& engine, ProjectModel& model, const std::u16strin
             Stream& added = *model.Find<Stream>(ref);
             added.soundIndex = i;
             added.languageCode = sound != sounds.end() ? sound->languageCode : 0xFFFF;
+            added.soundChannels = sound != sounds.end() ? sound->channels : 0;
         }
     }
     return sessionRef;

@@ -90,6 +90,14 @@ int ChildCount() {
     return count;
 }
 
+uint64_t FolderBytes(const std::string& folder) {
+    uint64_t bytes = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    return bytes;
+}
+
 class RealBuild : public testing::Test {
 protected:
     void SetUp() override {
@@ -126,12 +134,19 @@ protected:
         return duration.value;
     }
     // Starts again with a new project of one movie of the whole of `source`, and builds it.
-    void BuildOneMovieAfresh(const std::string& source) {
+    // Builds a project of one movie of `source`; with `estimate`, the project's size estimate made
+    // before the build over the bytes the build wrote.
+    void BuildOneMovieAfresh(const std::string& source, double* estimate = nullptr) {
         TearDown();
         SetUp();
         AS_Movie movie{};
         AddMovie(source, movie);
+        uint64_t estimated = 0;
+        ASSERT_EQ(AS_Project_EstimateSize(&project, &estimated), AS_OK);
         ASSERT_EQ(BuildInto(project, output), AS_OK);
+        if (estimate != nullptr) {
+            *estimate = static_cast<double>(estimated) / static_cast<double>(FolderBytes(output));
+        }
     }
     // The engine's log (UTF-16LE) as UTF-8.
     std::string EngineLog() const {
@@ -142,14 +157,6 @@ protected:
     Stop stop;
     std::string outParent, output, logPath;
 };
-
-uint64_t FolderBytes(const std::string& folder) {
-    uint64_t bytes = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        bytes += entry.is_regular_file() ? entry.file_size() : 0;
-    }
-    return bytes;
-}
 
 } // namespace
 
@@ -1132,7 +1139,10 @@ TEST_F(RealBuild, EverySoundStreamOfTheSourceBecomesOneOfTheTitleWithItsLanguage
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source));
+        double estimate = 0.0;
+        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source, &estimate));
+        EXPECT_GT(estimate, 0.9);
+        EXPECT_LT(estimate, 1.15);
         const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
         EXPECT_EQ(SoundStreamsOf(vob), c.streams);
         if (c.languages.size() > 3) {
@@ -1179,7 +1189,11 @@ TEST_F(RealBuild, ASourceKeepsEightSoundStreamsAndLeavesOutOneItCannotDecode) {
                           {unknown, 1, "sound stream 1 of " + unknown + " (none) cannot be decoded"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source));
+        double estimate = 0.0;
+        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source, &estimate));
+        // The size estimate counts every sound stream the title carries.
+        EXPECT_GT(estimate, 0.9);
+        EXPECT_LT(estimate, 1.15);
         const DiscRead disc(output);
         ASSERT_NE(disc.vts, nullptr);
         EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, c.streams);
