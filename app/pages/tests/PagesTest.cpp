@@ -7,6 +7,7 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
+#include "PagesTesting.h"
 
 #include "PageStubs.h"
 
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <thread>
 
 namespace Velmora {
@@ -312,6 +314,110 @@ TEST_F(PagesTest, EnteringThePageFillsTheGauges) {
     EXPECT_EQ(ModeOf(u"AllScene_DVD_Indicater"), CString(u"0"));
     EXPECT_EQ(ModeOf(u"AllScene_DVD_IndicaterFull"), CString(u"Invisible"));
     EXPECT_EQ(TextOf(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 4 Mbps"));
+}
+
+// A page that only does what the base does on entry and leave: a stand-in for the panel of each of the
+// program's scenes, so that the scene's own gauges are what the base fills.
+class GaugeOnlyPanel final : public RlqUxMainPanel {
+public:
+    explicit GaugeOnlyPanel(const char16_t* scene) : m_scene(scene) {}
+    bool EnterPage() override { return EnterPanel(); }
+    bool LeavePage() override { return DestroyPanelWindow(); }
+    CString GetSceneName() override { return m_scene; }
+    CWnd* GetMenuBarWindow() override { return nullptr; }
+    void OnCommand(const CUxCommand&) override {}
+
+private:
+    CString m_scene;
+};
+
+// The program's scene file as the build joins it.
+std::string ProgramScene() {
+    return PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/../share/velmora/Data/App.xml");
+}
+
+TEST(ProgramScenesTest, EveryPageShowsTheDiscAndWorkDriveGauges) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    PagesTesting::ProgramResources resources;
+    ASSERT_TRUE(resources.Loaded());
+    RegisterPageClasses();
+    const std::pair<const char16_t*, const char16_t*> pages[] = {
+        {u"RlqUxMainTopPagePanel", u"TopPage"},         {u"RlqUxMenuThemePanel", u"MenuThemePage"},
+        {u"RlqUxStillEditPanel", u"StillEditPage"},     {u"RlqUxMenuEditPanel", u"MenuEditPage"},
+        {u"RlqUxBurnDVDPanel", u"BurnDVDPage"},         {u"RlqUxMainHDVProjectPanel", u"HDVProject"},
+        {u"RlqUxMovieEditPanel", u"MovieEditPage"},     {u"RlqUxMovieCapturePanel", u"MovieCapturePage"}};
+    for (const auto& [panelClass, scene] : pages) {
+        const CString name(scene);
+        CUxClassFactoryCustom::RegisterItemClass(panelClass,
+                                                 [name] { return static_cast<CUxItem*>(new GaugeOnlyPanel(name)); });
+    }
+    const std::string scene = ProgramScene();
+    ASSERT_FALSE(scene.empty());
+    const std::string folder = TestSupport::MakeScratchFolder("program-scene");
+    std::filesystem::create_directories(folder + "/Data");
+    TestSupport::WriteFileBytes(folder + "/Data/App.xml", scene);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 738, HWND(), HMENU()));
+    ShellTesting::FakeCoreLog log;
+    ShellTesting::FakeDiscFlowKeeper* core = nullptr;
+    {
+        CUxStageCustom stage;
+        stage.SetFacadeMaker([&] {
+            core = new ShellTesting::FakeDiscFlowKeeper(log);
+            core->capacity.contentsBytes = 2350000000ull; // half the disc
+            core->capacity.bitRate = 6000000;
+            core->capacity.sufficient = true;
+            core->capacity.totalBytes = 100ull << 30;
+            core->capacity.freeBytes = 75ull << 30; // a quarter used
+            return static_cast<ILDiscFlowKeeper*>(core);
+        });
+        ASSERT_TRUE(stage.Create(&host, Os::Utf8ToUtf16(folder + "/Data/App.xml").c_str(), u"", FALSE));
+        for (const auto& [panelClass, page] : pages) {
+            SCOPED_TRACE(Os::Utf16ToUtf8(page));
+            UiScript script(session);
+            script.Call([&stage, page = page] { stage.GetSceneChanger()->ChangeScene(page); }).Run();
+            auto* panel = dynamic_cast<GaugeOnlyPanel*>(stage.GetCurrentPanel());
+            ASSERT_NE(panel, nullptr);
+            auto mode = [&](const char16_t* item) {
+                auto* found = dynamic_cast<CUxItem*>(panel->SearchChildCItem(item, nullptr));
+                return found ? found->GetItemMode() : CString(u"(none)");
+            };
+            auto text = [&](const char16_t* item) {
+                CItem* found = panel->SearchChildCItem(item, nullptr);
+                return found ? found->GetText() : CString(u"(none)");
+            };
+            EXPECT_EQ(mode(u"AllScene_DVD_Indicater"), CString(u"50-55"));
+            EXPECT_EQ(mode(u"AllScene_DVD_IndicaterFull"), CString(u"Invisible"));
+            EXPECT_EQ(text(u"AllScene_DVD_CapaNumText"), CString(u"2.35 GB of 4.70 GB"));
+            EXPECT_EQ(text(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 6 Mbps"));
+            EXPECT_EQ(mode(u"AllScene_HDD_Indicater"), CString(u"25-30"));
+            EXPECT_EQ(text(u"AllScene_HDD_CapaNumText"), CString(u"25.00 GB of 100.00 GB"));
+            // The gauges lie on the page where nothing else of it is drawn.
+            CItem* gauges = panel->SearchChildCItem(u"AllScene_Gauges", nullptr);
+            ASSERT_NE(gauges, nullptr);
+            EXPECT_TRUE(gauges->IsDrawable());
+            if (std::u16string(page) == u"MovieEditPage") {
+                PagesTesting::WriteSnapshot(session, host.m_hWnd, "ProgramScene-MovieEditPage-gauges");
+            }
+        }
+        // A disc that is too full: the bar turns red and framed.
+        core->capacity.contentsBytes = 6000000000ull;
+        core->capacity.sufficient = false;
+        UiScript script(session);
+        script.Call([&stage] { stage.GetSceneChanger()->ChangeScene(u"TopPage"); }).Run();
+        auto* panel = dynamic_cast<GaugeOnlyPanel*>(stage.GetCurrentPanel());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(dynamic_cast<CUxItem*>(panel->SearchChildCItem(u"AllScene_DVD_Indicater", nullptr))->GetItemMode(),
+                  CString(u"125-130"));
+        EXPECT_TRUE(panel->SearchChildCItem(u"AllScene_DVD_IndicaterFull", nullptr)->IsVisible());
+        PagesTesting::WriteSnapshot(session, host.m_hWnd, "ProgramScene-TopPage-gauges-full");
+    }
+    for (const auto& [panelClass, scene] : pages) {
+        CUxClassFactoryCustom::RegisterItemClass(panelClass, {});
+    }
+    host.DestroyWindow();
+    CWnd::DeleteTempMap();
 }
 
 TEST(SpinLockGuardTest, TwoThreadsNeverHoldTheLockTogether) {
