@@ -122,6 +122,7 @@ public:
     bool IsAllMenuTitleTextSame() override { return same; }
     int SetAllMenuTitleText(const LString& text) override {
         everyMenu = text;
+        same = true; // every menu has the one title now
         return 0;
     }
     LString title{u"Summer"};
@@ -388,6 +389,40 @@ TEST_F(MenuThemePageTest, NoToTheTitleQuestionRestoresTheTitle) {
         .Run();
     EXPECT_EQ(m_pages->title, LString(u"Winter trip"));
     EXPECT_EQ(m_pages->everyMenu, LString(u"Winter trip"));
+}
+
+TEST_F(MenuThemePageTest, TheDiscTitleTakesAClickAndTypingAndAsksOnceWhenTheMenusDiffer) {
+    Enter();
+    auto* edit = Item<RlqUxItemTextBoxEx>(u"MenuTheme_DVDTitleEditText", u"RlqUxItemTextBoxEx");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->GetText(), CString(u"Summer"));
+    CString question;
+    question.LoadString(51009);
+    ASSERT_FALSE(question.IsEmpty());
+    const HWND items = m_stage->GetItemsWnd(0)->m_hWnd;
+    const CRect place = edit->GetRectResult();
+    UiScript script(m_session);
+    // The click puts the caret at the end; the first character asks whether every menu takes the title.
+    script.Click(items, place.left + 6, place.CenterPoint().y)
+        .Text(u" ")
+        .AnswerBox(IDYES,
+                   [&](const UiBoxInfo& box) {
+                       EXPECT_EQ(box.text, std::u16string(question.GetString()));
+                       EXPECT_EQ(box.style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONWARNING | MB_YESNO));
+                   })
+        // The menus share the title now: no more questions while typing.
+        .Text(u"trip")
+        .Key(VK_HOME)
+        .Text(u"A ")
+        .Key(VK_END)
+        .Key(VK_BACK)
+        .Call([&] { PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage-title-typed"); })
+        .Key(VK_RETURN)
+        .Run();
+    EXPECT_EQ(edit->GetText(), CString(u"A Summer tri"));
+    EXPECT_EQ(m_pages->title, LString(u"A Summer tri"));
+    EXPECT_EQ(m_pages->everyMenu, LString(u"A Summer tri"));
+    EXPECT_FALSE(edit->HasKeyFocus()) << "Enter ends the typing";
 }
 
 TEST(MenuThemePreviewFrameTest, AnOddSlackMakesTheFrameOnePixelLarger) {
