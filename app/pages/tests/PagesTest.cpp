@@ -336,88 +336,138 @@ std::string ProgramScene() {
     return PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/../share/velmora/Data/App.xml");
 }
 
-TEST(ProgramScenesTest, EveryPageShowsTheDiscAndWorkDriveGauges) {
-    UiTestSession session;
-    ASSERT_TRUE(session.Started());
-    PagesTesting::ProgramResources resources;
-    ASSERT_TRUE(resources.Loaded());
-    RegisterPageClasses();
-    const std::pair<const char16_t*, const char16_t*> pages[] = {
-        {u"RlqUxMainTopPagePanel", u"TopPage"},         {u"RlqUxMenuThemePanel", u"MenuThemePage"},
-        {u"RlqUxStillEditPanel", u"StillEditPage"},     {u"RlqUxMenuEditPanel", u"MenuEditPage"},
-        {u"RlqUxBurnDVDPanel", u"BurnDVDPage"},         {u"RlqUxMainHDVProjectPanel", u"HDVProject"},
-        {u"RlqUxMovieEditPanel", u"MovieEditPage"},     {u"RlqUxMovieCapturePanel", u"MovieCapturePage"}};
-    for (const auto& [panelClass, scene] : pages) {
-        const CString name(scene);
-        CUxClassFactoryCustom::RegisterItemClass(panelClass,
-                                                 [name] { return static_cast<CUxItem*>(new GaugeOnlyPanel(name)); });
-    }
-    const std::string scene = ProgramScene();
-    ASSERT_FALSE(scene.empty());
-    const std::string folder = TestSupport::MakeScratchFolder("program-scene");
-    std::filesystem::create_directories(folder + "/Data");
-    TestSupport::WriteFileBytes(folder + "/Data/App.xml", scene);
-    CWnd host;
-    ASSERT_TRUE(host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 738, HWND(), HMENU()));
-    ShellTesting::FakeCoreLog log;
-    ShellTesting::FakeDiscFlowKeeper* core = nullptr;
-    {
-        CUxStageCustom stage;
-        stage.SetFacadeMaker([&] {
-            core = new ShellTesting::FakeDiscFlowKeeper(log);
-            core->capacity.contentsBytes = 2350000000ull; // half the disc
-            core->capacity.bitRate = 6000000;
-            core->capacity.sufficient = true;
-            core->capacity.totalBytes = 100ull << 30;
-            core->capacity.freeBytes = 75ull << 30; // a quarter used
-            return static_cast<ILDiscFlowKeeper*>(core);
-        });
-        ASSERT_TRUE(stage.Create(&host, Os::Utf8ToUtf16(folder + "/Data/App.xml").c_str(), u"", FALSE));
-        for (const auto& [panelClass, page] : pages) {
-            SCOPED_TRACE(Os::Utf16ToUtf8(page));
-            UiScript script(session);
-            script.Call([&stage, page = page] { stage.GetSceneChanger()->ChangeScene(page); }).Run();
-            auto* panel = dynamic_cast<GaugeOnlyPanel*>(stage.GetCurrentPanel());
-            ASSERT_NE(panel, nullptr);
-            auto mode = [&](const char16_t* item) {
-                auto* found = dynamic_cast<CUxItem*>(panel->SearchChildCItem(item, nullptr));
-                return found ? found->GetItemMode() : CString(u"(none)");
-            };
-            auto text = [&](const char16_t* item) {
-                CItem* found = panel->SearchChildCItem(item, nullptr);
-                return found ? found->GetText() : CString(u"(none)");
-            };
-            EXPECT_EQ(mode(u"AllScene_DVD_Indicater"), CString(u"50-55"));
-            EXPECT_EQ(mode(u"AllScene_DVD_IndicaterFull"), CString(u"Invisible"));
-            EXPECT_EQ(text(u"AllScene_DVD_CapaNumText"), CString(u"2.35 GB of 4.70 GB"));
-            EXPECT_EQ(text(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 6 Mbps"));
-            EXPECT_EQ(mode(u"AllScene_HDD_Indicater"), CString(u"25-30"));
-            EXPECT_EQ(text(u"AllScene_HDD_CapaNumText"), CString(u"25.00 GB of 100.00 GB"));
-            // The gauges lie on the page where nothing else of it is drawn.
-            CItem* gauges = panel->SearchChildCItem(u"AllScene_Gauges", nullptr);
-            ASSERT_NE(gauges, nullptr);
-            EXPECT_TRUE(gauges->IsDrawable());
-            if (std::u16string(page) == u"MovieEditPage") {
-                PagesTesting::WriteSnapshot(session, host.m_hWnd, "ProgramScene-MovieEditPage-gauges");
-            }
+// The program's scene file, each page's panel a GaugeOnlyPanel, over a fake core whose disc is half
+// full and whose work drive is a quarter used.
+class ProgramScenesTest : public testing::Test {
+protected:
+    static constexpr std::pair<const char16_t*, const char16_t*> kPages[] = {
+        {u"RlqUxMainTopPagePanel", u"TopPage"},     {u"RlqUxMenuThemePanel", u"MenuThemePage"},
+        {u"RlqUxStillEditPanel", u"StillEditPage"}, {u"RlqUxMenuEditPanel", u"MenuEditPage"},
+        {u"RlqUxBurnDVDPanel", u"BurnDVDPage"},     {u"RlqUxMainHDVProjectPanel", u"HDVProject"},
+        {u"RlqUxMovieEditPanel", u"MovieEditPage"}, {u"RlqUxMovieCapturePanel", u"MovieCapturePage"}};
+
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(m_resources.Loaded());
+        RegisterPageClasses();
+        for (const auto& [panelClass, scene] : kPages) {
+            const CString name(scene);
+            CUxClassFactoryCustom::RegisterItemClass(
+                panelClass, [name] { return static_cast<CUxItem*>(new GaugeOnlyPanel(name)); });
         }
-        // A disc that is too full: the bar turns red and framed.
-        core->capacity.contentsBytes = 6000000000ull;
-        core->capacity.sufficient = false;
-        UiScript script(session);
-        script.Call([&stage] { stage.GetSceneChanger()->ChangeScene(u"TopPage"); }).Run();
-        auto* panel = dynamic_cast<GaugeOnlyPanel*>(stage.GetCurrentPanel());
+        const std::string scene = ProgramScene();
+        ASSERT_FALSE(scene.empty());
+        const std::string folder = TestSupport::MakeScratchFolder("program-scene");
+        std::filesystem::create_directories(folder + "/Data");
+        TestSupport::WriteFileBytes(folder + "/Data/App.xml", scene);
+        ASSERT_TRUE(
+            m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 738, HWND(), HMENU()));
+        m_stage = std::make_unique<CUxStageCustom>();
+        m_stage->SetFacadeMaker([this] {
+            m_core = new ShellTesting::FakeDiscFlowKeeper(m_log);
+            m_core->capacity.contentsBytes = 2350000000ull; // half the disc
+            m_core->capacity.bitRate = 6000000;
+            m_core->capacity.sufficient = true;
+            m_core->capacity.totalBytes = 100ull << 30;
+            m_core->capacity.freeBytes = 75ull << 30; // a quarter used
+            return static_cast<ILDiscFlowKeeper*>(m_core);
+        });
+        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(folder + "/Data/App.xml").c_str(), u"", FALSE));
+    }
+    void TearDown() override {
+        m_stage.reset();
+        for (const auto& [panelClass, scene] : kPages) {
+            CUxClassFactoryCustom::RegisterItemClass(panelClass, {});
+        }
+        m_host.DestroyWindow();
+        CWnd::DeleteTempMap();
+    }
+    // Shows `page` and answers its panel.
+    GaugeOnlyPanel* Show(const char16_t* page) {
+        UiScript script(m_session);
+        script.Call([this, page] { m_stage->GetSceneChanger()->ChangeScene(page); }).Run();
+        return dynamic_cast<GaugeOnlyPanel*>(m_stage->GetCurrentPanel());
+    }
+
+    UiTestSession m_session;
+    PagesTesting::ProgramResources m_resources;
+    ShellTesting::FakeCoreLog m_log;
+    ShellTesting::FakeDiscFlowKeeper* m_core = nullptr;
+    CWnd m_host;
+    std::unique_ptr<CUxStageCustom> m_stage;
+};
+
+TEST_F(ProgramScenesTest, EveryPageShowsTheDiscAndWorkDriveGauges) {
+    for (const auto& [panelClass, page] : kPages) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(page));
+        GaugeOnlyPanel* panel = Show(page);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(dynamic_cast<CUxItem*>(panel->SearchChildCItem(u"AllScene_DVD_Indicater", nullptr))->GetItemMode(),
-                  CString(u"125-130"));
-        EXPECT_TRUE(panel->SearchChildCItem(u"AllScene_DVD_IndicaterFull", nullptr)->IsVisible());
-        PagesTesting::WriteSnapshot(session, host.m_hWnd, "ProgramScene-TopPage-gauges-full");
+        auto mode = [&](const char16_t* item) {
+            auto* found = dynamic_cast<CUxItem*>(panel->SearchChildCItem(item, nullptr));
+            return found ? found->GetItemMode() : CString(u"(none)");
+        };
+        auto text = [&](const char16_t* item) {
+            CItem* found = panel->SearchChildCItem(item, nullptr);
+            return found ? found->GetText() : CString(u"(none)");
+        };
+        EXPECT_EQ(mode(u"AllScene_DVD_Indicater"), CString(u"50-55"));
+        EXPECT_EQ(mode(u"AllScene_DVD_IndicaterFull"), CString(u"Invisible"));
+        EXPECT_EQ(text(u"AllScene_DVD_CapaNumText"), CString(u"2.35 GB of 4.70 GB"));
+        EXPECT_EQ(text(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 6 Mbps"));
+        EXPECT_EQ(mode(u"AllScene_HDD_Indicater"), CString(u"25-30"));
+        EXPECT_EQ(text(u"AllScene_HDD_CapaNumText"), CString(u"25.00 GB of 100.00 GB"));
+        CItem* gauges = panel->SearchChildCItem(u"AllScene_Gauges", nullptr);
+        ASSERT_NE(gauges, nullptr);
+        EXPECT_TRUE(gauges->IsDrawable());
+        if (std::u16string(page) == u"MovieEditPage") {
+            PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "ProgramScene-MovieEditPage-gauges");
+        }
     }
-    for (const auto& [panelClass, scene] : pages) {
-        CUxClassFactoryCustom::RegisterItemClass(panelClass, {});
+    // A disc that is too full: the bar turns red and framed.
+    m_core->capacity.contentsBytes = 6000000000ull;
+    m_core->capacity.sufficient = false;
+    GaugeOnlyPanel* panel = Show(u"TopPage");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(dynamic_cast<CUxItem*>(panel->SearchChildCItem(u"AllScene_DVD_Indicater", nullptr))->GetItemMode(),
+              CString(u"125-130"));
+    EXPECT_TRUE(panel->SearchChildCItem(u"AllScene_DVD_IndicaterFull", nullptr)->IsVisible());
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "ProgramScene-TopPage-gauges-full");
+}
+
+TEST_F(ProgramScenesTest, EachBackAndOnLinkGoesToItsPage) {
+    struct Link {
+        const char16_t *page, *item, *to;
+    };
+    const Link links[] = {
+        {u"MovieCapturePage", u"MovieCapture_NaviNextStepExplanation", u"MovieEditPage"},
+        {u"MovieEditPage", u"MovieCapture_NaviNextStepExplanation", u"MenuThemePage"},
+        {u"StillEditPage", u"StillEdit_NaviPrevStepExplanation", u"MovieEditPage"},
+        {u"StillEditPage", u"StillEdit_NaviNextStepExplanation", u"MenuThemePage"},
+        {u"MenuThemePage", u"MenuTheme_NaviPrevStepExplanation", u"MovieEditPage"},
+        {u"MenuThemePage", u"MenuTheme_NaviNextStepExplanation", u"MenuEditPage"},
+        {u"MenuEditPage", u"MenuEdit_NaviPrevStepExplanation", u"MenuThemePage"},
+        {u"MenuEditPage", u"MenuEdit_NaviNextStepExplanation", u"BurnDVDPage"},
+        // The menu tab leads to the theme page until the menu edit page was shown.
+        {u"BurnDVDPage", u"BurnDVD_NaviPrevStepExplanation", u"MenuThemePage"},
+    };
+    const HWND items = m_stage->GetItemsWnd(0)->m_hWnd;
+    for (const Link& link : links) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(link.item) + " on " + Os::Utf16ToUtf8(link.page));
+        GaugeOnlyPanel* panel = Show(link.page);
+        ASSERT_NE(panel, nullptr);
+        m_stage->menuTabShowsTheme = true;
+        CItem* text = panel->SearchChildCItem(link.item, u"CUxItemTextBox");
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->IsDrawable());
+        const CRect place = text->GetRectResult();
+        UiScript script(m_session);
+        // The pointer on the link brightens it, as on the page's task bar.
+        script.MoveTo(items, place.left + 4, place.CenterPoint().y)
+            .Click(items, place.left + 4, place.CenterPoint().y)
+            .Run();
+        EXPECT_EQ(m_stage->GetSceneChanger()->GetCurrentScene().CompareNoCase(link.to), 0)
+            << Os::Utf16ToUtf8(m_stage->GetSceneChanger()->GetCurrentScene().GetString());
     }
-    host.DestroyWindow();
-    CWnd::DeleteTempMap();
 }
 
 TEST(SpinLockGuardTest, TwoThreadsNeverHoldTheLockTogether) {
