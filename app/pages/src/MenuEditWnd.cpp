@@ -182,14 +182,22 @@ void MenuEditWnd::BuildCanvas(int menuWidth, int menuHeight, int width, int heig
     }
     m_toolCount = 0;
     if (m_hitTest != nullptr && m_menu != nullptr) {
+        // The tools lie where their glyphs are shown: the fitted picture is centred in the window. The
+        // texts' tools come first: over a caption inside its button, the caption's tip shows, as a click
+        // there edits the caption.
+        CRect client;
+        GetClientRect(&client);
+        const CPoint offset((client.Width() - width) / 2, (client.Height() - height) / 2);
         for (const auto& [stringId, filter] :
-             {std::pair{IDS_BUTTON_TIP, kButtonFilter}, std::pair{IDS_TEXT_TIP, kTextFilter}}) {
+             {std::pair{IDS_TEXT_TIP, kTextFilter}, std::pair{IDS_BUTTON_TIP, kButtonFilter}}) {
             CString tip;
             tip.LoadString(stringId);
             m_hitTest->HitTestWithFilter(m_menu, POINT{0, 0}, filter);
             const std::vector<RECT> rects = m_hitTest->GetRects();
             for (size_t j = 0; j < rects.size(); ++j) {
-                m_tooltip.AddTool(this, tip, &rects[j], m_toolCount + j + 1);
+                CRect place(rects[j]);
+                place.OffsetRect(offset);
+                m_tooltip.AddTool(this, tip, &place, m_toolCount + j + 1);
             }
             m_toolCount += static_cast<unsigned>(rects.size());
         }

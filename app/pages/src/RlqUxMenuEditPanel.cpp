@@ -341,6 +341,11 @@ void RlqUxMenuEditPanel::LayoutTree() {
     if (auto* scroll =
             dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kMenuEditTree, u"CUxItemTreeScrollView"))) {
         if (CUxItemTreeView* view = scroll->GetContent()) {
+            // The root is the top menu: a row of its own that a click chooses, its children below it.
+            if (m_menuTree) {
+                m_menuTree->GetElementRoot()->Expand(TRUE);
+            }
+            view->SetShowRoot(TRUE);
             view->Initialize(m_menuTree.get());
             if (auto* menuTree = dynamic_cast<RlqUxDVDMenuTreeView*>(view)) {
                 menuTree->LayoutConnectors();
@@ -398,6 +403,8 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
                 CString name;
                 name.LoadString(IDS_TOP_MENU_NAME);
                 menu->SetName(LString(name.GetString()));
+                // The root's row is named at once: a row without a name says nothing.
+                root->SetText(name);
             }
             firstMenu(menu);
             defaultElement(root);
@@ -668,11 +675,6 @@ void RlqUxMenuEditPanel::OnCommand(const CUxCommand& command) {
                 if (auto* view = dynamic_cast<RlqUxDVDMenuTreeView*>(scroll->GetContent())) {
                     view->LayoutConnectors();
                 }
-            }
-            // The scene's tree view tells one selection change for every kind of element: the
-            // element's type picks its handler.
-            if (m_menuTree) {
-                RunSelectionHandler(m_menuTree->GetElementSelected());
             }
         }
     } else if (MenuEditNameIs(group, u"TaskCommand")) {

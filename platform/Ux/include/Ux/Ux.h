@@ -161,6 +161,8 @@ public:
     static CUxHookCommandSender* CreateModule(CUxItem* item);
     void SetCommand(LPCTSTR event, const CUxCommand& command);
     void SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR name, LPCTSTR text1, LPCTSTR text2, int number);
+    // A command sent only while the item is in mode `mode` (the scene's <Command mode="...">).
+    void SetModeCommand(LPCTSTR event, LPCTSTR mode, const CUxCommand& command);
     // Sends the commands bound to `event` with the item as sender item; a text that is not null takes
     // the place of the bound one.
     void SendCommands(CItem* item, LPCTSTR event, LPCTSTR text1 = nullptr, LPCTSTR text2 = nullptr);
@@ -175,6 +177,7 @@ private:
     struct Binding {
         CString event;
         CUxCommand command;
+        CString mode; // empty: in every mode
     };
     std::vector<Binding> m_bindings;
 };
