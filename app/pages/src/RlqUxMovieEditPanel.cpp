@@ -612,6 +612,8 @@ void RlqUxMovieEditPanel::SyncChapterSelection(bool restartTimer, bool copyToMod
         list->GetElement(i)->SetSelect(chosen ? TRUE : FALSE);
         if (chosen && selected++ == 0) {
             firstHasTitle = cut->GetTitlerTransition() != nullptr;
+            // The length and date of the chapter chosen first, where the play starts, until it plays.
+            ShowChapterFacts(cut);
         }
     }
     list->UpdateItem();
@@ -983,11 +985,30 @@ void RlqUxMovieEditPanel::OnRemoteControl(const CString& name) {
     }
 }
 
+void RlqUxMovieEditPanel::ShowChapterFacts(ILStructCut* cut) {
+    if (cut == nullptr) {
+        return;
+    }
+    if (CItem* duration = Find(u"MovieEdit_Duration")) {
+        duration->SetText(TimeCodeText(cut->GetDuration()));
+    }
+    if (CItem* date = Find(u"MovieEdit_ShootDate")) {
+        const LDateTime& shot = cut->GetRecordingDateTime();
+        LString text;
+        if (shot.IsValid()) {
+            shot.ToString(text);
+        }
+        date->SetText(CString(text.Text().c_str()));
+    }
+}
+
 void RlqUxMovieEditPanel::OnPlayStateChanged(uint32_t chapter, int32_t state) {
     ILClipPreviewerManager* previewer = Previewer();
     if (previewer == nullptr) {
         return;
     }
+    // The position moved: the picture the player decoded for it goes into the monitor.
+    previewer->PresentPendingFrame();
     ClipPlayInfo info;
     previewer->GetPlayInfo(info);
     auto* slider = dynamic_cast<CItemSlider*>(Find(u"MovieEdit_PlayPositionSlider"));
@@ -1000,24 +1021,16 @@ void RlqUxMovieEditPanel::OnPlayStateChanged(uint32_t chapter, int32_t state) {
         timeCode->SetText(TimeCodeText(info.position));
     }
     ILStructCutList* folder = SelectedFolder();
-    if (folder == nullptr || chapter >= folder->GetCutCount() || state == 2) {
+    // A new play list (13) or none (14) carries no chapter of its own yet: the chosen chapter's facts
+    // stay until the list plays.
+    const bool noChapter = state == 2 || state == 13 || state == 14;
+    if (folder == nullptr || chapter >= folder->GetCutCount() || noChapter) {
         if (slider != nullptr) {
             slider->SetRange(0, length);
             slider->SetPos(0);
         }
     } else {
-        ILStructCut* cut = folder->GetStructCut(chapter);
-        if (CItem* duration = Find(u"MovieEdit_Duration")) {
-            duration->SetText(TimeCodeText(cut->GetDuration()));
-        }
-        if (CItem* date = Find(u"MovieEdit_ShootDate")) {
-            const LDateTime& shot = cut->GetRecordingDateTime();
-            LString text;
-            if (shot.IsValid()) {
-                shot.ToString(text);
-            }
-            date->SetText(CString(text.Text().c_str()));
-        }
+        ShowChapterFacts(folder->GetStructCut(chapter));
     }
     if (Find(u"MovieEdit_StateIcon") != nullptr) {
         SetMode(u"MovieEdit_StateIcon", StateIconMode(state));

@@ -22,6 +22,7 @@ class EditMonitorWnd;
 class ILClipKeeper;
 class ILClipPreviewerManager;
 class ILMoviePlayController;
+class ILStructCut;
 class ILStructCutList;
 class RlqUxMovieEditChapterListView;
 
@@ -142,6 +143,8 @@ private:
     void SetSliderRange();
     void OnImageExtracted(WPARAM observer, LPARAM element);
     void OnPlayStateChanged(uint32_t chapter, int32_t state);
+    // "MovieEdit_Duration" and "MovieEdit_ShootDate": the chapter's length and shooting date.
+    void ShowChapterFacts(ILStructCut* cut);
     void OnPlayRequest();
     void OnPlayAll();
     void OnRemoteControl(const CString& name);
