@@ -29,6 +29,7 @@
 #include "TBaseU/TRect.h"
 #include "TransitionInterface/ITransitionMenu.h"
 #include "Utility/LTextProperty.h"
+#include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTime.h"
 
 #include <algorithm>
@@ -134,6 +135,10 @@ void MenuEditWnd::BuildEffect() {
     }
 }
 
+CSize MenuEditWnd::MenuGlyphSize() {
+    return CSize(720, LVideoSystemSetting::IsVideoSystemNtsc() ? 480 : 576);
+}
+
 void MenuEditWnd::Refresh() {
     if (m_effect == nullptr || !m_hWnd) {
         return;
@@ -142,7 +147,8 @@ void MenuEditWnd::Refresh() {
     GetClientRect(&client);
     const CSize fitted = MenuCanvasFit(kMenuWidth, kMenuHeight, client.Width(), client.Height());
     if (fitted.cx > 0 && fitted.cy > 0) {
-        BuildCanvas(kMenuWidth, kMenuHeight, fitted.cx, fitted.cy);
+        const CSize glyphs = MenuGlyphSize();
+        BuildCanvas(glyphs.cx, glyphs.cy, fitted.cx, fitted.cy);
         Render(fitted.cx, fitted.cy);
     }
 }

@@ -187,9 +187,9 @@ struct GlyphPoints {
 GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
     GlyphPoints points;
     ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
-    canvas->SetScale(MenuEditWnd::kMenuWidth, MenuEditWnd::kMenuHeight,
-                     static_cast<float>(size.cx) / MenuEditWnd::kMenuWidth,
-                     static_cast<float>(size.cy) / MenuEditWnd::kMenuHeight);
+    const CSize glyphs = MenuEditWnd::MenuGlyphSize();
+    canvas->SetScale(glyphs.cx, glyphs.cy, static_cast<float>(size.cx) / glyphs.cx,
+                     static_cast<float>(size.cy) / glyphs.cy);
     std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
     const auto centre = [](const RECT& rect) {
         return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
@@ -654,6 +654,47 @@ HWND ShownTooltipOf(HWND canvas) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+TEST_F(MenuEditPageTest, TheDashedFramesSitOnTheTextsTheyEdit) {
+    Enter();
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    const TImage* picture = Canvas()->GetPreviewPicture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_GE(picture->GetBitCount(), 24);
+    const CSize size(picture->GetWidth(), picture->GetHeight());
+    ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
+    const CSize glyphs = MenuEditWnd::MenuGlyphSize();
+    canvas->SetScale(glyphs.cx, glyphs.cy, static_cast<float>(size.cx) / glyphs.cx,
+                     static_cast<float>(size.cy) / glyphs.cy);
+    std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
+    ILStructMenu* menu = Canvas()->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kTextFilter);
+    const std::vector<RECT> texts = visitor->GetRects();
+    const int bytes = picture->GetBitCount() / 8;
+    int captions = 0;
+    for (const RECT& rect : texts) {
+        const CPoint middle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        auto* text = dynamic_cast<ILGlyphEffectText*>(visitor->HitTestWithFilter(menu, middle, MenuEditWnd::kTextFilter));
+        if (text == nullptr || text->GetText().IsEmpty()) {
+            continue; // an empty text has nothing drawn in its frame
+        }
+        ++captions;
+        // Inside the frame (its dashed edge left out) the theme drew the text: light strokes.
+        int lit = 0;
+        for (int y = std::max(0, static_cast<int>(rect.top) + 4); y < std::min(size.cy, rect.bottom - 4); ++y) {
+            const uint8_t* row = picture->GetLine(y);
+            for (int x = std::max(0, static_cast<int>(rect.left) + 4); x < std::min(size.cx, rect.right - 4); ++x) {
+                const uint8_t* pixel = row + x * bytes;
+                lit += std::max({pixel[0], pixel[1], pixel[2]}) > 170 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 20) << Os::Utf16ToUtf8(text->GetText().Text()) << " at " << rect.left << "," << rect.top;
+    }
+    EXPECT_GE(captions, 2); // "Play all" and "Chapters"
+    canvas->Release();
+    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-frames-on-texts");
 }
 
 TEST_F(MenuEditPageTest, ThePointerRestingOnACaptionOrAButtonShowsItsTip) {
