@@ -854,11 +854,12 @@ protected:
         const HWND popup = GetLastActivePopup(m_host.m_hWnd);
         return popup && popup != m_host.m_hWnd ? dynamic_cast<D*>(CWnd::FromHandle(popup)) : nullptr;
     }
-    // Runs `open` and, once a dialog of class D shows, `then` with it; false when none showed.
-    template <class D> bool Opened(std::function<void()> open, std::function<void(D&)> then) {
+    // Runs the script's first steps (`start`) and, once a dialog of class D shows, `then` with it;
+    // false when none showed.
+    template <class D> bool OpenedBy(std::function<void(UiScript&)> start, std::function<void(D&)> then) {
         bool opened = false;
         UiScript script(m_session);
-        script.Call(std::move(open));
+        start(script);
         PagesTesting::WhenReady(
             script, [&] { return Shown<D>() != nullptr; },
             [&] {
@@ -868,6 +869,10 @@ protected:
         script.Run();
         return opened;
     }
+    // Runs `open` and, once a dialog of class D shows, `then` with it; false when none showed.
+    template <class D> bool Opened(std::function<void()> open, std::function<void(D&)> then) {
+        return OpenedBy<D>([&](UiScript& script) { script.Call(std::move(open)); }, std::move(then));
+    }
     // As Opened, the dialog opened by a click on the middle of the page's item `name`.
     template <class D> bool OpenedByClick(const char16_t* name, std::function<void(D&)> then) {
         CItem* item = m_stage->SearchItem(name, nullptr);
@@ -876,17 +881,9 @@ protected:
             return false;
         }
         const CPoint middle = item->GetRectResult().CenterPoint();
-        bool opened = false;
-        UiScript script(m_session);
-        script.Click(m_stage->GetItemsWnd(0)->m_hWnd, middle.x, middle.y);
-        PagesTesting::WhenReady(
-            script, [&] { return Shown<D>() != nullptr; },
-            [&] {
-                opened = true;
-                then(*Shown<D>());
-            });
-        script.Run();
-        return opened;
+        return OpenedBy<D>(
+            [&](UiScript& script) { script.Click(m_stage->GetItemsWnd(0)->m_hWnd, middle.x, middle.y); },
+            std::move(then));
     }
     // Runs `open` and tells whether any dialog showed meanwhile (closing it).
     bool AnyDialogOpened(std::function<void()> open) {
