@@ -992,6 +992,13 @@ void RlqUxMenuEditPanel::OnChangedRect() {
     if (CItem* frameItem = SearchChildCItem(kMenuEditPreviewFrame, u"CUxItemPlain")) {
         frameItem->SetRect(frame);
     }
+    // The canvas fills the frame's inside and no more: it would draw over the frame's edge.
+    if (CItem* window = SearchChildCItem(kMenuEditPreviewWindow, u"CUxItemPlain")) {
+        const CRect inside(5, 5, frame.right - 5, frame.bottom - 50);
+        if (window->GetRect() != inside) {
+            window->SetRect(inside);
+        }
+    }
     if (CItem* shake = SearchChildCItem(kMenuEditShake, u"CUxItemButton")) {
         shake->SetRect(CRect(frame.left, frame.bottom + 6, frame.left + 177, frame.bottom + 28));
     }
