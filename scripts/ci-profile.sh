@@ -3,8 +3,11 @@
 # there with an empty compiler cache, and prints each stage's wall and CPU seconds, the ten slowest
 # compile units and the ten slowest test executables.
 #
-#   scripts/ci-profile.sh [REV]
-#   scripts/ci-profile.sh --report DIR    (the figures of an earlier profile's folder again)
+#   scripts/ci-profile.sh [--budget SECONDS] [REV]
+#   scripts/ci-profile.sh [--budget SECONDS] --report DIR    (an earlier profile's figures again)
+#
+# With --budget, the run also fails when its whole wall time exceeds SECONDS (we hold a 2-processor
+# run to 2700: `taskset -c 0,1 scripts/ci-profile.sh --budget 2700`).
 #
 # Run it as CI's machine would be: `taskset -c 0,1 scripts/ci-profile.sh` on an otherwise idle
 # machine. VELMORA_PROFILE_DIR names the folder to clone into (default: a new temporary folder, kept
@@ -38,9 +41,30 @@ report() {
        on { on = 0 }' "$log" | sort -rn | sed -n '1,10p'
 }
 
+# The whole run's wall seconds against the budget: 0 within it (or with no budget), 1 over it.
+check_budget() {
+  local work=$1
+  [ -n "$budget" ] || return 0
+  local whole
+  whole=$(cat "$work/wall.txt" 2>/dev/null || awk '{ wall += $2 } END { printf "%.1f", wall }' "$work/stages.txt")
+  if awk -v w="$whole" -v b="$budget" 'BEGIN { exit !(w > b) }'; then
+    echo "ci-profile: the run took ${whole} s, over the budget of ${budget} s"
+    return 1
+  fi
+  echo "ci-profile: the run took ${whole} s, within the budget of ${budget} s"
+}
+
+budget=""
+if [ "${1:-}" = "--budget" ]; then
+  [[ ${2:-} =~ ^[0-9]+$ ]] || { echo "usage: $0 [--budget SECONDS] [REV | --report DIR]" >&2; exit 2; }
+  budget=$2
+  shift 2
+fi
+
 if [ "${1:-}" = "--report" ]; then
   report "$2"
-  exit 0
+  check_budget "$2"
+  exit
 fi
 
 top=$(git -C "$(dirname "$0")" rev-parse --show-toplevel)
@@ -67,4 +91,5 @@ awk -v a="$started" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f\n", b - a }' >"$
 report "$work"
 echo
 echo "ci-profile: test.sh exited $status; the clone and its logs are in $work"
+check_budget "$work" || { [ "$status" -ne 0 ] || status=1; }
 exit $status

@@ -87,7 +87,7 @@ TEST_F(DriveBridge, WriterPseudoDrivesAreListedAndABuildOntoOnePlays) {
     std::unique_ptr<LAsMovie> movie(movieMade);
 
     std::unique_ptr<LAsDevice> writer = Select(0);
-    const LAsError built = project->BuildToDevice(*writer, u"DVDVolume");
+    const LAsError built = project->BuildToDevice(*writer, u"Summer in Rome");
     ASSERT_FALSE(built.IsError()) << built.GetErrorNum();
     LAsDevice::MediaAttrs attrs;
     ASSERT_FALSE(writer->GetMediaAttrs(attrs).IsError());
@@ -109,7 +109,7 @@ TEST_F(DriveBridge, WriterPseudoDrivesAreListedAndABuildOntoOnePlays) {
     DVDCloseFile(title);
     char volume[33] = {};
     EXPECT_EQ(DVDUDFVolumeInfo(dvd, volume, sizeof volume, nullptr, 0), 0);
-    EXPECT_STREQ(volume, "DVDVolume");
+    EXPECT_STREQ(volume, "SUMMER_IN_ROME"); // the volume name in ISO 9660's d-characters
     DVDClose(dvd);
 }
 

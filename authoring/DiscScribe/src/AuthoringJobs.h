@@ -122,7 +122,8 @@ private:
     ProgressNotifier m_progress;
 };
 
-// Authors the project onto the selected drive's disc, erasing it first when asked and needed.
+// Authors the project onto the selected drive's disc, erasing it first when asked and needed. The
+// disc's volume id is the disc title of the structure (DiscVolumeId), else the volume name given.
 class BurnDvdThread : public AbstractAuthoringThread {
 public:
     BurnDvdThread(const JobContext& context, DvdDriveList& drives, std::shared_ptr<ILAsProjectSession> session,

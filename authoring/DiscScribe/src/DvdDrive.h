@@ -5,6 +5,7 @@
 #include "AsBridge/LAsDevice.h"
 #include "CoreKit/LString.h"
 #include "QelThread/QelSyncObject.h"
+#include "Utility/LDiscVolumeId.h"
 #include "Utility/LDriveInformation.h"
 #include "Utility/LDriveInformationList.h"
 
@@ -52,6 +53,8 @@ public:
     virtual LAsError MediaType(LAsDevice::MediaType& type) = 0;
     virtual LAsError Attributes(LAsDevice::MediaAttrs& attrs) = 0;
 };
+
+using Velmora::DiscVolumeId;
 
 // The debug switch "BuildToFolder" (General, a number): 1 builds disc projects into the work folder.
 bool BuildToFolderSwitchOn();

@@ -61,6 +61,29 @@ TEST(Capacity, RoundsDownToTheNominalSizes) {
     }
 }
 
+// A disc's volume id is its title in ISO 9660 d-characters, at most 32; a title that leaves none takes
+// the name given instead.
+TEST(VolumeId, IsTheDiscTitleInDCharacters) {
+    const struct {
+        const char16_t* title;
+        const char16_t* id;
+    } cases[] = {
+        {u"Holiday", u"HOLIDAY"},
+        {u"Summer in Rome, 2024!", u"SUMMER_IN_ROME_2024"},
+        {u"  M\u00fcller & S\u00f8ren's Hochzeit  ", u"MULLER_SOREN_S_HOCHZEIT"},
+        {u"\u00c6rger_\u00df", u"AERGER_SS"},
+        {u"__a__b__", u"A_B"},
+        {u"The longest title of all the discs we made", u"THE_LONGEST_TITLE_OF_ALL_THE_DIS"},
+        {u"abcdefghijklmnopqrstuvwxyzabcde fgh", u"ABCDEFGHIJKLMNOPQRSTUVWXYZABCDE"}, // cut at a gap
+        {u"\u65e5\u672c", u"REELCRAFT"},
+        {u"", u"REELCRAFT"},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(DiscVolumeId(LString(row.title), LString(u"Reelcraft")), LString(row.id))
+            << Os::Utf16ToUtf8(row.title);
+    }
+}
+
 TEST(Result, StartsWithStatusAndRemainingTimeZero) {
     LDiscScribeCommandResult result(static_cast<LCommandId>(8006));
     EXPECT_EQ(result.GetCommandId(), 8006);

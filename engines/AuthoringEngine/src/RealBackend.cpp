@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "IBuildBackend.h"
 #include "MenuBuild.h"
+#include "PlaybackTimes.h"
 #include "SoundTracks.h"
 #include "StillRender.h"
 #include "SubtitleBuild.h"
@@ -328,16 +329,28 @@ std::u16string RootDispatch(const ProjectModel& project, const TitlePlan& plan, 
     return commands.Text();
 }
 
-// What a title carries besides its pictures: its own sound tracks (none: the sound of its
-// pictures) and its subtitle streams (a slide show's slide subtitles first).
+// What a title carries besides its pictures: its own sound tracks, else the sound streams of its
+// movie's source (none: the sound of its pictures), and its subtitle streams (a slide show's slide
+// subtitles first).
 struct TitleStreams {
     std::vector<const Track*> sound;
+    std::vector<SourceSound> sourceSound;
     std::vector<SubtitleStream> subtitles;
+
+    // The sound streams the title carries of its own.
+    size_t SoundCount() const { return sound.empty() ? sourceSound.size() : sound.size(); }
+    uint16_t SoundLanguage(size_t i) const {
+        return sound.empty() ? sourceSound[i].languageCode : sound[i]->languageCode;
+    }
 };
 
-TitleStreams StreamsOf(const ProjectModel& project, const Program& program) {
+TitleStreams StreamsOf(const ProjectModel& project, const Program& program,
+                       const std::u16string* logPath = nullptr) {
     TitleStreams streams;
     streams.sound = SoundTracksOf(project, program);
+    if (streams.sound.empty()) {
+        streams.sourceSound = MovieSourceSounds(project, program, logPath);
+    }
     if (const Slideshow* show = dynamic_cast<const Slideshow*>(&program)) {
         SubtitleStream slides;
         for (const SlideTime& time : SlideTimes(project, *show)) {
@@ -497,8 +510,12 @@ void WriteMenuPages(LXmlFileWriter& w, const ProjectModel& project, const TitleP
     }
     for (const MenuPage& page : menus.pages) {
         w.WriteStartElement(u"pgc");
+        // Whichever way the page is reached (first play, a title's end, a button, a remote key) it
+        // comes up with its first button highlighted, as the engine's player shows it: the button
+        // register otherwise keeps the number pressed on the page before, which this page may not
+        // have. The register holds the number times 1024.
         LString pre;
-        pre.Format(u"%s = 0;", kPlayingTitle);
+        pre.Format(u"%s = 0; button = 1024;", kPlayingTitle);
         w.WriteStartElement(u"pre");
         w.WriteString(pre);
         w.WriteEndElement();
@@ -617,9 +634,9 @@ void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan
         }
         const TitleStreams streams = StreamsOf(project, *plan.programs[t]);
         subtitles[t] = ChosenSubtitles(streams.subtitles, IsWideTitle(project, plan, t));
-        ownSound = ownSound || !streams.sound.empty();
-        for (size_t i = soundLanguages.size(); i < streams.sound.size(); ++i) {
-            soundLanguages.push_back(streams.sound[i]->languageCode);
+        ownSound = ownSound || streams.SoundCount() > 0;
+        for (size_t i = soundLanguages.size(); i < streams.SoundCount(); ++i) {
+            soundLanguages.push_back(streams.SoundLanguage(i));
         }
         for (size_t i = subtitleLanguages.size(); i < subtitles[t].size(); ++i) {
             subtitleLanguages.push_back(subtitles[t][i].languageCode);
@@ -902,6 +919,7 @@ private:
                 const fs::path xml = work.Path() / "dvdauthor.xml";
                 WriteAuthorXml(project, plan, menus, work.Path(), staged, xml);
                 RunDvdAuthor(xml, target, progress, at);
+                FixFolderPlaybackTimes(staged / "VIDEO_TS");
                 std::error_code ignored;
                 fs::create_directories(staged / "AUDIO_TS", ignored);
             } else if (text == u"Writing files") {
@@ -934,9 +952,11 @@ private:
         const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.programs.size()));
         // Every title of the title set carries the sound streams the set declares: as many as the
         // title with the most, at least one (silence for a title without sound).
+        std::vector<TitleStreams> titleStreams;
         size_t soundStreams = 1;
         for (const Program* program : plan.programs) {
-            soundStreams = std::max(soundStreams, SoundTracksOf(project, *program).size());
+            titleStreams.push_back(StreamsOf(project, *program, &target.logPath));
+            soundStreams = std::max(soundStreams, titleStreams.back().SoundCount());
         }
         for (size_t i = 0; i < plan.programs.size(); ++i) {
             LString file;
@@ -944,8 +964,8 @@ private:
             const double start = from + share * static_cast<double>(i);
             const fs::path title = folder / Os::Utf16ToUtf8(file.Text());
             const Program& program = *plan.programs[i];
-            const TitleStreams streams = StreamsOf(project, program);
-            const double pictures = streams.sound.empty() ? start + share : start + share / 2;
+            const TitleStreams& streams = titleStreams[i];
+            const double pictures = streams.SoundCount() == 0 ? start + share : start + share / 2;
             const std::vector<StillSpan> stills = StillsOf(project, program);
             if (!stills.empty()) {
                 const Slideshow* show = dynamic_cast<const Slideshow*>(&program);
@@ -966,8 +986,8 @@ private:
                 RenderMovieTitle(project, static_cast<const Movie&>(program), TextOf(title), progress, start,
                                  pictures);
             }
-            MatchSound(project, streams.sound, soundStreams, plan.lengths[i], title, progress, pictures,
-                       start + share);
+            MatchSound(project, streams.sound, streams.sourceSound, &program, soundStreams, plan.lengths[i],
+                       title, progress, pictures, start + share);
             MuxSubtitles(project, program, streams.subtitles, title, target, progress, start + share);
         }
     }

@@ -326,8 +326,7 @@ uint32_t AddTree(uint32_t handle, const fs::path& root, const fs::path& folder) 
 AS_Error WriteImage(const DriveBurn& burn, const std::string& folder, const std::u16string& volumeName,
                     IBuildProgress& progress, double from, double to) {
     uint32_t units[2] = {UnitOf(burn.letter), PRIMOSDK_LIST_END};
-    std::string label;
-    Os::Utf16ToAnsi(volumeName, label);
+    const std::string label = ImageVolumeId(volumeName);
     std::vector<char> labelRoom(label.begin(), label.end());
     labelRoom.resize(std::max<size_t>(labelRoom.size() + 1, PRIMOSDK_LABEL_ROOM), '\0');
     std::vector<char> temp(folder.begin(), folder.end());
@@ -353,6 +352,19 @@ AS_Error WriteImage(const DriveBurn& burn, const std::string& folder, const std:
 }
 
 } // namespace
+
+std::string ImageVolumeId(const std::u16string& volumeName) {
+    constexpr size_t kLongest = 32;
+    std::string id;
+    for (char16_t c : volumeName) {
+        if (id.size() == kLongest) {
+            break;
+        }
+        const bool kept = (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+        id += kept ? static_cast<char>(c) : c >= u'a' && c <= u'z' ? static_cast<char>(c - u'a' + u'A') : '_';
+    }
+    return id.find_first_not_of('_') == std::string::npos ? "DVD_VIDEO" : id;
+}
 
 void RefreshDriveTable(Engine& engine) {
     if (!engine.driveTable || std::any_of(engine.devices.begin(), engine.devices.end(),

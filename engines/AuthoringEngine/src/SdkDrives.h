@@ -10,6 +10,10 @@
 
 namespace Velmora::AsEngine {
 
+// The volume id of an image built with `volumeName`: ISO 9660 d-characters, at most 32 - small
+// letters made capitals, any other character "_"; "DVD_VIDEO" for a name of none.
+std::string ImageVolumeId(const std::u16string& volumeName);
+
 // Reads the drive table into engine.devices (opening the SDK when the engine has no handle yet).
 // Nothing changes while a build onto a device runs.
 void RefreshDriveTable(Engine& engine);

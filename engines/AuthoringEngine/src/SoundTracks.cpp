@@ -9,11 +9,15 @@
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 
+#include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
 #include "os/Text.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/dict.h>
 #include <libavutil/mathematics.h>
 }
 
@@ -69,26 +73,42 @@ void WriteSilenceFile(const fs::path& path) {
     }
 }
 
-// A part of a sound render: `fileFrames` frames of `path` from `in`, as the next `frames` frames.
+// A part of a sound render: `fileFrames` frames of `path` from `in`, as the next `frames` frames,
+// sounding the file's audio stream `soundStream` (-1 its main one); silence for an empty path.
 struct SoundPart {
     std::u16string path;
     AS_Error missing = AS_ERR_FILE_NOT_FOUND;
     int64_t in = 0;
     int64_t fileFrames = 0;
     int64_t frames = 0;
+    int soundStream = -1;
 };
 
-// Renders `parts` one after another up to `length` seconds into the raw AC-3 file `output`; silence
-// fills the rest of the length when they end before it (all of it without parts).
+// Renders `parts` one after another up to `length` seconds into the raw AC-3 file `output`, of the
+// channels of `layout` (stereo at 192 kb/s without one); silence fills the parts without a file and
+// the rest of the length when they end before it (all of it without parts).
 void RenderSoundParts(const ProjectModel& project, const std::vector<SoundPart>& parts, double length,
-                      const fs::path& output, IBuildProgress& progress, double from, double to) {
+                      const fs::path& output, IBuildProgress& progress, double from, double to,
+                      const SourceSound* layout = nullptr) {
     std::shared_ptr<QivTrack> clips;
     const std::shared_ptr<QivTimeline> timeline = OneTrackTimeline(QIV_GROUP_AUDIO, clips);
     MediaList held;
     const double fps = ProjectFramesPerSecond(project);
     const int64_t end = std::max<int64_t>(1, std::llround(length * fps));
     int64_t at = 0;
-    const auto addClip = [&](const SoundPart& part) {
+    std::unique_ptr<RemoveUnlessKept> silence;
+    const auto silenceFile = [&] {
+        if (!silence) {
+            silence = std::make_unique<RemoveUnlessKept>(output.parent_path() /
+                                                         (output.stem().string() + "-silence.wav"));
+            WriteSilenceFile(silence->path);
+        }
+        return TextOf(silence->path);
+    };
+    const auto addClip = [&](SoundPart part) {
+        if (part.path.empty()) {
+            part = SoundPart{silenceFile(), AS_ERR_WRITE_FAILED, 0, part.frames, part.frames};
+        }
         IQivMediaObject* media =
             TSkeldaMediaObjectManager::Instance().CreateMediaObject(part.path.c_str(), nullptr);
         if (media == nullptr) {
@@ -97,6 +117,7 @@ void RenderSoundParts(const ProjectModel& project, const std::vector<SoundPart>&
         held.media.push_back(media);
         auto clip = std::make_shared<QivClip>();
         clip->SetMediaObject(media, part.path);
+        clip->SetSoundStream(part.soundStream);
         clip->SetMediaIn(part.in);
         clip->SetMediaOut(part.in + part.fileFrames - 1);
         clip->SetTimelineStart(at);
@@ -118,20 +139,30 @@ void RenderSoundParts(const ProjectModel& project, const std::vector<SoundPart>&
     // A sound stream that stopped before the pictures would hold up the multiplexer: every later
     // picture would wait in memory for sound until the end. A clip of a short silent file runs to
     // the title's end instead (a clip whose file ends early is filled with silence).
-    std::unique_ptr<RemoveUnlessKept> silence;
     if (at < end) {
-        silence = std::make_unique<RemoveUnlessKept>(output.parent_path() /
-                                                     (output.stem().string() + "-silence.wav"));
-        WriteSilenceFile(silence->path);
-        addClip(SoundPart{TextOf(silence->path), AS_ERR_WRITE_FAILED, 0, end - at, end - at});
+        addClip(SoundPart{{}, AS_ERR_WRITE_FAILED, 0, end - at, end - at});
     }
     QivRenderRequest request = EncodeRequest(project, false, TextOf(output));
     request.streamType = QIV_RENDER_STREAM_AUDIO_ES;
     request.mpeg.audio.kind = QIV_RENDER_AUDIO_AC3;
-    request.mpeg.audio.channels = 2;
-    request.mpeg.audio.channelMask = 3;
-    request.mpeg.audio.ac3.bitRate = kSoundTrackBitRate;
+    request.mpeg.audio.channels = layout ? layout->channels : 2;
+    request.mpeg.audio.channelMask = layout ? layout->channelMask : 3;
+    request.mpeg.audio.ac3.bitRate = request.mpeg.audio.channels > 2 ? kSurroundBitRate : kSoundTrackBitRate;
     RenderTimeline(*timeline, request, TextOf(output), progress, from, to);
+}
+
+// The audio stream of its file a clip of `stream` sounds: the file's main one (-1) when that is the
+// only one its session holds, else the one the stream stands for.
+int SoundStreamOf(const ProjectModel& project, const Stream& stream) {
+    const Session* session = project.Find<Session>(stream.session);
+    if (stream.type != kStreamAudio || session == nullptr) {
+        return -1;
+    }
+    const size_t sounds = std::count_if(session->streams.begin(), session->streams.end(), [&](ObjectRef ref) {
+        const Stream* other = project.Find<Stream>(ref);
+        return other != nullptr && other->type == kStreamAudio;
+    });
+    return sounds > 1 || stream.soundIndex > 0 ? stream.soundIndex : -1;
 }
 
 // The segments of `track`, trimmed, as parts of a sound render.
@@ -151,23 +182,75 @@ std::vector<SoundPart> TrackParts(const ProjectModel& project, const Track& trac
         const int64_t fileFrames =
             std::max<int64_t>(1, std::llround(static_cast<double>(frames) / fps * fileFps));
         parts.push_back(SoundPart{stream->facts.path, AS_ERR_FILE_NOT_FOUND,
-                                  std::llround(segment.start * fileFps), fileFrames, frames});
+                                  std::llround(segment.start * fileFps), fileFrames, frames,
+                                  SoundStreamOf(project, *stream)});
     }
     return parts;
 }
 
-// The codec of the first sound stream of a file; AV_CODEC_ID_NONE when it has none.
-AVCodecID SoundCodecOf(const fs::path& path) {
-    AVFormatContext* format = nullptr;
+// The channels a track's sound keeps: those of the stream its first segment sounds (stereo for
+// mono and stereo).
+SourceSound TrackLayout(const ProjectModel& project, const Track& track) {
+    const Stream* stream = track.segments.empty() ? nullptr : project.Find<Stream>(track.segments[0].stream);
+    if (stream == nullptr || stream->type != kStreamAudio) {
+        return {};
+    }
+    const int index = std::max(0, stream->soundIndex);
+    for (const SourceSound& sound : SourceSoundsOf(Os::Utf16ToUtf8(stream->facts.path), nullptr, SIZE_MAX)) {
+        if (sound.index == index) {
+            return sound;
+        }
+    }
+    return {};
+}
+
+// The codec and channel count of the first sound stream of a file; AV_CODEC_ID_NONE when it has none.
+struct FileSound {
     AVCodecID codec = AV_CODEC_ID_NONE;
+    int channels = 0;
+};
+
+FileSound SoundCodecOf(const fs::path& path) {
+    AVFormatContext* format = nullptr;
+    FileSound sound;
     if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) >= 0) {
         if (avformat_find_stream_info(format, nullptr) >= 0) {
             const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-            codec = stream >= 0 ? format->streams[stream]->codecpar->codec_id : AV_CODEC_ID_NONE;
+            if (stream >= 0) {
+                sound.codec = format->streams[stream]->codecpar->codec_id;
+                sound.channels = format->streams[stream]->codecpar->ch_layout.nb_channels;
+            }
         }
         avformat_close_input(&format);
     }
-    return codec;
+    return sound;
+}
+
+// The channels AC-3 keeps of a source layout, as the media engine's mask: mono and stereo as
+// stereo; three to six channels as they are; more (7.1) as 5.1.
+SourceSound LayoutOf(const AVChannelLayout& layout) {
+    SourceSound sound;
+    const int count = layout.nb_channels;
+    if (count <= 2) {
+        return sound;
+    }
+    if (count > 6) {
+        sound.channels = 6;
+        sound.channelMask = 0x3F;
+        return sound;
+    }
+    AVChannelLayout standard{};
+    if (layout.order != AV_CHANNEL_ORDER_NATIVE) {
+        av_channel_layout_default(&standard, count);
+    }
+    const uint64_t mask = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : standard.u.mask;
+    av_channel_layout_uninit(&standard);
+    // The media engine's bits are FFmpeg's (front left, right, centre, low frequency, back left,
+    // right, then the others in its order).
+    const uint32_t kept = static_cast<uint32_t>(mask);
+    sound.channels = static_cast<uint32_t>(count);
+    sound.channelMask = kept;
+    return sound;
 }
 
 // An input of the new multiplex: its file, the one stream taken from it and the time added to it.
@@ -306,7 +389,127 @@ private:
     AVFormatContext* output_ = nullptr;
 };
 
+// ISO 639-2 codes (bibliographic and terminology) of the languages of ISO 639-1, with their
+// two-letter codes: the usual languages of broadcasts and discs.
+constexpr std::pair<const char*, const char*> kLanguages[] = {
+    {"alb", "sq"}, {"sqi", "sq"}, {"ara", "ar"}, {"arm", "hy"}, {"hye", "hy"}, {"baq", "eu"}, {"eus", "eu"},
+    {"bel", "be"}, {"ben", "bn"}, {"bos", "bs"}, {"bul", "bg"}, {"cat", "ca"}, {"chi", "zh"}, {"zho", "zh"},
+    {"hrv", "hr"}, {"cze", "cs"}, {"ces", "cs"}, {"dan", "da"}, {"dut", "nl"}, {"nld", "nl"}, {"eng", "en"},
+    {"est", "et"}, {"fin", "fi"}, {"fre", "fr"}, {"fra", "fr"}, {"geo", "ka"}, {"kat", "ka"}, {"ger", "de"},
+    {"deu", "de"}, {"gle", "ga"}, {"glg", "gl"}, {"gre", "el"}, {"ell", "el"}, {"heb", "he"}, {"hin", "hi"},
+    {"hun", "hu"}, {"ice", "is"}, {"isl", "is"}, {"ind", "id"}, {"ita", "it"}, {"jpn", "ja"}, {"kor", "ko"},
+    {"lav", "lv"}, {"lit", "lt"}, {"mac", "mk"}, {"mkd", "mk"}, {"may", "ms"}, {"msa", "ms"}, {"nor", "no"},
+    {"nob", "nb"}, {"nno", "nn"}, {"per", "fa"}, {"fas", "fa"}, {"pol", "pl"}, {"por", "pt"}, {"rum", "ro"},
+    {"ron", "ro"}, {"rus", "ru"}, {"srp", "sr"}, {"slo", "sk"}, {"slk", "sk"}, {"slv", "sl"}, {"spa", "es"},
+    {"swe", "sv"}, {"tam", "ta"}, {"tha", "th"}, {"tur", "tr"}, {"ukr", "uk"}, {"urd", "ur"}, {"vie", "vi"},
+    {"wel", "cy"}, {"cym", "cy"}};
+
+uint16_t CodeOfLetters(const std::string& letters) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(letters[0]) << 8 | static_cast<uint8_t>(letters[1]));
+}
+
+// The picture track of a program: its first video track.
+const Track* PicturesTrackOf(const ProjectModel& project, const Program& program) {
+    for (ObjectRef ref : program.tracks) {
+        const Track* track = project.Find<Track>(ref);
+        if (track != nullptr && track->type == kTrackVideo) {
+            return track;
+        }
+    }
+    return nullptr;
+}
+
+// The file of a picture segment when it is a movie's (not a still's); empty otherwise.
+std::u16string MovieFileOf(const ProjectModel& project, const Segment& segment) {
+    const Stream* stream = project.Find<Stream>(segment.stream);
+    return stream != nullptr && stream->type == kStreamVideo ? stream->facts.path : std::u16string();
+}
+
 } // namespace
+
+uint16_t LanguageCodeOfTag(const std::string& tag) {
+    std::string lower;
+    for (char c : tag) {
+        lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    const bool letters = std::all_of(lower.begin(), lower.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+    if (!letters) {
+        return 0xFFFF;
+    }
+    if (lower.size() == 2) {
+        return CodeOfLetters(lower);
+    }
+    for (const auto& [three, two] : kLanguages) {
+        if (lower == three) {
+            return CodeOfLetters(two);
+        }
+    }
+    return 0xFFFF;
+}
+
+std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16string* logPath, size_t most) {
+    if (logPath != nullptr && logPath->empty()) {
+        logPath = nullptr; // the engine keeps no log
+    }
+    std::vector<SourceSound> sounds;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) < 0) {
+        return sounds;
+    }
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        int index = 0;
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVStream* stream = format->streams[i];
+            if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
+                continue;
+            }
+            const int number = index++;
+            if (avcodec_find_decoder(stream->codecpar->codec_id) == nullptr) {
+                if (logPath != nullptr) {
+                    LDebug2File(
+                        LString(*logPath),
+                        u"Sound streams - sound stream %d of %s (%s) cannot be decoded: it is left out\n",
+                        number + 1, TextOf(path).c_str(),
+                        Os::Utf8ToUtf16(avcodec_get_name(stream->codecpar->codec_id)).c_str());
+                }
+                continue;
+            }
+            if (sounds.size() == most) {
+                if (logPath != nullptr) {
+                    LDebug2File(
+                        LString(*logPath),
+                        u"Sound streams - sound stream %d of %s is left out: a title carries eight at most\n",
+                        number + 1, TextOf(path).c_str());
+                }
+                continue;
+            }
+            SourceSound sound = LayoutOf(stream->codecpar->ch_layout);
+            sound.index = number;
+            const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0);
+            sound.languageCode = language != nullptr ? LanguageCodeOfTag(language->value) : 0xFFFF;
+            sounds.push_back(sound);
+        }
+        if (logPath != nullptr && index > static_cast<int>(most)) {
+            LDebug2File(
+                LString(*logPath),
+                u"Sound streams - %s has %d sound streams: the first eight that can be decoded are kept\n",
+                TextOf(path).c_str(), index);
+        }
+    }
+    avformat_close_input(&format);
+    return sounds;
+}
+
+std::vector<SourceSound> MovieSourceSounds(const ProjectModel& project, const Program& program,
+                                           const std::u16string* logPath) {
+    const Track* pictures =
+        dynamic_cast<const Movie*>(&program) ? PicturesTrackOf(project, program) : nullptr;
+    if (pictures == nullptr || pictures->segments.empty()) {
+        return {};
+    }
+    const std::u16string file = MovieFileOf(project, pictures->segments[0]);
+    return file.empty() ? std::vector<SourceSound>{} : SourceSoundsOf(Os::Utf16ToUtf8(file), logPath);
+}
 
 std::vector<const Track*> SoundTracksOf(const ProjectModel& project, const Program& program) {
     std::vector<const Track*> tracks;
@@ -323,17 +526,31 @@ std::vector<const Track*> SoundTracksOf(const ProjectModel& project, const Progr
 void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& tracks, double length,
                   const fs::path& title, IBuildProgress& progress, double from, double to) {
     if (!tracks.empty()) {
-        MatchSound(project, tracks, tracks.size(), length, title, progress, from, to);
+        MatchSound(project, tracks, {}, nullptr, tracks.size(), length, title, progress, from, to);
     }
 }
 
-void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tracks, size_t count,
-                double length, const fs::path& title, IBuildProgress& progress, double from, double to) {
-    count = std::min(std::max(count, tracks.size()), kMaxSoundStreams);
-    // Without tracks of its own a title keeps its AC-3 sound as it is when that is all it needs.
-    const AVCodecID own = tracks.empty() ? SoundCodecOf(title) : AV_CODEC_ID_NONE;
-    if (count == 0 || (tracks.empty() && count == 1 && own == AV_CODEC_ID_AC3)) {
+void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tracks,
+                const std::vector<SourceSound>& own, const Program* program, size_t count, double length,
+                const fs::path& title, IBuildProgress& progress, double from, double to) {
+    const std::vector<SourceSound> sources = tracks.empty() ? own : std::vector<SourceSound>{};
+    count = std::min(std::max({count, tracks.size(), sources.size()}), kMaxSoundStreams);
+    // Without tracks of its own a title keeps its AC-3 sound as it is when that is all it needs: one
+    // stream, of the channels its source has.
+    const FileSound inTitle = tracks.empty() ? SoundCodecOf(title) : FileSound{};
+    const bool keep = count == 1 && sources.size() <= 1 && inTitle.codec == AV_CODEC_ID_AC3 &&
+                      (sources.empty() || static_cast<uint32_t>(inTitle.channels) == sources[0].channels);
+    if (count == 0 || keep) {
         return;
+    }
+    const Track* pictures = program != nullptr ? PicturesTrackOf(project, *program) : nullptr;
+    // The source sounds of each picture segment's file, the first segment's being `sources`.
+    std::vector<std::vector<SourceSound>> segmentSounds;
+    for (size_t s = 0; pictures != nullptr && !sources.empty() && s < pictures->segments.size(); ++s) {
+        const std::u16string file = MovieFileOf(project, pictures->segments[s]);
+        segmentSounds.push_back(s == 0         ? sources
+                                : file.empty() ? std::vector<SourceSound>{}
+                                               : SourceSoundsOf(Os::Utf16ToUtf8(file)));
     }
     const std::string base = (title.parent_path() / title.stem()).string();
     std::vector<std::unique_ptr<RemoveUnlessKept>> sounds;
@@ -344,13 +561,28 @@ void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tr
         sounds.push_back(std::make_unique<RemoveUnlessKept>(base + "-sound" + std::to_string(i) + ".ac3"));
         const double start = from + share * static_cast<double>(i);
         std::vector<SoundPart> parts;
+        const SourceSound* layout = nullptr;
+        SourceSound trackLayout;
         if (i < tracks.size()) {
             parts = TrackParts(project, *tracks[i]);
-        } else if (i == 0 && own != AV_CODEC_ID_NONE) {
+            trackLayout = TrackLayout(project, *tracks[i]);
+            layout = &trackLayout;
+        } else if (i < sources.size() && pictures != nullptr) {
+            // The source's stream from each segment's file, silence where a file has no such stream.
+            layout = &sources[i];
+            parts = TrackParts(project, *pictures);
+            for (size_t s = 0; s < parts.size() && s < segmentSounds.size(); ++s) {
+                if (i < segmentSounds[s].size()) {
+                    parts[s].soundStream = segmentSounds[s][i].index;
+                } else {
+                    parts[s].path.clear();
+                }
+            }
+        } else if (i == 0 && inTitle.codec != AV_CODEC_ID_NONE) {
             // The title's own sound in another kind (a rendered clip's MPEG audio) becomes AC-3.
             parts.push_back(SoundPart{TextOf(title), AS_ERR_WRITE_FAILED, 0, frames, frames});
         }
-        RenderSoundParts(project, parts, length, sounds.back()->path, progress, start, start + share);
+        RenderSoundParts(project, parts, length, sounds.back()->path, progress, start, start + share, layout);
     }
     RemoveUnlessKept muxed{base + "-sound.mpg"};
     {

@@ -5,6 +5,7 @@
 #include "AuthoringEngine/AsDashVR.h"
 #include "AuthoringEngineDoubles/AsEngineTest.h"
 #include "BurningSdk/BurningSdk.h"
+#include "SdkDrives.h"
 #include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -192,9 +193,12 @@ TEST_F(DriveTable, ABuildIsWrittenAsAnImageOntoTheDrive) {
     AS_Device reader = Select(2);
     EXPECT_EQ(AS_Project_BuildToDevice(&project, &reader, &In(u"DVDVolume")), AS_ERR_MEDIA_NOT_WRITABLE);
     AS_Device device = Select(0);
-    ASSERT_EQ(AS_Project_BuildToDevice(&project, &device, &In(u"DVDVolume")), AS_OK);
+    ASSERT_EQ(AS_Project_BuildToDevice(&project, &device, &In(u"Summer in Rome")), AS_OK);
     ASSERT_TRUE(fs::exists(discs + "/r.iso"));
     EXPECT_GT(fs::file_size(discs + "/r.iso"), 16u * 2048);
+    // The image's volume id is the volume name in d-characters.
+    const std::string described = CaptureOutput(u"isoinfo", {u"-d", u"-i", U16(discs + "/r.iso")});
+    EXPECT_NE(described.find("Volume id: SUMMER_IN_ROME\n"), std::string::npos) << described;
     EXPECT_TRUE(reports.ordered);
     const auto at = [&](const char16_t* text) {
         return std::find(reports.texts.begin(), reports.texts.end(), text) - reports.texts.begin();
@@ -236,6 +240,22 @@ TEST_F(DriveTable, ADriveHeldByABurningSessionIsBusyForTheEngine) {
     ASSERT_EQ(PrimoSDK_ReleaseHandle(session), PRIMOSDK_OK);
     EXPECT_EQ(AS_Project_BuildToDevice(&project, &device, &In(u"DVDVolume")), AS_OK);
     EXPECT_TRUE(fs::exists(discs + "/r.iso"));
+}
+
+// An image's volume id keeps to ISO 9660's d-characters and their 32, whatever name it is given.
+TEST(ImageVolumeId, IsTheNameInDCharactersAtMost32) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"DVDVolume", "DVDVOLUME"},
+        {u"Summer in Rome 2024!", "SUMMER_IN_ROME_2024_"},
+        {u"A_1", "A_1"},
+        {u"Caf\u00e9 \u65e5\u672c", "CAF____"},
+        {u"abcdefghijklmnopqrstuvwxyz0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ012345"},
+        {u"", "DVD_VIDEO"},
+        {u"!!!", "DVD_VIDEO"},
+    };
+    for (const auto& [name, id] : cases) {
+        EXPECT_EQ(Velmora::AsEngine::ImageVolumeId(name), id) << U8(name);
+    }
 }
 
 } // namespace

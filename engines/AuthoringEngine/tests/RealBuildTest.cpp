@@ -2,6 +2,7 @@
 #include "EngineTestSupport.h"
 
 #include "AuthoringEngineDoubles/AsEngineTest.h"
+#include "MediaFixtures/FixturePath.h"
 #include "TestSupport/DvdFolder.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -102,7 +104,6 @@ protected:
     }
     void TearDown() override {
         if (HasFailure() && fs::exists(logPath)) {
-            std::cerr << EngineLog();
         }
         AS_Project_Close(&project, 1);
         AS_Quit();
@@ -123,6 +124,14 @@ protected:
         const AS_Segment whole{video, EngineTest::Seconds(0.0), EngineTest::Seconds(duration.value)};
         EXPECT_EQ(AS_Track_AppendSegment(&track, &whole), AS_OK);
         return duration.value;
+    }
+    // Starts again with a new project of one movie of the whole of `source`, and builds it.
+    void BuildOneMovieAfresh(const std::string& source) {
+        TearDown();
+        SetUp();
+        AS_Movie movie{};
+        AddMovie(source, movie);
+        ASSERT_EQ(BuildInto(project, output), AS_OK);
     }
     // The engine's log (UTF-16LE) as UTF-8.
     std::string EngineLog() const {
@@ -283,6 +292,74 @@ TEST_F(RealBuild, AClipOfTheOtherTvSystemIsEncodedAtTheProjectsRate) {
         EXPECT_NEAR(PlaybackSeconds(time), length, 0.3);
         ifoClose(vts);
         DVDClose(dvd);
+    }
+}
+
+// A DVD clip of `seconds` at CIF size, made cheaply: a unit whose pictures and AC-3 frames end
+// together (`unit` seconds of `rate`) encoded once, then repeated by copying its packets.
+std::string LongDvdClip(const std::string& name, double seconds, double unit, const std::u16string& rate,
+                        const std::u16string& size) {
+    const std::string once =
+        MakeClip("unit-" + name, unit,
+                 {size, u"-c:v", u"mpeg2video", u"-g", u"15", u"-b:v", u"200k", u"-aspect", u"4:3", u"-c:a",
+                  u"ac3", u"-b:a", u"64k", u"-ac", u"2", u"-f", u"dvd"},
+                 rate);
+    const std::string path = fs::path(once).parent_path().string() + "/" + name;
+    CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-y", u"-stream_loop", u"-1", u"-i", U16(once), u"-t",
+                              U16(std::to_string(seconds)), u"-c", u"copy", u"-f", u"dvd", U16(path)});
+    return path;
+}
+
+// The length lsdvd gives the first title of `folder`, in seconds ("Length: 00:30:00.033").
+double LsdvdLength(const std::string& folder) {
+    const std::string text = CaptureOutput(u"lsdvd", {U16(folder)});
+    const size_t at = text.find("Length: ");
+    int hours = 0, minutes = 0;
+    double seconds = 0.0;
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "Length: %d:%d:%lf", &hours, &minutes, &seconds) != 3) {
+        ADD_FAILURE() << text;
+        return 0.0;
+    }
+    return hours * 3600.0 + minutes * 60.0 + seconds;
+}
+
+// A 30-minute title reads 30:00 in a player, within a frame, at 29.97 frames a second as at 25: its
+// program chain's time and its cells' together.
+TEST_F(RealBuild, AThirtyMinuteTitleReadsThirtyMinutes) {
+    struct Case {
+        int32_t tv;
+        double unit; // seconds in which whole pictures and whole AC-3 frames end together
+        std::u16string rate, size;
+        int frameCode;
+        double frame;
+    };
+    const Case cases[] = {{1, 32.032, u"30000/1001", u"352x240", 3, 1001.0 / 30000.0},
+                          {2, 8.0, u"25", u"352x288", 1, 0.04}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tv == 1 ? "NTSC" : "PAL");
+        AS_Project_Close(&project, 1);
+        ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, c.tv, &project), AS_OK);
+        AS_Movie movie{};
+        AS_Stream video{};
+        AddMovie(LongDvdClip(c.tv == 1 ? "ntsc.mpg" : "pal.mpg", 1800.0, c.unit, c.rate, c.size), movie,
+                 &video);
+        int32_t legal = 0;
+        ASSERT_EQ(AS_Stream_GetLegality(&video, &legal), AS_OK);
+        ASSERT_EQ(legal, 1); // read where it lies, not encoded again
+        const std::string disc = output + (c.tv == 1 ? "NTSC" : "PAL");
+        ASSERT_EQ(BuildInto(project, disc), AS_OK);
+        EXPECT_NEAR(LsdvdLength(disc), 1800.0, c.frame + 0.001);
+        const DiscRead read(disc);
+        ASSERT_NE(read.vts, nullptr);
+        const pgc_t& pgc = *read.vts->vts_pgcit->pgci_srp[0].pgc;
+        EXPECT_EQ(pgc.playback_time.frame_u >> 6, c.frameCode);
+        EXPECT_NEAR(PlaybackSeconds(pgc.playback_time), 1800.0, c.frame + 0.001);
+        double cells = 0.0;
+        for (int i = 0; i < pgc.nr_of_cells; ++i) {
+            cells += PlaybackSeconds(pgc.cell_playback[i].playback_time);
+        }
+        EXPECT_NEAR(cells, 1800.0, c.frame * pgc.nr_of_cells + 0.001);
     }
 }
 
@@ -481,6 +558,19 @@ protected:
         const AS_Time loop = EngineTest::Seconds(2.0);
         ASSERT_EQ(AS_Stylemenu_SetMotion(&menu, &loop, 1, 0), AS_OK);
     }
+    // Another style menu of the menu's style over the same background.
+    AS_Stylemenu MenuOfTheSameStyle() {
+        AS_Style style{};
+        EXPECT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
+        AS_Stylemenu other{};
+        EXPECT_EQ(AS_Project_CreateStylemenu(&project, &style, &other), AS_OK);
+        AS_Session session{};
+        AS_Stream stream{};
+        EXPECT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
+        EXPECT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
+        EXPECT_EQ(AS_Stylemenu_SetBackground(&other, &stream), AS_OK);
+        return other;
+    }
     AS_Stylemenu menu{};
     std::string background;
 };
@@ -604,15 +694,7 @@ TEST_F(RealMenuBuild, NavigationButtonsStepBetweenPagesAndLeadUpToTheTopMenu) {
     AddMovie(DvdClip("movie.mpg", 1.0), movie);
     ASSERT_EQ(AS_Program_SetPostLink(&movie, &menu), AS_OK);
     // A chapter menu of the same style: eight chapters on two pages, and a top button.
-    AS_Style style{};
-    ASSERT_EQ(AS_Stylemenu_GetStyle(&menu, &style), AS_OK);
-    AS_Stylemenu chapters{};
-    ASSERT_EQ(AS_Project_CreateStylemenu(&project, &style, &chapters), AS_OK);
-    AS_Session session{};
-    AS_Stream stream{};
-    ASSERT_EQ(AS_Project_ImportMedia(&project, &In(background), &session), AS_OK);
-    ASSERT_EQ(AS_Session_GetStream(&session, 0, &stream), AS_OK);
-    ASSERT_EQ(AS_Stylemenu_SetBackground(&chapters, &stream), AS_OK);
+    AS_Stylemenu chapters = MenuOfTheSameStyle();
     uint32_t button = 0;
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movie, &button), AS_OK);
     ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &chapters, &button), AS_OK);
@@ -627,9 +709,63 @@ TEST_F(RealMenuBuild, NavigationButtonsStepBetweenPagesAndLeadUpToTheTopMenu) {
     // previous (3) and top (4). Next, previous, top lead back to the top menu without a title.
     const Played played = PlayPressing(output, {2, 7, 3, 8});
     EXPECT_EQ(played.buttonCounts, (std::vector<int>{2, 8, 4, 8, 2}));
+    EXPECT_EQ(played.highlights, (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_TRUE(played.titles.empty());
     const Played fromSecondPage = PlayPressing(output, {2, 7, 4});
     EXPECT_EQ(fromSecondPage.buttonCounts, (std::vector<int>{2, 8, 4, 2}));
+}
+
+// Every way into a page - first play, a title's end, a button, the menu key in a title - brings it
+// up with a button it has highlighted (its first), whatever was pressed on the page before: a disc of
+// one title and one of three, each with a top menu and a chapter menu of two pages.
+TEST_F(RealMenuBuild, EveryArrivalAtAPageHighlightsItsFirstButton) {
+    for (const int titles : {1, 3}) {
+        SCOPED_TRACE(std::to_string(titles) + " titles");
+        TearDown();
+        SetUp();
+        MakeMenu(6);
+        AS_Stylemenu chapters = MenuOfTheSameStyle();
+        std::vector<AS_Movie> movies(static_cast<size_t>(titles));
+        uint32_t button = 0;
+        for (int i = 0; i < titles; ++i) {
+            AddMovie(DvdClip("movie" + std::to_string(i) + ".mpg", 0.5), movies[static_cast<size_t>(i)]);
+            ASSERT_EQ(AS_Program_SetPostLink(&movies[static_cast<size_t>(i)], &menu), AS_OK);
+            ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &movies[static_cast<size_t>(i)], &button), AS_OK);
+        }
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&menu, &chapters, &button), AS_OK);
+        // Seven entries: six and next on the first page, one, previous and top on the second.
+        for (int i = 0; i < 7; ++i) {
+            ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &movies[static_cast<size_t>(i % titles)], &button),
+                      AS_OK);
+        }
+        ASSERT_EQ(AS_Stylemenu_LinkProgram(&chapters, &menu, &button), AS_OK);
+        ASSERT_EQ(AS_Stylemenu_SetButtonNavigation(&chapters, button, AS_NAVIGATION_TOP), AS_OK);
+        ASSERT_EQ(AS_Project_SetFirstPlay(&project, &menu), AS_OK);
+        AS_Remote remote{};
+        ASSERT_EQ(AS_Project_GetRemote(&project, &remote), AS_OK);
+        ASSERT_EQ(AS_Remote_SetRootLink(&remote, &chapters), AS_OK);
+        ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+        const std::vector<TestSupport::MenuArrival> arrivals = TestSupport::WalkMenuPages(output);
+        std::set<uint32_t> pages;
+        bool byKey = false, afterTitle = false;
+        for (const TestSupport::MenuArrival& arrival : arrivals) {
+            std::string path;
+            for (int press : arrival.presses) {
+                path += " " + std::to_string(press);
+            }
+            EXPECT_EQ(arrival.highlighted, 1)
+                << "after" << path << (arrival.byMenuKey ? " and the menu key" : "") << ", a page of "
+                << arrival.buttons;
+            pages.insert(arrival.page);
+            byKey = byKey || arrival.byMenuKey;
+            afterTitle = afterTitle || (!arrival.byMenuKey && !arrival.presses.empty() &&
+                                        arrival.presses.back() <= titles && arrival.buttons == titles + 1);
+        }
+        EXPECT_EQ(pages.size(), 3u);
+        EXPECT_TRUE(byKey);
+        EXPECT_TRUE(afterTitle);
+    }
 }
 
 TEST_F(RealMenuBuild, AStyleThatDoesNotFitTheNtscPictureIsRefusedByName) {
@@ -948,6 +1084,111 @@ TEST_F(RealBuild, SeparateAudioTracksBecomeTheTitlesAc3StreamsWithTheirLanguages
 
 // The sound streams whose packets are in title `title` (from 1) of the title set: private stream 1's
 // substream numbers (AC-3 from 0x80) and MPEG audio's stream numbers (from 0xC0).
+// A one-second source made by ffmpeg from `arguments` (after the test picture and a tone, inputs 0
+// and 1), written as `name` in a scratch folder.
+std::string SoundSource(const std::string& name, std::vector<std::u16string> arguments) {
+    const std::string path = TestSupport::MakeScratchFolder("sources") + "/" + name;
+    std::vector<std::u16string> all = {u"-v",
+                                       u"error",
+                                       u"-y",
+                                       u"-f",
+                                       u"lavfi",
+                                       u"-i",
+                                       u"testsrc=size=320x240:rate=30000/1001:duration=1",
+                                       u"-f",
+                                       u"lavfi",
+                                       u"-i",
+                                       u"sine=frequency=440:sample_rate=48000:duration=1"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    all.push_back(U16(path));
+    CaptureOutput(u"ffmpeg", all);
+    return path;
+}
+
+// The codec, channels and bit rate of each sound stream of `path` ("ac3,6,448000 ").
+std::string SoundStreamsOf(const std::string& path) {
+    std::string text =
+        CaptureOutput(u"ffprobe", {u"-v", u"error", u"-select_streams", u"a", u"-show_entries",
+                                   u"stream=codec_name,channels,bit_rate", u"-of", u"csv=p=0", U16(path)});
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+// Every sound stream of a movie's source becomes a sound stream of its title, in the source's order,
+// with its language; stereo stays stereo at 192 kb/s and 5.1 becomes 5.1 AC-3 at 448 kb/s.
+TEST_F(RealBuild, EverySoundStreamOfTheSourceBecomesOneOfTheTitleWithItsLanguage) {
+    struct Case {
+        std::string source;
+        std::string streams;   // of the title's VOB, as ffprobe reads them
+        std::string languages; // as lsdvd reads them
+    };
+    const Case cases[] = {
+        // A broadcast recording: MPEG-2 with two MP2 tracks, English and German, each its own tone.
+        {MediaFixtures::FixturePath("broadcast_eng_deu.ts"), "ac3,2,192000 ac3,2,192000 ", "en de "},
+        // A phone's clip: AAC 5.1, no language.
+        {SoundSource("surround.mp4", {u"-map", u"0:v", u"-map", u"1:a", u"-c:v", u"mpeg4", u"-c:a", u"aac",
+                                      u"-ac", u"6", u"-f", u"mp4"}),
+         "ac3,6,448000 ", "xx "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source));
+        const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+        EXPECT_EQ(SoundStreamsOf(vob), c.streams);
+        if (c.languages.size() > 3) {
+            // Each stream of the title is its own stream of the source, not the first one again.
+            const auto decoded = [&](const char16_t* stream) {
+                return CaptureOutput(
+                    u"ffmpeg", {u"-v", u"error", u"-i", U16(vob), u"-map", stream, u"-f", u"md5", u"-"});
+            };
+            EXPECT_NE(decoded(u"0:a:0"), decoded(u"0:a:1"));
+        }
+        const std::string listed = CaptureOutput(u"lsdvd", {u"-a", U16(output)});
+        std::string languages;
+        for (size_t at = listed.find("Language: "); at != std::string::npos;
+             at = listed.find("Language: ", at + 1)) {
+            languages += listed.substr(at + 10, 2) + " ";
+        }
+        EXPECT_EQ(languages, c.languages) << listed;
+    }
+}
+
+// Bad sources: of twelve sound streams the first eight are kept and the log says so; a stream whose
+// codec cannot be decoded is left out with a warning and the others are kept.
+TEST_F(RealBuild, ASourceKeepsEightSoundStreamsAndLeavesOutOneItCannotDecode) {
+    std::vector<std::u16string> twelve = {u"-map", u"0:v"};
+    for (int i = 0; i < 12; ++i) {
+        twelve.insert(twelve.end(), {u"-map", u"1:a"});
+    }
+    twelve.insert(twelve.end(), {u"-c:v", u"mpeg2video", u"-c:a", u"mp2", u"-f", u"matroska"});
+    const std::string unknown =
+        SoundSource("unknown.mkv", {u"-map", u"0:v", u"-map", u"1:a", u"-map", u"1:a", u"-c:v", u"mpeg2video",
+                                    u"-c:a:0", u"pcm_s16le", u"-c:a:1", u"mp2", u"-f", u"matroska"});
+    // The first track's codec made one no decoder knows.
+    std::string bytes = TestSupport::ReadFileBytes(unknown);
+    const size_t at = bytes.find("A_PCM/INT/LIT");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 13, "A_XYZ/INT/LIT");
+    TestSupport::WriteFileBytes(unknown, bytes);
+    struct Case {
+        std::string source;
+        int streams;
+        std::string logged;
+    };
+    const Case cases[] = {{SoundSource("twelve.mkv", twelve), 8, "has 12 sound streams: the first eight"},
+                          {unknown, 1, "sound stream 1 of " + unknown + " (none) cannot be decoded"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        ASSERT_NO_FATAL_FAILURE(BuildOneMovieAfresh(c.source));
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_audio_streams, c.streams);
+        const std::string codecs = AudioCodecs(output + "/VIDEO_TS/VTS_01_1.VOB");
+        EXPECT_EQ(std::count(codecs.begin(), codecs.end(), ' '), c.streams) << codecs;
+        EXPECT_NE(EngineLog().find(c.logged), std::string::npos) << EngineLog();
+    }
+}
+
 std::set<int> CarriedSound(const DiscRead& disc, int title) {
     std::set<int> streams;
     const int pgcn = disc.vts->vts_ptt_srpt->title[title - 1].ptt[0].pgcn;

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -173,11 +174,21 @@ TEST(MvStdout, AbortStopAndFlushEndTheWait) {
     EXPECT_EQ(flushed.get(), S_FALSE);
     ASSERT_EQ(writer.push->DeliverEndFlush(), S_OK);
 
-    // Stopping.
-    auto stopped = std::async(std::launch::async, [&] { return writer.Deliver(Pattern(60, 11)); });
-    EXPECT_EQ(stopped.wait_for(std::chrono::milliseconds(10)), std::future_status::timeout);
-    ASSERT_EQ(writer.graph.Stop(), S_OK);
-    EXPECT_EQ(stopped.get(), VFW_E_WRONG_STATE);
+    // Stopping. A delivery that only starts after the stop finds the allocator decommitted
+    // (VFW_E_NOT_COMMITTED) and shows nothing of the wait: on a busy machine its thread may start that
+    // late, so the filter is run again and the stop tried once more, until a stop ends a real wait.
+    HRESULT stopped = VFW_E_NOT_COMMITTED;
+    for (int attempt = 0; attempt < 20 && stopped == VFW_E_NOT_COMMITTED; ++attempt) {
+        if (attempt > 0) {
+            ASSERT_EQ(writer.graph.Run(), S_OK);
+        }
+        auto waiting = std::async(std::launch::async, [&] { return writer.Deliver(Pattern(60, 11)); });
+        EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(10 << std::min(attempt, 6))),
+                  std::future_status::timeout);
+        ASSERT_EQ(writer.graph.Stop(), S_OK);
+        stopped = waiting.get();
+    }
+    EXPECT_EQ(stopped, VFW_E_WRONG_STATE);
 }
 
 TEST(MvStdout, GetDataReadsChunks) {

@@ -184,7 +184,8 @@ int32_t QivRenderer::Start(IQivRenderNotify* notify, uint32_t timeLimitMs) {
          s.plan->soundOnly ? s.timeline->GetSoundClips() : s.timeline->GetRenderedClips()) {
         if (clip->GetMediaObject() && clip->GetFrameCount() > 0) {
             specs.push_back(RenderClipSpec{Os::ToNativePath(clip->GetMediaPath()), clip->GetMediaIn(),
-                                           clip->GetMediaOut(), clip->IsSoundEnabled(), s.plan->threadCount});
+                                           clip->GetMediaOut(), clip->IsSoundEnabled(), s.plan->threadCount,
+                                           clip->GetSoundStream()});
             clips.push_back(clip);
         }
     }

@@ -284,7 +284,7 @@ void RenderClipSource::OpenDecoders() {
     if (!m_spec.sound || !m_format.hasAudio) {
         return;
     }
-    s.audioIndex = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, s.videoIndex, nullptr, 0);
+    s.audioIndex = FindSoundStream(s.format, m_spec.soundStream, s.videoIndex);
     if (s.audioIndex >= 0) {
         s.audioDecoder = OpenDecoder(s.format->streams[s.audioIndex], m_spec.threadCount, m_spec.path);
         s.audioDone = false;

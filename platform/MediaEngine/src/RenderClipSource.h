@@ -61,6 +61,7 @@ struct RenderClipSpec {
     int64_t mediaOut = -1; // inclusive
     bool sound = true;
     int threadCount = 0;
+    int soundStream = -1; // QivClip::GetSoundStream
 };
 
 class RenderClipSource {

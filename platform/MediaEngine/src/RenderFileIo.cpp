@@ -140,4 +140,19 @@ AVFormatContext* OpenRenderInput(const std::string& path, std::unique_ptr<Render
     return format;
 }
 
+int FindSoundStream(AVFormatContext* format, int soundStream, int related) {
+    if (soundStream < 0) {
+        // Of the streams a decoder is found for: a stream no decoder reads is never the main one.
+        const AVCodec* decoder = nullptr;
+        return av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, related, &decoder, 0);
+    }
+    int seen = 0;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && seen++ == soundStream) {
+            return static_cast<int>(i);
+        }
+    }
+    return AVERROR_STREAM_NOT_FOUND;
+}
+
 } // namespace Velmora

@@ -43,4 +43,10 @@ private:
 // source's codes).
 AVFormatContext* OpenRenderInput(const std::string& path, std::unique_ptr<RenderFileIo>& io);
 
+// The index of the sound stream a clip of `soundStream` (QivClip::GetSoundStream) sounds: the best
+// audio stream a decoder is found for (by FFmpeg's choice, related to `related` when that is a
+// stream) for -1, else the
+// n-th audio stream in the file's order; a negative FFmpeg error when there is none.
+int FindSoundStream(AVFormatContext* format, int soundStream, int related);
+
 } // namespace Velmora

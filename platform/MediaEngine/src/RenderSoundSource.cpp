@@ -522,7 +522,7 @@ RenderSoundSource::RenderSoundSource(const RenderClipSpec& spec, const RenderCha
         throw RenderError(QIV_RENDER_ERROR_OUT_OF_MEMORY, QIV_ERROR_IN_SOURCE, AVERROR(ENOMEM), spec.path);
     }
     s.format = OpenRenderInput(spec.path, s.io);
-    s.audioIndex = av_find_best_stream(s.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    s.audioIndex = FindSoundStream(s.format, spec.soundStream, -1);
     if (s.audioIndex < 0) {
         throw RenderError(QIV_RENDER_ERROR_SOURCE, QIV_ERROR_IN_SOURCE, s.audioIndex, spec.path);
     }

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -231,6 +232,40 @@ TEST(AudioOutputTest, AMediaObjectGivesTheChannelsItWasToldToTake) {
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(mask, 3u);
     media->Release();
+}
+
+// A clip sounds the sound stream it names: each of the broadcast recording's two tracks (tones of
+// their own) gives its own samples, the main one is the first, and a stream the file lacks fails
+// the render.
+TEST(AudioOutputTest, AClipSoundsTheSoundStreamItNames) {
+    const std::u16string path = MediaFixtures::FixturePath16("broadcast_eng_deu.ts");
+    std::map<int, std::vector<uint8_t>> samples;
+    for (const int stream : {-1, 0, 1, 2}) {
+        SCOPED_TRACE(stream);
+        IQivMediaObject* media =
+            TSkeldaMediaObjectManager::Instance().CreateMediaObject(path.c_str(), nullptr);
+        ASSERT_NE(media, nullptr);
+        std::shared_ptr<QivTimeline> timeline = OneClip(media, path, QIV_GROUP_VIDEO, 0, 14);
+        media->Release();
+        timeline->GetGroups()[0]->GetTracks()[0]->GetClips()[0]->SetSoundStream(stream);
+        const std::string output = AudioScratch("stream" + std::to_string(stream) + ".pcm");
+        EndNotify notify;
+        if (stream == 2) {
+            // Refused as it starts, the source's error told.
+            std::shared_ptr<QivRenderer> renderer = timeline->GetRenderer();
+            ASSERT_EQ(renderer->SetRequest(SoundRequest(output, QIV_RENDER_AUDIO_PCM, 2, 3)), QIV_S_OK);
+            EXPECT_NE(renderer->Start(&notify, 0), QIV_S_OK);
+            EXPECT_FALSE(notify.errors.empty());
+            EXPECT_FALSE(std::filesystem::exists(output));
+            continue;
+        }
+        RenderTimeline(*timeline, SoundRequest(output, QIV_RENDER_AUDIO_PCM, 2, 3), notify);
+        ASSERT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+        samples[stream] = ::TestSupport::ReadFileData(output);
+        EXPECT_FALSE(IsSilent(output));
+    }
+    EXPECT_EQ(samples[-1], samples[0]);
+    EXPECT_NE(samples[0], samples[1]);
 }
 
 // The left and right samples of stereo little-endian PCM.

@@ -204,7 +204,7 @@ CUxHookCommandSender* CUxHookCommandSender::CreateModule(CUxItem* item) {
 }
 
 void CUxHookCommandSender::SetCommand(LPCTSTR event, const CUxCommand& command) {
-    m_bindings.push_back(Binding{CString(event ? event : u""), command});
+    SetModeCommand(event, nullptr, command);
 }
 
 void CUxHookCommandSender::SetModeCommand(LPCTSTR event, LPCTSTR mode, const CUxCommand& command) {
@@ -214,6 +214,15 @@ void CUxHookCommandSender::SetModeCommand(LPCTSTR event, LPCTSTR mode, const CUx
 void CUxHookCommandSender::SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR name, LPCTSTR text1,
                                       LPCTSTR text2, int number) {
     SetCommand(event, CUxCommand(sender, name, text1, text2, number));
+}
+
+void CUxHookCommandSender::SetCommand(LPCTSTR event, LPCTSTR text, const std::vector<CUxCommand>& commands) {
+    const CString first(text ? text : u"");
+    for (const CUxCommand& command : commands) {
+        SetCommand(event, first.IsEmpty() ? command
+                                          : CUxCommand(command.GetSender(), command.GetName(), first,
+                                                       command.GetText2(), command.GetNumber(), command.GetItem()));
+    }
 }
 
 CString CUxHookCommandSender::ItemPtr2String(CItem* item) {

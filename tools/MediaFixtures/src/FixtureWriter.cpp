@@ -183,15 +183,15 @@ void MakeVideoStream(Stream& s, const VideoRecipe& v, int muxerFlags) {
     s.graph = MakeSourceGraph(description, &s.sink, true);
 }
 
-void MakeAudioStream(Stream& s, const AudioRecipe& a, double seconds, int muxerFlags) {
+void MakeAudioStream(Stream& s, const AudioRecipe& a, double seconds, int muxerFlags, int frequency = 440) {
     s.encoder = OpenAudioEncoder(a, muxerFlags);
     s.samplesLeft = static_cast<int64_t>(seconds * a.sampleRate + 0.5);
     char layout[64] = {};
     av_channel_layout_describe(&s.encoder->ch_layout, layout, sizeof layout);
     char description[256];
     std::snprintf(description, sizeof description,
-                  "sine=frequency=440:beep_factor=4:sample_rate=%d,aformat=sample_fmts=%s:channel_layouts=%s",
-                  a.sampleRate, av_get_sample_fmt_name(s.encoder->sample_fmt), layout);
+                  "sine=frequency=%d:beep_factor=4:sample_rate=%d,aformat=sample_fmts=%s:channel_layouts=%s",
+                  frequency, a.sampleRate, av_get_sample_fmt_name(s.encoder->sample_fmt), layout);
     s.graph = MakeSourceGraph(description, &s.sink, false);
     const bool fixedFrames = !(s.encoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     av_buffersink_set_frame_size(s.sink, s.encoder->frame_size > 0 && fixedFrames
@@ -328,21 +328,27 @@ void WriteMuxed(const Recipe& r, const std::string& path) {
     output->flags |= AVFMT_FLAG_BITEXACT;
     const int muxerFlags = output->oformat->flags;
 
-    Stream streams[2];
+    const size_t sounds = r.hasAudio ? std::max<size_t>(1, r.audioLanguages.size()) : 0;
+    std::vector<Stream> streams((r.hasVideo ? 1 : 0) + sounds);
     int count = 0;
     const double seconds = RecipeSeconds(r);
     if (r.hasVideo) {
-        MakeVideoStream(streams[count++], r.video, muxerFlags);
+        MakeVideoStream(streams[static_cast<size_t>(count++)], r.video, muxerFlags);
     }
-    if (r.hasAudio) {
-        MakeAudioStream(streams[count++], r.audio, seconds, muxerFlags);
+    for (size_t n = 0; n < sounds; ++n) {
+        MakeAudioStream(streams[static_cast<size_t>(count++)], r.audio, seconds, muxerFlags,
+                        440 * static_cast<int>(n + 1));
     }
     for (int i = 0; i < count; ++i) {
-        Stream& s = streams[i];
+        Stream& s = streams[static_cast<size_t>(i)];
         s.stream = CheckPointer(avformat_new_stream(output.get(), nullptr), "avformat_new_stream");
         Check(avcodec_parameters_from_context(s.stream->codecpar, s.encoder.get()),
               "avcodec_parameters_from_context");
         s.stream->time_base = s.encoder->time_base;
+        const size_t sound = static_cast<size_t>(i - (r.hasVideo ? 1 : 0));
+        if (!s.video && sound < r.audioLanguages.size() && !r.audioLanguages[sound].empty()) {
+            av_dict_set(&s.stream->metadata, "language", r.audioLanguages[sound].c_str(), 0);
+        }
         if (s.video) {
             s.stream->sample_aspect_ratio = s.encoder->sample_aspect_ratio;
             s.stream->avg_frame_rate = s.encoder->framerate;
@@ -383,7 +389,7 @@ void WriteMuxed(const Recipe& r, const std::string& path) {
 
     int64_t dvIndex = 0;
     const bool patchDv = r.packaging == Packaging::DvInAvi && !r.recordedUtc.empty();
-    RunStreams(streams, count, [&](Stream& s, AVPacket* packet) {
+    RunStreams(streams.data(), count, [&](Stream& s, AVPacket* packet) {
         if (s.video && patchDv) {
             Check(av_packet_make_writable(packet), "av_packet_make_writable");
             WriteDvRecordingPacks(packet->data, static_cast<size_t>(packet->size), FrameTime(r, dvIndex++));

@@ -168,6 +168,11 @@ std::vector<Recipe> BuildRecipes() {
     sdTs.maxRate = 8000000;
     sdTs.bufferSize = 1835008;
     all.push_back(WithAudio(Movie("sd.ts", "mpegts", sdTs), Audio("ac3", 48000, 2, 256000)));
+    // A broadcast recording: the same picture with two MP2 tracks, English and German.
+    Recipe broadcast =
+        WithAudio(Movie("broadcast_eng_deu.ts", "mpegts", sdTs), Audio("mp2", 48000, 2, 192000));
+    broadcast.audioLanguages = {"eng", "deu"};
+    all.push_back(broadcast);
 
     // Elementary streams.
     VideoRecipe m2v = MpegVideo("mpeg2video", 720, 480, false, kNtscFrames);
@@ -336,6 +341,9 @@ std::string RecipeKey(const Recipe& r) {
         const AudioRecipe& a = r.audio;
         key << "audio " << a.codec << " " << a.sampleRate << " " << a.channels << " b=" << a.bitRate
             << " s=" << a.seconds << "\n";
+        for (const std::string& language : r.audioLanguages) {
+            key << "audio stream language=" << language << "\n";
+        }
     }
     return key.str();
 }

@@ -55,6 +55,9 @@ struct Recipe {
     VideoRecipe video;
     bool hasAudio = false;
     AudioRecipe audio;
+    // A file of several sound streams: one per entry, each of `audio` with that "language" tag ("" for
+    // none), stream n's tone at 440 * (n + 1) Hz so that they are told apart. Empty: one stream.
+    std::vector<std::string> audioLanguages;
     std::string title;                                     // container title, empty for none
     std::vector<std::pair<std::string, std::string>> tags; // further container attributes
     std::string recordedUtc; // "YYYY-MM-DDTHH:MM:SSZ", the DV recording date of the first frame

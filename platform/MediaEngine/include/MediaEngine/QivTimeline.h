@@ -39,6 +39,11 @@ public:
     // Whether the clip's sound is rendered (else the clip is silent); true at first.
     void SetSoundEnabled(bool enabled) { m_soundEnabled = enabled; }
     bool IsSoundEnabled() const { return m_soundEnabled; }
+    // Which of the file's sound streams the clip sounds: -1 (at first) its main one, n >= 0 its n-th
+    // audio stream in the file's order (0 the first). A clip whose file has no such stream is silent
+    // in a movie render and fails a sound-only render as a source error.
+    void SetSoundStream(int index) { m_soundStream = index < 0 ? -1 : index; }
+    int GetSoundStream() const { return m_soundStream; }
     // Marks a source whose MPEG streams were already regulated; kept for the caller.
     void SetRegulated(bool regulated) { m_regulated = regulated; }
     bool IsRegulated() const { return m_regulated; }
@@ -53,6 +58,7 @@ private:
     IQivMediaObject* m_media = nullptr;
     std::u16string m_path;
     bool m_soundEnabled = true;
+    int m_soundStream = -1;
     bool m_regulated = false;
 };
 

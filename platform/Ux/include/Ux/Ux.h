@@ -163,6 +163,9 @@ public:
     void SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR name, LPCTSTR text1, LPCTSTR text2, int number);
     // A command sent only while the item is in mode `mode` (the scene's <Command mode="...">).
     void SetModeCommand(LPCTSTR event, LPCTSTR mode, const CUxCommand& command);
+    // The array form: binds each command of `commands` to `event`, in their order; a `text` that is not
+    // empty becomes each one's first text.
+    void SetCommand(LPCTSTR event, LPCTSTR text, const std::vector<CUxCommand>& commands);
     // Sends the commands bound to `event` with the item as sender item; a text that is not null takes
     // the place of the bound one.
     void SendCommands(CItem* item, LPCTSTR event, LPCTSTR text1 = nullptr, LPCTSTR text2 = nullptr);
