@@ -354,7 +354,7 @@ void MenuEditWnd::OnPaint() {
         CFont* previous = dc.SelectObject(ATDefaultFont::GetInstance()->GetNormalFont());
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(kMessageColour);
-        dc.DrawText(m_message, &box, DT_NOPREFIX | DT_END_ELLIPSIS);
+        dc.DrawText(m_message, &box, DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
         dc.SelectObject(previous);
     }
 }

@@ -801,7 +801,9 @@ TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
     ASSERT_FALSE(expected.IsEmpty());
     EXPECT_EQ(Canvas()->GetMessage(), expected);
     Wait(MenuEditWnd::kRefreshDelayMs);
-    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-nocontent");
+    // The message wraps in its box.
+    PagesTesting::PaintNow(Canvas()->m_hWnd);
+    m_session.CompareSnapshot(Canvas()->m_hWnd, VELMORA_PAGES_SNAPSHOTS, "MenuEditWnd-nocontent");
 }
 
 TEST_F(MenuEditPageTest, TheFirstPlaySettingsWarnOfAnAnimatedThemeThatDoesNotStartWithItsMenu) {
