@@ -11,7 +11,9 @@
 
 #include "PageStubs.h"
 
+#include "Items/ItemControls.h"
 #include "Mfc/AfxGdi.h"
+#include "RSketch/RSketch.h"
 #include "Utility/LDvdThemeSetting.h"
 #include "QelThread/QelObservable.h"
 #include "TestSupport/ScratchFolder.h"
@@ -21,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -372,7 +375,11 @@ protected:
             m_core->capacity.freeBytes = 75ull << 30; // a quarter used
             return static_cast<ILDiscFlowKeeper*>(m_core);
         });
-        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(folder + "/Data/App.xml").c_str(), u"", FALSE));
+        // The scene's pictures, as the program finds them.
+        const std::u16string pictures =
+            Os::Utf8ToUtf16(std::string(VELMORA_PAGES_SCENES) + "/../share/velmora/Data/Image");
+        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(folder + "/Data/App.xml").c_str(), pictures.c_str(),
+                                    FALSE));
     }
     void TearDown() override {
         m_stage.reset();
@@ -432,6 +439,94 @@ TEST_F(ProgramScenesTest, EveryPageShowsTheDiscAndWorkDriveGauges) {
               CString(u"125-130"));
     EXPECT_TRUE(panel->SearchChildCItem(u"AllScene_DVD_IndicaterFull", nullptr)->IsVisible());
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "ProgramScene-TopPage-gauges-full");
+}
+
+// The drawn items below `item` (itself included) that show a text or a picture, where they are drawn.
+void CollectShownLabels(CItem* item, std::vector<std::pair<CItem*, CRect>>& out) {
+    if (item == nullptr || !item->IsVisible()) {
+        return;
+    }
+    const bool writes = dynamic_cast<CItemTextBox*>(item) != nullptr || dynamic_cast<CUxItemButton*>(item) != nullptr ||
+                        dynamic_cast<CItemCheckBox*>(item) != nullptr;
+    if ((writes && !item->GetText().IsEmpty()) || !item->GetPicture().IsEmpty()) {
+        out.emplace_back(item, item->GetRectResult());
+    }
+    for (int i = 0; i < item->GetChildCount(); ++i) {
+        CollectShownLabels(item->GetChild(i), out);
+    }
+}
+
+// As the scene loads them, before any page code runs: no label or picture lies over another, and a
+// one-line text fits its item. The pairs below share a place on purpose; the page shows one of each.
+TEST_F(ProgramScenesTest, NoLabelOfAPageLiesOverAnotherOrOverAPictureAndEachTextFits) {
+    static const std::pair<std::u16string_view, std::u16string_view> kShownInTurn[] = {
+        // An analog input records for a time; a camcorder's tape is rewound.
+        {u"TopPage_TapeLengthText", u"TopPage_RewindTapeCheck"},
+        {u"TopPage_TapeLengthMinText", u"TopPage_RewindTapeCheck"},
+        // One folder: "New folder"; several: "New" and "Delete".
+        {u"MovieCapture_NewFolder1", u"MovieCapture_NewFolder2"},
+        {u"MovieCapture_NewFolder1", u"MovieCapture_DeleteFolder"}};
+    // Labels the page widens to their text on loading, moving their box along.
+    static const std::u16string_view kFittedByThePage[] = {
+        u"TopPage_SelectInputMovieDeviceText", u"TopPage_SelectInputStillDeviceText", u"TopPage_SelectCategoryText"};
+    auto inTurn = [](const CString& a, const CString& b) {
+        for (const auto& [one, other] : kShownInTurn) {
+            if ((a.GetString() == one && b.GetString() == other) || (a.GetString() == other && b.GetString() == one)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    for (const auto& [panelClass, page] : kPages) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(page));
+        GaugeOnlyPanel* panel = Show(page);
+        ASSERT_NE(panel, nullptr);
+        std::vector<std::pair<CItem*, CRect>> labels;
+        CollectShownLabels(panel, labels);
+        EXPECT_GT(labels.size(), 3u);
+        for (size_t a = 0; a < labels.size(); ++a) {
+            const CString& name = labels[a].first->GetName();
+            for (size_t b = a + 1; b < labels.size(); ++b) {
+                CRect both;
+                if (both.IntersectRect(labels[a].second, labels[b].second) &&
+                    !inTurn(name, labels[b].first->GetName())) {
+                    ADD_FAILURE() << Os::Utf16ToUtf8(name.GetString()) << " and "
+                                  << Os::Utf16ToUtf8(labels[b].first->GetName().GetString());
+                }
+            }
+            CItem* label = labels[a].first;
+            if (label->GetText().IsEmpty() || (label->GetTextDrawFormat() & DT_WORDBREAK) != 0 ||
+                std::find(std::begin(kFittedByThePage), std::end(kFittedByThePage), name.GetString()) !=
+                    std::end(kFittedByThePage)) {
+                continue;
+            }
+            CFontSelectObject font(dc, label->GetLogfont());
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, label->GetText().GetString(), label->GetText().GetLength(), &extent);
+            EXPECT_LE(extent.cx, labels[a].second.Width()) << Os::Utf16ToUtf8(name.GetString()) << ": \""
+                                                           << Os::Utf16ToUtf8(label->GetText().GetString()) << "\"";
+        }
+    }
+    DeleteDC(dc);
+}
+
+// The pages whose layout was set by hand to fit their labels, as the scene lays them out.
+TEST_F(ProgramScenesTest, ThePagesLookAsLaidOut) {
+    for (const char16_t* page : {u"MovieCapturePage", u"MovieEditPage", u"StillEditPage"}) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(page));
+        GaugeOnlyPanel* panel = Show(page);
+        ASSERT_NE(panel, nullptr);
+        // One movie folder, as the capture page shows it at first.
+        for (const char16_t* other : {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder"}) {
+            if (CItem* item = panel->SearchChildCItem(other, nullptr)) {
+                item->SetVisible(FALSE);
+            }
+        }
+        PagesTesting::PaintNow(m_host.m_hWnd);
+        m_session.CompareSnapshot(m_host.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "ProgramScene-" + Os::Utf16ToUtf8(page));
+    }
 }
 
 TEST_F(ProgramScenesTest, EachBackAndOnLinkGoesToItsPage) {
