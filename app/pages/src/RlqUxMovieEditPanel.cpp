@@ -75,6 +75,26 @@ CString OneLine(const LString& name) {
     return CString(text.c_str());
 }
 
+// How often and how many times the page looks for a held picture (two seconds in all).
+constexpr UINT kHeldFrameLookMs = 20;
+constexpr int kHeldFrameLooks = 100;
+
+// The states after which the player decodes the picture it holds at its new position.
+bool HoldsANewFrame(int32_t state) {
+    switch (state) {
+    case PLAY_STATE_STOPPED:
+    case PLAY_STATE_STEPPED_FORWARD:
+    case PLAY_STATE_STEPPED_BACKWARD:
+    case PLAY_STATE_SEEKED:
+    case PLAY_STATE_SKIPPED_FORWARD:
+    case PLAY_STATE_SKIPPED_BACKWARD:
+    case PLAY_STATE_NEW_PLAY_LIST:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The state icon's mode of a play state.
 const char16_t* StateIconMode(int32_t state) {
     switch (state) {
@@ -337,6 +357,7 @@ bool RlqUxMovieEditPanel::LeavePage() {
         ReleaseTimer(m_selectionTimer);
         m_selectionTimer = 0;
     }
+    StopLookingForHeldFrame();
     ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
     if (facade != nullptr && m_observing) {
         if (ILClipPreviewerManager* previewer = Previewer()) {
@@ -662,6 +683,13 @@ bool RlqUxMovieEditPanel::SelectAllChapters() {
 }
 
 void RlqUxMovieEditPanel::OnTimer(UINT id) {
+    if (id != 0 && id == m_heldFrameTimer) {
+        ILClipPreviewerManager* previewer = Previewer();
+        if (previewer == nullptr || previewer->PresentPendingFrame() || ++m_heldFrameLooks >= kHeldFrameLooks) {
+            StopLookingForHeldFrame();
+        }
+        return;
+    }
     // The base's gauge timer does nothing on this page.
     if (id == 0 || id != m_selectionTimer) {
         return;
@@ -1007,8 +1035,13 @@ void RlqUxMovieEditPanel::OnPlayStateChanged(uint32_t chapter, int32_t state) {
     if (previewer == nullptr) {
         return;
     }
-    // The position moved: the picture the player decoded for it goes into the monitor.
-    previewer->PresentPendingFrame();
+    // The position moved: the picture the player decoded for it goes into the monitor; held, it comes
+    // a little later.
+    if (!previewer->PresentPendingFrame() && HoldsANewFrame(state)) {
+        LookForHeldFrame();
+    } else if (!HoldsANewFrame(state)) {
+        StopLookingForHeldFrame(); // playing, each picture comes with its position
+    }
     ClipPlayInfo info;
     previewer->GetPlayInfo(info);
     auto* slider = dynamic_cast<CItemSlider*>(Find(u"MovieEdit_PlayPositionSlider"));
@@ -1036,6 +1069,20 @@ void RlqUxMovieEditPanel::OnPlayStateChanged(uint32_t chapter, int32_t state) {
         SetMode(u"MovieEdit_StateIcon", StateIconMode(state));
         SetMode(u"MovieEdit_RemoCon_Play", state == 0 ? u"Select" : u"Normal");
         SetMode(u"MovieEdit_RemoCon_Pause", state == 1 ? u"Select" : u"Normal");
+    }
+}
+
+void RlqUxMovieEditPanel::LookForHeldFrame() {
+    m_heldFrameLooks = 0;
+    if (m_heldFrameTimer == 0) {
+        m_heldFrameTimer = AddTimer(kHeldFrameLookMs);
+    }
+}
+
+void RlqUxMovieEditPanel::StopLookingForHeldFrame() {
+    if (m_heldFrameTimer != 0) {
+        ReleaseTimer(m_heldFrameTimer);
+        m_heldFrameTimer = 0;
     }
 }
 

@@ -495,8 +495,19 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
         return info.position.GetFrameIndex() > 5;
     }));
     PagesTesting::WriteSnapshot(m_session, m_parent.m_hWnd, "MovieEditPage-playing");
+    EXPECT_EQ(m_page->GetHeldFrameTimer(), 0u) << "playing, each picture comes with its position";
     Press(u"MovieEdit_RemoCon_Stop");
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Stop"); }));
+    // Held, the player decodes the picture of its new position after telling its state: the page looks
+    // for it, two seconds at most (headless, the player draws into no window, so none comes).
+    EXPECT_NE(m_page->GetHeldFrameTimer(), 0u);
+    int heldLookMs = 0;
+    EXPECT_TRUE(PagesTesting::PumpUntil([&]() -> bool {
+        m_session.Advance(20);
+        heldLookMs += 20;
+        return m_page->GetHeldFrameTimer() == 0;
+    }));
+    EXPECT_LE(heldLookMs, 2200);
 
     for (const int state : {3, 4, 10, 11}) {
         SCOPED_TRACE(state);
