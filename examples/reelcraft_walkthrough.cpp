@@ -499,9 +499,9 @@ bool TopMenuTitlePoint(MenuEditWnd& canvas, CPoint& at) {
     }
     const CSize size(picture->GetWidth(), picture->GetHeight());
     ILCanvas* glyphs = CreateCanvas(*GetAssetItemManager());
-    glyphs->SetScale(MenuEditWnd::kMenuWidth, MenuEditWnd::kMenuHeight,
-                     static_cast<float>(size.cx) / MenuEditWnd::kMenuWidth,
-                     static_cast<float>(size.cy) / MenuEditWnd::kMenuHeight);
+    const CSize space = MenuEditWnd::MenuGlyphSize();
+    glyphs->SetScale(space.cx, space.cy, static_cast<float>(size.cx) / space.cx,
+                     static_cast<float>(size.cy) / space.cy);
     bool found = false;
     {
         std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*glyphs));

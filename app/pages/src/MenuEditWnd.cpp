@@ -29,6 +29,7 @@
 #include "TBaseU/TRect.h"
 #include "TransitionInterface/ITransitionMenu.h"
 #include "Utility/LTextProperty.h"
+#include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTime.h"
 
 #include <algorithm>
@@ -134,6 +135,10 @@ void MenuEditWnd::BuildEffect() {
     }
 }
 
+CSize MenuEditWnd::MenuGlyphSize() {
+    return CSize(720, LVideoSystemSetting::IsVideoSystemNtsc() ? 480 : 576);
+}
+
 void MenuEditWnd::Refresh() {
     if (m_effect == nullptr || !m_hWnd) {
         return;
@@ -142,7 +147,8 @@ void MenuEditWnd::Refresh() {
     GetClientRect(&client);
     const CSize fitted = MenuCanvasFit(kMenuWidth, kMenuHeight, client.Width(), client.Height());
     if (fitted.cx > 0 && fitted.cy > 0) {
-        BuildCanvas(kMenuWidth, kMenuHeight, fitted.cx, fitted.cy);
+        const CSize glyphs = MenuGlyphSize();
+        BuildCanvas(glyphs.cx, glyphs.cy, fitted.cx, fitted.cy);
         Render(fitted.cx, fitted.cy);
     }
 }
@@ -182,14 +188,22 @@ void MenuEditWnd::BuildCanvas(int menuWidth, int menuHeight, int width, int heig
     }
     m_toolCount = 0;
     if (m_hitTest != nullptr && m_menu != nullptr) {
+        // The tools lie where their glyphs are shown: the fitted picture is centred in the window. The
+        // texts' tools come first: over a caption inside its button, the caption's tip shows, as a click
+        // there edits the caption.
+        CRect client;
+        GetClientRect(&client);
+        const CPoint offset((client.Width() - width) / 2, (client.Height() - height) / 2);
         for (const auto& [stringId, filter] :
-             {std::pair{IDS_BUTTON_TIP, kButtonFilter}, std::pair{IDS_TEXT_TIP, kTextFilter}}) {
+             {std::pair{IDS_TEXT_TIP, kTextFilter}, std::pair{IDS_BUTTON_TIP, kButtonFilter}}) {
             CString tip;
             tip.LoadString(stringId);
             m_hitTest->HitTestWithFilter(m_menu, POINT{0, 0}, filter);
             const std::vector<RECT> rects = m_hitTest->GetRects();
             for (size_t j = 0; j < rects.size(); ++j) {
-                m_tooltip.AddTool(this, tip, &rects[j], m_toolCount + j + 1);
+                CRect place(rects[j]);
+                place.OffsetRect(offset);
+                m_tooltip.AddTool(this, tip, &place, m_toolCount + j + 1);
             }
             m_toolCount += static_cast<unsigned>(rects.size());
         }
@@ -340,7 +354,7 @@ void MenuEditWnd::OnPaint() {
         CFont* previous = dc.SelectObject(ATDefaultFont::GetInstance()->GetNormalFont());
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(kMessageColour);
-        dc.DrawText(m_message, &box, DT_NOPREFIX | DT_END_ELLIPSIS);
+        dc.DrawText(m_message, &box, DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
         dc.SelectObject(previous);
     }
 }

@@ -597,6 +597,11 @@ void RlqUxMainTopPagePanel::OnPageEntered() {
     EnableStillInput(!Checked(u"TopPage_StillDeviceCheck"));
     RefreshStillDrives();
     const bool themes = m_themeArea->SetUp(style);
+    if (themes) {
+        // The list shows the selected category's themes from the start, the preview its theme.
+        m_themeArea->OnCategoryChosen();
+        m_themeArea->ShowSelectedTheme(BurningMode() == 1);
+    }
     if (core != nullptr && core->GetStateFlag()) {
         OnCoreReady();
     }

@@ -341,6 +341,11 @@ void RlqUxMenuEditPanel::LayoutTree() {
     if (auto* scroll =
             dynamic_cast<CUxItemTreeScrollView*>(SearchChildCItem(kMenuEditTree, u"CUxItemTreeScrollView"))) {
         if (CUxItemTreeView* view = scroll->GetContent()) {
+            // The root is the top menu: a row of its own that a click chooses, its children below it.
+            if (m_menuTree) {
+                m_menuTree->GetElementRoot()->Expand(TRUE);
+            }
+            view->SetShowRoot(TRUE);
             view->Initialize(m_menuTree.get());
             if (auto* menuTree = dynamic_cast<RlqUxDVDMenuTreeView*>(view)) {
                 menuTree->LayoutConnectors();
@@ -398,6 +403,8 @@ void RlqUxMenuEditPanel::RebuildMenuTree() {
                 CString name;
                 name.LoadString(IDS_TOP_MENU_NAME);
                 menu->SetName(LString(name.GetString()));
+                // The root's row is named at once: a row without a name says nothing.
+                root->SetText(name);
             }
             firstMenu(menu);
             defaultElement(root);
@@ -668,11 +675,6 @@ void RlqUxMenuEditPanel::OnCommand(const CUxCommand& command) {
                 if (auto* view = dynamic_cast<RlqUxDVDMenuTreeView*>(scroll->GetContent())) {
                     view->LayoutConnectors();
                 }
-            }
-            // The scene's tree view tells one selection change for every kind of element: the
-            // element's type picks its handler.
-            if (m_menuTree) {
-                RunSelectionHandler(m_menuTree->GetElementSelected());
             }
         }
     } else if (MenuEditNameIs(group, u"TaskCommand")) {
@@ -989,6 +991,13 @@ void RlqUxMenuEditPanel::OnChangedRect() {
     const CRect frame = PreviewFrame(base->GetRect().Width(), base->GetRect().Height());
     if (CItem* frameItem = SearchChildCItem(kMenuEditPreviewFrame, u"CUxItemPlain")) {
         frameItem->SetRect(frame);
+    }
+    // The canvas fills the frame's inside and no more: it would draw over the frame's edge.
+    if (CItem* window = SearchChildCItem(kMenuEditPreviewWindow, u"CUxItemPlain")) {
+        const CRect inside(5, 5, frame.right - 5, frame.bottom - 50);
+        if (window->GetRect() != inside) {
+            window->SetRect(inside);
+        }
     }
     if (CItem* shake = SearchChildCItem(kMenuEditShake, u"CUxItemButton")) {
         shake->SetRect(CRect(frame.left, frame.bottom + 6, frame.left + 177, frame.bottom + 28));

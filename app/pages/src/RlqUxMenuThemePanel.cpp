@@ -173,8 +173,10 @@ void RlqUxMenuThemePanel::OnPageStart() {
     // The core makes the menu tree of the selected theme and moves on to menu editing.
     facade->StartEditingMenu();
     m_themeArea->SetUp(style);
-    // The list shows the selected category's themes once the page has started.
+    // The list shows the selected category's themes once the page has started, and the preview the
+    // selected theme's sample, with its music.
     m_themeArea->OnCategoryChosen();
+    m_themeArea->ShowSelectedTheme(true);
     try {
         WriteTitle(facade->GetPageKeeper().GetDvdTitle().GetString());
     } catch (const std::exception&) {

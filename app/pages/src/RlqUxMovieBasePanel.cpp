@@ -47,6 +47,8 @@ constexpr unsigned long kNetworkFileSystems[] = {0x6969 /* NFS */, 0x517B /* SMB
 
 // The movie folder menu: menu resource 211 with icon cells of at least 16 pixels.
 constexpr UINT kFolderMenu = 211;
+// "%s" is not a movie: a picked file the import found no movie in (error code 6).
+constexpr UINT kNotAMovieText = 45112;
 constexpr int kFolderMenuCell = 16;
 
 } // namespace
@@ -220,9 +222,14 @@ void RlqUxMovieBasePanel::TranscodeFailedImports(WPARAM reason) {
             continue;
         }
         switch (errorFiles.GetErrorCode(i)) {
-        case 6:
-            ShowBox(LoadText(45035), MB_OK);
+        case 6: {
+            // A file with no movie in it. (45035 is the camcorder's message: a person who picked a
+            // file is told what is wrong with the file.)
+            CString text;
+            text.Format(LoadText(kNotAMovieText).GetString(), file->GetFileName().Text().c_str());
+            ShowBox(text, MB_OK);
             break;
+        }
         case 7:
             ShowBox(LoadText(45009), MB_OK);
             break;

@@ -75,6 +75,26 @@ CString OneLine(const LString& name) {
     return CString(text.c_str());
 }
 
+// How often and how many times the page looks for a held picture (two seconds in all).
+constexpr UINT kHeldFrameLookMs = 20;
+constexpr int kHeldFrameLooks = 100;
+
+// The states after which the player decodes the picture it holds at its new position.
+bool HoldsANewFrame(int32_t state) {
+    switch (state) {
+    case PLAY_STATE_STOPPED:
+    case PLAY_STATE_STEPPED_FORWARD:
+    case PLAY_STATE_STEPPED_BACKWARD:
+    case PLAY_STATE_SEEKED:
+    case PLAY_STATE_SKIPPED_FORWARD:
+    case PLAY_STATE_SKIPPED_BACKWARD:
+    case PLAY_STATE_NEW_PLAY_LIST:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The state icon's mode of a play state.
 const char16_t* StateIconMode(int32_t state) {
     switch (state) {
@@ -337,6 +357,7 @@ bool RlqUxMovieEditPanel::LeavePage() {
         ReleaseTimer(m_selectionTimer);
         m_selectionTimer = 0;
     }
+    StopLookingForHeldFrame();
     ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
     if (facade != nullptr && m_observing) {
         if (ILClipPreviewerManager* previewer = Previewer()) {
@@ -612,6 +633,8 @@ void RlqUxMovieEditPanel::SyncChapterSelection(bool restartTimer, bool copyToMod
         list->GetElement(i)->SetSelect(chosen ? TRUE : FALSE);
         if (chosen && selected++ == 0) {
             firstHasTitle = cut->GetTitlerTransition() != nullptr;
+            // The length and date of the chapter chosen first, where the play starts, until it plays.
+            ShowChapterFacts(cut);
         }
     }
     list->UpdateItem();
@@ -660,6 +683,13 @@ bool RlqUxMovieEditPanel::SelectAllChapters() {
 }
 
 void RlqUxMovieEditPanel::OnTimer(UINT id) {
+    if (id != 0 && id == m_heldFrameTimer) {
+        ILClipPreviewerManager* previewer = Previewer();
+        if (previewer == nullptr || previewer->PresentPendingFrame() || ++m_heldFrameLooks >= kHeldFrameLooks) {
+            StopLookingForHeldFrame();
+        }
+        return;
+    }
     // The base's gauge timer does nothing on this page.
     if (id == 0 || id != m_selectionTimer) {
         return;
@@ -983,10 +1013,34 @@ void RlqUxMovieEditPanel::OnRemoteControl(const CString& name) {
     }
 }
 
+void RlqUxMovieEditPanel::ShowChapterFacts(ILStructCut* cut) {
+    if (cut == nullptr) {
+        return;
+    }
+    if (CItem* duration = Find(u"MovieEdit_Duration")) {
+        duration->SetText(TimeCodeText(cut->GetDuration()));
+    }
+    if (CItem* date = Find(u"MovieEdit_ShootDate")) {
+        const LDateTime& shot = cut->GetRecordingDateTime();
+        LString text;
+        if (shot.IsValid()) {
+            shot.ToString(text);
+        }
+        date->SetText(CString(text.Text().c_str()));
+    }
+}
+
 void RlqUxMovieEditPanel::OnPlayStateChanged(uint32_t chapter, int32_t state) {
     ILClipPreviewerManager* previewer = Previewer();
     if (previewer == nullptr) {
         return;
+    }
+    // The position moved: the picture the player decoded for it goes into the monitor; held, it comes
+    // a little later.
+    if (!previewer->PresentPendingFrame() && HoldsANewFrame(state)) {
+        LookForHeldFrame();
+    } else if (!HoldsANewFrame(state)) {
+        StopLookingForHeldFrame(); // playing, each picture comes with its position
     }
     ClipPlayInfo info;
     previewer->GetPlayInfo(info);
@@ -1000,29 +1054,35 @@ void RlqUxMovieEditPanel::OnPlayStateChanged(uint32_t chapter, int32_t state) {
         timeCode->SetText(TimeCodeText(info.position));
     }
     ILStructCutList* folder = SelectedFolder();
-    if (folder == nullptr || chapter >= folder->GetCutCount() || state == 2) {
+    // A new play list (13) or none (14) carries no chapter of its own yet: the chosen chapter's facts
+    // stay until the list plays.
+    const bool noChapter = state == 2 || state == 13 || state == 14;
+    if (folder == nullptr || chapter >= folder->GetCutCount() || noChapter) {
         if (slider != nullptr) {
             slider->SetRange(0, length);
             slider->SetPos(0);
         }
     } else {
-        ILStructCut* cut = folder->GetStructCut(chapter);
-        if (CItem* duration = Find(u"MovieEdit_Duration")) {
-            duration->SetText(TimeCodeText(cut->GetDuration()));
-        }
-        if (CItem* date = Find(u"MovieEdit_ShootDate")) {
-            const LDateTime& shot = cut->GetRecordingDateTime();
-            LString text;
-            if (shot.IsValid()) {
-                shot.ToString(text);
-            }
-            date->SetText(CString(text.Text().c_str()));
-        }
+        ShowChapterFacts(folder->GetStructCut(chapter));
     }
     if (Find(u"MovieEdit_StateIcon") != nullptr) {
         SetMode(u"MovieEdit_StateIcon", StateIconMode(state));
         SetMode(u"MovieEdit_RemoCon_Play", state == 0 ? u"Select" : u"Normal");
         SetMode(u"MovieEdit_RemoCon_Pause", state == 1 ? u"Select" : u"Normal");
+    }
+}
+
+void RlqUxMovieEditPanel::LookForHeldFrame() {
+    m_heldFrameLooks = 0;
+    if (m_heldFrameTimer == 0) {
+        m_heldFrameTimer = AddTimer(kHeldFrameLookMs);
+    }
+}
+
+void RlqUxMovieEditPanel::StopLookingForHeldFrame() {
+    if (m_heldFrameTimer != 0) {
+        ReleaseTimer(m_heldFrameTimer);
+        m_heldFrameTimer = 0;
     }
 }
 

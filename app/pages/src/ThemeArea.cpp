@@ -173,6 +173,51 @@ void ThemeArea::OnCategoryChosen() {
     }
 }
 
+void ThemeArea::ShowPreviewOf(ILDvdTheme* theme, bool play) {
+    if (!m_previewMonitor || theme == nullptr) {
+        return;
+    }
+    m_previewMonitor->Stop();
+    // A moving theme plays its sample movie; one without a movie (and every other theme) shows its
+    // sample picture.
+    LFile* movie = nullptr;
+    if (IsMotionMenuType(theme->GetMenuType())) {
+        try {
+            movie = theme->GetSampleMovieFile();
+        } catch (const NullPointerException&) {
+            movie = nullptr;
+        }
+    }
+    if (movie != nullptr && Os::PathNameTaken(movie->GetPathName().GetString())) {
+        m_previewMonitor->SetFile(*movie);
+        if (play) {
+            m_previewMonitor->Play();
+        }
+        return;
+    }
+    try {
+        if (LFile* picture = theme->GetSamplePictureFile()) {
+            m_previewMonitor->ShowStillImage(*picture);
+        }
+    } catch (const NullPointerException&) {
+        // Neither a movie nor a picture: the preview stays dark.
+    }
+}
+
+void ThemeArea::ShowSelectedTheme(bool play) {
+    ILStyleKeeper* style = Style();
+    if (style == nullptr) {
+        return;
+    }
+    try {
+        ILThemeCategory* category = style->GetThemeCategory(style->GetSelectedThemeCategoryIndex());
+        ShowPreviewOf(category != nullptr ? category->GetSelectedTheme() : nullptr, play);
+        UpdateThemeMusic(play);
+    } catch (const std::exception&) {
+        // No theme selected: the preview stays as it is.
+    }
+}
+
 void ThemeArea::ApplySelectedTheme(bool play) {
     ILStyleKeeper* style = Style();
     if (style == nullptr) {
@@ -185,18 +230,7 @@ void ThemeArea::ApplySelectedTheme(bool play) {
         if (category != nullptr && index >= 0 && static_cast<unsigned>(index) < category->GetThemeCount()) {
             style->SelectTheme(static_cast<unsigned>(index));
             ILDvdTheme* theme = category->GetSelectedTheme();
-            if (m_previewMonitor && theme != nullptr) {
-                m_previewMonitor->Stop();
-                if (!IsMotionMenuType(theme->GetMenuType())) {
-                    m_previewMonitor->ShowStillImage(*theme->GetSamplePictureFile());
-                } else if (LFile* movie = theme->GetSampleMovieFile();
-                           movie != nullptr && Os::PathNameTaken(movie->GetPathName().GetString())) {
-                    m_previewMonitor->SetFile(*movie);
-                    if (play) {
-                        m_previewMonitor->Play();
-                    }
-                }
-            }
+            ShowPreviewOf(theme, play);
             m_panel.SaveSelectedTheme();
             UpdateThemeMusic(play);
         }

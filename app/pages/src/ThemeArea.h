@@ -15,6 +15,7 @@ namespace Velmora {
 
 class CItem;
 class RlqUxMainPanel;
+class ILDvdTheme;
 class ILStyleKeeper;
 class ThemePreviewMonitor;
 
@@ -45,6 +46,12 @@ public:
     // `play`), the saved choice and the music; then the warning for a theme whose disc does not start
     // with the menu, once per run of such themes.
     void ApplySelectedTheme(bool play);
+    // The theme the manager has selected in the preview (as ApplySelectedTheme shows it) and its
+    // music, with nothing asked: what a page shows of its theme when it starts.
+    void ShowSelectedTheme(bool play);
+    // The theme's sample in the preview: a moving theme's movie (played when `play`), else (and for a
+    // moving theme without one) its picture.
+    void ShowPreviewOf(ILDvdTheme* theme, bool play);
     // Flips the mute button and renews the music.
     void ToggleMute();
     // The selected theme's music (an ac3 file's "_p.mp3" beside it when there), started when `play`

@@ -187,9 +187,9 @@ struct GlyphPoints {
 GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
     GlyphPoints points;
     ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
-    canvas->SetScale(MenuEditWnd::kMenuWidth, MenuEditWnd::kMenuHeight,
-                     static_cast<float>(size.cx) / MenuEditWnd::kMenuWidth,
-                     static_cast<float>(size.cy) / MenuEditWnd::kMenuHeight);
+    const CSize glyphs = MenuEditWnd::MenuGlyphSize();
+    canvas->SetScale(glyphs.cx, glyphs.cy, static_cast<float>(size.cx) / glyphs.cx,
+                     static_cast<float>(size.cy) / glyphs.cy);
     std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
     const auto centre = [](const RECT& rect) {
         return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
@@ -338,10 +338,18 @@ protected:
         return element;
     }
     // Selects the element as a click on it does.
+    // A click on the element's row in the tree, as a user clicks it.
     void Click(CUxTreeListElement* element) {
         ASSERT_NE(element, nullptr);
-        m_panel->GetMenuTree()->SelectElement(element);
-        m_panel->OnCommand(CUxCommand(u"MenuEdit", u"TreeViewSelectChanged", u"", u"", 0));
+        auto* scroll = dynamic_cast<CUxItemTreeScrollView*>(Item(u"MenuEdit_MenuTree", u"CUxItemTreeScrollView"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(scroll->GetContent(), nullptr);
+        CItem* row = scroll->GetContent()->GetElement(element);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(row->IsDrawable());
+        const CRect place = row->GetRectResult();
+        UiScript script(m_session);
+        script.Click(m_stage->GetItemsWnd(0)->m_hWnd, place.left + 8, place.CenterPoint().y).Run();
     }
     CItem* Item(const char16_t* name, const char16_t* className) {
         return m_stage->SearchItem(name, className);
@@ -410,15 +418,14 @@ TEST_F(MenuEditPageTest, TheTreeListsTheMenusOnceForTwoEntries) {
     again.Call([this] { EXPECT_FALSE(m_panel->EnterPage()); }).Run();
     EXPECT_EQ(m_core->menuStarts, 1); // no second page start
 
-    // The generated top menu has no name: it is given 33001's, which the root shows from the next
-    // rebuild on.
+    // The generated top menu has no name: it is given 33001's, which the root's row shows at once.
     ILStructMenu* top = RealPages().GetTopMenuGroup()->GetStructMenu(0);
     CString topName;
     topName.LoadString(Panel::IDS_TOP_MENU_NAME);
     ASSERT_FALSE(topName.IsEmpty());
     EXPECT_EQ(CString(top->GetName().GetString()), topName);
     EXPECT_EQ(Root()->GetType(), Panel::kTop);
-    EXPECT_EQ(Root()->GetText(), CString(u""));
+    EXPECT_EQ(Root()->GetText(), topName);
     m_panel->RebuildMenuTree();
     EXPECT_EQ(Root()->GetText(), topName);
     CUxTreeListElement* folders = At({0});
@@ -627,6 +634,124 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
     owner.DestroyWindow();
 }
 
+// The canvas's tooltip window (owned, as every pop-up, by the canvas's top-level window) while it shows.
+HWND ShownTooltipOf(HWND canvas) {
+    struct Search {
+        HWND canvas;
+        HWND found;
+    } search{canvas, HWND()};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<Search*>(data);
+            char16_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::u16string(name) == TOOLTIPS_CLASSW && IsWindowVisible(window) &&
+                GetWindow(window, GW_OWNER) == GetAncestor(wanted->canvas, GA_ROOT)) {
+                wanted->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+TEST_F(MenuEditPageTest, TheDashedFramesSitOnTheTextsTheyEdit) {
+    Enter();
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    const TImage* picture = Canvas()->GetPreviewPicture();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_GE(picture->GetBitCount(), 24);
+    const CSize size(picture->GetWidth(), picture->GetHeight());
+    ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
+    const CSize glyphs = MenuEditWnd::MenuGlyphSize();
+    canvas->SetScale(glyphs.cx, glyphs.cy, static_cast<float>(size.cx) / glyphs.cx,
+                     static_cast<float>(size.cy) / glyphs.cy);
+    std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
+    ILStructMenu* menu = Canvas()->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kTextFilter);
+    const std::vector<RECT> texts = visitor->GetRects();
+    const int bytes = picture->GetBitCount() / 8;
+    int captions = 0;
+    for (const RECT& rect : texts) {
+        const CPoint middle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        auto* text = dynamic_cast<ILGlyphEffectText*>(visitor->HitTestWithFilter(menu, middle, MenuEditWnd::kTextFilter));
+        if (text == nullptr || text->GetText().IsEmpty()) {
+            continue; // an empty text has nothing drawn in its frame
+        }
+        ++captions;
+        // Inside the frame (its dashed edge left out) the theme drew the text: light strokes.
+        int lit = 0;
+        for (int y = std::max(0, static_cast<int>(rect.top) + 4); y < std::min(size.cy, rect.bottom - 4); ++y) {
+            const uint8_t* row = picture->GetLine(y);
+            for (int x = std::max(0, static_cast<int>(rect.left) + 4); x < std::min(size.cx, rect.right - 4); ++x) {
+                const uint8_t* pixel = row + x * bytes;
+                lit += std::max({pixel[0], pixel[1], pixel[2]}) > 170 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 20) << Os::Utf16ToUtf8(text->GetText().Text()) << " at " << rect.left << "," << rect.top;
+    }
+    EXPECT_GE(captions, 2); // "Play all" and "Chapters"
+    canvas->Release();
+    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-frames-on-texts");
+}
+
+TEST_F(MenuEditPageTest, ThePointerRestingOnACaptionOrAButtonShowsItsTip) {
+    ILStructMenu* chapters = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
+    // The tools are laid out with the canvas, once its refresh after the menu's change has run.
+    Wait(MenuEditWnd::kRefreshDelayMs);
+    const GlyphPoints points = CanvasGlyphs();
+    ASSERT_TRUE(points.hasCaption);
+    ASSERT_TRUE(points.hasThumbnail);
+    const HWND canvas = Canvas()->m_hWnd;
+    CString buttonTip;
+    buttonTip.LoadString(MenuEditWnd::IDS_BUTTON_TIP);
+    CString textTip;
+    textTip.LoadString(MenuEditWnd::IDS_TEXT_TIP);
+    ASSERT_FALSE(buttonTip.IsEmpty());
+    ASSERT_FALSE(textTip.IsEmpty());
+    for (const CPoint& at : {points.thumbnail, points.caption}) {
+        SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+        HWND tip{};
+        bool finished = false;
+        UiScript script(m_session);
+        script.MoveTo(m_host.m_hWnd, 2, 2)
+            .Advance(600)
+            .MoveTo(canvas, at.x - 1, at.y)
+            .MoveTo(canvas, at.x, at.y)
+            .Advance(500)
+            .Call([&] {
+                tip = ShownTooltipOf(canvas);
+                if (tip) {
+                    PagesTesting::WriteSnapshot(m_session, HWND(),
+                                                at == points.caption ? "MenuEditWnd-text-tip" : "MenuEditWnd-button-tip");
+                }
+                finished = true;
+                PostMessageW(m_host.m_hWnd, WM_NULL, 0, 0);
+            })
+            // The program's message pump: the canvas sees the pointer's moves before they are handled.
+            .Run([&] {
+                while (!finished && AfxPumpMessage()) {
+                }
+            });
+        ASSERT_TRUE(tip);
+        // The texts' tools first (a caption's tip wins over its button's), then the buttons'.
+        const int tools = static_cast<int>(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0));
+        ASSERT_GE(tools, 2);
+        std::vector<std::u16string> texts;
+        for (int id = 1; id <= tools; ++id) {
+            char16_t text[256] = {};
+            TOOLINFOW tool{sizeof tool, 0, canvas, static_cast<UINT_PTR>(id), RECT{}, nullptr, text, 0};
+            SendMessageW(tip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+            texts.push_back(text);
+        }
+        EXPECT_EQ(texts.front(), std::u16string(textTip.GetString()));
+        EXPECT_EQ(texts.back(), std::u16string(buttonTip.GetString()));
+    }
+}
+
 TEST_F(MenuEditPageTest, TheFirstPlaySettingsOpenFromTheTaskPane) {
     Enter();
     LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(false);
@@ -676,7 +801,9 @@ TEST_F(MenuEditPageTest, WithoutContentTheCanvasShowsItsMessage) {
     ASSERT_FALSE(expected.IsEmpty());
     EXPECT_EQ(Canvas()->GetMessage(), expected);
     Wait(MenuEditWnd::kRefreshDelayMs);
-    PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-nocontent");
+    // The message wraps in its box.
+    PagesTesting::PaintNow(Canvas()->m_hWnd);
+    m_session.CompareSnapshot(Canvas()->m_hWnd, VELMORA_PAGES_SNAPSHOTS, "MenuEditWnd-nocontent");
 }
 
 TEST_F(MenuEditPageTest, TheFirstPlaySettingsWarnOfAnAnimatedThemeThatDoesNotStartWithItsMenu) {
@@ -729,11 +856,12 @@ protected:
         const HWND popup = GetLastActivePopup(m_host.m_hWnd);
         return popup && popup != m_host.m_hWnd ? dynamic_cast<D*>(CWnd::FromHandle(popup)) : nullptr;
     }
-    // Runs `open` and, once a dialog of class D shows, `then` with it; false when none showed.
-    template <class D> bool Opened(std::function<void()> open, std::function<void(D&)> then) {
+    // Runs the script's first steps (`start`) and, once a dialog of class D shows, `then` with it;
+    // false when none showed.
+    template <class D> bool OpenedBy(std::function<void(UiScript&)> start, std::function<void(D&)> then) {
         bool opened = false;
         UiScript script(m_session);
-        script.Call(std::move(open));
+        start(script);
         PagesTesting::WhenReady(
             script, [&] { return Shown<D>() != nullptr; },
             [&] {
@@ -742,6 +870,22 @@ protected:
             });
         script.Run();
         return opened;
+    }
+    // Runs `open` and, once a dialog of class D shows, `then` with it; false when none showed.
+    template <class D> bool Opened(std::function<void()> open, std::function<void(D&)> then) {
+        return OpenedBy<D>([&](UiScript& script) { script.Call(std::move(open)); }, std::move(then));
+    }
+    // As Opened, the dialog opened by a click on the middle of the page's item `name`.
+    template <class D> bool OpenedByClick(const char16_t* name, std::function<void(D&)> then) {
+        CItem* item = m_stage->SearchItem(name, nullptr);
+        EXPECT_NE(item, nullptr) << Os::Utf16ToUtf8(name);
+        if (item == nullptr) {
+            return false;
+        }
+        const CPoint middle = item->GetRectResult().CenterPoint();
+        return OpenedBy<D>(
+            [&](UiScript& script) { script.Click(m_stage->GetItemsWnd(0)->m_hWnd, middle.x, middle.y); },
+            std::move(then));
     }
     // Runs `open` and tells whether any dialog showed meanwhile (closing it).
     bool AnyDialogOpened(std::function<void()> open) {
@@ -912,19 +1056,14 @@ TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
     Wait(MenuEditWnd::kRefreshDelayMs);
     for (const bool scene : {false, true}) {
         const int renders = Canvas()->GetRenderCount();
-        EXPECT_TRUE(Opened<DlgOpeningMovieGreatMenu>(
-            [&] {
-                if (scene) {
-                    m_panel->OnCommand(CUxCommand(u"MenuEdit", u"GreatShake", u"", u"", 0));
-                } else {
-                    Command(Panel::ID_OPENING_MOVIE);
-                }
-            },
-            [&](DlgOpeningMovieGreatMenu& dialog) {
-                EXPECT_EQ(dialog.GetOpeningMovie(), movie);
-                EXPECT_EQ(m_panel->pageReady, 0) << "the page waits while the dialog is open";
-                dialog.PostMessage(WM_COMMAND, scene ? IDCANCEL : IDOK, 0);
-            }))
+        const auto check = [&](DlgOpeningMovieGreatMenu& dialog) {
+            EXPECT_EQ(dialog.GetOpeningMovie(), movie);
+            EXPECT_EQ(m_panel->pageReady, 0) << "the page waits while the dialog is open";
+            dialog.PostMessage(WM_COMMAND, scene ? IDCANCEL : IDOK, 0);
+        };
+        // The scene's button sends "GreatShake" in the great mode.
+        EXPECT_TRUE(scene ? OpenedByClick<DlgOpeningMovieGreatMenu>(u"MenuEdit_Shake", check)
+                          : Opened<DlgOpeningMovieGreatMenu>([&] { Command(Panel::ID_OPENING_MOVIE); }, check))
             << scene;
         EXPECT_EQ(m_panel->pageReady, 1);
         ASSERT_NE(Opening(), nullptr);
@@ -948,10 +1087,12 @@ TEST_F(MenuEditDialogsTest, TheOpeningButtonOpensTheDialogOfItsMode) {
             << answer;
         EXPECT_EQ(Opening() != nullptr, answer == IDCANCEL) << answer;
     }
-    // The scene's shake command opens it too.
-    EXPECT_TRUE(Opened<DlgOpeningMovieNormalMenu>(
-        [&] { m_panel->OnCommand(CUxCommand(u"MenuEdit", u"Shake", u"", u"", 0)); },
-        [&](DlgOpeningMovieNormalMenu& dialog) { dialog.PostMessage(WM_COMMAND, IDCANCEL, 0); }));
+    // The scene's button sends "Shake" in the normal mode.
+    EXPECT_TRUE(OpenedByClick<DlgOpeningMovieNormalMenu>(
+        u"MenuEdit_Shake", [&](DlgOpeningMovieNormalMenu& dialog) {
+            PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuEditPage-opening-normal");
+            dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+        }));
 }
 
 TEST_F(MenuEditDialogsTest, OnTheCanvasANavigationButtonDoesNothingAndAChapterOpensItsFrame) {

@@ -48,7 +48,12 @@ public:
     LGuid GetGuid() const override { return LGuid(); }
     int GetMenuType() const override { return menuType; }
     LFile* GetSamplePictureFile() const override { return const_cast<LFile*>(&picture); }
-    LFile* GetSampleMovieFile() const override { return const_cast<LFile*>(&movie); }
+    LFile* GetSampleMovieFile() const override {
+        if (movie.GetPathName().IsEmpty()) {
+            throw NullPointerException("ThemeFileGroup::GetSampleMovieFile");
+        }
+        return const_cast<LFile*>(&movie);
+    }
     LFile* GetThemeBgmFile() const override {
         if (bgm.GetPathName().IsEmpty()) {
             throw NullPointerException("ThemeFileGroup::GetThemeBgmFile");
@@ -122,6 +127,7 @@ public:
     bool IsAllMenuTitleTextSame() override { return same; }
     int SetAllMenuTitleText(const LString& text) override {
         everyMenu = text;
+        same = true; // every menu has the one title now
         return 0;
     }
     LString title{u"Summer"};
@@ -388,6 +394,65 @@ TEST_F(MenuThemePageTest, NoToTheTitleQuestionRestoresTheTitle) {
         .Run();
     EXPECT_EQ(m_pages->title, LString(u"Winter trip"));
     EXPECT_EQ(m_pages->everyMenu, LString(u"Winter trip"));
+}
+
+TEST_F(MenuThemePageTest, TheDiscTitleTakesAClickAndTypingAndAsksOnceWhenTheMenusDiffer) {
+    Enter();
+    auto* edit = Item<RlqUxItemTextBoxEx>(u"MenuTheme_DVDTitleEditText", u"RlqUxItemTextBoxEx");
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->GetText(), CString(u"Summer"));
+    CString question;
+    question.LoadString(51009);
+    ASSERT_FALSE(question.IsEmpty());
+    const HWND items = m_stage->GetItemsWnd(0)->m_hWnd;
+    const CRect place = edit->GetRectResult();
+    UiScript script(m_session);
+    // The click puts the caret at the end; the first character asks whether every menu takes the title.
+    script.Click(items, place.left + 6, place.CenterPoint().y)
+        .Text(u" ")
+        .AnswerBox(IDYES,
+                   [&](const UiBoxInfo& box) {
+                       EXPECT_EQ(box.text, std::u16string(question.GetString()));
+                       EXPECT_EQ(box.style & (MB_ICONMASK | MB_TYPEMASK), UINT(MB_ICONWARNING | MB_YESNO));
+                   })
+        // The menus share the title now: no more questions while typing.
+        .Text(u"trip")
+        .Key(VK_HOME)
+        .Text(u"A ")
+        .Key(VK_END)
+        .Key(VK_BACK)
+        .Call([&] { PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage-title-typed"); })
+        .Key(VK_RETURN)
+        .Run();
+    EXPECT_EQ(edit->GetText(), CString(u"A Summer tri"));
+    EXPECT_EQ(m_pages->title, LString(u"A Summer tri"));
+    EXPECT_EQ(m_pages->everyMenu, LString(u"A Summer tri"));
+    EXPECT_FALSE(edit->HasKeyFocus()) << "Enter ends the typing";
+}
+
+TEST_F(MenuThemePageTest, TheSampleMoviePlaysAndAThemeWithoutOneShowsItsPicture) {
+    // A moving theme that comes without a sample movie, as the chronicle theme does.
+    auto dusk = std::make_unique<SampleTheme>(u"Dusk", MOTION_MENU, m_music);
+    dusk->movie = LFile();
+    m_themes->categories[1]->themes.push_back(std::move(dusk));
+    Enter();
+    ThemePreviewMonitor* preview = m_panel->GetPreviewMonitor();
+    ASSERT_NE(preview, nullptr);
+    // The motion theme Summer plays its movie.
+    SelectTheme(1);
+    EXPECT_TRUE(preview->IsPlaying());
+    auto* categories = Item<CUxItemComboBox>(u"MenuTheme_SelectThemeCategoryListView", u"CUxItemComboBox");
+    ASSERT_NE(categories, nullptr);
+    categories->SelectString(1);
+    Command(u"ThemeCategorySelectChanged");
+    ASSERT_EQ(Themes()->GetElementCount(), 4);
+    SelectTheme(3);
+    EXPECT_FALSE(preview->IsPlaying());
+    EXPECT_TRUE(preview->HasPicture()) << "the sample picture in place of the movie";
+    // The rest of the choice goes on as for any theme: it is kept, and its music plays.
+    ASSERT_NE(m_panel->GetSoundPlayer(), nullptr);
+    EXPECT_TRUE(m_panel->GetSoundPlayer()->IsPlaying());
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage-picture-without-movie");
 }
 
 TEST(MenuThemePreviewFrameTest, AnOddSlackMakesTheFrameOnePixelLarger) {

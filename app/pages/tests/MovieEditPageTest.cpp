@@ -108,7 +108,10 @@ protected:
         const std::string path = TestSupport::MakeScratchFolder("movie-edit") + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);
         m_stage->SetFacadeMaker([] { return CreateDiscFlowKeeper(); });
-        ASSERT_TRUE(m_stage->Create(&m_parent, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
+        // The pictures of the build's data folder (the play-state icons).
+        const std::string pictures = std::string(VELMORA_PAGES_SCENES) + "/../share/velmora/Data/Image";
+        ASSERT_TRUE(m_stage->Create(&m_parent, Os::Utf8ToUtf16(path).c_str(), Os::Utf8ToUtf16(pictures).c_str(),
+                                    FALSE));
         m_page =
             dynamic_cast<TestMovieEditPage*>(m_stage->SearchItem(u"MovieEditPanel", u"RlqUxMovieEditPanel"));
         ASSERT_NE(m_page, nullptr);
@@ -460,10 +463,21 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
     SelectChapters({2});
     EXPECT_EQ(Mode(u"MovieEdit_AddTitle"), CString(u"Edit"));
     PassDoubleClickTime();
+    // The chosen chapter's length shows before it plays.
+    const auto lengthOf = [&](unsigned chapter) {
+        int hours = 0, minutes = 0, seconds = 0, frames = 0;
+        Folder().GetStructCut(chapter)->GetDuration().GetTimeCode(hours, minutes, seconds, frames);
+        char text[32];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d:%02d", hours, minutes, seconds, frames);
+        return CString(Os::Utf8ToUtf16(text).c_str());
+    };
+    EXPECT_EQ(m_stage->SearchItem(u"MovieEdit_Duration", nullptr)->GetText(), lengthOf(2));
+    EXPECT_NE(lengthOf(2), lengthOf(0));
     PagesTesting::WriteSnapshot(m_session, m_parent.m_hWnd, "MovieEditPage");
 
     // A click on the first chapter and play at once: the play waits for the new play list.
     SelectChapters({0});
+    EXPECT_EQ(m_stage->SearchItem(u"MovieEdit_Duration", nullptr)->GetText(), lengthOf(0));
     ASSERT_NE(m_page->GetSelectionTimer(), 0u);
     Press(u"MovieEdit_RemoCon_Play");
     EXPECT_TRUE(m_page->IsPlayPending());
@@ -481,8 +495,19 @@ TEST_F(MovieEditPageTest, APlayWaitsForTheSelectionTimerAndTheRemoteShowsThePlay
         return info.position.GetFrameIndex() > 5;
     }));
     PagesTesting::WriteSnapshot(m_session, m_parent.m_hWnd, "MovieEditPage-playing");
+    EXPECT_EQ(m_page->GetHeldFrameTimer(), 0u) << "playing, each picture comes with its position";
     Press(u"MovieEdit_RemoCon_Stop");
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return Mode(u"MovieEdit_StateIcon") == CString(u"Stop"); }));
+    // Held, the player decodes the picture of its new position after telling its state: the page looks
+    // for it, two seconds at most (headless, the player draws into no window, so none comes).
+    EXPECT_NE(m_page->GetHeldFrameTimer(), 0u);
+    int heldLookMs = 0;
+    EXPECT_TRUE(PagesTesting::PumpUntil([&]() -> bool {
+        m_session.Advance(20);
+        heldLookMs += 20;
+        return m_page->GetHeldFrameTimer() == 0;
+    }));
+    EXPECT_LE(heldLookMs, 2200);
 
     for (const int state : {3, 4, 10, 11}) {
         SCOPED_TRACE(state);

@@ -303,7 +303,11 @@ TEST_F(MoviePagesTest, AFailedImportReportsEachFileThenOffersTheConversion) {
     ASSERT_EQ(boxes.size(), 3u);
     CString wrong;
     wrong.Format(MovieText(ntsc ? 45007 : 45008).GetString(), u"other.mpg");
-    EXPECT_EQ(boxes[0].text, std::u16string(MovieText(45035).GetString()));
+    // A file with no movie in it is named as such, not with the camcorder's message.
+    CString notAMovie;
+    notAMovie.Format(MovieText(45112).GetString(), u"full.mpg");
+    EXPECT_NE(MovieText(45112).Find(u"not a movie"), -1);
+    EXPECT_EQ(boxes[0].text, std::u16string(notAMovie.GetString()));
     EXPECT_EQ(boxes[1].text, std::u16string(MovieText(45009).GetString()));
     EXPECT_EQ(boxes[2].text, std::u16string(wrong.GetString()));
     EXPECT_EQ(m_page->transcodeFiles, 2u);

@@ -7,10 +7,13 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "../../shell/tests/FakeDiscFlowKeeper.h"
+#include "PagesTesting.h"
 
 #include "PageStubs.h"
 
+#include "Items/ItemControls.h"
 #include "Mfc/AfxGdi.h"
+#include "RSketch/RSketch.h"
 #include "Utility/LDvdThemeSetting.h"
 #include "QelThread/QelObservable.h"
 #include "TestSupport/ScratchFolder.h"
@@ -20,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <thread>
 
 namespace Velmora {
@@ -312,6 +317,252 @@ TEST_F(PagesTest, EnteringThePageFillsTheGauges) {
     EXPECT_EQ(ModeOf(u"AllScene_DVD_Indicater"), CString(u"0"));
     EXPECT_EQ(ModeOf(u"AllScene_DVD_IndicaterFull"), CString(u"Invisible"));
     EXPECT_EQ(TextOf(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 4 Mbps"));
+}
+
+// A page that only does what the base does on entry and leave: a stand-in for the panel of each of the
+// program's scenes, so that the scene's own gauges are what the base fills.
+class GaugeOnlyPanel final : public RlqUxMainPanel {
+public:
+    explicit GaugeOnlyPanel(const char16_t* scene) : m_scene(scene) {}
+    bool EnterPage() override { return EnterPanel(); }
+    bool LeavePage() override { return DestroyPanelWindow(); }
+    CString GetSceneName() override { return m_scene; }
+    CWnd* GetMenuBarWindow() override { return nullptr; }
+    void OnCommand(const CUxCommand&) override {}
+
+private:
+    CString m_scene;
+};
+
+// The program's scene file as the build joins it.
+std::string ProgramScene() {
+    return PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/../share/velmora/Data/App.xml");
+}
+
+// The program's scene file, each page's panel a GaugeOnlyPanel, over a fake core whose disc is half
+// full and whose work drive is a quarter used.
+class ProgramScenesTest : public testing::Test {
+protected:
+    static constexpr std::pair<const char16_t*, const char16_t*> kPages[] = {
+        {u"RlqUxMainTopPagePanel", u"TopPage"},     {u"RlqUxMenuThemePanel", u"MenuThemePage"},
+        {u"RlqUxStillEditPanel", u"StillEditPage"}, {u"RlqUxMenuEditPanel", u"MenuEditPage"},
+        {u"RlqUxBurnDVDPanel", u"BurnDVDPage"},     {u"RlqUxMainHDVProjectPanel", u"HDVProject"},
+        {u"RlqUxMovieEditPanel", u"MovieEditPage"}, {u"RlqUxMovieCapturePanel", u"MovieCapturePage"}};
+
+    void SetUp() override {
+        ASSERT_TRUE(m_session.Started());
+        ASSERT_TRUE(m_resources.Loaded());
+        RegisterPageClasses();
+        for (const auto& [panelClass, scene] : kPages) {
+            const CString name(scene);
+            CUxClassFactoryCustom::RegisterItemClass(
+                panelClass, [name] { return static_cast<CUxItem*>(new GaugeOnlyPanel(name)); });
+        }
+        const std::string scene = ProgramScene();
+        ASSERT_FALSE(scene.empty());
+        const std::string folder = TestSupport::MakeScratchFolder("program-scene");
+        std::filesystem::create_directories(folder + "/Data");
+        TestSupport::WriteFileBytes(folder + "/Data/App.xml", scene);
+        ASSERT_TRUE(
+            m_host.CreateEx(0, nullptr, u"Reelcraft", WS_POPUP | WS_VISIBLE, 0, 0, 1024, 738, HWND(), HMENU()));
+        m_stage = std::make_unique<CUxStageCustom>();
+        m_stage->SetFacadeMaker([this] {
+            m_core = new ShellTesting::FakeDiscFlowKeeper(m_log);
+            m_core->capacity.contentsBytes = 2350000000ull; // half the disc
+            m_core->capacity.bitRate = 6000000;
+            m_core->capacity.sufficient = true;
+            m_core->capacity.totalBytes = 100ull << 30;
+            m_core->capacity.freeBytes = 75ull << 30; // a quarter used
+            return static_cast<ILDiscFlowKeeper*>(m_core);
+        });
+        // The scene's pictures, as the program finds them.
+        const std::u16string pictures =
+            Os::Utf8ToUtf16(std::string(VELMORA_PAGES_SCENES) + "/../share/velmora/Data/Image");
+        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(folder + "/Data/App.xml").c_str(), pictures.c_str(),
+                                    FALSE));
+    }
+    void TearDown() override {
+        m_stage.reset();
+        for (const auto& [panelClass, scene] : kPages) {
+            CUxClassFactoryCustom::RegisterItemClass(panelClass, {});
+        }
+        m_host.DestroyWindow();
+        CWnd::DeleteTempMap();
+    }
+    // Shows `page` and answers its panel.
+    GaugeOnlyPanel* Show(const char16_t* page) {
+        UiScript script(m_session);
+        script.Call([this, page] { m_stage->GetSceneChanger()->ChangeScene(page); }).Run();
+        return dynamic_cast<GaugeOnlyPanel*>(m_stage->GetCurrentPanel());
+    }
+
+    UiTestSession m_session;
+    PagesTesting::ProgramResources m_resources;
+    ShellTesting::FakeCoreLog m_log;
+    ShellTesting::FakeDiscFlowKeeper* m_core = nullptr;
+    CWnd m_host;
+    std::unique_ptr<CUxStageCustom> m_stage;
+};
+
+TEST_F(ProgramScenesTest, EveryPageShowsTheDiscAndWorkDriveGauges) {
+    for (const auto& [panelClass, page] : kPages) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(page));
+        GaugeOnlyPanel* panel = Show(page);
+        ASSERT_NE(panel, nullptr);
+        auto mode = [&](const char16_t* item) {
+            auto* found = dynamic_cast<CUxItem*>(panel->SearchChildCItem(item, nullptr));
+            return found ? found->GetItemMode() : CString(u"(none)");
+        };
+        auto text = [&](const char16_t* item) {
+            CItem* found = panel->SearchChildCItem(item, nullptr);
+            return found ? found->GetText() : CString(u"(none)");
+        };
+        EXPECT_EQ(mode(u"AllScene_DVD_Indicater"), CString(u"50-55"));
+        EXPECT_EQ(mode(u"AllScene_DVD_IndicaterFull"), CString(u"Invisible"));
+        EXPECT_EQ(text(u"AllScene_DVD_CapaNumText"), CString(u"2.35 GB of 4.70 GB"));
+        EXPECT_EQ(text(u"AllScene_DVD_AverageBitrateText"), CString(u"Average bit rate 6 Mbps"));
+        EXPECT_EQ(mode(u"AllScene_HDD_Indicater"), CString(u"25-30"));
+        EXPECT_EQ(text(u"AllScene_HDD_CapaNumText"), CString(u"25.00 GB of 100.00 GB"));
+        CItem* gauges = panel->SearchChildCItem(u"AllScene_Gauges", nullptr);
+        ASSERT_NE(gauges, nullptr);
+        EXPECT_TRUE(gauges->IsDrawable());
+        if (std::u16string(page) == u"MovieEditPage") {
+            PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "ProgramScene-MovieEditPage-gauges");
+        }
+    }
+    // A disc that is too full: the bar turns red and framed.
+    m_core->capacity.contentsBytes = 6000000000ull;
+    m_core->capacity.sufficient = false;
+    GaugeOnlyPanel* panel = Show(u"TopPage");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(dynamic_cast<CUxItem*>(panel->SearchChildCItem(u"AllScene_DVD_Indicater", nullptr))->GetItemMode(),
+              CString(u"125-130"));
+    EXPECT_TRUE(panel->SearchChildCItem(u"AllScene_DVD_IndicaterFull", nullptr)->IsVisible());
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "ProgramScene-TopPage-gauges-full");
+}
+
+// The drawn items below `item` (itself included) that show a text or a picture, where they are drawn.
+void CollectShownLabels(CItem* item, std::vector<std::pair<CItem*, CRect>>& out) {
+    if (item == nullptr || !item->IsVisible()) {
+        return;
+    }
+    const bool writes = dynamic_cast<CItemTextBox*>(item) != nullptr || dynamic_cast<CUxItemButton*>(item) != nullptr ||
+                        dynamic_cast<CItemCheckBox*>(item) != nullptr;
+    if ((writes && !item->GetText().IsEmpty()) || !item->GetPicture().IsEmpty()) {
+        out.emplace_back(item, item->GetRectResult());
+    }
+    for (int i = 0; i < item->GetChildCount(); ++i) {
+        CollectShownLabels(item->GetChild(i), out);
+    }
+}
+
+// As the scene loads them, before any page code runs: no label or picture lies over another, and a
+// one-line text fits its item. The pairs below share a place on purpose; the page shows one of each.
+TEST_F(ProgramScenesTest, NoLabelOfAPageLiesOverAnotherOrOverAPictureAndEachTextFits) {
+    static const std::pair<std::u16string_view, std::u16string_view> kShownInTurn[] = {
+        // An analog input records for a time; a camcorder's tape is rewound.
+        {u"TopPage_TapeLengthText", u"TopPage_RewindTapeCheck"},
+        {u"TopPage_TapeLengthMinText", u"TopPage_RewindTapeCheck"},
+        // One folder: "New folder"; several: "New" and "Delete".
+        {u"MovieCapture_NewFolder1", u"MovieCapture_NewFolder2"},
+        {u"MovieCapture_NewFolder1", u"MovieCapture_DeleteFolder"}};
+    // Labels the page widens to their text on loading, moving their box along.
+    static const std::u16string_view kFittedByThePage[] = {
+        u"TopPage_SelectInputMovieDeviceText", u"TopPage_SelectInputStillDeviceText", u"TopPage_SelectCategoryText"};
+    auto inTurn = [](const CString& a, const CString& b) {
+        for (const auto& [one, other] : kShownInTurn) {
+            if ((a.GetString() == one && b.GetString() == other) || (a.GetString() == other && b.GetString() == one)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const HDC dc = CreateCompatibleDC(nullptr);
+    ASSERT_NE(dc, nullptr);
+    for (const auto& [panelClass, page] : kPages) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(page));
+        GaugeOnlyPanel* panel = Show(page);
+        ASSERT_NE(panel, nullptr);
+        std::vector<std::pair<CItem*, CRect>> labels;
+        CollectShownLabels(panel, labels);
+        EXPECT_GT(labels.size(), 3u);
+        for (size_t a = 0; a < labels.size(); ++a) {
+            const CString& name = labels[a].first->GetName();
+            for (size_t b = a + 1; b < labels.size(); ++b) {
+                CRect both;
+                if (both.IntersectRect(labels[a].second, labels[b].second) &&
+                    !inTurn(name, labels[b].first->GetName())) {
+                    ADD_FAILURE() << Os::Utf16ToUtf8(name.GetString()) << " and "
+                                  << Os::Utf16ToUtf8(labels[b].first->GetName().GetString());
+                }
+            }
+            CItem* label = labels[a].first;
+            if (label->GetText().IsEmpty() || (label->GetTextDrawFormat() & DT_WORDBREAK) != 0 ||
+                std::find(std::begin(kFittedByThePage), std::end(kFittedByThePage), name.GetString()) !=
+                    std::end(kFittedByThePage)) {
+                continue;
+            }
+            CFontSelectObject font(dc, label->GetLogfont());
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, label->GetText().GetString(), label->GetText().GetLength(), &extent);
+            EXPECT_LE(extent.cx, labels[a].second.Width()) << Os::Utf16ToUtf8(name.GetString()) << ": \""
+                                                           << Os::Utf16ToUtf8(label->GetText().GetString()) << "\"";
+        }
+    }
+    DeleteDC(dc);
+}
+
+// The pages whose layout was set by hand to fit their labels, as the scene lays them out.
+TEST_F(ProgramScenesTest, ThePagesLookAsLaidOut) {
+    for (const char16_t* page : {u"MovieCapturePage", u"MovieEditPage", u"StillEditPage"}) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(page));
+        GaugeOnlyPanel* panel = Show(page);
+        ASSERT_NE(panel, nullptr);
+        // One movie folder, as the capture page shows it at first.
+        for (const char16_t* other : {u"MovieCapture_NewFolder2", u"MovieCapture_DeleteFolder"}) {
+            if (CItem* item = panel->SearchChildCItem(other, nullptr)) {
+                item->SetVisible(FALSE);
+            }
+        }
+        PagesTesting::PaintNow(m_host.m_hWnd);
+        m_session.CompareSnapshot(m_host.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "ProgramScene-" + Os::Utf16ToUtf8(page));
+    }
+}
+
+TEST_F(ProgramScenesTest, EachBackAndOnLinkGoesToItsPage) {
+    struct Link {
+        const char16_t *page, *item, *to;
+    };
+    const Link links[] = {
+        {u"MovieCapturePage", u"MovieCapture_NaviNextStepExplanation", u"MovieEditPage"},
+        {u"MovieEditPage", u"MovieCapture_NaviNextStepExplanation", u"MenuThemePage"},
+        {u"StillEditPage", u"StillEdit_NaviPrevStepExplanation", u"MovieEditPage"},
+        {u"StillEditPage", u"StillEdit_NaviNextStepExplanation", u"MenuThemePage"},
+        {u"MenuThemePage", u"MenuTheme_NaviPrevStepExplanation", u"MovieEditPage"},
+        {u"MenuThemePage", u"MenuTheme_NaviNextStepExplanation", u"MenuEditPage"},
+        {u"MenuEditPage", u"MenuEdit_NaviPrevStepExplanation", u"MenuThemePage"},
+        {u"MenuEditPage", u"MenuEdit_NaviNextStepExplanation", u"BurnDVDPage"},
+        // The menu tab leads to the theme page until the menu edit page was shown.
+        {u"BurnDVDPage", u"BurnDVD_NaviPrevStepExplanation", u"MenuThemePage"},
+    };
+    const HWND items = m_stage->GetItemsWnd(0)->m_hWnd;
+    for (const Link& link : links) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(link.item) + " on " + Os::Utf16ToUtf8(link.page));
+        GaugeOnlyPanel* panel = Show(link.page);
+        ASSERT_NE(panel, nullptr);
+        m_stage->menuTabShowsTheme = true;
+        CItem* text = panel->SearchChildCItem(link.item, u"CUxItemTextBox");
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->IsDrawable());
+        const CRect place = text->GetRectResult();
+        UiScript script(m_session);
+        // The pointer on the link brightens it, as on the page's task bar.
+        script.MoveTo(items, place.left + 4, place.CenterPoint().y)
+            .Click(items, place.left + 4, place.CenterPoint().y)
+            .Run();
+        EXPECT_EQ(m_stage->GetSceneChanger()->GetCurrentScene().CompareNoCase(link.to), 0)
+            << Os::Utf16ToUtf8(m_stage->GetSceneChanger()->GetCurrentScene().GetString());
+    }
 }
 
 TEST(SpinLockGuardTest, TwoThreadsNeverHoldTheLockTogether) {

@@ -922,17 +922,32 @@ TEST_F(TopPageTest, SixGiBOfWorkSpaceLetTheRunGoAndAByteLessIsRefusedWith45023) 
     EXPECT_EQ(m_panel->pageBusy, 0);
 }
 
-TEST_F(TopPageTest, TheTabsPostTheirModeCommandsToThePage) {
+TEST_F(TopPageTest, AClickOnATabSwitchesTheDiscKind) {
     UseWriter(true);
     Enter();
     ILEasyrunSettings* settings = m_stage->PeekDiscFlowKeeper()->GetEasyrun()->GetSettings();
-    const std::pair<const char16_t*, int32_t> tabs[] = {
-        {u"ChangeToVRMode", 2}, {u"ChangeToHDVMode", 3}, {u"ChangeToVideoMode", 1}};
-    for (const auto& tab : tabs) {
-        const int32_t mode = tab.second;
-        m_panel->OnCommand(CUxCommand(u"TopPage", tab.first, u"", u"", 0));
-        ASSERT_TRUE(PagesTesting::PumpUntil([&] { return settings->GetBurningMode() == mode; })) << mode;
-        EXPECT_EQ(General(u"BurningMode"), static_cast<unsigned long>(mode));
+    const HWND items = m_stage->GetItemsWnd(0)->m_hWnd;
+    struct Tab {
+        const char16_t* item;
+        int32_t mode;
+        const char* snapshot;
+    };
+    const Tab tabs[] = {{u"TopPage_DVD_VRModeTabButton", 2, "TopPage_TabClickedDVDVR"},
+                        {u"TopPage_DVD_HDVModeTabButton", 3, nullptr},
+                        {u"TopPage_DVD_VideoModeTabButton", 1, nullptr}};
+    for (const Tab& tab : tabs) {
+        SCOPED_TRACE(tab.mode);
+        CItem* button = Item(tab.item);
+        ASSERT_NE(button, nullptr);
+        const CRect place = button->GetRectResult();
+        UiScript script(m_session);
+        script.Click(items, place.CenterPoint().x, place.CenterPoint().y).Run();
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] { return settings->GetBurningMode() == tab.mode; }));
+        EXPECT_EQ(General(u"BurningMode"), static_cast<unsigned long>(tab.mode));
+        EXPECT_EQ(Mode(tab.item), CString(u"Selected"));
+        if (tab.snapshot != nullptr) {
+            PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, tab.snapshot);
+        }
     }
 }
 

@@ -366,6 +366,8 @@ RlqUxItemTextBoxEx::RlqUxItemTextBoxEx() {
     };
     AddFormat(XMLFORMAT{u"ToUrgeStringColor", colour(m_hintColor), XMLNODE_VALUE, {}});
     AddFormat(XMLFORMAT{u"ToUrgeStringDisableColor", colour(m_hintDisabledColor), XMLNODE_VALUE, {}});
+    // The typed text keeps off the box's edges.
+    SetTextDrawBlank(CRect(4, 0, 4, 0));
 }
 
 void RlqUxItemTextBoxEx::GetClassNames(std::vector<CString>& names) {
@@ -379,6 +381,26 @@ BOOL RlqUxItemTextBoxEx::ExistClassName(LPCTSTR className) {
 
 void RlqUxItemTextBoxEx::OnDraw(CRDib* dib, const CRect& item, const CRect& clip) {
     CUxItemTextBox::OnDraw(dib, item, clip);
+    if (dib && HasKeyFocus()) {
+        // The caret: a line after the text before it, as high as the font.
+        HDC dc = dib->GetDC();
+        const int saved = SaveDC(dc);
+        CFontSelectObject font(dc, GetLogfont());
+        const CString text = GetText();
+        SIZE before{0, 0};
+        SIZE line{0, 0};
+        GetTextExtentPoint32W(dc, text.GetString(), std::min(m_caret, text.GetLength()), &before);
+        GetTextExtentPoint32W(dc, u"Ag", 2, &line);
+        RestoreDC(dc, saved);
+        const CRect place = ItemShrunkByBlank(item, GetTextDrawBlank());
+        const int x = std::min<int>(place.left + before.cx, place.right - 1);
+        const int height = std::min<int>(line.cy, place.Height());
+        const int top = place.top + (place.Height() - height) / 2;
+        CRect caret(x, top, x + 1, top + height);
+        if (caret.IntersectRect(caret, clip)) {
+            dib->FillRect(caret, GetTextColor());
+        }
+    }
     if (!GetText().IsEmpty() || m_hint.IsEmpty() || GetColorDepth() != ITEM_COLORDEPTH_FULL || !dib) {
         return;
     }
@@ -390,6 +412,92 @@ void RlqUxItemTextBoxEx::OnDraw(CRDib* dib, const CRect& item, const CRect& clip
     CRSketchTools::DrawTextW(dc, m_hint.GetString(), -1, &place, GetTextDrawFormat(),
                              IsEnable() ? m_hintColor : m_hintDisabledColor);
     RestoreDC(dc, saved);
+}
+
+void RlqUxItemTextBoxEx::OnLButtonDown(CPoint point) {
+    CUxItemTextBox::OnLButtonDown(point);
+    if (!IsEnable() || !IsVisibleResult()) {
+        return;
+    }
+    m_caret = GetText().GetLength();
+    TakeKeyFocus();
+    UpdateItem();
+}
+
+void RlqUxItemTextBoxEx::Changed(const CString& text, int caret) {
+    m_caret = caret;
+    SetText(text);
+    UpdateItem();
+    FireEvent(u"TextChanged", CPoint(0, 0));
+    // A command may have asked a question in a box of its own: the typing goes on here.
+    if (IsLiveItem(this) && HasKeyFocus()) {
+        CItemsWnd* window = GetItemsWnd();
+        if (window != nullptr && GetFocus() != window->m_hWnd) {
+            window->SetFocus();
+        }
+    }
+}
+
+BOOL RlqUxItemTextBoxEx::OnKeyDown(UINT key) {
+    const CString text = GetText();
+    m_caret = std::clamp(m_caret, 0, text.GetLength());
+    switch (key) {
+    case VK_LEFT:
+        m_caret = std::max(0, m_caret - 1);
+        break;
+    case VK_RIGHT:
+        m_caret = std::min(text.GetLength(), m_caret + 1);
+        break;
+    case VK_HOME:
+        m_caret = 0;
+        break;
+    case VK_END:
+        m_caret = text.GetLength();
+        break;
+    case VK_DELETE:
+        if (m_caret < text.GetLength()) {
+            CString rest = text;
+            rest.Delete(m_caret, 1);
+            Changed(rest, m_caret);
+        }
+        return TRUE;
+    case VK_RETURN:
+    case VK_ESCAPE:
+        if (CItemsWnd* window = GetItemsWnd()) {
+            window->SetKeyFocusItem(nullptr);
+        }
+        return TRUE;
+    default:
+        return FALSE;
+    }
+    UpdateItem();
+    return TRUE;
+}
+
+BOOL RlqUxItemTextBoxEx::OnChar(char16_t unit) {
+    const CString text = GetText();
+    m_caret = std::clamp(m_caret, 0, text.GetLength());
+    if (unit == u'\b') {
+        if (m_caret > 0) {
+            CString rest = text;
+            rest.Delete(m_caret - 1, 1);
+            Changed(rest, m_caret - 1);
+        }
+        return TRUE;
+    }
+    // Enter and Escape come as keys; other control characters are not text.
+    if (unit < 0x20 || unit == 0x7F) {
+        return unit == u'\r' || unit == 0x1B;
+    }
+    CString longer = text;
+    longer.Insert(m_caret, CString(std::u16string(1, unit).c_str()));
+    Changed(longer, m_caret + 1);
+    return TRUE;
+}
+
+void RlqUxItemTextBoxEx::OnKillKeyFocus() {
+    CUxItemTextBox::OnKillKeyFocus();
+    UpdateItem();
 }
 
 // ---- ClearType text ----

@@ -7,6 +7,7 @@
 #include "UiRuntime/Cursors.h"
 #include "UiRuntime/Driver.h"
 #include "UiRuntime/Gdi.h"
+#include "UiRuntime/Hooks.h"
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Layered.h"
 #include "UiRuntime/Messages.h"
@@ -35,6 +36,39 @@ constexpr UINT_PTR kFlatAnimationTimer = 2;
 constexpr UINT kFlatFadeMs = 200;
 constexpr UINT kFlatSlideMs = 150;
 constexpr const char16_t* kFlatBarButtonClass = u"FlatToolBarChildMenuClass";
+
+// The keys of a menu that runs no loop of its own: its window never has the focus, so a thread hook
+// hands it the keys while it is open (one such menu per thread at a time).
+thread_local FlatPopupMenu* g_keyMenu = nullptr;
+thread_local HHOOK g_keyHook{};
+
+LRESULT FlatMenuKeyHook(int code, WPARAM wParam, LPARAM lParam) {
+    FlatPopupMenu* menu = g_keyMenu;
+    if (code == HC_ACTION && menu != nullptr && menu->m_hWnd) {
+        // Bit 31: the key goes up. Both halves belong to the menu while it is open.
+        if ((static_cast<uint64_t>(lParam) & 0x80000000u) == 0) {
+            menu->OnKey(static_cast<UINT>(wParam));
+        }
+        return 1;
+    }
+    return CallNextHookEx(g_keyHook, code, wParam, lParam);
+}
+
+void ReleaseFlatMenuKeys(FlatPopupMenu* menu) {
+    if (g_keyMenu == menu && g_keyHook) {
+        UnhookWindowsHookEx(g_keyHook);
+        g_keyHook = HHOOK();
+        g_keyMenu = nullptr;
+    }
+}
+
+void TakeFlatMenuKeys(FlatPopupMenu* menu) {
+    if (g_keyMenu != nullptr) {
+        ReleaseFlatMenuKeys(g_keyMenu);
+    }
+    g_keyHook = SetWindowsHookExW(WH_KEYBOARD, &FlatMenuKeyHook, nullptr, GetCurrentThreadId());
+    g_keyMenu = g_keyHook ? menu : nullptr;
+}
 
 bool FlatWindowHasClass(HWND window, const char16_t* name) {
     char16_t found[64] = {};
@@ -112,6 +146,7 @@ bool FlatMenuAnimationOn(bool& fade) {
 FlatPopupMenu::FlatPopupMenu() : m_font(FlatSystemMenuFont()) {}
 
 FlatPopupMenu::~FlatPopupMenu() {
+    ReleaseFlatMenuKeys(this);
     if (m_hWnd) {
         DestroyWindow();
     }
@@ -279,7 +314,7 @@ int FlatPopupMenu::GetItemTextLength(UINT key, BOOL byPosition) const {
 
 BOOL FlatPopupMenu::GetItemText(UINT key, char16_t* buffer, int size, BOOL byPosition) const {
     const Item* item = Find(key, byPosition);
-    if (!item || !buffer || size < item->label.GetLength() + 1 + 1) {
+    if (!item || !buffer || size < item->label.GetLength() + 1) {
         return FALSE;
     }
     std::copy_n(item->label.GetString(), item->label.GetLength(), buffer);
@@ -595,6 +630,9 @@ UINT FlatPopupMenu::TrackPopupMenu(int x, int y, HWND owner, BOOL modal, BOOL su
         m_ignoreRightUp = (GetKeyState(VK_RBUTTON) & 0x8000) != 0;
     }
     if (!modal) {
+        if (!m_isSubMenu) {
+            TakeFlatMenuKeys(this);
+        }
         return 0;
     }
     FlatPopupMenu* root = TreeRoot();
@@ -970,6 +1008,12 @@ bool FlatPopupMenu::CloseOnOutsidePress(CPoint point, UINT message, WPARAM wPara
 }
 
 void FlatPopupMenu::OnButton(UINT message, WPARAM wParam, CPoint point) {
+    // A new press: the release that follows is its own, whatever became of the one that opened the menu.
+    if (message == WM_LBUTTONDOWN) {
+        m_ignoreLeftUp = false;
+    } else if (message == WM_RBUTTONDOWN) {
+        m_ignoreRightUp = false;
+    }
     if (CloseOnOutsidePress(point, message, wParam)) {
         return;
     }
@@ -997,6 +1041,7 @@ void FlatPopupMenu::OnButton(UINT message, WPARAM wParam, CPoint point) {
 }
 
 void FlatPopupMenu::OnClosed() {
+    ReleaseFlatMenuKeys(this);
     KillTimer(kFlatSubMenuTimer);
     KillTimer(kFlatAnimationTimer);
     CloseOpenSubMenus();

@@ -211,13 +211,13 @@ TEST_F(FlatMenusTest, MenusAreBuiltFromTheirResourceWithIconsTextsAndOwnership) 
     EXPECT_EQ(more->GetParentMenu(), menu);
     ASSERT_EQ(more->GetItemCount(), 1u);
 
-    // Texts: the length counts the terminator, and the buffer needs room for it.
+    // Texts: the length counts the terminator, and a buffer of that length takes the label and its end.
     EXPECT_EQ(menu->GetItemTextLength(32890, FALSE), 7);
     EXPECT_EQ(menu->GetItemTextLength(5, TRUE), 6);
     EXPECT_EQ(menu->GetItemTextLength(77, FALSE), 0);
     char16_t text[16] = {};
-    EXPECT_FALSE(menu->GetItemText(32890, text, 7, FALSE));
-    EXPECT_TRUE(menu->GetItemText(32890, text, 8, FALSE));
+    EXPECT_FALSE(menu->GetItemText(32890, text, 6, FALSE));
+    EXPECT_TRUE(menu->GetItemText(32890, text, 7, FALSE));
     EXPECT_EQ(std::u16string(text), u"&Alpha");
 
     // Enabling reaches the sub-menus; both flags change together.
@@ -386,6 +386,63 @@ TEST_F(FlatMenusTest, WithoutItsOwnLoopTheChoiceArrivesAsACommand) {
     EXPECT_EQ(owner.heard[0].lParam, LPARAM{0});
     EXPECT_EQ(owner.heard[1].message, FlatPopupMenu::kClosedMessage);
     EXPECT_EQ(registry->DestroyMenu(menu), 1);
+    owner.DestroyWindow();
+}
+
+// An owner that hears the keys as well.
+class KeyOwner : public MenuOwner {
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KEYDOWN || message == WM_KEYUP) {
+            heard.push_back({message, wParam, lParam});
+            return 0;
+        }
+        return MenuOwner::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST_F(FlatMenusTest, WithoutItsOwnLoopTheKeysReachTheMenuAndEnterChoosesTheSelectedRow) {
+    FlatMenuRegistry* registry = FlatMenuRegistry::GetInstance();
+    struct Case {
+        std::vector<UINT> keys;
+        WPARAM chosen;
+    };
+    // Opened with its first row selected: Enter chooses it; Down skips the separator to Beta.
+    const Case cases[] = {{{VK_RETURN}, 32890}, {{VK_DOWN, VK_RETURN}, 5001}};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.chosen);
+        KeyOwner owner;
+        ASSERT_TRUE(owner.Make());
+        FlatPopupMenu* menu = TestMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->TrackPopupMenu(300, 200, owner.m_hWnd, FALSE, FALSE, TRUE, FALSE), 0u);
+        EXPECT_EQ(menu->GetSelectedIndex(), 0);
+        UiScript script(m_session);
+        for (const UINT key : one.keys) {
+            script.Key(key);
+        }
+        script.Run();
+        EXPECT_FALSE(menu->GetSafeHwnd());
+        // The keys were the menu's: the owner heard none of them but the closing key's release.
+        std::vector<MenuOwner::Heard> heard;
+        for (const MenuOwner::Heard& one_heard : owner.heard) {
+            if (one_heard.message != WM_KEYUP) {
+                heard.push_back(one_heard);
+            }
+        }
+        ASSERT_EQ(heard.size(), 2u);
+        EXPECT_EQ(heard[0].message, UINT{WM_COMMAND});
+        EXPECT_EQ(heard[0].wParam, one.chosen);
+        EXPECT_EQ(heard[1].message, FlatPopupMenu::kClosedMessage);
+        EXPECT_EQ(registry->DestroyMenu(menu), 1);
+        owner.DestroyWindow();
+    }
+    // Once the menu is gone the keys go where they did before.
+    KeyOwner owner;
+    ASSERT_TRUE(owner.Make());
+    UiScript script(m_session);
+    script.Key(VK_RETURN).Run();
+    EXPECT_EQ(owner.Messages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP}));
     owner.DestroyWindow();
 }
 
@@ -589,6 +646,39 @@ TEST_F(FlatMenuBarTest, APressOnATitleOpensItsMenuAndABarReleasedMeanwhileGoesAf
         })
         .Run();
     EXPECT_EQ(FindWindowW(UIFlatToolbarMenu::kClassName, nullptr), HWND());
+    panel.DestroyWindow();
+}
+
+TEST_F(FlatMenuBarTest, AClickOnARowOfTheOpenMenuActsAtOnce) {
+    ControlsPanel panel;
+    ASSERT_TRUE(panel.Open(320, 40));
+    UIFlatToolbarMenu* bar = MakeBar(&panel);
+    MenuOwner target;
+    ASSERT_TRUE(target.Make());
+    target.MoveWindow(600, 500, 100, 50); // off the bar
+    bar->SetCommandWindow(target.m_hWnd);
+    CRect title;
+    bar->GetButton(0)->GetClientRect(&title);
+    FlatPopupMenu* menu = bar->GetEntry(0).menu;
+    ASSERT_NE(menu, nullptr);
+    UiScript script(m_session);
+    // The menu opens with the title's press; its rows are placed then, and the click follows.
+    script.Click(bar->GetButton(0)->m_hWnd, title.CenterPoint().x, title.CenterPoint().y).Call([&] {
+        ASSERT_TRUE(menu->GetSafeHwnd());
+        const CPoint quit = RowCentre(*menu, 1);
+        script.MoveTo(menu->GetSafeHwnd(), quit.x, quit.y).Click(menu->GetSafeHwnd(), quit.x, quit.y);
+    });
+    script.Run();
+    EXPECT_FALSE(bar->IsMenuOpen());
+    const std::vector<UINT> heard = target.Messages();
+    ASSERT_EQ(std::count(heard.begin(), heard.end(), UINT{WM_COMMAND}), 1);
+    for (const MenuOwner::Heard& one : target.heard) {
+        if (one.message == WM_COMMAND) {
+            EXPECT_EQ(one.wParam, WPARAM{5102}); // Quit, the second row of File
+        }
+    }
+    bar->Release();
+    target.DestroyWindow();
     panel.DestroyWindow();
 }
 

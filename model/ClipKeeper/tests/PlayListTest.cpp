@@ -58,6 +58,7 @@ public:
     }
     LWindow* SetOutputWindow(const LWindow&) override { return nullptr; }
     bool SetOutputRect(const RECT&) override { return false; }
+    bool PresentPendingFrame() override { return false; }
     void ClearPlaySourceList() override { ++clears; }
     ILMoviePlayController* GetPlayController() override { return nullptr; }
 

@@ -62,6 +62,10 @@ bool ClipPreviewerManager::SetOutputRect(const RECT& rect) {
     return true;
 }
 
+bool ClipPreviewerManager::PresentPendingFrame() {
+    return m_controller->PresentPendingFrame();
+}
+
 void ClipPreviewerManager::ClearPlaySourceList() {
     m_controller->Reset();
     m_keeper->ClearPlaySourceList();

@@ -22,6 +22,7 @@ public:
     void SetPlaySourceList(LPlaySourceList* list) override;
     LWindow* SetOutputWindow(const LWindow& window) override;
     bool SetOutputRect(const RECT& rect) override;
+    bool PresentPendingFrame() override;
     void ClearPlaySourceList() override;
     ILMoviePlayController* GetPlayController() override;
 

@@ -416,6 +416,11 @@ void SkeldaClipPreviewer::SetOutputRect(const RECT& rect) {
     DrawStill();
 }
 
+bool SkeldaClipPreviewer::PresentPendingFrame() {
+    QivPreview* preview = m_preview.load();
+    return preview != nullptr && preview->PresentPendingFrame();
+}
+
 bool SkeldaClipPreviewer::DrawStill() {
     if (!m_window) {
         return false;

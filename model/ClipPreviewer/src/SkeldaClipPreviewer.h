@@ -62,6 +62,8 @@ public:
     void Reset();
     // Places the preview (when one exists) and redraws the still.
     void SetOutputRect(const RECT& rect);
+    // The preview's newest decoded frame drawn into the window (on the window's thread).
+    bool PresentPendingFrame();
     bool DrawStill();
     // Called from the notifier (any thread).
     void MovePosition(int64_t position);

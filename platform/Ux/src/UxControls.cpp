@@ -467,7 +467,12 @@ int CUxItemTreeView::GetIndentOf(const CUxTreeListElement* entry) const {
         found->second->HasAttribute(u"indent") && found->second->GetNumber(u"indent", own) && own >= 0) {
         indent = own;
     }
-    return indent * std::max(0, entry->GetLevel());
+    return indent * std::max(0, entry->GetLevel() + (m_showRoot ? 1 : 0));
+}
+
+void CUxItemTreeView::SetShowRoot(BOOL show) {
+    m_showRoot = show ? TRUE : FALSE;
+    OnTreeListChanged();
 }
 
 void CUxItemTreeView::SetRowHeight(int height) {
@@ -475,30 +480,34 @@ void CUxItemTreeView::SetRowHeight(int height) {
     OnTreeListChanged();
 }
 
+CUxItemTreeView::CElement* CUxItemTreeView::MakeElement(CUxTreeListElement* parent, CUxTreeListElement* entry) {
+    CElement* element = NewTreeElement(parent != nullptr ? GetElement(parent) : nullptr, entry);
+    if (element == nullptr) {
+        return nullptr;
+    }
+    element->SetTreeListElement(entry);
+    element->SetLogfont(GetLogfont());
+    element->SetTextColor(GetTextColor());
+    element->AttachToStage(GetUxStage());
+    if (!element->Create(this)) {
+        delete element;
+        return nullptr;
+    }
+    // The look of elements of its type, when the scene file gives one.
+    auto settings = m_elementSettings.find(CString(Os::Utf8ToUtf16(std::to_string(entry->GetType()))));
+    if (settings != m_elementSettings.end() && settings->second != nullptr) {
+        element->XMLLoad(settings->second);
+    }
+    m_elements.push_back(element);
+    OnElementCreated(element);
+    return element;
+}
+
 void CUxItemTreeView::Sync(CUxTreeListElement* entry) {
     for (int i = 0; i < entry->GetChildCount(); ++i) {
         CUxTreeListElement* child = entry->GetChild(i);
         if (GetElement(child) == nullptr) {
-            CElement* element = NewTreeElement(GetElement(entry), child);
-            if (element == nullptr) {
-                continue;
-            }
-            element->SetTreeListElement(child);
-            element->SetLogfont(GetLogfont());
-            element->SetTextColor(GetTextColor());
-            element->AttachToStage(GetUxStage());
-            if (!element->Create(this)) {
-                delete element;
-                continue;
-            }
-            // The look of elements of its type, when the scene file gives one.
-            auto settings =
-                m_elementSettings.find(CString(Os::Utf8ToUtf16(std::to_string(child->GetType()))));
-            if (settings != m_elementSettings.end() && settings->second != nullptr) {
-                element->XMLLoad(settings->second);
-            }
-            m_elements.push_back(element);
-            OnElementCreated(element);
+            MakeElement(entry, child);
         }
         Sync(child);
     }
@@ -539,7 +548,10 @@ void CUxItemTreeView::OnTreeListChanged() {
     while (!pending.empty()) {
         const CUxTreeListElement* entry = pending.back();
         pending.pop_back();
-        entries.insert(entry);
+        // The root keeps an element only while it has a row.
+        if (entry != root || m_showRoot) {
+            entries.insert(entry);
+        }
         for (int i = 0; i < entry->GetChildCount(); ++i) {
             pending.push_back(entry->GetChild(i));
         }
@@ -555,6 +567,18 @@ void CUxItemTreeView::OnTreeListChanged() {
     }
     int y = 0;
     if (root != nullptr) {
+        if (m_showRoot) {
+            CElement* row = GetElement(root);
+            if (row == nullptr) {
+                row = MakeElement(nullptr, root);
+            }
+            if (row != nullptr) {
+                const CSize margin = row->GetMargin();
+                row->SetRect(CRect(margin.cx, y, GetSize().cx, y + m_rowHeight));
+                row->SetVisible(TRUE);
+                y += m_rowHeight + margin.cy;
+            }
+        }
         Sync(root);
         Layout(root, y);
     }

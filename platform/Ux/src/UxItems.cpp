@@ -75,7 +75,7 @@ void CUxItem::AttachToStage(CUxStage* stage) {
     item->AddFormat(XMLFORMAT{u"Command",
                               [this](CNodeData& node) { ReadCommand(node); },
                               XMLNODE_VALUE,
-                              {u"event", u"sender", u"name", u"text1", u"text2", u"number"}});
+                              {u"event", u"sender", u"name", u"text1", u"text2", u"number", u"mode"}});
     item->AddFormat(
         XMLFORMAT{u"Hook", [this](CNodeData& node) { ReadHook(node); }, XMLNODE_VALUE, {u"name"}});
 }
@@ -110,8 +110,9 @@ void CUxItem::ReadCommand(CNodeData& node) {
         return;
     }
     CUxHookCommandSender* sender = CUxHookCommandSender::CreateModule(this);
-    sender->SetCommand(event, node.GetAttributeString(u"sender"), name, node.GetAttributeString(u"text1"),
-                       node.GetAttributeString(u"text2"), number);
+    sender->SetModeCommand(event, node.GetAttributeString(u"mode"),
+                           CUxCommand(node.GetAttributeString(u"sender"), name, node.GetAttributeString(u"text1"),
+                                      node.GetAttributeString(u"text2"), number));
 }
 
 void CUxItem::ReadHook(CNodeData& node) {
@@ -203,7 +204,11 @@ CUxHookCommandSender* CUxHookCommandSender::CreateModule(CUxItem* item) {
 }
 
 void CUxHookCommandSender::SetCommand(LPCTSTR event, const CUxCommand& command) {
-    m_bindings.push_back(Binding{CString(event ? event : u""), command});
+    SetModeCommand(event, nullptr, command);
+}
+
+void CUxHookCommandSender::SetModeCommand(LPCTSTR event, LPCTSTR mode, const CUxCommand& command) {
+    m_bindings.push_back(Binding{CString(event ? event : u""), command, CString(mode ? mode : u"")});
 }
 
 void CUxHookCommandSender::SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR name, LPCTSTR text1,
@@ -265,8 +270,10 @@ void CUxHookCommandSender::SendCommands(CItem* item, LPCTSTR event, LPCTSTR text
     const CString name(event ? event : u"");
     // A command may change what the hook holds (or end the item): send from a copy.
     std::vector<CUxCommand> commands;
+    const CString mode = scene != nullptr ? scene->GetItemMode() : CString();
     for (const Binding& binding : m_bindings) {
-        if (binding.event.CompareNoCase(name) == 0) {
+        if (binding.event.CompareNoCase(name) == 0 &&
+            (binding.mode.IsEmpty() || binding.mode.CompareNoCase(mode) == 0)) {
             const CUxCommand& bound = binding.command;
             commands.emplace_back(bound.GetSender(), bound.GetName(),
                                   text1 ? text1 : bound.GetText1().GetString(),

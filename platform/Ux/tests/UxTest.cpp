@@ -462,6 +462,49 @@ TEST_F(UxTest, AClickSendsTheButtonsCommandToTheStageThenToEachObserverInTreeOrd
     EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(reference), nullptr);
 }
 
+TEST_F(UxTest, ACommandBoundToAModeIsSentOnlyWhileTheItemIsInIt) {
+    TestStage stage(&m_log);
+    ASSERT_TRUE(Open(stage, R"(<?xml version="1.0" encoding="UTF-8"?>
+<Stage width="400" height="300" scene="A">
+  <Window kind="0" rect="0,0,400,260" fill="#1e2a36">
+    <Scene name="A">
+      <Item name="Opening" class="CUxItemButton" rect="20,20,140,56" text="Opening">
+        <Mode name="Normal"/>
+        <Mode name="Great"/>
+        <Command event="LButtonUp" sender="Page" name="Shake" mode="Normal"/>
+        <Command event="LButtonUp" sender="Page" name="GreatShake" mode="great"/>
+        <Command event="LButtonUp" sender="Page" name="Always"/>
+      </Item>
+    </Scene>
+  </Window>
+</Stage>
+)"));
+    const HWND window = stage.GetItemsWnd(0)->m_hWnd;
+    auto* button = dynamic_cast<CUxItem*>(stage.SearchItem(u"Opening", u"CUxItemButton"));
+    ASSERT_NE(button, nullptr);
+    struct Case {
+        const char16_t* mode;
+        std::vector<std::u16string> sent;
+    };
+    const Case cases[] = {{nullptr, {u"Always"}},
+                          {u"Normal", {u"Shake", u"Always"}},
+                          {u"Great", {u"GreatShake", u"Always"}}};
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.mode ? Os::Utf16ToUtf8(one.mode) : std::string("no mode"));
+        if (one.mode != nullptr) {
+            ASSERT_TRUE(button->SetItemMode(one.mode));
+        }
+        m_log.clear();
+        UiScript script(m_session);
+        script.Click(window, 60, 30).Run();
+        std::vector<std::u16string> sent;
+        for (const auto& received : m_log) {
+            sent.push_back(received.name);
+        }
+        EXPECT_EQ(sent, one.sent);
+    }
+}
+
 // The array form binds its commands in their order; a text given becomes each one's first text.
 TEST_F(UxTest, AnEventBoundToACommandArraySendsEachCommandInItsOrder) {
     TestStage stage(&m_log);

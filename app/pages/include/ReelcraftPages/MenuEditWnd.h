@@ -37,8 +37,13 @@ public:
     enum : UINT { WM_BUTTON_CLICKED = 1532, WM_TEXT_CHANGED = 1533 };
     static constexpr UINT kRefreshTimer = 10010;
     static constexpr UINT kRefreshDelayMs = 300;
+    // The menu's shape on the screen (4:3), which the picture is fitted to.
     static constexpr int kMenuWidth = 768;
     static constexpr int kMenuHeight = 576;
+    // The size the menu's glyphs are placed in, as the menu effects draw them: 720 x 480 for NTSC,
+    // 720 x 576 for PAL. The canvas maps it onto the fitted picture, so that the hit tests, the tips
+    // and the dashed frames lie on what the picture shows.
+    static CSize MenuGlyphSize();
     static constexpr int kButtonFilter = 32;
     static constexpr int kTextFilter = 16;
     static constexpr UINT IDS_BUTTON_TIP = 50502;

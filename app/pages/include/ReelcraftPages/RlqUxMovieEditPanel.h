@@ -22,6 +22,7 @@ class EditMonitorWnd;
 class ILClipKeeper;
 class ILClipPreviewerManager;
 class ILMoviePlayController;
+class ILStructCut;
 class ILStructCutList;
 class RlqUxMovieEditChapterListView;
 
@@ -110,6 +111,7 @@ public:
     bool IsCommandEnabled(UINT id);
 
     UINT GetSelectionTimer() const { return m_selectionTimer; }
+    UINT GetHeldFrameTimer() const { return m_heldFrameTimer; }
     bool IsPlayPending() const { return m_playPending != 0; }
     size_t GetPendingThumbnails() const { return m_pending.Size(); }
     EditMonitorWnd* GetMonitor() const { return m_monitor.get(); }
@@ -142,6 +144,10 @@ private:
     void SetSliderRange();
     void OnImageExtracted(WPARAM observer, LPARAM element);
     void OnPlayStateChanged(uint32_t chapter, int32_t state);
+    // "MovieEdit_Duration" and "MovieEdit_ShootDate": the chapter's length and shooting date.
+    void ShowChapterFacts(ILStructCut* cut);
+    void LookForHeldFrame();
+    void StopLookingForHeldFrame();
     void OnPlayRequest();
     void OnPlayAll();
     void OnRemoteControl(const CString& name);
@@ -157,6 +163,10 @@ private:
     std::unique_ptr<EditMonitorWnd> m_monitor;
     PendingObserverSet m_pending;
     UINT m_selectionTimer = 0;
+    // Held (after a stop, a step, a skip or a seek), the player decodes the picture of its new
+    // position after telling its state: this timer looks for it until it is drawn.
+    UINT m_heldFrameTimer = 0;
+    int m_heldFrameLooks = 0;
     uint8_t m_playPending = 0;
     CPoint m_chapterScroll{0, 0};
     bool m_observing = false;

@@ -116,6 +116,10 @@ private:
     CNodeData* m_titlerIconNode = nullptr;
 };
 
+// A text box the user types into: a click gives it the keys (a caret at the end of its text), typed
+// characters go in at the caret, Backspace and Delete take one out, Left, Right, Home and End move the
+// caret, Enter, Escape or a click elsewhere ends the typing. Every change fires the item's event
+// "TextChanged" (the scene's commands bound to it).
 class RLQSHELL_API RlqUxItemTextBoxEx : public CUxItemTextBox {
 public:
     RlqUxItemTextBoxEx();
@@ -125,11 +129,20 @@ public:
     COLORREF GetHintColor() const { return m_hintColor; }
     COLORREF GetHintDisabledColor() const { return m_hintDisabledColor; }
     void OnDraw(CRDib* dib, const CRect& item, const CRect& clip) override;
+    void OnLButtonDown(CPoint point) override;
+    BOOL OnKeyDown(UINT key) override;
+    BOOL OnChar(char16_t unit) override;
+    void OnKillKeyFocus() override;
+    // The caret's place in the text while the box has the keys.
+    int GetCaret() const { return m_caret; }
 
 private:
+    void Changed(const CString& text, int caret);
+
     CString m_hint;
     COLORREF m_hintColor = 0;
     COLORREF m_hintDisabledColor = 0;
+    int m_caret = 0;
 };
 
 class RLQSHELL_API RlqUxItemTextBoxWithClearFont : public CUxItemPlain {

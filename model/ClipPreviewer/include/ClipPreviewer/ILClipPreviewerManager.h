@@ -36,6 +36,10 @@ public:
     virtual LWindow* SetOutputWindow(const LWindow& window) = 0;
     // Places the preview and redraws the still; false without clips.
     virtual bool SetOutputRect(const RECT& rect) = 0;
+    // Draws the newest frame the playing preview decoded into the output window; call it on the
+    // window's thread whenever the position moved. False when no frame waits (or the preview draws
+    // no window of its own).
+    virtual bool PresentPendingFrame() = 0;
     virtual void ClearPlaySourceList() = 0;
     // Owned by the manager.
     virtual ILMoviePlayController* GetPlayController() = 0;

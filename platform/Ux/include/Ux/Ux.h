@@ -161,6 +161,8 @@ public:
     static CUxHookCommandSender* CreateModule(CUxItem* item);
     void SetCommand(LPCTSTR event, const CUxCommand& command);
     void SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR name, LPCTSTR text1, LPCTSTR text2, int number);
+    // A command sent only while the item is in mode `mode` (the scene's <Command mode="...">).
+    void SetModeCommand(LPCTSTR event, LPCTSTR mode, const CUxCommand& command);
     // The array form: binds each command of `commands` to `event`, in their order; a `text` that is not
     // empty becomes each one's first text.
     void SetCommand(LPCTSTR event, LPCTSTR text, const std::vector<CUxCommand>& commands);
@@ -178,6 +180,7 @@ private:
     struct Binding {
         CString event;
         CUxCommand command;
+        CString mode; // empty: in every mode
     };
     std::vector<Binding> m_bindings;
 };

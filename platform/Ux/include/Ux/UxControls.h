@@ -185,6 +185,10 @@ public:
     // Whether an entry with children shows a plus or minus box before its text (at first it does).
     void SetTreeViewParam(BOOL glyphs);
     BOOL GetTreeViewParam() const { return m_glyphs; }
+    // Whether the root entry has a row of its own, above its children, which are then indented one
+    // level more (at first it has none).
+    void SetShowRoot(BOOL show);
+    BOOL GetShowRoot() const { return m_showRoot; }
     // Scene-file nodes of element looks by name (not owned: nodes of the stage's file). An element
     // made for an entry whose type, as a decimal number, names one is loaded from it, and the node's
     // "indent" (pixels per level) places the entries of that type.
@@ -209,6 +213,8 @@ protected:
     virtual void OnElementCreated(CElement* element);
 
 private:
+    // Makes, places and gives its type's look to the element of `entry`; null when it cannot be made.
+    CElement* MakeElement(CUxTreeListElement* parent, CUxTreeListElement* entry);
     void Sync(CUxTreeListElement* entry);
     void Layout(CUxTreeListElement* entry, int& y);
     void DropElements();
@@ -220,6 +226,7 @@ private:
     int m_height = 0;
     bool m_laying = false;
     BOOL m_glyphs = TRUE;
+    BOOL m_showRoot = FALSE;
     std::map<CString, CNodeData*> m_elementSettings;
 };
 

@@ -1,0 +1,16 @@
+# cmake -DIN=fragment -DOUT=file -P ExpandScene.cmake: writes the page's scene fragment IN into OUT with
+# each line "<?include NAME?>" replaced by the file NAME beside IN (the pieces several pages share).
+file(READ ${IN} text)
+get_filename_component(folder ${IN} DIRECTORY)
+string(REGEX MATCHALL "<\\?include [A-Za-z0-9_.]+\\?>" includes "${text}")
+list(REMOVE_DUPLICATES includes)
+foreach(include IN LISTS includes)
+  string(REGEX REPLACE "<\\?include ([A-Za-z0-9_.]+)\\?>" "\\1" name "${include}")
+  if(NOT EXISTS ${folder}/${name})
+    message(FATAL_ERROR "${IN}: ${name} is not beside it")
+  endif()
+  file(READ ${folder}/${name} piece)
+  string(REPLACE "${include}" "${piece}" text "${text}")
+endforeach()
+file(WRITE ${OUT}.part "${text}")
+file(RENAME ${OUT}.part ${OUT})
