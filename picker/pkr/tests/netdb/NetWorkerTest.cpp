@@ -293,12 +293,13 @@ TEST_F(NetWorkerTest, TheHomeNetworksVideoServersAndTheirFoldersListThroughTheWo
     ASSERT_NE(Source(), nullptr);
     EXPECT_EQ(Source()->GetChildren(&none, item.c_str()), E_FAIL);
 
-    // A copy: 100, 101, 103 and the bytes.
+    // A copy: 100, a 101 per block (the short last one too), 103 and the bytes.
     auto heard = std::make_unique<CopyHeard>();
     manager_->CopyContents(Os::Utf8ToUtf16(cRoot + "/copy.mpg").c_str(), item.c_str(), 0,
                            &CopyHeard::OnReport, heard.get());
     ASSERT_TRUE(heard->Wait());
-    EXPECT_EQ(heard->codes, (std::vector<int>{100, 101, 103}));
+    EXPECT_EQ(heard->codes, (std::vector<int>{100, 101, 101, 103}));
+    EXPECT_EQ(heard->values[2], 100);
     EXPECT_TRUE(ReadWhole(cRoot + "/copy.mpg") == PatternBytes(600000));
 
     // The protected item: the right password unlocks it and no property holds it.

@@ -316,7 +316,10 @@ TEST_F(ServerSourceTest, CopiesReportEachBlockAndACancelStopsTheRunningOneOnly) 
     const std::u16string item = u"qs://uuid:den-1/m";
 
     auto done = Copy(item, cRoot + "/a.mpg");
-    EXPECT_EQ(done->codes, (std::vector<int>{100, 101, 101, 101, 103})) << "a report per 10000 bytes";
+    EXPECT_EQ(done->codes, (std::vector<int>{100, 101, 101, 101, 101, 103}))
+        << "a report per 10000 bytes, the last 5000 too";
+    EXPECT_EQ(std::vector<int>(done->values.begin() + 1, done->values.end() - 1), (std::vector<int>{28, 57, 85, 100}))
+        << "per cent of the item's 35000 bytes";
     EXPECT_TRUE(FileBytes(cRoot + "/a.mpg") == Pattern(35000, 1));
 
     auto cancelled = Copy(item, cRoot + "/b.mpg", [&](int code) {
@@ -397,7 +400,8 @@ TEST_F(ServerSourceTest, TheListingToolFiltersCopiesAndCancels) {
                   "notify 100 0 0 qs://uuid:den-1/0\\1/m", "notify 101 28 0 qs://uuid:den-1/0\\1/m",
                   "notify 102 0 0 qs://uuid:den-1/0\\1/m", "notify 100 0 0 qs://uuid:den-1/0\\1/p",
                   "notify 101 28 0 qs://uuid:den-1/0\\1/p", "notify 101 57 0 qs://uuid:den-1/0\\1/p",
-                  "notify 101 85 0 qs://uuid:den-1/0\\1/p", "notify 103 0 0 qs://uuid:den-1/0\\1/p"}));
+                  "notify 101 85 0 qs://uuid:den-1/0\\1/p", "notify 101 100 0 qs://uuid:den-1/0\\1/p",
+                  "notify 103 0 0 qs://uuid:den-1/0\\1/p"}));
     EXPECT_FALSE(std::filesystem::exists(cRoot + "/one.mpg"));
     EXPECT_TRUE(FileBytes(cRoot + "/two.mpg") == Pattern(35000, 1));
 }
