@@ -194,6 +194,7 @@ TEST_F(DvdSourceTest, TitlesCarryWhatTheDiscHolds) {
         PKRPropertySet set;
         ASSERT_EQ(source->GetProperties(&set, u), S_OK);
         EXPECT_EQ(set.GetInt64(PKRPropertyId::SizeBytes), bytes);
+        EXPECT_EQ(Text(PKRPropertyId::SizeBytes, u), PKRFormat(u"%I64d", bytes)) << "the size as a person reads it";
         const std::u16string detail = set.GetValueAsText(PKRPropertyId::DetailText);
         EXPECT_NE(detail.find(u" sec ("), std::u16string::npos) << Os::Utf16ToUtf8(detail);
         EXPECT_NE(detail.find(u"  MPEG-2  720 x 480  4:3"), std::u16string::npos) << Os::Utf16ToUtf8(detail);

@@ -232,6 +232,8 @@ TEST_F(ServerSourceTest, AFolderListsInBatchesAndItsItemsCarryTheirFirstResource
                           {123, u"720"},
                           {124, u"480"},
                           {PKRPropertyId::DetailText, u"0:01:02"},
+                          {PKRPropertyId::SizeBytes, u"35000"},
+                          {PKRPropertyId::BitRate, u"8000"},
                           {PKRPropertyId::LocalFile, u"<none>"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Property(movie, c.id), c.text) << c.id;

@@ -281,6 +281,7 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
     db_->AddAttr("a", 401, 0, "62000");
     db_->AddAttr("a", -3, 0, "Movie");
     db_->AddObject("b", "srv", 303);
+    db_->AddAttr("b", 301, 0, "133000000000000000"); // its creation time, a FILETIME
     std::string output;
     ASSERT_EQ(RunPickerTool(PKR_TEST_NLCDB_QUERY_PATH,
                             {u"open",
@@ -320,7 +321,7 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
         "search 3 1",
         "row\t-2=300\t-1=secret",
         "search 1 1",
-        "row\t-2=303\t-1=b",
+        "row\t-1895824408=133000000000000000\t-2=303\t-1=b\t301=133000000000000000", // a FILETIME's count
         "check 1",
         "notify 100 0 0 " + url,
         "notify 101 17 0 " + url,
