@@ -562,7 +562,8 @@ HRESULT PKRServerWorker::RequestChildren(std::list<std::u16string>* urls, const 
 }
 
 bool PKRServerWorker::PostChange(int32_t code, const std::u16string& identity, int32_t kind) {
-    if (!IsAlive() || identity.empty()) {
+    // A change of the network-recorder list (kind 5) names no device; every other change names one.
+    if (!IsAlive() || (identity.empty() && kind != 5)) {
         return false;
     }
     return Queue(new PKRServerChangeRequest(code, identity, kind));

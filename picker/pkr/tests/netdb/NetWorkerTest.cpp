@@ -389,8 +389,16 @@ TEST_F(NetWorkerTest, DeviceEventsReachTheSourceAsChanges) {
     } heard;
     ASSERT_NE(Source(), nullptr);
     Source()->AddObserver(&heard);
-    db_->AddDeviceEvent(3, "uuid:rec-1", 3, 4);
-    {
+    // With a device's identity, and as the list's own change, which names no device.
+    int64_t sequence = 3;
+    for (const char* identity : {"uuid:rec-1", ""}) {
+        SCOPED_TRACE(identity);
+        {
+            std::lock_guard<std::mutex> hold(heard.lock);
+            heard.seen = false;
+            heard.items = 99;
+        }
+        db_->AddDeviceEvent(sequence++, identity, 3, 4);
         std::unique_lock<std::mutex> hold(heard.lock);
         EXPECT_TRUE(heard.changed.wait_for(hold, std::chrono::seconds(15), [&] { return heard.seen; }));
         EXPECT_EQ(heard.items, 0u);
