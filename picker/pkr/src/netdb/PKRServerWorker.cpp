@@ -4,6 +4,7 @@
 #include "controls/PKRResourceScope.h"
 #include "nlcdb/NlCdbConnection.h"
 #include "nlcdb/NlCdbNames.h"
+#include "nlcdb/NlFileName.h"
 #include "nlcdb/NlObjectProperties.h"
 #include "nlcdb/NlObjects.h"
 #include "sources/PKRUrl.h"
@@ -567,6 +568,66 @@ bool PKRServerWorker::PostChange(int32_t code, const std::u16string& identity, i
         return false;
     }
     return Queue(new PKRServerChangeRequest(code, identity, kind));
+}
+
+NlDBObject* PKRServerWorker::FindSourceForUrl(const char16_t* url) {
+    switch (url != nullptr ? PKRGetSourceKind(url) : 0) {
+    case PKRSourceKindMediaServer:
+        return FindServerNode(url);
+    case PKRSourceKindNetworkRecorder:
+        return FindRecorderNode(url);
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+// The first part of a URL's rest after its root (`root` long), unescaped; empty when there is none.
+std::u16string FirstUrlPart(std::u16string_view url, size_t root) {
+    if (url.size() <= root) {
+        return {};
+    }
+    const std::u16string_view rest = url.substr(root);
+    const std::u16string segment(rest.substr(0, rest.find(u'/')));
+    std::u16string plain;
+    UnescapeFileName(&plain, segment.c_str());
+    return plain;
+}
+
+} // namespace
+
+NlDBObject* PKRServerWorker::FindServerNode(const char16_t* url) {
+    if (url == nullptr || PKRGetSourceKind(url) != PKRSourceKindMediaServer) {
+        return nullptr;
+    }
+    std::shared_lock<std::shared_mutex> use(use_);
+    std::lock_guard<std::recursive_mutex> hold(dispatchLock_);
+    const std::u16string_view text(url);
+    if (root_ == nullptr || text.rfind(u"qs://", 0) != 0) {
+        return nullptr;
+    }
+    const std::u16string identity = FirstUrlPart(text, 5);
+    NlDBObject* server = identity.empty() ? nullptr : root_->FindObjectA(identity);
+    return server != nullptr && server != root_ && server->Parent() == root_ ? server : nullptr;
+}
+
+NlDBObject* PKRServerWorker::FindRecorderNode(const char16_t* url) {
+    if (url == nullptr || PKRGetSourceKind(url) != PKRSourceKindNetworkRecorder) {
+        return nullptr;
+    }
+    std::shared_lock<std::shared_mutex> use(use_);
+    std::lock_guard<std::recursive_mutex> hold(dispatchLock_);
+    const std::u16string_view text(url);
+    if (root_ == nullptr || text.rfind(u"nvrc:///", 0) != 0) {
+        return nullptr;
+    }
+    const std::u16string identity = FirstUrlPart(text, 8);
+    NlDBObject* named = identity.empty() ? nullptr : root_->FindObjectB(identity);
+    if (named != nullptr && named->Parent() == root_) {
+        return named;
+    }
+    return root_->FirstRecorder(); // a path that names no recorder in particular
 }
 
 int PKRServerWorker::CopyContents(const char16_t* destination, const char16_t* url) {

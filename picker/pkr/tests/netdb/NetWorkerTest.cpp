@@ -326,6 +326,35 @@ TEST_F(NetWorkerTest, TheHomeNetworksVideoServersAndTheirFoldersListThroughTheWo
     EXPECT_EQ(Source()->GetProperties(&set, item.c_str()), E_FAIL) << "a stopped worker answers nothing";
 }
 
+TEST_F(NetWorkerTest, EachNetworkUrlFindsTheServerOrRecorderThatServesIt) {
+    StartManager();
+    ASSERT_EQ(List(u"qs://").size(), 1u);
+    List(u"qs://uuid\\x3aden-1/");
+    List(u"nvrc:///");
+    ASSERT_NE(Source(), nullptr);
+    PKRServerWorker* worker = Source()->Worker();
+    ASSERT_NE(worker, nullptr);
+    const auto urlOf = [&](const char16_t* url) -> std::string {
+        NlDBObject* node = worker->FindSourceForUrl(url);
+        std::u16string text;
+        return node == nullptr ? "<none>" : node->GetText(PKRPropertyId::ContentsUrl, text) ? Os::Utf16ToUtf8(text) : "?";
+    };
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"qs://uuid\\x3aden-1/", "qs://uuid\\x3aden-1/"},
+        {u"qs://uuid\\x3aden-1/f/a\\x3ab", "qs://uuid\\x3aden-1/"},
+        {u"qs://uuid\\x3anobody-1/f/", "<none>"},
+        {u"qs://", "<none>"},
+        {u"nvrc:///", "nvrc:///"},
+        {u"nvrc:///LCDB\\x3a000/kept", "nvrc:///"},
+        {u"hb:///12/", "<none>"},
+        {u"expl:///", "<none>"},
+        {nullptr, "<none>"},
+    };
+    for (const auto& [url, served] : cases) {
+        EXPECT_EQ(urlOf(url), served) << (url ? Os::Utf16ToUtf8(url) : "null");
+    }
+}
+
 TEST_F(NetWorkerTest, TheRecorderShowsItsFixedFoldersAndWhatEachHolds) {
     for (uint32_t options : {0u, 1u}) {
         SCOPED_TRACE(options);
