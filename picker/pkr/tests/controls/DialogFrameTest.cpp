@@ -185,6 +185,36 @@ TEST_F(PkrDialogFrameTest, TheFrameItsButtonsAndTheirStates) {
     off.Run();
     EXPECT_EQ(dialog.cancels, 1);
 
+    // Held, left onto the caption and back, released: the frame follows and the close comes.
+    const POINT onCaption = ClientOf(window, 60, 10);
+    frames.clear();
+    UiScript leaveOntoCaption(m_session);
+    leaveOntoCaption.Advance(1000)
+        .MoveTo(window, close.x, close.y)
+        .Press(window, close.x, close.y)
+        .Call(keep)
+        .MoveTo(window, onCaption.x, onCaption.y)
+        .Call(keep)
+        .MoveTo(window, close.x, close.y)
+        .Call(keep)
+        .Release(window, close.x, close.y);
+    leaveOntoCaption.Run();
+    EXPECT_EQ(frames, (std::vector<int>{2, 0, 2})) << "held, left onto the caption while held, back";
+    EXPECT_EQ(dialog.cancels, 2) << "released on close after leaving onto the caption";
+
+    // A double click on the caption toggles maximised, and again restores.
+    UiScript captionTwice(m_session);
+    captionTwice.Advance(1000).Click(window, onCaption.x, onCaption.y).Click(window, onCaption.x, onCaption.y);
+    captionTwice.Run();
+    EXPECT_TRUE(IsZoomed(window)) << "a caption double click maximises";
+    const POINT zoomedCaption = ClientOf(window, 60, 10);
+    UiScript captionAgain(m_session);
+    captionAgain.Advance(1000)
+        .Click(window, zoomedCaption.x, zoomedCaption.y)
+        .Click(window, zoomedCaption.x, zoomedCaption.y);
+    captionAgain.Run();
+    EXPECT_FALSE(IsZoomed(window)) << "and restores";
+
     // A double click anywhere on the frame toggles maximised; maximised, the caption drags nothing.
     const POINT frame = ClientOf(window, 1, h / 2);
     UiScript twice(m_session);
@@ -202,6 +232,37 @@ TEST_F(PkrDialogFrameTest, TheFrameItsButtonsAndTheirStates) {
     const RECT after = WindowRect(window);
     EXPECT_EQ(after.left, zoomed.left);
     EXPECT_EQ(after.top, zoomed.top);
+    dialog.DestroyWindow();
+}
+
+TEST_F(PkrDialogFrameTest, TheResizableShellsCaptionFollowsAHeldCloseAndADoubleClick) {
+    FramedDialog<UICaptionDialog> dialog;
+    ASSERT_TRUE(dialog.Make());
+    const HWND window = dialog.GetSafeHwnd();
+    SetActiveWindow(window);
+    UiTestSession::Pump();
+    const RECT rect = WindowRect(window);
+    const int w = rect.right - rect.left;
+    const POINT close = ClientOf(window, w - 12, 10);
+    const POINT onCaption = ClientOf(window, 60, 10);
+    std::vector<int> frames;
+    const auto keep = [&] { frames.push_back(ButtonFrame(window, w - 18)); };
+    UiScript held(m_session);
+    held.MoveTo(window, close.x, close.y)
+        .Press(window, close.x, close.y)
+        .Call(keep)
+        .MoveTo(window, onCaption.x, onCaption.y)
+        .Call(keep)
+        .MoveTo(window, close.x, close.y)
+        .Call(keep)
+        .Release(window, close.x, close.y);
+    held.Run();
+    EXPECT_EQ(frames, (std::vector<int>{2, 0, 2})) << "held, left onto the caption while held, back";
+    EXPECT_EQ(dialog.cancels, 1) << "released on close";
+    UiScript twice(m_session);
+    twice.Advance(1000).Click(window, onCaption.x, onCaption.y).Click(window, onCaption.x, onCaption.y);
+    twice.Run();
+    EXPECT_TRUE(IsZoomed(window)) << "a caption double click maximises";
     dialog.DestroyWindow();
 }
 
