@@ -583,51 +583,45 @@ NlDBObject* PKRServerWorker::FindSourceForUrl(const char16_t* url) {
 
 namespace {
 
-// The first part of a URL's rest after its root (`root` long), unescaped; empty when there is none.
-std::u16string FirstUrlPart(std::u16string_view url, size_t root) {
-    if (url.size() <= root) {
-        return {};
+// The first part of `url` after `root`, unescaped (empty when there is none); false when the URL
+// does not begin with the root.
+bool FirstUrlPart(const char16_t* url, std::u16string_view root, std::u16string& part) {
+    part.clear();
+    const std::u16string_view text(url != nullptr ? url : u"");
+    if (text.rfind(root, 0) != 0) {
+        return false;
     }
-    const std::u16string_view rest = url.substr(root);
-    const std::u16string segment(rest.substr(0, rest.find(u'/')));
-    std::u16string plain;
-    UnescapeFileName(&plain, segment.c_str());
-    return plain;
+    const std::u16string_view rest = text.substr(root.size());
+    UnescapeFileName(&part, std::u16string(rest.substr(0, rest.find(u'/'))).c_str());
+    return true;
 }
 
 } // namespace
 
 NlDBObject* PKRServerWorker::FindServerNode(const char16_t* url) {
-    if (url == nullptr || PKRGetSourceKind(url) != PKRSourceKindMediaServer) {
+    std::u16string identity;
+    if (!FirstUrlPart(url, u"qs://", identity) || identity.empty()) {
         return nullptr;
     }
     std::shared_lock<std::shared_mutex> use(use_);
     std::lock_guard<std::recursive_mutex> hold(dispatchLock_);
-    const std::u16string_view text(url);
-    if (root_ == nullptr || text.rfind(u"qs://", 0) != 0) {
-        return nullptr;
-    }
-    const std::u16string identity = FirstUrlPart(text, 5);
-    NlDBObject* server = identity.empty() ? nullptr : root_->FindObjectA(identity);
+    NlDBObject* server = root_ != nullptr ? root_->FindObjectA(identity) : nullptr;
     return server != nullptr && server != root_ && server->Parent() == root_ ? server : nullptr;
 }
 
 NlDBObject* PKRServerWorker::FindRecorderNode(const char16_t* url) {
-    if (url == nullptr || PKRGetSourceKind(url) != PKRSourceKindNetworkRecorder) {
+    std::u16string identity;
+    if (!FirstUrlPart(url, u"nvrc:///", identity)) {
         return nullptr;
     }
     std::shared_lock<std::shared_mutex> use(use_);
     std::lock_guard<std::recursive_mutex> hold(dispatchLock_);
-    const std::u16string_view text(url);
-    if (root_ == nullptr || text.rfind(u"nvrc:///", 0) != 0) {
+    if (root_ == nullptr) {
         return nullptr;
     }
-    const std::u16string identity = FirstUrlPart(text, 8);
     NlDBObject* named = identity.empty() ? nullptr : root_->FindObjectB(identity);
-    if (named != nullptr && named->Parent() == root_) {
-        return named;
-    }
-    return root_->FirstRecorder(); // a path that names no recorder in particular
+    // A path that names no recorder in particular is the first recorder's.
+    return named != nullptr && named->Parent() == root_ ? named : root_->FirstRecorder();
 }
 
 int PKRServerWorker::CopyContents(const char16_t* destination, const char16_t* url) {

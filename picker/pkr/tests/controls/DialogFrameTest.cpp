@@ -132,6 +132,34 @@ protected:
         return point;
     }
 
+    // Presses close, leaves onto the caption and comes back, then releases: the close button's frame
+    // while held, on the caption and back.
+    std::vector<int> HoldCloseOverTheCaption(HWND window) {
+        const int w = WindowRect(window).right - WindowRect(window).left;
+        const POINT close = ClientOf(window, w - 12, 10);
+        const POINT onCaption = ClientOf(window, 60, 10);
+        std::vector<int> frames;
+        const auto keep = [&] { frames.push_back(ButtonFrame(window, w - 18)); };
+        UiScript held(m_session);
+        held.Advance(1000)
+            .MoveTo(window, close.x, close.y)
+            .Press(window, close.x, close.y)
+            .Call(keep)
+            .MoveTo(window, onCaption.x, onCaption.y)
+            .Call(keep)
+            .MoveTo(window, close.x, close.y)
+            .Call(keep)
+            .Release(window, close.x, close.y);
+        held.Run();
+        return frames;
+    }
+    void DoubleClickTheCaption(HWND window) {
+        const POINT onCaption = ClientOf(window, 60, 10);
+        UiScript twice(m_session);
+        twice.Advance(1000).Click(window, onCaption.x, onCaption.y).Click(window, onCaption.x, onCaption.y);
+        twice.Run();
+    }
+
     UiTestSession m_session;
     PKRResourceScope m_scope;
 };
@@ -186,33 +214,13 @@ TEST_F(PkrDialogFrameTest, TheFrameItsButtonsAndTheirStates) {
     EXPECT_EQ(dialog.cancels, 1);
 
     // Held, left onto the caption and back, released: the frame follows and the close comes.
-    const POINT onCaption = ClientOf(window, 60, 10);
-    frames.clear();
-    UiScript leaveOntoCaption(m_session);
-    leaveOntoCaption.Advance(1000)
-        .MoveTo(window, close.x, close.y)
-        .Press(window, close.x, close.y)
-        .Call(keep)
-        .MoveTo(window, onCaption.x, onCaption.y)
-        .Call(keep)
-        .MoveTo(window, close.x, close.y)
-        .Call(keep)
-        .Release(window, close.x, close.y);
-    leaveOntoCaption.Run();
-    EXPECT_EQ(frames, (std::vector<int>{2, 0, 2})) << "held, left onto the caption while held, back";
+    EXPECT_EQ(HoldCloseOverTheCaption(window), (std::vector<int>{2, 0, 2}))
+        << "held, left onto the caption while held, back";
     EXPECT_EQ(dialog.cancels, 2) << "released on close after leaving onto the caption";
-
     // A double click on the caption toggles maximised, and again restores.
-    UiScript captionTwice(m_session);
-    captionTwice.Advance(1000).Click(window, onCaption.x, onCaption.y).Click(window, onCaption.x, onCaption.y);
-    captionTwice.Run();
+    DoubleClickTheCaption(window);
     EXPECT_TRUE(IsZoomed(window)) << "a caption double click maximises";
-    const POINT zoomedCaption = ClientOf(window, 60, 10);
-    UiScript captionAgain(m_session);
-    captionAgain.Advance(1000)
-        .Click(window, zoomedCaption.x, zoomedCaption.y)
-        .Click(window, zoomedCaption.x, zoomedCaption.y);
-    captionAgain.Run();
+    DoubleClickTheCaption(window);
     EXPECT_FALSE(IsZoomed(window)) << "and restores";
 
     // A double click anywhere on the frame toggles maximised; maximised, the caption drags nothing.
@@ -241,27 +249,10 @@ TEST_F(PkrDialogFrameTest, TheResizableShellsCaptionFollowsAHeldCloseAndADoubleC
     const HWND window = dialog.GetSafeHwnd();
     SetActiveWindow(window);
     UiTestSession::Pump();
-    const RECT rect = WindowRect(window);
-    const int w = rect.right - rect.left;
-    const POINT close = ClientOf(window, w - 12, 10);
-    const POINT onCaption = ClientOf(window, 60, 10);
-    std::vector<int> frames;
-    const auto keep = [&] { frames.push_back(ButtonFrame(window, w - 18)); };
-    UiScript held(m_session);
-    held.MoveTo(window, close.x, close.y)
-        .Press(window, close.x, close.y)
-        .Call(keep)
-        .MoveTo(window, onCaption.x, onCaption.y)
-        .Call(keep)
-        .MoveTo(window, close.x, close.y)
-        .Call(keep)
-        .Release(window, close.x, close.y);
-    held.Run();
-    EXPECT_EQ(frames, (std::vector<int>{2, 0, 2})) << "held, left onto the caption while held, back";
+    EXPECT_EQ(HoldCloseOverTheCaption(window), (std::vector<int>{2, 0, 2}))
+        << "held, left onto the caption while held, back";
     EXPECT_EQ(dialog.cancels, 1) << "released on close";
-    UiScript twice(m_session);
-    twice.Advance(1000).Click(window, onCaption.x, onCaption.y).Click(window, onCaption.x, onCaption.y);
-    twice.Run();
+    DoubleClickTheCaption(window);
     EXPECT_TRUE(IsZoomed(window)) << "a caption double click maximises";
     dialog.DestroyWindow();
 }
