@@ -1,12 +1,12 @@
 // A tour of the whole road to a DVD: a movie file becomes one title of a disc that opens on the menus
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
-// disc image onto a "stdio:" pseudo-drive. Each step shows one line it rewrites with its name and per
+// disc image through the burning SDK's "Disc image file" (a "stdio:" drive). Each step shows one line it rewrites with its name and per
 // cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
 // [--top-menu-title TEXT] [--movie MOVIE]... The image
-// folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of
-// 4.7 GB). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
+// folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image file"
+// target writes it: no drive table). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
 // frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
 // each shown on the chapter pages. With --divide-at the movie edit page's divide (the movie
 // manager's) makes two chapters of the movie at SECONDS; with --top-menu-title the top menu's title
@@ -21,6 +21,7 @@
 // the DVDVolume and disc.iso of an earlier run as they were. The run records itself in OUT
 // (".disc_tour-<pid>.lock"); the next run takes away what a killed one left there, and refuses to
 // start while another run writes into OUT.
+#include "OutputStaging.h"
 #include "ActionRunner/ILActionRunnerManager.h"
 #include "TourSupport.h"
 
@@ -28,6 +29,7 @@
 #include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
+#include "BurningSdk/DiscImageFile.h"
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/LFile.h"
@@ -86,6 +88,9 @@
 namespace {
 
 using namespace Velmora;
+using OutputStaging::ReclaimStaging;
+using OutputStaging::ReplaceWhole;
+using OutputStaging::StagingName;
 namespace fs = std::filesystem;
 
 constexpr uint64_t kDiscCapacity = 4700000000ull;
@@ -268,60 +273,6 @@ int SaveTopMenuStill(ILDvdStructManager& structure, ILEffectKeeper& effects, boo
     return result;
 }
 
-// What this run builds beside its targets, named after the process so that a later run knows them.
-std::string StagingName(const char* target) {
-    return std::string(".") + target + ".partial-" + std::to_string(getpid());
-}
-
-// Takes away, in `out`, everything whose name starts with one of the names a killed run recorded: its
-// staging folder and image, and the pseudo-drive's partial image beside that.
-void ReclaimStaging(const fs::path& out, const std::vector<std::string>& names) {
-    std::error_code error;
-    std::vector<fs::path> doomed;
-    for (fs::directory_iterator it(out, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        for (const std::string& staged : names) {
-            if (!staged.empty() && staged.front() == '.' && staged.find('/') == std::string::npos &&
-                name.compare(0, staged.size(), staged) == 0) {
-                doomed.push_back(it->path());
-            }
-        }
-    }
-    for (const fs::path& path : doomed) {
-        fs::remove_all(path, error);
-    }
-}
-
-// Puts the whole `staged` folder or file in place of `target` in one step, so that at every moment
-// `target` is either the earlier result or the new one. A file is replaced by rename itself; an
-// earlier folder is exchanged with the new one and then removed.
-bool ReplaceWhole(const fs::path& staged, const fs::path& target) {
-    std::error_code error;
-    if (!fs::is_directory(fs::symlink_status(target, error))) {
-        fs::rename(staged, target, error);
-        return !error;
-    }
-    if (renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-        fs::remove_all(staged, error); // the earlier folder, now under the staging name
-        return true;
-    }
-    // No exchange on this file system: the earlier folder steps aside under a name that starts with
-    // the staging name (reclaimed with it should the run die here) until the new one is in place.
-    const fs::path aside = fs::path(staged).concat(".earlier");
-    fs::rename(target, aside, error);
-    if (error) {
-        return false;
-    }
-    fs::rename(staged, target, error);
-    if (error) {
-        std::error_code ignored;
-        fs::rename(aside, target, ignored);
-        return false;
-    }
-    fs::remove_all(aside, error);
-    return true;
-}
-
 // Moves the built folder out of the work folder; a copy when the two lie on different file systems.
 bool MoveFolder(const fs::path& from, const fs::path& to) {
     std::error_code error;
@@ -366,18 +317,11 @@ int BuildImage(ILDvdStructManager& structure, Managers& managers, long long mill
     return 0;
 }
 
-// Writes `volume` onto the pseudo-drive whose disc is `image` (the staging image) the way the burn
-// workflow does.
-int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image) {
-    const fs::path drives = out / "drives";
-    {
-        std::ofstream table(drives, std::ios::trunc);
-        table << "E stdio:" << image.string() << " dvd+rw 4700000000\n";
-        if (!table) {
-            return Stop(drives.string() + ": cannot be written");
-        }
-    }
-    setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
+// Writes `volume` into the disc image file `image` (the staging image) the way the burn workflow
+// writes onto the burn page's "Disc image file".
+int WriteDisc(const fs::path& volume, const fs::path& image) {
+    BurningSdk::OfferDiscImageFile(true);
+    BurningSdk::SetDiscImageFilePath(image.string());
     ILBurnerKeeper* keeper = CreateBurnerKeeper();
     if (keeper == nullptr) {
         return Stop("no drive manager");
@@ -386,11 +330,19 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
     keeper->SetPollingInterval(0);
     std::vector<uint32_t> letters;
     keeper->GetDriveLetterIndexList(letters, 1);
+    int imageLetter = -1;
+    for (const uint32_t letter : letters) {
+        const LDriveInformation drive = keeper->GetDriveInformation(static_cast<int>(letter));
+        if (drive.GetVendorName() == Os::FromNativePath(BurningSdk::kDiscImageVendor).c_str() &&
+            drive.GetProductName() == Os::FromNativePath(BurningSdk::kDiscImageProduct).c_str()) {
+            imageLetter = static_cast<int>(letter);
+        }
+    }
     int result = 0;
-    if (letters.empty()) {
-        result = Stop(drives.string() + ": the pseudo-drive is not listed");
+    if (imageLetter < 0) {
+        result = Stop("the disc image file is not among the writers");
     } else {
-        const int letter = static_cast<int>(letters.front());
+        const int letter = imageLetter;
         JobWatch watch;
         keeper->AddObserver(&watch);
         watch.Expect(BURNER_KEEPER_COMMAND_WRITE);
@@ -674,7 +626,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
     }
     structure->Release();
     if (result == 0) {
-        result = WriteDisc(out, stagedVolume, stagedImage);
+        result = WriteDisc(stagedVolume, stagedImage);
     }
     // Both whole: the disc first, then the folder it was written from.
     if (result == 0 && !ReplaceWhole(stagedImage, image)) {

@@ -10,12 +10,11 @@
 
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CoreKit/Exceptions.h"
-#include "CoreKit/LFolder.h"
+#include "DiscLayout/ILStructDvd.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscRehearsal/ILDvdPreviewManager.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
-#include "Utility/LUnique.h"
 #include "Utility/LWritingSetting.h"
 
 #include <algorithm>
@@ -53,12 +52,6 @@ private:
 int32_t CurrentEventId(LStage& stage) {
     const EventCorvanne* event = stage.GetCurrentEvent();
     return event != nullptr ? event->GetEventId() : -1;
-}
-
-LFolder DvdVolumeFolder() {
-    LString path(LUnique::GetInstance()->GetDvdImageFolder().GetPath());
-    path.Append(u"/DVDVolume");
-    return LFolder(path);
 }
 
 } // namespace
@@ -191,7 +184,7 @@ int SubStateCreatingDvd::OnEvent(LStage& stage) {
 int SubStateBuildingImage::OnEnter(LStage&) {
     ControllerManager& controllers = GetControllerManager();
     const AuthoringTarget target = ChooseAuthoringTarget(Figures(), IsBurnOptionB());
-    DvdVolumeFolder().DestroyFolder();
+    // The earlier image folder stays until the writer has the new one whole (it swaps it in).
     const unsigned milliseconds = controllers.GetBurnerKeeper().EstimateFormatAndWriteTime(
         static_cast<int>(LWritingSetting::GetDriveLetter()), target.size, 1);
     ProgressCombiner(controllers.GetProgressCombiner()).SetWriteTime((milliseconds + 999u) / 1000u);
@@ -249,7 +242,8 @@ int SubStateBurningImage::OnEnter(LStage&) {
     m_drive->AddObserver(m_observer.get());
     int code = m_drive->LockDrive();
     if (code == 0) {
-        code = m_drive->WriteImage();
+        ILStructDvd* disc = controllers.GetDvdStructManager().GetStructDvd();
+        code = m_drive->WriteImage(disc != nullptr ? disc->GetDiscTitle() : LString());
     }
     if (code != 0) {
         PostEvent(new EventCorvanne(107, kWriter, code));

@@ -14,6 +14,7 @@
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
+#include "DiscLayout/ILStructDvd.h"
 #include "DiscRehearsal/ILDvdPreviewManager.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "QelThread/QelObservable.h"
@@ -195,6 +196,11 @@ TEST_F(BurnPath, StraightToDisc) {
 
 TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
     root->optionA = true;
+    // The image's volume id is the disc title's.
+    const std::unique_ptr<ILDvdStructManager, void (*)(ILDvdStructManager*)> titled(
+        CreateDvdStructManager(), [](ILDvdStructManager* made) { made->Release(); });
+    titled->GetStructDvd()->SetDiscTitle(LString(u"Summer at the lake"));
+    packages.structure->disc = titled->GetStructDvd();
     const LString image = LUnique::GetInstance()->GetDvdImageFolder().GetPath();
     const std::string volume = Os::Utf16ToUtf8(image.Text()) + "/DVDVolume";
     std::filesystem::create_directories(volume + "/VIDEO_TS");
@@ -217,7 +223,8 @@ TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
     controllers->GetDiscScribeManager().AddObserver(writerObserver.get());
 
     Run(new EventCorvanne(200, 1, 0));
-    EXPECT_FALSE(std::filesystem::exists(volume + "/VIDEO_TS/VTS_01_1.VOB")) << "the image folder is emptied first";
+    EXPECT_TRUE(std::filesystem::exists(volume + "/VIDEO_TS/VTS_01_1.VOB"))
+        << "the earlier image stays until the writer swaps the new one in whole";
     ASSERT_EQ(Jobs(), (std::vector<std::string>{"BuildDvdImage(3000000000, 8000000, false)"}));
     EXPECT_EQ(controllers->GetProgressCombiner()[6], 121) << "write time in whole seconds, rounded up";
     EXPECT_EQ(Reported(), (std::vector<std::string>{"210:2", "201:0"}));
@@ -260,7 +267,7 @@ TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
     for (const std::string& line : driveCalls) {
         if (line.rfind("write 4 format 1 ", 0) == 0) {
             ++writes;
-            EXPECT_NE(line.find("/DVDVolume as Reelcraft"), std::string::npos) << line;
+            EXPECT_NE(line.find("/DVDVolume as SUMMER_AT_THE_LAKE"), std::string::npos) << line;
         }
     }
     EXPECT_EQ(writes, 2);

@@ -168,7 +168,8 @@ TEST_F(ManualRoad, AnImageIsBuiltThenWrittenAndOneMoreDiscComesFromTheSameImage)
     facade->GetDiscScribe()->StartAuthoring(true, false);
     Idle();
     EXPECT_EQ(Reported(), (Lines{"210:2", "201:0"}));
-    EXPECT_FALSE(std::filesystem::exists(ImageFolder())) << "the image folder is emptied first";
+    EXPECT_TRUE(std::filesystem::exists(ImageFolder() + "/VIDEO_TS/VTS_01_1.VOB"))
+        << "the earlier image stays until the writer swaps the new one in whole";
     EXPECT_EQ(packages.log.With("BuildDvdImage("),
               (Lines{"BuildDvdImage(" + std::to_string(size) + ", " + std::to_string(rate) + ", false)"}));
     EXPECT_EQ(SubState(), "SubStateBuildingImage");
@@ -222,7 +223,7 @@ TEST_F(ManualRoad, AnImageIsBuiltThenWrittenAndOneMoreDiscComesFromTheSameImage)
     }
     ASSERT_EQ(writes.size(), 2u);
     for (const std::string& call : writes) {
-        EXPECT_EQ(call, "write 4 format 1 " + ImageFolder() + " as Reelcraft");
+        EXPECT_EQ(call, "write 4 format 1 " + ImageFolder() + " as REELCRAFT"); // the project has no title
     }
     EXPECT_EQ(static_cast<FlowTest::FakeBurner&>(facade->GetControllerManager().GetBurnerKeeper())
                   .observers.countObservers(),

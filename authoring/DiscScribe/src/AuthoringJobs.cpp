@@ -10,13 +10,20 @@
 #include "Utility/LConvertTimeEstimateUtility.h"
 #include "Utility/LUnique.h"
 #include "os/Clock.h"
+#include "os/File.h"
+#include "os/Path.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <shared_mutex>
 #include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace Velmora::DiscScribe {
 namespace {
@@ -287,13 +294,28 @@ bool BuildDvdImageThread::PrepareGeneration() {
 }
 
 void BuildDvdImageThread::Build(LAsProject& project) {
-    // The engine builds the volume "DVDVolume" into the sub-folder of that name of the process's DVD
-    // image folder, where the burn, the clean-up of the workflow and the generator's DVD-ROM step look
-    // for it.
-    const LAsError built =
-        project.BuildToFolder(LUnique::GetInstance()->GetDvdImageFolder().GetPath(), u"DVDVolume");
+    // The image ends in the sub-folder "DVDVolume" of the process's DVD image folder, where the burn,
+    // the clean-up of the workflow and the generator's DVD-ROM step look for it. It is built beside
+    // that under a name of this process and swapped in whole, so an earlier image stays, to burn one
+    // more disc from, until the new one is complete (a failed or killed build leaves it as it was).
+    const LString& folder = LUnique::GetInstance()->GetDvdImageFolder().GetPath();
+    const std::u16string staging = u".DVDVolume.partial-" + Os::Utf8ToUtf16(std::to_string(getpid()));
+    std::u16string base(folder.Text());
+    if (!base.empty() && base.back() != u'/') {
+        base += u'/';
+    }
+    std::error_code error;
+    std::filesystem::remove_all(Os::ToNativePath(base + staging), error); // an earlier attempt's
+    const LAsError built = project.BuildToFolder(folder, LString(staging.c_str()));
     if (built.IsError()) {
         LFILE_LOG(u"failed while BuildDvdImage project.BuildToFolder AS_Error = %d \n", built.GetErrorNum());
+        std::filesystem::remove_all(Os::ToNativePath(base + staging), error);
+        m_notifier.SetFailed(kErrorImageFolder);
+        return;
+    }
+    if (const int moved = Os::ReplaceWhole(base + staging, base + u"DVDVolume"); moved != 0) {
+        LFILE_LOG(u"BuildDvdImage: the new image cannot take the place of the earlier one (%d)\n", moved);
+        std::filesystem::remove_all(Os::ToNativePath(base + staging), error);
         m_notifier.SetFailed(kErrorImageFolder);
     }
 }

@@ -207,6 +207,35 @@ TEST_F(ManagerTest, AnImageJobEndsWithTheImageFinished) {
     EXPECT_FALSE(fs::is_empty(image));
 }
 
+// An earlier image folder stays through a build that fails, and gives way whole to one that ends:
+// nothing of it is left inside the new one, and no staging folder beside it.
+TEST_F(ManagerTest, AnEarlierImageFolderStaysUntilTheNewOneIsWhole) {
+    const fs::path image(Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text()));
+    const fs::path volume = image / "DVDVolume";
+    fs::create_directories(volume / "VIDEO_TS");
+    std::ofstream(volume / "VIDEO_TS" / "EARLIER.VOB") << "the earlier disc";
+    std::ofstream(volume / "EARLIER.TXT") << "a file of the earlier disc's DVD-ROM part";
+    for (const bool fails : {true, false}) {
+        g_script = GeneratorScript{};
+        recorder.Clear();
+        if (fails) {
+            Hooks::InjectError("AS_Project_BuildToFolder", AS_ERR_WRITE_FAILED, 1);
+        }
+        manager->BuildDvdImage(50ull * 1024 * 1024, 6000000, false);
+        const LDiscScribeCommandResult last = Final();
+        Hooks::ClearInjectedErrors();
+        EXPECT_EQ(last.GetResult(), fails ? COMMAND_RESULT_FAILED : COMMAND_RESULT_COMPLETED);
+        EXPECT_EQ(fs::exists(volume / "VIDEO_TS" / "EARLIER.VOB"), fails) << fails;
+        EXPECT_EQ(fs::exists(volume / "EARLIER.TXT"), fails) << fails;
+        EXPECT_TRUE(fs::is_directory(volume)) << fails;
+        for (const auto& entry : fs::directory_iterator(image)) {
+            EXPECT_EQ(entry.path().filename().string().find("partial"), std::string::npos)
+                << entry.path() << " left beside the image";
+        }
+    }
+    EXPECT_FALSE(fs::is_empty(volume));
+}
+
 TEST_F(ManagerTest, JobsThatFail) {
     const std::string disc = TestSupport::MakeScratchFolder("disc");
     Hooks::SetDevices({Writer(u"E:", disc)});

@@ -1,6 +1,7 @@
 // LRunRecord: run records held by an flock, and the reclaim of dead runs' records.
 #include "Utility/LRunRecord.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <dirent.h>
@@ -60,6 +61,8 @@ LRunRecord::~LRunRecord() {
 bool LRunRecord::Open(const std::string& folder, const std::string& prefix, const Reclaim& reclaim) {
     Close();
     m_othersAlive = false;
+    m_otherStartsKnown = true;
+    m_oldestOtherStart = INT64_MAX;
     if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
         return false;
     }
@@ -87,6 +90,14 @@ bool LRunRecord::Open(const std::string& folder, const std::string& prefix, cons
             }
             if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
                 m_othersAlive = true;
+                struct statx made {};
+                if (statx(fd, "", AT_EMPTY_PATH, STATX_BTIME, &made) == 0 && (made.stx_mask & STATX_BTIME) != 0) {
+                    const int64_t born = static_cast<int64_t>(made.stx_btime.tv_sec) * 1000000000 +
+                                         made.stx_btime.tv_nsec;
+                    m_oldestOtherStart = std::min(m_oldestOtherStart, born);
+                } else {
+                    m_otherStartsKnown = false;
+                }
                 close(fd);
                 continue;
             }
@@ -107,6 +118,14 @@ bool LRunRecord::Open(const std::string& folder, const std::string& prefix, cons
         return false;
     }
     m_fd = fd;
+    return true;
+}
+
+bool LRunRecord::OldestOtherStart(int64_t& nanoseconds) const {
+    if (!m_othersAlive || !m_otherStartsKnown) {
+        return false;
+    }
+    nanoseconds = m_oldestOtherStart;
     return true;
 }
 

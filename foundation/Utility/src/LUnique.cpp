@@ -16,6 +16,7 @@
 #include "CoreKit/LFolderList.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LRegistryLoader.h"
+#include "os/File.h"
 #include "os/Path.h"
 #include "os/SystemTime.h"
 #include "os/TempFolder.h"
@@ -28,6 +29,8 @@
 #include <new>
 #include <system_error>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace Velmora {
 namespace {
@@ -116,6 +119,58 @@ void ReclaimRunFolder(const std::string& base, const std::string& path) {
         fs::remove(file, error);
     }
     RemoveIfOnlyEmptyFolders(path);
+}
+
+int64_t ChangedAt(const struct stat& info) {
+    return static_cast<int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+}
+
+// What killed runs left in the temporary folder while other runs are alive: every entry below it
+// whose inode last changed before the oldest live run began (`cutoff`), which none of those can have
+// made or touched. The folder itself and its image folder stay; nothing is followed through a link.
+void ReclaimTemporaryOlderThan(const std::filesystem::path& temp, int64_t cutoff) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(temp, error))) {
+        return;
+    }
+    const fs::path image = temp / Os::ToNativePath(LUnique::DVD_IMAGE_FOLDER_NAME);
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    for (fs::recursive_directory_iterator it(temp, error), end; !error && it != end; it.increment(error)) {
+        struct stat info {};
+        if (lstat(it->path().c_str(), &info) != 0) {
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            if (ChangedAt(info) < cutoff && it->path() != image) {
+                folders.push_back(it->path());
+            }
+        } else if (ChangedAt(info) < cutoff) {
+            files.push_back(it->path());
+        }
+    }
+    for (const fs::path& file : files) {
+        fs::remove(file, error);
+    }
+    // Deepest first: a folder goes when nothing is left in it.
+    for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+        if (fs::is_empty(*folder, error) && !error) {
+            fs::remove(*folder, error);
+        }
+    }
+}
+
+// The hidden temporaries of killed saves in the base and its run folders (where projects are kept).
+void ClearSaveTemporaries(const std::string& base) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    Os::ClearStaleSaveTemporaries(Os::FromNativePath(base));
+    for (fs::directory_iterator it(base, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_directory(error) && !it->is_symlink(error)) {
+            Os::ClearStaleSaveTemporaries(Os::FromNativePath(it->path().string()));
+        }
+    }
 }
 
 std::mutex& CreationLock() {
@@ -491,11 +546,17 @@ void LUnique::openRunRecord() {
             ReclaimRunFolder(base, folder);
         }
     });
+    const std::filesystem::path temp = std::filesystem::path(base) / Os::ToNativePath(TEMP_FOLDER_NAME);
+    int64_t oldestLive = 0;
     if (!m_runRecord->OthersAlive()) {
         // No run that is alive works in the temporary folder: what is there was left by a killed one
         // (partial streams, staging folders, disc images).
-        std::filesystem::remove_all(std::filesystem::path(base) / Os::ToNativePath(TEMP_FOLDER_NAME), error);
+        std::filesystem::remove_all(temp, error);
+    } else if (m_runRecord->OldestOtherStart(oldestLive)) {
+        // Runs alive use the folder: what is older than all of them was a killed run's.
+        ReclaimTemporaryOlderThan(temp, oldestLive);
     }
+    ClearSaveTemporaries(base);
 }
 
 void LUnique::createWorkFolderHistoryFile() {

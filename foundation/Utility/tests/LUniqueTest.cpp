@@ -88,24 +88,27 @@ protected:
 
 // A run that was killed left its record, partial streams in its run folder, photo copies and a disc
 // image in the temporary folder; the next run takes all of that away and keeps what a person put
-// there. While another run is alive, the temporary folder it may be using stays.
+// there. While another run is alive, what it made in the temporary folder stays.
 TEST_F(LUniqueTest, TheNextRunReclaimsWhatAKilledRunLeft) {
     const std::string dead = base_ + "/P2001-0203-040506";
     fs::create_directories(dead + "/OriginalPhotos");
-    fs::create_directories(base_ + "/Temp/DvdImage/DVDVolume");
     for (const std::string& left :
-         {dead + "/MOV1a2b3c.mpg", dead + "/AUD00ff10.ac3", dead + "/OriginalPhotos/IMG_1.JPG",
-          base_ + "/Temp/VelmoraImage-Ab12Cd.iso", base_ + "/Temp/DvdImage/DVDVolume/x"}) {
+         {dead + "/MOV1a2b3c.mpg", dead + "/AUD00ff10.ac3", dead + "/OriginalPhotos/IMG_1.JPG"}) {
         Touch(left);
     }
     Touch(dead + "/Holiday.avi");
     TestSupport::WriteFileBytes(base_ + "/.velmora-run-999999.lock", "999999\n" + dead + "\n");
-    // A live run: its record is locked by another open file description.
+    // A live run: its record is locked by another open file description; then it makes its files.
     const std::string live = base_ + "/.velmora-run-999998.lock";
     TestSupport::WriteFileBytes(live, "999998\n");
     const int held = open(live.c_str(), O_RDWR);
     ASSERT_GE(held, 0);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
+    usleep(20000);
+    fs::create_directories(base_ + "/Temp/DvdImage/DVDVolume");
+    for (const std::string& made : {base_ + "/Temp/VelmoraImage-Ab12Cd.iso", base_ + "/Temp/DvdImage/DVDVolume/x"}) {
+        Touch(made);
+    }
 
     LUnique& unique = Unique();
     EXPECT_FALSE(fs::exists(dead + "/MOV1a2b3c.mpg"));
@@ -121,6 +124,46 @@ TEST_F(LUniqueTest, TheNextRunReclaimsWhatAKilledRunLeft) {
     close(held);
     unique.Destroy();
     EXPECT_FALSE(fs::exists(own)) << "an orderly end leaves no record";
+}
+
+// While a run is alive, what a killed run left in the temporary folder before the live one began
+// goes all the same (an image, a staging folder, an image folder's files), and what the live run made
+// since stays, as does the image folder. A killed save's hidden temporary in a run folder goes too.
+TEST_F(LUniqueTest, WhileARunIsAliveWhatAKilledRunLeftInTheTemporaryFolderGoes) {
+    const std::string temp = base_ + "/Temp";
+    fs::create_directories(temp + "/DvdImage/DVDVolume");
+    fs::create_directories(temp + "/Stage1a2b3c");
+    const std::string dead = base_ + "/P2001-0203-040506";
+    fs::create_directories(dead);
+    for (const std::string& left : {temp + "/VelmoraImage-Ab12Cd.iso", temp + "/DvdImage/DVDVolume/x",
+                                    temp + "/Stage1a2b3c/part", dead + "/.Holiday.rlq.0a1b2c.tmp"}) {
+        Touch(left);
+    }
+    Touch(dead + "/Holiday.rlq");
+    usleep(20000);
+    const std::string live = base_ + "/.velmora-run-999998.lock";
+    TestSupport::WriteFileBytes(live, "999998\n");
+    const int held = open(live.c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    struct statx born {};
+    if (statx(held, "", AT_EMPTY_PATH, STATX_BTIME, &born) != 0 || (born.stx_mask & STATX_BTIME) == 0) {
+        close(held);
+        GTEST_SKIP() << "the file system keeps no birth times";
+    }
+    usleep(20000);
+    Touch(temp + "/VelmoraImage-Ff00ff.iso"); // the live run's own
+
+    LUnique& unique = Unique();
+    EXPECT_FALSE(fs::exists(temp + "/VelmoraImage-Ab12Cd.iso"));
+    EXPECT_FALSE(fs::exists(temp + "/Stage1a2b3c"));
+    EXPECT_FALSE(fs::exists(temp + "/DvdImage/DVDVolume"));
+    EXPECT_TRUE(fs::is_directory(temp + "/DvdImage"));
+    EXPECT_TRUE(fs::exists(temp + "/VelmoraImage-Ff00ff.iso")) << "the live run's";
+    EXPECT_FALSE(fs::exists(dead + "/.Holiday.rlq.0a1b2c.tmp")) << "a killed save's";
+    EXPECT_TRUE(fs::exists(dead + "/Holiday.rlq"));
+    close(held);
+    unique.Destroy();
 }
 
 TEST_F(LUniqueTest, WithNoRunAliveTheTemporaryFolderOfAKilledRunGoes) {

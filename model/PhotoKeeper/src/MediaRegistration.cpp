@@ -14,8 +14,11 @@
 #include "Utility/LUnique.h"
 #include "os/DriveMap.h"
 #include "os/File.h"
+#include "os/Path.h"
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace Velmora {
 namespace {
@@ -34,6 +37,16 @@ LUnique* ProcessSingleton() {
 void MarkTemporary(LFile& file) {
     file.SetFileRemovedAfterDestroy(true);
     file.SetParentFolderRemovedAfterFileDeleted(true);
+}
+
+// An imported copy keeps its source's permission bits, but never wider than 0644 (a card's file
+// system often shows every file as 0777).
+void NarrowPermissions(const LFile& copy) {
+    struct stat info {};
+    const std::u16string path = copy.GetPathName().Text();
+    if (::stat(Os::ToNativePath(path).c_str(), &info) == 0 && (info.st_mode & ~0644u & 07777u) != 0) {
+        Os::SetPermissions(path, info.st_mode & 0644u);
+    }
 }
 
 } // namespace
@@ -60,6 +73,7 @@ LFile CopyIntoStillFolder(const LString& source, bool temporary) {
     one.AddFile(LFile(source, kShareRead));
     LCopyFolder copy(one, unique->GetStillFolder().GetPath());
     LFile picture = copy.GetCopiedFiles().GetFile(0);
+    NarrowPermissions(picture);
     if (temporary) {
         MarkTemporary(picture);
         picture.SetReadOnly(false);
@@ -85,6 +99,7 @@ LFile CopyMusic(const LString& source) {
     if (!copy) {
         throw FileErrorException("PhotoKeeper::CopyMusic");
     }
+    NarrowPermissions(*copy);
     MarkTemporary(*copy);
     return *copy;
 }

@@ -19,6 +19,10 @@
 #include "OsDoubles/TestDriveTable.h"
 
 #include <atomic>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 
 namespace Velmora::Testing {
@@ -185,6 +189,45 @@ TEST_F(ImportTest, ACameraCardFillsListsOfNinetyNine) {
     EXPECT_EQ(structure->GetStillList(1)->GetStillCount(), 99u);
     EXPECT_EQ(structure->GetStillList(2)->GetStillCount(), 52u);
     EXPECT_EQ(structure->GetStillList(2)->GetSlideShow()->GetPlayTime(), 6000);
+}
+
+// A card with links to a picture beside them, to one off the card, to /etc/shadow and to a folder off
+// the card: only what lies on the card is counted and imported. Its pictures, on a removable drive,
+// are copied with their own permission bits but never wider than 0644.
+TEST_F(ImportTest, ACardsLinksAreFollowedOnlyOnTheCard) {
+    const std::string card = folder + "/linked";
+    const std::string pictures = card + "/DCIM/100TEST";
+    ASSERT_EQ(Os::CreateFolders(Os::Utf8ToUtf16(pictures)), 0);
+    ASSERT_EQ(Os::CreateFolders(Os::Utf8ToUtf16(folder + "/away")), 0);
+    WritePicture(pictures, "IMG_0001.png");
+    ASSERT_EQ(::chmod((pictures + "/IMG_0001.png").c_str(), 0777), 0);
+    WritePicture(folder, "outside.png");
+    WritePicture(folder + "/away", "IMG_0009.png");
+    ASSERT_EQ(::symlink("IMG_0001.png", (pictures + "/IMG_0002.png").c_str()), 0);
+    ASSERT_EQ(::symlink((folder + "/outside.png").c_str(), (pictures + "/IMG_0003.png").c_str()), 0);
+    ASSERT_EQ(::symlink("/etc/shadow", (pictures + "/IMG_0004.png").c_str()), 0);
+    ASSERT_EQ(::symlink((folder + "/away").c_str(), (card + "/DCIM/101AWAY").c_str()), 0);
+    const std::vector<Os::DriveEntry> removable = {
+        Os::DriveEntry(u'E', Os::Utf8ToUtf16(card), Os::DriveEntry::Kind::Removable)};
+    Os::SetTestDriveTable(&removable);
+    keeper->AddStillList();
+    unsigned count = 0;
+    int64_t bytes = 0;
+    EXPECT_TRUE(keeper->GetDcimStillsInfo(u"E:\\", count, bytes));
+    EXPECT_EQ(count, 2u) << "the picture and the link beside it";
+    keeper->AddDcimStillsAsync(u"E:\\");
+    ASSERT_TRUE(recorder.WaitForEnd());
+    Os::SetTestDriveTable(nullptr);
+    ASSERT_EQ(structure->GetStillListCount(), 1u);
+    ILStructStillList* list = structure->GetStillList(0);
+    ASSERT_EQ(list->GetStillCount(), 2u);
+    for (unsigned i = 0; i < list->GetStillCount(); ++i) {
+        const std::string copied = Os::Utf16ToUtf8(list->GetStructStill(i)->GetPathName().Text());
+        EXPECT_EQ(copied.find(card), std::string::npos) << copied << ": a copy, not the card's own";
+        struct stat info {};
+        ASSERT_EQ(::stat(copied.c_str(), &info), 0) << copied;
+        EXPECT_EQ(info.st_mode & 0133, 0u) << copied << ": never wider than 0644";
+    }
 }
 
 TEST_F(ImportTest, ACardBeyondFiveListsIsOverCapacity) {

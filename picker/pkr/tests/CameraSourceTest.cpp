@@ -16,6 +16,8 @@
 #include <mutex>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace Velmora {
 namespace {
 
@@ -93,6 +95,71 @@ TEST_F(CameraSourceTest, DcfFoldersAndFilesAreAllThatIsListed) {
     EXPECT_EQ(text, u"PICT0001.JPG");
 }
 
+// A card with links to a file beside it, to a file off the card and to /etc/shadow: the first is
+// read and copied as its target; the two others are listed as broken (no path, no size), and copying
+// them fails without making anything. A copy keeps its source's permissions, never wider than 0644.
+TEST_F(CameraSourceTest, ALinkOffTheCardIsListedBrokenAndNeverCopied) {
+    const std::string folder = dRoot + "/DCIM/100MOVIE";
+    MakeFile(folder + "/PICT0001.JPG");
+    MakeFile(cRoot + "/outside.jpg");
+    std::filesystem::create_symlink("PICT0001.JPG", folder + "/PICT0002.JPG");
+    std::filesystem::create_symlink(cRoot + "/outside.jpg", folder + "/PICT0003.JPG");
+    std::filesystem::create_symlink("/etc/shadow", folder + "/PICT0004.JPG");
+    std::filesystem::create_directories(cRoot + "/away");
+    MakeFile(cRoot + "/away/PICT0009.JPG");
+    std::filesystem::create_symlink(cRoot + "/away", folder + "/101AWAY_");
+    ASSERT_EQ(::chmod((folder + "/PICT0001.JPG").c_str(), 0600), 0);
+
+    PKRCameraSource source(1);
+    std::list<std::u16string> urls;
+    ASSERT_EQ(source.GetChildren(&urls, u"dcf:///D:/DCIM/100MOVIE/"), 0);
+    EXPECT_EQ(urls, (std::list<std::u16string>{
+                        u"dcf:///D:/DCIM/100MOVIE/PICT0001.JPG", u"dcf:///D:/DCIM/100MOVIE/PICT0002.JPG",
+                        u"dcf:///D:/DCIM/100MOVIE/PICT0003.JPG", u"dcf:///D:/DCIM/100MOVIE/PICT0004.JPG"}))
+        << "the link to a folder off the card is no folder of it";
+    urls.clear();
+    ASSERT_EQ(source.GetChildren(&urls, u"dcf:///D:/DCIM/100MOVIE/101AWAY_/"), 0);
+    EXPECT_TRUE(urls.empty()) << "nothing is listed through a link off the card";
+
+    const struct {
+        const char16_t* name;
+        bool readable;
+    } cases[] = {{u"PICT0001.JPG", true}, {u"PICT0002.JPG", true}, {u"PICT0003.JPG", false},
+                 {u"PICT0004.JPG", false}};
+    int copyNumber = 0;
+    for (const auto& c : cases) {
+        const std::u16string url = std::u16string(u"dcf:///D:/DCIM/100MOVIE/") + c.name;
+        const std::string name = Os::Utf16ToUtf8(c.name);
+        PKRPropertySet set;
+        ASSERT_EQ(source.GetProperties(&set, url.c_str()), 0) << name;
+        EXPECT_EQ(set.Exists(PKRPropertyId::Location), c.readable) << name;
+        EXPECT_EQ(set.Exists(PKRPropertyId::SizeBytes), c.readable) << name;
+        ASSERT_TRUE(set.Exists(PKRPropertyId::Title)) << name << ": listed by its name";
+        EXPECT_EQ(std::u16string(set.GetValueAsText(PKRPropertyId::Title)), c.name);
+        const std::u16string copy = u"C:\\copy" + Os::Utf8ToUtf16(std::to_string(++copyNumber)) + u".jpg";
+        const std::string copied = cRoot + "/copy" + std::to_string(copyNumber) + ".jpg";
+        EXPECT_EQ(source.Copy(copy.c_str(), url.c_str(), 0) == 0, c.readable) << name;
+        ASSERT_EQ(std::filesystem::exists(copied), c.readable) << name;
+        if (c.readable) {
+            std::ifstream in(copied);
+            std::string content;
+            in >> content;
+            EXPECT_EQ(content, "picture") << name;
+            struct stat status {};
+            ASSERT_EQ(::stat(copied.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0600u) << name << ": never wider than its source";
+        }
+    }
+
+    // A source wider than 0644 is copied as 0644 at most.
+    ASSERT_EQ(::chmod((folder + "/PICT0001.JPG").c_str(), 0777), 0);
+    PKRCameraSource again(1);
+    ASSERT_EQ(again.Copy(u"C:\\wide.jpg", u"dcf:///D:/DCIM/100MOVIE/PICT0001.JPG", 0), 0);
+    struct stat status {};
+    ASSERT_EQ(::stat((cRoot + "/wide.jpg").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0133, 0u) << "no execute bits, no group or other write";
+}
+
 TEST_F(CameraSourceTest, ACardPutInAndTakenOutIsAnnounced) {
     PKRCameraSource source(1);
     SourceLog log;
@@ -131,11 +198,13 @@ TEST_F(CameraSourceTest, ACardWithoutAJpegIsListedButNeverAnnounced) {
 }
 
 TEST_F(CameraSourceTest, TwoQuickListingsStartOneScan) {
-    PKRCameraSource source(1);
+    // The hook's state outlives the source: the source's end waits for its last scan, which may be in
+    // the hook then.
     std::mutex lock;
     std::condition_variable changed;
     bool holding = false;
     bool released = false;
+    PKRCameraSource source(1);
     source.SetScanDriveHook([&](char16_t letter) {
         if (letter != u'Z') {
             return;

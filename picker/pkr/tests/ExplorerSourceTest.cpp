@@ -45,6 +45,15 @@ struct Recorder : PKRSourceObserver {
     std::vector<PKRNotification> received;
 };
 
+// Starts the source's workers and lists `url` through them until its end (7), into `recorder`.
+bool ListThroughWorkers(PKRExplorerSource& source, Recorder& recorder, const char16_t* url) {
+    source.AddObserver(&recorder);
+    source.StartWorkers();
+    const bool listed = source.Exists(url) && source.GetChildren(nullptr, url) == 0 && recorder.WaitForCode(7);
+    source.RemoveObserver(&recorder);
+    return listed;
+}
+
 TEST_F(ExplorerSourceTest, ListsFilesInBatchesWithTheirProperties) {
     for (int i = 1; i <= 120; ++i) {
         char name[16];
@@ -54,12 +63,7 @@ TEST_F(ExplorerSourceTest, ListsFilesInBatchesWithTheirProperties) {
     std::ofstream(dRoot + "/.hidden.jpg") << "hidden";
     Recorder recorder; // outlives the source, whose workers may still report to it
     PKRExplorerSource source(7);
-    source.AddObserver(&recorder);
-    source.StartWorkers();
-    ASSERT_TRUE(source.Exists(u"file:///D:/"));
-    ASSERT_EQ(source.GetChildren(nullptr, u"file:///D:/"), 0);
-    ASSERT_TRUE(recorder.WaitForCode(7));
-    source.RemoveObserver(&recorder);
+    ASSERT_TRUE(ListThroughWorkers(source, recorder, u"file:///D:/"));
 
     std::vector<std::pair<int32_t, size_t>> shape;
     std::set<std::u16string> files;
@@ -134,6 +138,48 @@ TEST_F(ExplorerSourceTest, CopyOntoAnExistingFileKeepsIt) {
 
     EXPECT_EQ(source.Copy(u"C:\\b.jpg", u"file:///D:/a.jpg", 0), 0);
     EXPECT_TRUE(std::filesystem::exists(cRoot + "/b.jpg"));
+}
+
+// A folder's links: to a file in it, read as that file; out of it (a file elsewhere, /etc/shadow, a
+// folder elsewhere, nothing), listed among the files as broken, never read or copied.
+TEST_F(ExplorerSourceTest, ALinkOutOfTheChosenFolderIsListedBroken) {
+    std::filesystem::create_directories(dRoot + "/trip");
+    std::filesystem::create_directories(cRoot + "/elsewhere");
+    std::ofstream(dRoot + "/trip/a.jpg") << "picture";
+    std::ofstream(cRoot + "/secret.jpg") << "secret";
+    std::filesystem::create_symlink("a.jpg", dRoot + "/trip/in.jpg");
+    std::filesystem::create_symlink(cRoot + "/secret.jpg", dRoot + "/trip/out.jpg");
+    std::filesystem::create_symlink("/etc/shadow", dRoot + "/trip/shadow.jpg");
+    std::filesystem::create_symlink(cRoot + "/elsewhere", dRoot + "/trip/away");
+    std::filesystem::create_symlink(dRoot + "/trip/none.jpg", dRoot + "/trip/dangling.jpg");
+    PKRExplorerSource source(7);
+    Recorder recorder;
+    ASSERT_TRUE(ListThroughWorkers(source, recorder, u"file:///D:/trip/"));
+    std::set<std::u16string> files;
+    std::set<std::u16string> folders;
+    for (const PKRNotification& n : recorder.received) {
+        if (n.code == 5) {
+            (n.param == 602 ? files : folders).insert(n.urls.begin(), n.urls.end());
+        }
+    }
+    EXPECT_TRUE(folders.empty()) << "the link to a folder elsewhere is no folder here";
+    const struct {
+        const char16_t* name;
+        bool readable;
+    } cases[] = {{u"a.jpg", true},       {u"in.jpg", true}, {u"out.jpg", false},
+                 {u"shadow.jpg", false}, {u"away", false},  {u"dangling.jpg", false}};
+    for (const auto& c : cases) {
+        const std::u16string url = std::u16string(u"file:///D:/trip/") + c.name;
+        const std::string name = Os::Utf16ToUtf8(c.name);
+        EXPECT_EQ(files.count(url), 1u) << name << ": listed";
+        PKRPropertySet set;
+        ASSERT_EQ(source.GetProperties(&set, url.c_str()), 0) << name;
+        EXPECT_EQ(set.Exists(PKRPropertyId::Location), c.readable) << name;
+        EXPECT_EQ(std::u16string(set.GetValueAsText(PKRPropertyId::ClassCode)), u"400") << name;
+        const std::u16string copy = u"C:\\copy-" + std::u16string(c.name);
+        EXPECT_EQ(source.Copy(copy.c_str(), url.c_str(), 0) == 0, c.readable) << name;
+        EXPECT_EQ(std::filesystem::exists(cRoot + "/copy-" + name), c.readable) << name;
+    }
 }
 
 TEST_F(ExplorerSourceTest, TheItemHandleIsANumberCheckedOnUse) {
@@ -362,7 +408,7 @@ std::map<std::u16string, std::vector<std::u16string>> ListAll(PKRExplorerSource&
     return children;
 }
 
-TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocumentsAndNetworkPlaces) {
+TEST_F(ExplorerSourceTest, TheRootHoldsTheUserPlacesAndTheComputerWithItsDrives) {
     std::filesystem::create_directories(dRoot + "/trip");
     std::ofstream(dRoot + "/f.jpg") << "picture";
     std::filesystem::create_directories(cRoot + "/home/Clips");
@@ -385,7 +431,9 @@ TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocuments
     EXPECT_TRUE(source.Exists(u"expl:///"));
     EXPECT_TRUE(source.Exists(computer.c_str()));
     source.RemoveObserver(&announced);
-    const std::list<std::u16string> roots{documents, computer, u"expl:///sn:Network/"};
+    // The user's places (the home folder, "/"), then the computer, whose drives no place stands for;
+    // the network places (with nothing below them) are not listed.
+    const std::list<std::u16string> roots{documents, u"expl:///sn:FileSystem/", computer};
     ASSERT_EQ(announced.received.size(), 1u);
     EXPECT_EQ(announced.received[0].code, 1);
     EXPECT_EQ(announced.received[0].url, u"expl:///");

@@ -24,6 +24,8 @@ std::u16string_view Text(const char16_t* text) {
 }
 
 constexpr uint32_t kDefaultBatch = 50;
+// A container claiming more children than this is not browsed to its end: what came is kept.
+constexpr int64_t kLargestBrowseTotal = 100000;
 // The object whose children are a server's top level.
 constexpr std::u16string_view kRootId = u"0";
 
@@ -262,6 +264,8 @@ void MediaServer::RunBrowse(uint32_t container, std::u16string id, uint32_t batc
     };
     VC_GETCONTENTS_RESULT_INFO result;
     result.container = container;
+    // What was still to come after the last answer; each answer must shrink it.
+    int64_t rest = -1;
     for (uint32_t received = 0;;) {
         std::string body;
         AnswerElement answer;
@@ -271,15 +275,24 @@ void MediaServer::RunBrowse(uint32_t container, std::u16string id, uint32_t batc
                             "&count=" + std::to_string(batchSize),
                         HttpMethod::Get, dropped, body);
         if (status == VC_OK && (!ParseAnswer(body, answer) || answer.name != "browse" ||
-                                !answer.AttributeNumber("total", 0, INT32_MAX, total))) {
+                                !answer.AttributeNumber("total", 0, INT64_MAX, total))) {
             status = VC_E_ANSWER;
         }
         std::vector<std::unique_ptr<BrowsedObject>> read;
+        size_t offered = 0;
         for (const AnswerElement& element :
              status == VC_OK ? answer.children : std::vector<AnswerElement>()) {
-            if (std::unique_ptr<BrowsedObject> object = BrowsedObject::Read(element)) {
-                read.push_back(std::move(object));
+            ++offered;
+            // No more children than were asked for: the rest of the answer is passed over.
+            if (read.size() < batchSize) {
+                if (std::unique_ptr<BrowsedObject> object = BrowsedObject::Read(element)) {
+                    read.push_back(std::move(object));
+                }
             }
+        }
+        if (offered > batchSize) {
+            library_.log.Note("BrowseAnswerCut", {NumberText(static_cast<long long>(offered)),
+                                                  NumberText(batchSize)});
         }
         if (status == VC_OK && read.empty() && received < total) {
             status = VC_E_ANSWER; // a server that promises more than it gives
@@ -303,7 +316,7 @@ void MediaServer::RunBrowse(uint32_t container, std::u16string id, uint32_t batc
             }
         }
         received += batch;
-        result.total = static_cast<uint32_t>(total);
+        result.total = static_cast<uint32_t>(std::min<int64_t>(total, UINT32_MAX));
         if (batch > 0) {
             result.type = 1;
             result.received = received;
@@ -312,7 +325,19 @@ void MediaServer::RunBrowse(uint32_t container, std::u16string id, uint32_t batc
                 return;
             }
         }
-        if (received >= total) {
+        // A server that claims too much, or whose rest does not shrink, is not followed further: the
+        // browse ends with what it gave, and the reason is traced.
+        const int64_t left = total - static_cast<int64_t>(received);
+        const char16_t* cut = total > kLargestBrowseTotal ? u"total above the bound"
+                              : rest >= 0 && left >= rest ? u"the rest does not shrink"
+                                                          : nullptr;
+        rest = left;
+        if (received >= total || cut != nullptr) {
+            if (cut != nullptr) {
+                library_.log.Note("BrowseEnded", {NumberText(static_cast<long long>(received)),
+                                                  NumberText(static_cast<long long>(total)), cut});
+                result.total = received;
+            }
             result.type = 2;
             result.batch = 0;
             Report(container, generation, result);

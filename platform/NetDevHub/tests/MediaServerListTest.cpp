@@ -172,4 +172,67 @@ TEST_F(MediaServerListTest, AContainerIsBrowsedInBatchesAndAPasswordIsCheckedByT
     }
 }
 
+// A hostile server answering all its objects (1,700 with a huge total) to every count=50: a browse
+// takes 50 at a time, and a total above 100,000 or one that keeps ahead of what came ends it with what
+// it gave, traced.
+TEST_F(MediaServerListTest, AServerGivingMoreThanAskedOrClaimingTooMuchIsBrowsedWithinTheBound) {
+    const struct {
+        int objects;
+        const char* lines;
+        uint32_t received;
+        size_t batches;
+        const char* reason;
+    } cases[] = {
+        {1700, "browse_count = 1700\nbrowse_total = 1000000000\n", 50, 1, "total above the bound"},
+        {300, "browse_count = 300\nbrowse_ahead = 100\n", 100, 2, "the rest does not shrink"},
+        {300, "browse_count = 300\n", 300, 6, nullptr}, // an honest total: 50 at a time to its end
+    };
+    for (const auto& c : cases) {
+        std::string objects;
+        for (int i = 0; i < c.objects; ++i) {
+            objects += "[object]\nid = o" + std::to_string(i) + "\ntype = 0\ndc:title = " + std::to_string(i) + "\n";
+        }
+        if (manager_ != nullptr) {
+            IVcDeviceManager::DeleteDeviceManager(manager_);
+            manager_ = nullptr;
+        }
+        servers_.clear();
+        {
+            std::lock_guard lock(heard_.mutex);
+            heard_.browses.clear();
+            heard_.opened = nullptr;
+        }
+        StartServer("a", std::string("[server]\nid = uuid:a\nname = A\n") + c.lines + objects);
+        ListServers({servers_[0]->BaseUrl()});
+        IVcServerList* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(manager_->SearchServers(), VC_OK);
+        ASSERT_EQ(list->OpenServer(u"uuid:a"), VC_OK);
+        ASSERT_TRUE(heard_.WaitFor([&] { return heard_.opened != nullptr; })) << c.lines;
+        IVcServer* server = heard_.opened;
+        server->SetBrowseCallback(&Heard::OnBrowse, &heard_);
+        uint32_t root = 0;
+        ASSERT_EQ(server->GetRootContainer(root), VC_OK);
+        ASSERT_EQ(server->Browse(root, 50, 0, 0, 0, 0), VC_OK);
+        ASSERT_TRUE(heard_.WaitFor([&] { return !heard_.browses.empty() && heard_.browses.back().type >= 2; }))
+            << c.lines;
+        std::lock_guard lock(heard_.mutex);
+        ASSERT_EQ(heard_.browses.back().type, 2u) << c.lines << ": ends, not fails";
+        EXPECT_EQ(heard_.browses.back().received, c.received) << c.lines;
+        EXPECT_EQ(heard_.browses.size(), c.batches + 1) << c.lines;
+        for (size_t i = 0; i + 1 < heard_.browses.size(); ++i) {
+            EXPECT_EQ(heard_.browses[i].batch, 50u) << c.lines << ": no more than asked";
+        }
+        CVcContentBaseObject* child = nullptr;
+        EXPECT_EQ(server->GetChild(root, static_cast<int32_t>(c.received) - 1, &child), VC_OK) << c.lines;
+        EXPECT_EQ(server->GetChild(root, static_cast<int32_t>(c.received), &child), VC_E_ARGUMENT) << c.lines;
+        if (c.reason != nullptr) {
+            const std::vector<std::string> trace = ReadTrace(trace_);
+            EXPECT_TRUE(std::any_of(trace.begin(), trace.end(), [&](const std::string& line) {
+                return line.find("BrowseEnded") != std::string::npos && line.find(c.reason) != std::string::npos;
+            })) << c.lines;
+        }
+    }
+}
+
 } // namespace

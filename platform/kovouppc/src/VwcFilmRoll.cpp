@@ -55,7 +55,8 @@ size_t VwcFilmRoll::Roll::OnHeader(char* data, size_t size, size_t count, void* 
     const std::string_view line(data, bytes);
     std::lock_guard lock(roll->mutex);
     if (line == "\r\n" || line == "\n") {
-        roll->answered = roll->httpStatus >= 200;
+        // A redirect is followed: its answer is not the roll's.
+        roll->answered = roll->httpStatus >= 200 && !(roll->httpStatus >= 300 && roll->httpStatus < 400);
         roll->changed.notify_all();
     } else if (line.substr(0, 5) == "HTTP/") {
         const size_t space = line.find(' ');
@@ -90,7 +91,13 @@ size_t VwcFilmRoll::Roll::OnData(char* data, size_t size, size_t count, void* co
     const size_t bytes = size * count;
     {
         std::lock_guard lock(roll->mutex);
-        if (roll->httpStatus != kRollHttpOk || roll->stop) {
+        if (roll->stop) {
+            return 0;
+        }
+        if (roll->httpStatus >= 300 && roll->httpStatus < 400) {
+            return bytes; // a redirect's own text
+        }
+        if (roll->httpStatus != kRollHttpOk) {
             return 0;
         }
     }
@@ -114,10 +121,7 @@ int VwcFilmRoll::Roll::OnProgress(void* context, curl_off_t, curl_off_t, curl_of
 void VwcFilmRoll::Roll::Receive() {
     CURLcode code = CURLE_FAILED_INIT;
     CURL* curl = curl_easy_init();
-    curl_slist* headers = nullptr;
     if (curl != nullptr) {
-        headers = VwcAppendPasswordHeaders(headers, passwords);
-        VwcSetTransferOptions(curl, url, headers);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Roll::OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Roll::OnData);
@@ -126,9 +130,8 @@ void VwcFilmRoll::Roll::Receive() {
         curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Roll::OnProgress);
         curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
-        code = curl_easy_perform(curl);
+        code = VwcTransfer(curl, url, {}, passwords, [](CURL* request) { return curl_easy_perform(request); });
         curl_easy_cleanup(curl);
-        VwcFreeHeaders(headers);
     }
     bool delivered = false;
     {

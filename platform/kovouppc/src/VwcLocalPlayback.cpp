@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -77,13 +78,90 @@ curl_slist* VwcAppendPasswordHeaders(curl_slist* headers, const VwcPasswordSetti
 void VwcSetTransferOptions(CURL* curl, const std::string& url, curl_slist* headers) {
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kLargestRedirects);
+    // Redirects are followed by VwcTransfer, which decides per address what goes with the request.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_PROXY, "");
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, kConnectLimitMs);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+}
+
+namespace {
+
+struct VwcOrigin {
+    std::string scheme;
+    std::string host;
+    std::string port;
+};
+
+std::optional<VwcOrigin> VwcOriginOf(const std::string& url) {
+    CURLU* parsed = curl_url();
+    if (parsed == nullptr) {
+        return std::nullopt;
+    }
+    std::optional<VwcOrigin> origin;
+    if (curl_url_set(parsed, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        char* scheme = nullptr;
+        char* host = nullptr;
+        char* port = nullptr;
+        if (curl_url_get(parsed, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+            curl_url_get(parsed, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+            origin = VwcOrigin{scheme, host, port};
+            for (std::string* part : {&origin->scheme, &origin->host}) {
+                for (char& unit : *part) {
+                    unit = static_cast<char>(std::tolower(static_cast<unsigned char>(unit)));
+                }
+            }
+        }
+        curl_free(scheme);
+        curl_free(host);
+        curl_free(port);
+    }
+    curl_url_cleanup(parsed);
+    return origin;
+}
+
+} // namespace
+
+bool VwcSameOrigin(const std::string& from, const std::string& to) {
+    const std::optional<VwcOrigin> a = VwcOriginOf(from);
+    const std::optional<VwcOrigin> b = VwcOriginOf(to);
+    return a && b && a->scheme == b->scheme && a->host == b->host && a->port == b->port;
+}
+
+CURLcode VwcTransfer(CURL* curl, const std::string& url, const std::vector<std::string>& lines,
+                     const VwcPasswordSetting& passwords, const std::function<CURLcode(CURL*)>& perform) {
+    std::string address = url;
+    for (long hop = 0;; ++hop) {
+        curl_slist* headers = nullptr;
+        for (const std::string& line : lines) {
+            headers = curl_slist_append(headers, line.c_str());
+        }
+        // A secret goes to the server it was given for, never to where that server sends us.
+        if (VwcSameOrigin(url, address)) {
+            headers = VwcAppendPasswordHeaders(headers, passwords);
+        }
+        VwcSetTransferOptions(curl, address, headers);
+        const CURLcode code = perform(curl);
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        std::string next = location != nullptr ? location : "";
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+        VwcFreeHeaders(headers);
+        if (code != CURLE_OK || status < 300 || status >= 400 || next.empty()) {
+            return code;
+        }
+        if (hop == kLargestRedirects) {
+            return CURLE_TOO_MANY_REDIRECTS;
+        }
+        if (!VwcIsHttpAddress(next)) {
+            return CURLE_UNSUPPORTED_PROTOCOL;
+        }
+        address = std::move(next);
+    }
 }
 
 void VwcFreeHeaders(curl_slist* headers) {
@@ -123,6 +201,8 @@ struct VwcLocalPlayback::Stream {
     void Join();
     static size_t OnHeader(char* data, size_t size, size_t count, void* context);
     static size_t OnData(char* data, size_t size, size_t count, void* context);
+    // One request of the transfer, which Stop ends.
+    CURLcode Perform(CURL* curl);
 };
 
 size_t VwcLocalPlayback::Stream::OnHeader(char* data, size_t size, size_t count, void* context) {
@@ -157,6 +237,9 @@ size_t VwcLocalPlayback::Stream::OnData(char* data, size_t size, size_t count, v
     auto* stream = static_cast<Stream*>(context);
     const size_t bytes = size * count;
     std::unique_lock lock(stream->mutex);
+    if (stream->httpStatus >= 300 && stream->httpStatus < 400) {
+        return bytes; // a redirect's own text, not the stream
+    }
     if (stream->httpStatus != kHttpOk) {
         return 0; // not a stream: the transfer ends
     }
@@ -187,60 +270,65 @@ size_t VwcLocalPlayback::Stream::OnData(char* data, size_t size, size_t count, v
 void VwcLocalPlayback::Stream::Receive() {
     CURLcode code = CURLE_FAILED_INIT;
     CURL* curl = curl_easy_init();
-    curl_slist* headers = nullptr;
     if (curl != nullptr) {
+        std::vector<std::string> lines;
         if (sessionId) {
-            headers = curl_slist_append(headers, ("Session-Id: " + *sessionId).c_str());
+            lines.push_back("Session-Id: " + *sessionId);
         }
         if (connectionId) {
-            headers = curl_slist_append(headers, ("Connection-Id: " + std::to_string(*connectionId)).c_str());
+            lines.push_back("Connection-Id: " + std::to_string(*connectionId));
         }
+        VwcPasswordSetting secrets;
         {
             std::lock_guard lock(mutex);
-            headers = VwcAppendPasswordHeaders(headers, passwords);
+            secrets = passwords;
         }
-        VwcSetTransferOptions(curl, url, headers);
         curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Stream::OnHeader);
         curl_easy_setopt(curl, CURLOPT_HEADERDATA, this);
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Stream::OnData);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-        // On a multi handle of its own, so that Stop ends the transfer while it waits for the server.
-        CURLM* multi = curl_multi_init();
-        if (multi != nullptr && curl_multi_add_handle(multi, curl) == CURLM_OK) {
-            code = CURLE_ABORTED_BY_CALLBACK;
-            for (int running = 1;;) {
-                if (curl_multi_perform(multi, &running) != CURLM_OK) {
-                    code = CURLE_RECV_ERROR;
-                    break;
-                }
-                if (running == 0) {
-                    int left = 0;
-                    for (CURLMsg* message = curl_multi_info_read(multi, &left); message != nullptr;
-                         message = curl_multi_info_read(multi, &left)) {
-                        if (message->msg == CURLMSG_DONE) {
-                            code = message->data.result;
-                        }
-                    }
-                    break;
-                }
-                {
-                    std::lock_guard lock(mutex);
-                    if (stopping && std::chrono::steady_clock::now() >= stopAt + kStopGrace) {
-                        break; // what the server still sends after the grace is not taken
-                    }
-                }
-                curl_multi_poll(multi, nullptr, 0, kStopLookMs, nullptr);
-            }
-            curl_multi_remove_handle(multi, curl);
-        }
-        curl_multi_cleanup(multi);
+        code = VwcTransfer(curl, url, lines, secrets, [this](CURL* request) { return Perform(request); });
         curl_easy_cleanup(curl);
-        VwcFreeHeaders(headers);
     }
     std::lock_guard lock(mutex);
     done = true;
     result = code;
     changed.notify_all();
+}
+
+CURLcode VwcLocalPlayback::Stream::Perform(CURL* curl) {
+    // On a multi handle of its own, so that Stop ends the transfer while it waits for the server.
+    CURLcode code = CURLE_FAILED_INIT;
+    CURLM* multi = curl_multi_init();
+    if (multi != nullptr && curl_multi_add_handle(multi, curl) == CURLM_OK) {
+        code = CURLE_ABORTED_BY_CALLBACK;
+        for (int running = 1;;) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) {
+                code = CURLE_RECV_ERROR;
+                break;
+            }
+            if (running == 0) {
+                int left = 0;
+                for (CURLMsg* message = curl_multi_info_read(multi, &left); message != nullptr;
+                     message = curl_multi_info_read(multi, &left)) {
+                    if (message->msg == CURLMSG_DONE) {
+                        code = message->data.result;
+                    }
+                }
+                break;
+            }
+            {
+                std::lock_guard lock(mutex);
+                if (stopping && std::chrono::steady_clock::now() >= stopAt + kStopGrace) {
+                    break; // what the server still sends after the grace is not taken
+                }
+            }
+            curl_multi_poll(multi, nullptr, 0, kStopLookMs, nullptr);
+        }
+        curl_multi_remove_handle(multi, curl);
+    }
+    curl_multi_cleanup(multi);
+    return code;
 }
 
 VwcLocalPlayback::VwcLocalPlayback() : stream_(std::make_shared<Stream>()) {}

@@ -1,6 +1,10 @@
 // The live-stream playback against a fake media server on loopback.
 #include "kovouppc/VwcLocalPlayback.h"
 
+#include "VwcHttp.h"
+#include "kovouppc/VwcFilmRoll.h"
+#include "kovouppc/VwcPasswordSetting.h"
+
 #include "FakeMediaServer/FakeServerProcess.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -11,9 +15,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <thread>
-
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,10 +149,14 @@ TEST_F(PlaybackTest, AddressesAreHttpOrHttpsOnly) {
     EXPECT_EQ(playback.SetURL(nullptr), VWC_E_ARGUMENT);
 }
 
-// A server on a loopback port that answers every request with a redirect to `location`.
+// A server on a loopback port that keeps every request it is sent and answers each one with
+// `answer(target)`, or with a redirect to `location` when the answer is empty.
 class Redirector {
 public:
-    explicit Redirector(std::string location) : location_(std::move(location)) {
+    using Answer = std::function<std::string(const std::string& target)>;
+
+    explicit Redirector(std::string location, Answer answer = {})
+        : location_(std::move(location)), answer_(std::move(answer)) {
         listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -161,10 +172,26 @@ public:
                 if (connection < 0) {
                     return;
                 }
-                char request[4096];
-                (void)!read(connection, request, sizeof request);
-                const std::string answer = "HTTP/1.1 302 Found\r\nLocation: " + location_ +
-                                           "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+                std::string request;
+                char buffer[4096];
+                while (request.find("\r\n\r\n") == std::string::npos) {
+                    const ssize_t got = read(connection, buffer, sizeof buffer);
+                    if (got <= 0) {
+                        break;
+                    }
+                    request.append(buffer, static_cast<size_t>(got));
+                }
+                const size_t from = request.find(' ') + 1;
+                const std::string target = request.substr(from, request.find(' ', from) - from);
+                {
+                    std::lock_guard lock(mutex_);
+                    requests_.push_back(request);
+                }
+                std::string answer = answer_ ? answer_(target) : "";
+                if (answer.empty()) {
+                    answer = "HTTP/1.1 302 Found\r\nLocation: " + location_ +
+                             "\r\nContent-Length: 9\r\nConnection: close\r\n\r\nelsewhere";
+                }
                 (void)!write(connection, answer.data(), answer.size());
                 close(connection);
             }
@@ -175,16 +202,24 @@ public:
         close(listener_);
         thread_.join();
     }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_); }
     std::u16string Url() const {
-        const std::string url = "http://127.0.0.1:" + std::to_string(port_) + "/stream";
+        const std::string url = Base() + "/stream";
         return std::u16string(url.begin(), url.end());
+    }
+    std::vector<std::string> Requests() const {
+        std::lock_guard lock(mutex_);
+        return requests_;
     }
 
 private:
     std::string location_;
+    Answer answer_;
     int listener_ = -1;
     int port_ = 0;
     std::thread thread_;
+    mutable std::mutex mutex_;
+    std::vector<std::string> requests_;
 };
 
 TEST_F(PlaybackTest, ARedirectLeadsToHttpOrHttpsOnly) {
@@ -208,6 +243,109 @@ TEST_F(PlaybackTest, ARedirectLeadsToHttpOrHttpsOnly) {
         ReadAll(playback, received);
         EXPECT_TRUE(received.empty()) << elsewhere << ": nothing read";
     }
+}
+
+bool CarriesThePassword(const std::string& request) {
+    return request.find("X-Velmora-Password") != std::string::npos || request.find("s3cret") != std::string::npos;
+}
+
+// Two loopback listeners: the first sends every request on, the second (another port) answers. The
+// password goes to the first alone, for the stream and for the film roll; a redirect within the
+// first's own address keeps it.
+TEST_F(PlaybackTest, APasswordNeverFollowsARedirectToAnotherPort) {
+    VwcPasswordSetting passwords;
+    ASSERT_EQ(passwords.AddPassword(0, "item-7", "s3cret"), VWC_OK);
+    const auto answer = [](const std::string& target) -> std::string {
+        if (target != "/final") {
+            return "";
+        }
+        const std::string roll = "00:00:01.000 2\ncomplete\n";
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(roll.size()) +
+               "\r\nConnection: close\r\n\r\n" + roll;
+    };
+    Redirector second("", answer);
+    const std::string elsewhere = second.Base() + "/final";
+    for (const bool roll : {false, true}) {
+        Redirector first(elsewhere);
+        if (roll) {
+            VwcFilmRoll film;
+            ASSERT_EQ(film.SetPasswordInfo(passwords), VWC_OK);
+            ASSERT_EQ(film.SetIndexFileURL(first.Url().c_str()), VWC_OK);
+            struct Heard {
+                std::mutex mutex;
+                std::condition_variable changed;
+                int entries = 0;
+                bool ended = false;
+            } heard;
+            ASSERT_EQ(film.Subscribe(
+                          [](void* context, const vwcFilmRollInfo*, int32_t status) {
+                              auto* self = static_cast<Heard*>(context);
+                              std::lock_guard lock(self->mutex);
+                              self->entries += status == VWC_FILMROLL_ENTRY ? 1 : 0;
+                              self->ended = self->ended || status != VWC_FILMROLL_ENTRY;
+                              self->changed.notify_all();
+                          },
+                          &heard),
+                      VWC_OK)
+                << "the roll came from the second port";
+            {
+                std::unique_lock lock(heard.mutex);
+                EXPECT_TRUE(heard.changed.wait_for(lock, std::chrono::seconds(10), [&] { return heard.ended; }));
+                EXPECT_EQ(heard.entries, 1);
+            }
+            film.Unsubscribe();
+        } else {
+            VwcLocalPlayback playback;
+            ASSERT_EQ(playback.SetPasswordInfo(passwords), VWC_OK);
+            ASSERT_EQ(playback.SetURL(first.Url().c_str()), VWC_OK);
+            ASSERT_EQ(playback.Play(), VWC_OK) << "followed to the second port";
+            std::string received;
+            EXPECT_EQ(ReadAll(playback, received), VWC_OK);
+            EXPECT_EQ(received.substr(0, 14), "00:00:01.000 2");
+        }
+        ASSERT_EQ(first.Requests().size(), 1u);
+        EXPECT_TRUE(CarriesThePassword(first.Requests()[0])) << "the server it was given for";
+    }
+    ASSERT_EQ(second.Requests().size(), 2u);
+    for (const std::string& request : second.Requests()) {
+        EXPECT_FALSE(CarriesThePassword(request)) << request;
+    }
+
+    // A redirect to "/final" of the same server keeps the password on both requests.
+    Redirector same("/final", [](const std::string& target) -> std::string {
+        return target == "/final" ? "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok"
+                                  : "";
+    });
+    VwcLocalPlayback playback;
+    ASSERT_EQ(playback.SetPasswordInfo(passwords), VWC_OK);
+    ASSERT_EQ(playback.SetURL(same.Url().c_str()), VWC_OK);
+    ASSERT_EQ(playback.Play(), VWC_OK);
+    std::string received;
+    EXPECT_EQ(ReadAll(playback, received), VWC_OK);
+    EXPECT_EQ(received, "ok");
+    ASSERT_EQ(same.Requests().size(), 2u);
+    for (const std::string& request : same.Requests()) {
+        EXPECT_TRUE(CarriesThePassword(request)) << request;
+    }
+}
+
+TEST(RedirectOrigin, APasswordKeepsToTheSchemeHostAndPortItWasGivenFor) {
+    const struct {
+        const char* to;
+        bool same;
+    } cases[] = {
+        {"http://127.0.0.1:8080/other?x=1", true},  {"HTTP://127.0.0.1:8080/", true},
+        {"http://127.0.0.1:8081/stream", false},    {"http://127.0.0.2:8080/stream", false},
+        {"http://localhost:8080/stream", false},    {"https://127.0.0.1:8080/stream", false},
+        {"http://127.0.0.1/stream", false},         {"file:///etc/passwd", false},
+        {"not an address", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VwcSameOrigin("http://127.0.0.1:8080/stream", c.to), c.same) << c.to;
+    }
+    EXPECT_TRUE(VwcSameOrigin("https://media.example/a", "https://MEDIA.example:443/b")) << "default port";
+    EXPECT_FALSE(VwcSameOrigin("https://media.example/a", "http://media.example:443/b")) << "https to http";
+    EXPECT_TRUE(VwcSameOrigin("http://media.example/a", "http://media.example:80/b"));
 }
 
 } // namespace

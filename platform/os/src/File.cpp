@@ -7,11 +7,15 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <stdio.h>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -59,6 +63,27 @@ std::string TemporaryPrefix(const std::string& path) {
     return "." + name.substr(0, 200) + ".";
 }
 
+// A name a save's temporary has: "." + `name` (cut as TemporaryPrefix cuts it) + "." + six lowercase
+// hexadecimal digits + ".tmp"; with an empty `name`, any file's.
+bool IsSaveTemporaryName(const std::string& entry, const std::string& name) {
+    constexpr size_t kTail = 6 + 4; // digits and ".tmp"
+    if (entry.size() < 2 + kTail + 1 || entry[0] != '.' || entry.compare(entry.size() - 4, 4, ".tmp") != 0) {
+        return false;
+    }
+    const size_t digits = entry.size() - kTail;
+    for (size_t i = digits; i < digits + 6; ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    if (entry[digits - 1] != '.') {
+        return false;
+    }
+    const std::string stem = entry.substr(1, digits - 2);
+    return name.empty() ? !stem.empty() : stem == name.substr(0, 200);
+}
+
 // The target is read-only in our sense: it exists, is not a link, and its owner may not write it.
 bool IsReadOnlyTarget(const std::string& path) {
     struct stat info {};
@@ -93,13 +118,16 @@ std::string RandomDigits() {
     return digits;
 }
 
-// Opens a new file beside nothing else: O_EXCL | O_NOFOLLOW, trying new digits while taken.
+// Opens a new file beside nothing else: O_EXCL | O_NOFOLLOW, trying new digits while taken. The file
+// is held by an flock while it is open, so that a later save tells a killed save's leftover (no lock)
+// from one still being written.
 int OpenUnique(const std::string& folder, const std::string& prefix, const std::string& suffix, mode_t mode,
                std::string& path, Descriptor& fd) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = folder + "/" + prefix + RandomDigits() + suffix;
         int opened = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (opened >= 0) {
+            flock(opened, LOCK_EX);
             fd.Reset(opened);
             path = candidate;
             return 0;
@@ -352,11 +380,67 @@ int MoveFile(std::u16string_view source, std::u16string_view target, ExistingTar
     return unlink(from.c_str()) == 0 ? 0 : LastError();
 }
 
+int ReplaceWhole(std::u16string_view staged, std::u16string_view target) {
+    namespace fs = std::filesystem;
+    const fs::path from(ToNativePath(staged));
+    const fs::path to(ToNativePath(target));
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(to, error))) {
+        return rename(from.c_str(), to.c_str()) == 0 ? 0 : LastError();
+    }
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(from, error); // the earlier folder, now under the staged name
+        return 0;
+    }
+    const fs::path aside = fs::path(from).concat(".earlier");
+    if (rename(to.c_str(), aside.c_str()) != 0) {
+        return LastError();
+    }
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        const int failed = LastError();
+        rename(aside.c_str(), to.c_str());
+        return failed;
+    }
+    fs::remove_all(aside, error);
+    return 0;
+}
+
+int ClearStaleSaveTemporaries(std::u16string_view folder, std::u16string_view name) {
+    const std::string native = ToNativePath(folder);
+    const std::string own = Utf16ToUtf8(name);
+    DIR* listing = opendir(native.empty() ? "." : native.c_str());
+    if (listing == nullptr) {
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = readdir(listing)) {
+        if (!IsSaveTemporaryName(entry->d_name, own)) {
+            continue;
+        }
+        // Only a regular file of ours that no save holds: a killed save's. A link is never followed.
+        const int fd = openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat info {};
+        if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid() &&
+            flock(fd, LOCK_EX | LOCK_NB) == 0 && unlinkat(dirfd(listing), entry->d_name, 0) == 0) {
+            ++removed;
+        }
+        close(fd);
+    }
+    closedir(listing);
+    return removed;
+}
+
 int SaveFileAtomically(std::u16string_view path, const void* data, size_t sizeBytes) {
     std::string native = ToNativePath(path);
     if (IsReadOnlyTarget(native)) {
         return EACCES;
     }
+    // What a killed save of this file left beside it goes first.
+    const std::string folder = FolderOf(native);
+    ClearStaleSaveTemporaries(Utf8ToUtf16(folder), Utf8ToUtf16(native.substr(native.find_last_of('/') + 1)));
     mode_t mode = 0666;
     struct stat old {};
     if (stat(native.c_str(), &old) == 0) {

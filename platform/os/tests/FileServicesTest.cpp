@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,6 +170,76 @@ TEST_F(FileServices, AtomicSaveReplacesTheWholeFileAndKeepsItsMode) {
     EXPECT_EQ(ModeOf(document), 0604u);
     EXPECT_EQ(SaveFileAtomically(Wide(source_ + "/below"), "x", 1), ENOTDIR);
     EXPECT_EQ(EntryCount(folder_), 2u);
+}
+
+// A save killed midway leaves its hidden temporary: the next save of that file clears it, and
+// ClearStaleSaveTemporaries (a start) clears every file's; one a running save holds (its flock), the
+// temporaries of another file at a save, a link and other names stay.
+TEST_F(FileServices, AKilledSavesTemporaryGoesAtTheNextSaveUnlessASaveHoldsIt) {
+    const std::string document = folder_ + "/doc.xml";
+    WriteFileBytes(document, "good");
+    const std::string killed = folder_ + "/.doc.xml.0a1b2c.tmp";
+    const std::string running = folder_ + "/.doc.xml.ffff00.tmp";
+    const std::string other = folder_ + "/.other.rlq.123456.tmp";
+    const std::string notOurs = folder_ + "/.doc.xml.XYZ123.tmp";
+    for (const std::string& left : {killed, running, other, notOurs}) {
+        WriteFileBytes(left, "half");
+    }
+    ASSERT_EQ(symlink(source_.c_str(), (folder_ + "/.doc.xml.abcdef.tmp").c_str()), 0);
+    const int held = open(running.c_str(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    ASSERT_EQ(SaveFileAtomically(Wide(document), "new", 3), 0);
+    EXPECT_EQ(ReadFileBytes(document), "new");
+    EXPECT_FALSE(Exists(killed)) << "a killed save's";
+    EXPECT_TRUE(Exists(running)) << "a running save's";
+    EXPECT_TRUE(Exists(other)) << "another file's, at this file's save";
+    EXPECT_TRUE(Exists(notOurs));
+    EXPECT_TRUE(Exists(folder_ + "/.doc.xml.abcdef.tmp")) << "a link";
+    EXPECT_TRUE(Exists(source_));
+
+    EXPECT_EQ(ClearStaleSaveTemporaries(Wide(folder_)), 1) << "the other file's, at a start";
+    EXPECT_FALSE(Exists(other));
+    EXPECT_TRUE(Exists(running));
+    close(held);
+    EXPECT_EQ(ClearStaleSaveTemporaries(Wide(folder_), u"doc.xml"), 1) << "released: left by a killed save";
+    EXPECT_FALSE(Exists(running));
+}
+
+// A staged folder or file takes the target's place whole: the earlier folder goes only once the new
+// one is in, nothing is left under the staged name, and a missing staged entry changes nothing.
+TEST_F(FileServices, ReplaceWholePutsTheStagedFolderOrFileInOneStep) {
+    const std::string target = folder_ + "/DVDVolume";
+    const std::string staged = folder_ + "/.DVDVolume.partial-1";
+    const struct {
+        bool earlier;
+        bool folder;
+    } cases[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(target);
+        if (c.earlier) {
+            std::filesystem::create_directories(target + (c.folder ? "/VIDEO_TS" : ""));
+            if (c.folder) {
+                WriteFileBytes(target + "/VIDEO_TS/old.VOB", "old");
+            } else {
+                std::filesystem::remove(target);
+                WriteFileBytes(target, "old");
+            }
+        }
+        if (c.folder) {
+            std::filesystem::create_directories(staged + "/VIDEO_TS");
+            WriteFileBytes(staged + "/VIDEO_TS/new.VOB", "new");
+        } else {
+            WriteFileBytes(staged, "new");
+        }
+        ASSERT_EQ(ReplaceWhole(Wide(staged), Wide(target)), 0) << c.earlier << c.folder;
+        EXPECT_EQ(ReadFileBytes(c.folder ? target + "/VIDEO_TS/new.VOB" : target), "new");
+        EXPECT_FALSE(Exists(target + "/VIDEO_TS/old.VOB"));
+        EXPECT_FALSE(Exists(staged)) << "the earlier one is gone with the staged name";
+    }
+    EXPECT_EQ(ReplaceWhole(Wide(staged), Wide(target)), ENOENT);
+    EXPECT_EQ(ReadFileBytes(target), "new");
 }
 
 // A name near the 255-byte limit is valid; the temporary file beside it must still fit.

@@ -245,7 +245,13 @@ Answer BrowseAnswer(const Scenario& scenario, const std::string& id,
     const size_t start = std::strtoul(query["start"].c_str(), nullptr, 10);
     size_t count = std::strtoul(query["count"].c_str(), nullptr, 10);
     count = count == 0 ? children.size() : count;
-    std::string body = "<browse total=\"" + std::to_string(children.size()) + "\">";
+    if (scenario.browseCount > 0) {
+        count = static_cast<size_t>(scenario.browseCount);
+    }
+    const long long total = scenario.browseTotal >= 0   ? scenario.browseTotal
+                            : scenario.browseAhead >= 0 ? static_cast<long long>(start) + scenario.browseAhead
+                                                        : static_cast<long long>(children.size());
+    std::string body = "<browse total=\"" + std::to_string(total) + "\">";
     for (size_t i = start; i < children.size() && i < start + count; ++i) {
         body += ObjectElement(*children[i], port);
     }

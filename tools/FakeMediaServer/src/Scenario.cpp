@@ -36,7 +36,7 @@ std::optional<std::string> Field(const std::vector<std::string>& fields, size_t 
     return fields[index];
 }
 
-bool ToInt(const std::string& text, int& value) {
+template <class Number> bool ToInt(const std::string& text, Number& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
@@ -56,6 +56,11 @@ bool SetServer(Scenario& scenario, const std::string& key, const std::string& va
         return ToInt(value, scenario.content) && scenario.content >= 0 && scenario.content <= 2;
     } else if (key == "delay") {
         return ToInt(value, scenario.delayMs) && scenario.delayMs >= 0;
+    } else if (key == "browse_total" || key == "browse_ahead") {
+        long long& number = key == "browse_total" ? scenario.browseTotal : scenario.browseAhead;
+        return ToInt(value, number) && number >= 0;
+    } else if (key == "browse_count") {
+        return ToInt(value, scenario.browseCount) && scenario.browseCount >= 0;
     } else if (key == "kind") {
         int kind = 0;
         scenario.kind = value;

@@ -83,6 +83,12 @@ struct Scenario {
     std::string infos = "0";
     int content = 0; // 0 the content, 1 aborted, 2 failed
     int delayMs = 0; // before the description and the content answer
+    // A hostile browse: `browseTotal` the total every browse answer claims (-1: the true one),
+    // `browseAhead` a claimed total always so many objects past the answer's start (-1: none), and
+    // `browseCount` the objects each answer holds whatever count was asked (0: as asked).
+    long long browseTotal = -1;
+    long long browseAhead = -1;
+    int browseCount = 0;
     // What a media-server list reads: the kind (none when not given), the two flags, the protocolInfo
     // of each format offered, and the object ids and passwords that open restricted objects.
     std::string kind;

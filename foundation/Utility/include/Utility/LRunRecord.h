@@ -4,6 +4,7 @@
 
 #include "Utility/UtilityExport.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     bool Open(const std::string& folder, const std::string& prefix, const Reclaim& reclaim);
     // Whether a record of another live process was found by Open.
     bool OthersAlive() const { return m_othersAlive; }
+    // When others are alive: the time their oldest record was made (nanoseconds since 1970, the
+    // record file's birth time), which no file one of them made can be older than. False when none
+    // is alive or a birth time cannot be read.
+    bool OldestOtherStart(int64_t& nanoseconds) const;
     // Adds a line for the reclaim of this run, written through at once. Ignored when not open.
     void Append(const std::string& line);
     // Removes the record (a run that ends normally leaves nothing to reclaim).
@@ -41,6 +46,8 @@ private:
     int m_fd = -1;
     std::string m_path;
     bool m_othersAlive = false;
+    bool m_otherStartsKnown = true;
+    int64_t m_oldestOtherStart = INT64_MAX;
 };
 
 // Whether a file name has the form of the suite's temporary names (LTemporaryNameCreator): a prefix

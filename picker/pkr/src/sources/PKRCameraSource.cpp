@@ -106,14 +106,20 @@ HRESULT PKRCameraSource::GetChildren(std::list<std::u16string>* urls, const char
         return 0;
     }
     std::u16string path;
+    std::string native;
     std::list<std::u16string> entries;
-    if (urls == nullptr || !UrlToPath(&path, url)) {
-        return 0;
+    if (urls == nullptr || !UrlToPath(&path, url) || !PKRToNativePath(path, native) ||
+        IsOutsideChoice(path, native)) {
+        return 0; // a folder reached through a link off the card is not listed
     }
     ListFolderEntries(&entries, path, u"*.*", false);
     for (const std::u16string& entry : entries) {
         const std::u16string name = NameOf(entry);
-        if (IsFolderPath(entry) ? PKRIsDcfFolderName(name) : PKRIsDcfFileName(name)) {
+        // A link off the card is never a folder to go into; by a file's name it is listed, as broken.
+        std::string entryNative;
+        const bool folder =
+            PKRToNativePath(entry, entryNative) && !IsOutsideChoice(entry, entryNative) && IsFolderPath(entry);
+        if (folder ? PKRIsDcfFolderName(name) : PKRIsDcfFileName(name)) {
             std::u16string childUrl;
             PathToUrl(&childUrl, entry.c_str());
             urls->push_back(childUrl);
@@ -259,6 +265,11 @@ HRESULT PKRCameraSource::GetProperties(PKRPropertySet* set, const char16_t* url)
                        PKRGetDriveDisplayName(std::u16string{text[at - 1], u':', u'\\'}));
     }
     return 0;
+}
+
+std::u16string PKRCameraSource::ChosenRootOf(const std::u16string& path, bool) {
+    // The card: its drive, folders and files alike.
+    return path.size() >= 3 && path[1] == u':' ? path.substr(0, 2) + u"\\" : std::u16string();
 }
 
 HRESULT PKRCameraSource::Watch(const char16_t* url, bool) {

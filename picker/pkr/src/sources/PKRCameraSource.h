@@ -28,6 +28,8 @@ public:
     HRESULT GetChildren(std::list<std::u16string>* urls, const char16_t* url) override;
     HRESULT GetProperties(PKRPropertySet* set, const char16_t* url) override;
     HRESULT Watch(const char16_t* url, bool subtree) override;
+    // The card's drive: a link is followed only to what lies on the card.
+    std::u16string ChosenRootOf(const std::u16string& path, bool folder) override;
     HRESULT StopWatching(const char16_t* url) override;
     void Notify(PKRNotification notification) override;
 

@@ -12,6 +12,7 @@
 #include "sources/PKRFolderWatcher.h"
 #include "sources/PKRPath.h"
 #include "sources/PKRUrl.h"
+#include "sources/PKRUserPlaces.h"
 #include "sources/PKRVolumeDate.h"
 
 #include <dirent.h>
@@ -66,6 +67,9 @@ std::u16string TrimFolder(std::u16string path) {
     return path;
 }
 
+// The type text of a link out of what the user chose.
+constexpr char16_t BrokenLinkType[] = u"Broken link";
+
 std::u16string JoinPath(const std::u16string& folder, const std::u16string& name) {
     return folder.empty() || folder.back() == u'\\' ? folder + name : folder + u'\\' + name;
 }
@@ -104,8 +108,19 @@ std::vector<std::u16string> ListEntries(const std::u16string& folder, bool wantF
             continue;
         }
         struct stat info {};
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0) {
+        if (::fstatat(::dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            // A link is followed only into the folder it lies in; one out of it (or to nothing) is
+            // listed among the files, as a broken one, and never as a folder.
+            const std::string inside = PKRRealPathInside(native + "/" + entry->d_name, native);
+            if (inside.empty() || ::stat(inside.c_str(), &info) != 0) {
+                if (!wantFolders) {
+                    names.push_back(Os::Utf8ToUtf16(entry->d_name));
+                }
+                continue;
+            }
         }
         if (wantFolders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode)) {
             names.push_back(Os::Utf8ToUtf16(entry->d_name));
@@ -507,16 +522,53 @@ bool PKRExplorerSource::ListFiles(const std::u16string& url) {
     return true;
 }
 
+std::u16string PKRExplorerSource::ChosenRootOf(const std::u16string& path, bool folder) {
+    if (folder) {
+        return {}; // a folder of the namespace is the user's choice itself
+    }
+    const size_t cut = path.find_last_of(u"\\/");
+    return cut == std::u16string::npos ? std::u16string() : path.substr(0, cut + 1);
+}
+
+bool PKRExplorerSource::IsOutsideChoice(const std::u16string& path, const std::string& native) {
+    struct stat link {};
+    if (::lstat(native.c_str(), &link) != 0) {
+        return false; // nothing there: not a link out, just missing
+    }
+    struct stat target {};
+    const bool folder = !S_ISLNK(link.st_mode) ? S_ISDIR(link.st_mode)
+                                                : ::stat(native.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+    const std::u16string root = ChosenRootOf(path, folder && !S_ISLNK(link.st_mode));
+    std::string nativeRoot;
+    if (root.empty()) {
+        return false;
+    }
+    const size_t cut = path.find_last_of(u"\\/");
+    if (!S_ISLNK(link.st_mode) && cut != std::u16string::npos && root == path.substr(0, cut + 1)) {
+        return false; // no link, and bound by its own folder: inside by itself
+    }
+    return !PKRToNativePath(root, nativeRoot) || PKRRealPathInside(native, nativeRoot).empty();
+}
+
 HRESULT PKRExplorerSource::FillFileProperties(PKRPropertySet& set, const std::u16string& path) {
+    std::string native;
+    if (PKRToNativePath(path, native) && IsOutsideChoice(path, native)) {
+        // A link out of what the user chose: listed by its name as a broken one, with no path (so
+        // never read, thumbnailed or copied) and nothing read of its target.
+        const size_t cut = path.find_last_of(u"\\/");
+        set.Remove(PKRPropertyId::Location);
+        set.SetString(PKRPropertyId::ClassCode, u"400");
+        set.SetString(PKRPropertyId::Title, cut == std::u16string::npos ? path : path.substr(cut + 1));
+        set.SetString(PKRPropertyId::TypeText, BrokenLinkType);
+        return 0;
+    }
     set.SetString(PKRPropertyId::Location, path);
     SHFILEINFOW info{};
     if (SHGetFileInfoW(path.c_str(), 0, &info, sizeof info, SHGFI_TYPENAME | SHGFI_DISPLAYNAME) != 0) {
         set.SetString(PKRPropertyId::TypeText, info.szTypeName);
     }
-    std::string native;
     struct statx status {};
-    if (!PKRToNativePath(path, native) ||
-        ::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
+    if (native.empty() || ::statx(AT_FDCWD, native.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &status) != 0) {
         return E_FAIL;
     }
     const bool folder = S_ISDIR(status.stx_mode);
@@ -692,10 +744,13 @@ bool PKRExplorerSource::WalkToFolder(const std::u16string& target) {
     // From the root item the folder lies below, one level at a time: each level's folder is made known
     // and announced to its parent; a level that is not there, or is a hidden path, ends the walk.
     std::u16string current;
+    std::vector<std::u16string> roots = GetPlaceUrls();
     for (const std::u16string& root : {GetComputerUrl(), GetDocumentsUrl(), GetNetworkUrl()}) {
-        if (!root.empty() && target.compare(0, root.size(), root) == 0) {
+        roots.push_back(root);
+    }
+    for (const std::u16string& root : roots) {
+        if (!root.empty() && target.compare(0, root.size(), root) == 0 && root.size() > current.size()) {
             current = root;
-            break;
         }
     }
     if (current.empty() || ItemOf(current) == nullptr || current == GetNetworkUrl()) {
@@ -730,10 +785,16 @@ HRESULT PKRExplorerSource::Copy(const char16_t* destination, const char16_t* url
     bool copied = false;
     std::string from;
     std::string to;
-    if (!source.empty() && PKRToNativePath(source, from) && PKRToNativePath(destination, to)) {
-        const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-        // Never over an existing file.
-        const int out = in >= 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644) : -1;
+    std::string root;
+    if (!source.empty() && PKRToNativePath(source, from) && PKRToNativePath(destination, to) &&
+        PKRToNativePath(ChosenRootOf(source, false), root)) {
+        // Read only inside what the user chose, through no link put in its place meanwhile.
+        struct stat status {};
+        const int in = PKROpenInside(from, root, status);
+        // Never over an existing file; with the source's own permissions, never wider than 0644.
+        const int out = in >= 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                                         PKRCopyMode(status.st_mode))
+                                : -1;
         if (out >= 0) {
             copied = true;
             char buffer[64 * 1024];
@@ -849,11 +910,31 @@ bool PKRExplorerSource::PathToUrl(std::u16string* url, const char16_t* path) {
     std::u16string documentsPath;
     std::u16string documentsUrl;
     std::u16string computerUrl;
+    std::vector<Place> places;
     {
         std::lock_guard<std::mutex> guard(lock_);
         documentsPath = documentsPath_;
         documentsUrl = documentsUrl_;
         computerUrl = computerUrl_;
+        places = places_;
+    }
+    // Below the user's place nearest to the path ("~/Videos/a" under Videos, not under Home or "/").
+    std::u16string placeUrl;
+    size_t placeLength = 0;
+    for (const Place& place : places) {
+        std::u16string placeFileUrl;
+        PKRPathToUrl(placeFileUrl, place.path.c_str());
+        if (!EndsWithSlash(placeFileUrl)) {
+            placeFileUrl += u'/';
+        }
+        if (placeFileUrl.size() > placeLength && fileUrl.compare(0, placeFileUrl.size(), placeFileUrl) == 0) {
+            placeUrl = place.url;
+            placeLength = placeFileUrl.size();
+        }
+    }
+    if (!placeUrl.empty()) {
+        *url = placeUrl + fileUrl.substr(placeLength);
+        return true;
     }
     std::u16string documentsFileUrl;
     if (!documentsPath.empty()) {
@@ -877,19 +958,28 @@ bool PKRExplorerSource::UsesNamespace() {
 }
 
 std::list<std::u16string> PKRExplorerSource::RootItemUrls() {
-    std::list<std::u16string> roots;
-    std::u16string documentsPath;
+    std::vector<Place> places;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        documentsPath = documentsPath_;
-        if (!documentsUrl_.empty()) {
-            roots.push_back(documentsUrl_);
-        }
-        roots.push_back(computerUrl_);
-        roots.push_back(networkUrl_);
+        places = places_;
     }
-    if (!documentsPath.empty() && IsHiddenPath(documentsPath)) {
-        roots.pop_front();
+    std::list<std::u16string> roots;
+    for (const Place& place : places) {
+        if (!IsHiddenPath(place.path)) {
+            roots.push_back(place.url);
+        }
+    }
+    // The computer only when it has a drive that no place stands for (a place is the drive's root
+    // folder): its drives are otherwise all reached through the places, by their own names.
+    const std::u16string computerUrl = GetComputerUrl();
+    for (const Os::DriveEntry& drive : Os::GetDrives()) {
+        const std::u16string root = std::u16string(1, drive.letter) + u":\\";
+        if (!computerUrl.empty() && !drive.mountPoint.empty() && drive.letter >= u'C' &&
+            std::none_of(places.begin(), places.end(),
+                         [&](const Place& place) { return place.path == root; })) {
+            roots.push_back(computerUrl);
+            break;
+        }
     }
     return roots;
 }
@@ -1002,19 +1092,53 @@ void PKRExplorerSource::MakeRootItems() {
     }
     const std::u16string computerName = SpecialFolderName(desktop, CSIDL_DRIVES);
     const std::u16string networkName = SpecialFolderName(desktop, CSIDL_NETWORK);
-    const std::u16string desktopName = SpecialFolderName(desktop, CSIDL_DESKTOP);
     desktop->Release();
     // The root itself, the top of the explorer's folder tree.
-    AddItem(root, {}, desktopName.empty() ? u"Desktop" : desktopName);
+    // (Named for what it holds: the user's places, one of which may be a folder called "Desktop".)
+    AddItem(root, {}, u"Places");
     const std::u16string computerUrl = PKRMakeItemUrl(root, computerName, {}, 0xF0000050);
     const std::u16string networkUrl = PKRMakeItemUrl(root, networkName, {}, 0xF0000050);
     AddItem(computerUrl, {}, computerName);
     AddItem(networkUrl, {}, networkName);
+    // The user's places, each by a URL of its own name ("sn:Videos"; "/" is "sn:FileSystem"), made
+    // unique among the root's URLs.
+    std::vector<Place> places;
+    for (const PKRUserPlace& place : PKRListUserPlaces()) {
+        const std::u16string path = TrimFolder(PKRFromNativePath(Os::Utf8ToUtf16(place.path)));
+        if (path.empty() || place.name.empty()) {
+            continue;
+        }
+        const std::u16string token =
+            place.kind == PKRUserPlace::Kind::FileSystem ? u"FileSystem" : place.name;
+        std::u16string url = PKRMakeItemUrl(root, token, {}, 0);
+        for (int n = 2;
+             url == computerUrl || url == networkUrl ||
+             std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.url == url; });
+             ++n) {
+            url = PKRMakeItemUrl(root, token + u" (" + Os::Utf8ToUtf16(std::to_string(n)) + u")", {}, 0);
+        }
+        AddItem(url, path, place.name);
+        places.push_back(Place{url, path});
+        if (place.kind == PKRUserPlace::Kind::Home) {
+            documentsUrl = url; // the home folder is the documents folder
+            documentsPath = path;
+        }
+    }
     std::lock_guard<std::mutex> guard(lock_);
     documentsUrl_ = documentsUrl;
     documentsPath_ = documentsPath;
+    places_ = std::move(places);
     computerUrl_ = computerUrl;
     networkUrl_ = networkUrl;
+}
+
+std::vector<std::u16string> PKRExplorerSource::GetPlaceUrls() {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<std::u16string> urls;
+    for (const Place& place : places_) {
+        urls.push_back(place.url);
+    }
+    return urls;
 }
 
 std::u16string PKRExplorerSource::GetDocumentsUrl() {
@@ -1075,7 +1199,16 @@ bool PKRExplorerSource::NamespaceUrlToPath(std::u16string& path, const std::u16s
     auto below = [&](const std::u16string& prefix) {
         return !prefix.empty() && url.compare(0, prefix.size(), prefix) == 0;
     };
-    if (!below(documentsUrl) && !below(computerUrl) && !below(networkUrl)) {
+    Place place;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const Place& p : places_) {
+            if (url.compare(0, p.url.size(), p.url) == 0 && p.url.size() > place.url.size()) {
+                place = p;
+            }
+        }
+    }
+    if (place.url.empty() && !below(documentsUrl) && !below(computerUrl) && !below(networkUrl)) {
         return false;
     }
     path.clear();
@@ -1094,7 +1227,13 @@ bool PKRExplorerSource::NamespaceUrlToPath(std::u16string& path, const std::u16s
         return true;
     }
     std::u16string fileUrl;
-    if (below(documentsUrl) && !documentsPath_.empty()) {
+    if (!place.url.empty()) {
+        PKRPathToUrl(fileUrl, place.path.c_str());
+        if (!EndsWithSlash(fileUrl)) {
+            fileUrl += u'/';
+        }
+        fileUrl += url.substr(place.url.size());
+    } else if (below(documentsUrl) && !documentsPath_.empty()) {
         PKRPathToUrl(fileUrl, documentsPath_.c_str());
         if (!EndsWithSlash(fileUrl)) {
             fileUrl += u'/';

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Velmora {
 
@@ -105,9 +106,12 @@ public:
     virtual const char16_t* GetRootUrl();
     virtual void Stop();
 
-    // The shell namespace's root items (made by StartWorkers): the documents folder ("expl:///sn:" and
-    // its display name), the computer with its drives ("expl:///sn:Computer/C:/") and the network
-    // places (nothing below them). Empty until made.
+    // The shell namespace's root items (made by StartWorkers): the user's places (PKRUserPlaces: the
+    // home folder, which is the documents folder, its user folders, the mounted volumes and "/", each
+    // "expl:///sn:" and its name), which "expl:///" lists; and, listed nowhere but still reached by
+    // their URLs, the computer with its drives ("expl:///sn:Computer/C:/") and the network places
+    // (nothing below them). Empty until made.
+    std::vector<std::u16string> GetPlaceUrls();
     std::u16string GetDocumentsUrl();
     std::u16string GetComputerUrl();
     std::u16string GetNetworkUrl();
@@ -127,8 +131,15 @@ protected:
                           const std::u16string& pattern, bool includeHidden);
     // Whether the path (picker form) is an existing folder.
     static bool IsFolderPath(const std::u16string& path);
-    // The path, type name, class, times and, for a file, its name and size.
+    // The path, type name, class, times and, for a file, its name and size. A link whose target lies
+    // outside what the user chose (ChosenRootOf) gets its name, class "400" and the type "Broken link"
+    // alone: no path, so that nothing reads, thumbnails or copies it.
     HRESULT FillFileProperties(PKRPropertySet& set, const std::u16string& path);
+    // The folder or volume (picker form) inside which what `path` leads to must lie: here the folder
+    // holding a file, and no bound for a folder itself (empty). Links are followed only inside it.
+    virtual std::u16string ChosenRootOf(const std::u16string& path, bool folder);
+    // Whether `path` (its native form `native`) leads outside its ChosenRootOf.
+    bool IsOutsideChoice(const std::u16string& path, const std::string& native);
     // Fills a property set for the URL; when that succeeds and it holds `id`, `text` becomes the
     // value's text and the result is 0; else E_FAIL and `text` is left as it was.
     HRESULT PropertyTextOf(std::u16string* text, int32_t id, const char16_t* url);
@@ -182,6 +193,11 @@ private:
     std::u16string documentsPath_;
     std::u16string computerUrl_;
     std::u16string networkUrl_;
+    struct Place {
+        std::u16string url;
+        std::u16string path; // picker form
+    };
+    std::vector<Place> places_;
 
     std::mutex cacheLock_;
     std::map<std::u16string, PKRPropertySet> cache_;

@@ -135,16 +135,21 @@ bool PKRHdDiscImporter::Import(const PKRDiscRequest& request) {
 
     // The copy never replaces a file: the destination is made new, and removed again when the copy
     // does not end.
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only what lies on the disc is read: a link off it is refused.
+    std::string discRoot;
     struct stat status {};
-    if (in < 0 || ::fstat(in, &status) != 0) {
+    const int in = PKRToNativePath(PKRView(location).substr(0, 3), discRoot)
+                       ? PKROpenInside(source, discRoot, status)
+                       : -1;
+    if (in < 0) {
         if (in >= 0) {
             ::close(in);
         }
         Notify(PKRNotification(PKRNotifyCopyFailed, request.url, 1));
         return false;
     }
-    const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int out = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                           PKRCopyMode(status.st_mode));
     if (out < 0) {
         const int error = errno;
         ::close(in);

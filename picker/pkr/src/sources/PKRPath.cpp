@@ -19,6 +19,9 @@
 #include <fstream>
 #include <system_error>
 
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -289,6 +292,52 @@ bool PKRReadWholeFile(const std::u16string& path, uint64_t limit, std::vector<ui
         return false;
     }
     return true;
+}
+
+std::string PKRRealPathInside(const std::string& native, const std::string& nativeRoot) {
+    if (native.empty() || nativeRoot.empty()) {
+        return {};
+    }
+    char* resolved = ::realpath(native.c_str(), nullptr);
+    char* root = ::realpath(nativeRoot.c_str(), nullptr);
+    std::string inside;
+    if (resolved != nullptr && root != nullptr) {
+        const std::string_view path(resolved);
+        std::string_view base(root);
+        if (base.size() > 1 && base.back() == '/') {
+            base.remove_suffix(1);
+        }
+        const bool within = path == base || (path.size() > base.size() && path.compare(0, base.size(), base) == 0 &&
+                                              (base == "/" || path[base.size()] == '/'));
+        if (within) {
+            inside = resolved;
+        }
+    }
+    std::free(resolved);
+    std::free(root);
+    return inside;
+}
+
+int PKROpenInside(const std::string& native, const std::string& nativeRoot, struct stat& status) {
+    const std::string real = PKRRealPathInside(native, nativeRoot);
+    if (real.empty()) {
+        errno = EACCES;
+        return -1;
+    }
+    const int descriptor = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+    if (descriptor < 0) {
+        return -1;
+    }
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        errno = EACCES;
+        return -1;
+    }
+    return descriptor;
+}
+
+unsigned PKRCopyMode(unsigned mode) {
+    return mode & 0644u;
 }
 
 bool PKRPathExists(const char16_t* path) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 class TImage;
+struct stat;
 
 namespace Velmora {
 
@@ -55,6 +56,19 @@ bool PKRToNativePath(std::u16string_view path, std::string& native);
 // The picker's form of a POSIX path: below the mount point of a mapped drive "X:\...", else the path
 // itself with '\' separators.
 std::u16string PKRFromNativePath(std::u16string_view posixPath);
+
+// What the user chose bounds what is read: a file is read through a symbolic link only when the
+// link's target lies inside the chosen folder or volume.
+// The real path of `native` (every link resolved) when it lies inside the real path of `nativeRoot`
+// (or is it); empty when it does not, or either cannot be resolved.
+std::string PKRRealPathInside(const std::string& native, const std::string& nativeRoot);
+// Opens the regular file `native` for reading when it lies inside `nativeRoot`: resolved, checked,
+// and the resolved path opened with O_NOFOLLOW (a link put in its place meanwhile is refused). The
+// descriptor, `status` filled; -1 (errno set: EACCES for a path outside) otherwise.
+int PKROpenInside(const std::string& native, const std::string& nativeRoot, struct stat& status);
+// The permission bits a copy of a file with `mode` is made with: the source's own, never wider than
+// 0644 (the umask takes its share as well).
+unsigned PKRCopyMode(unsigned mode);
 
 bool PKRPathExists(const char16_t* path);
 // The whole file (a picker or POSIX path) into `bytes`; false for a missing, empty or unreadable file

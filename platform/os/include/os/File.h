@@ -90,6 +90,19 @@ OS_API int MoveFile(std::u16string_view source, std::u16string_view target, Exis
 // Saves a document: the bytes go to a new file in the same folder, which is flushed and renamed over
 // `path`, so a failed or interrupted save never truncates what was there. The old file's permission
 // bits are kept (0666 less the umask for a new file). A read-only target is refused with EACCES.
+// Puts the whole `staged` file or folder in place of `target` in one step, so that at every moment
+// `target` is either the earlier one or the new one: a file, or a folder where none was, by rename; an
+// earlier folder is exchanged with the new one (renameat2 RENAME_EXCHANGE) and then removed. Without
+// the exchange (a file system that lacks it) the earlier folder steps aside as `staged` + ".earlier"
+// until the new one is in place. Both must lie on one file system. 0 or the errno value.
+OS_API int ReplaceWhole(std::u16string_view staged, std::u16string_view target);
+
+// What a killed save leaves (its hidden temporary) goes at the next save of the same file.
 OS_API int SaveFileAtomically(std::u16string_view path, const void* data, size_t sizeBytes);
+
+// Removes from `folder` the hidden temporaries (".NAME.XXXXXX.tmp") that saves and replacing copies
+// left when they were killed: regular files of this user that no running save holds (each holds an
+// flock on its own). With a `name`, only those of that file. Links are never followed. The count.
+OS_API int ClearStaleSaveTemporaries(std::u16string_view folder, std::u16string_view name = {});
 
 } // namespace Velmora::Os
