@@ -1054,11 +1054,46 @@ void ContentsSelectionWnd::OnSelectionChanged(int selected, int total) {
     }
 }
 
+void ContentsSelectionWnd::UnlockSelected() {
+    if (!m_listView) {
+        return;
+    }
+    PKRViewItemArray items;
+    m_listView->GetSelected(items);
+    PKRContentsManager* manager = PKRContentsManager::GetInstance();
+    for (size_t i = 0; i < items.GetCount(); ++i) {
+        PKRViewItem* item = items.At(i);
+        PKRPropertySet* properties = item->GetProperties();
+        if (!(properties && properties->GetBool(PKRPropertyId::Locked)) || !item->GetContentsUrl()) {
+            continue;
+        }
+        std::u16string name;
+        if (const char16_t* caption = properties->GetValueAsText(PKRPropertyId::Title)) {
+            name = caption;
+        }
+        if (name.empty() && item->GetSourcePath()) {
+            PKRGetFileName(name, item->GetSourcePath());
+        }
+        const std::u16string url = item->GetContentsUrl();
+        UIPasswordDlg dialog(url.c_str(), name.c_str(), 0, this);
+        if (dialog.DoModal() != IDOK) {
+            continue; // stays locked and out of the choice
+        }
+        item->ReleaseThumbnail();
+        properties->Remove(PKRPropertyId::Locked);
+        manager->AddSelectedUrl(url.c_str());
+        if (m_okButton) {
+            m_okButton->EnableButton(true);
+        }
+    }
+    m_listView->Invalidate(); // the pictures are asked for again
+}
+
 void ContentsSelectionWnd::Accept() {
     if (!m_listView) {
         return;
     }
-    // Items locked by a password stay out of the choice (the picker has no password dialog).
+    UnlockSelected();
     PKRViewItemArray items;
     m_listView->GetSelected(items);
     int plain = 0;
@@ -1215,6 +1250,9 @@ BOOL ContentsSelectionWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
             break;
         case 32851:
             Accept();
+            break;
+        case 32855:
+            UnlockSelected();
             break;
         default:
             break;

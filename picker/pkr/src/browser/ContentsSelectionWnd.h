@@ -158,6 +158,8 @@ protected:
     void ParentFolder();
     void Step(bool back);
     void OnSelectionChanged(int selected, int total);
+    // Asks for the password of each chosen locked item; an item its source unlocks joins the choice.
+    void UnlockSelected();
     void Accept();
     void Open();
     void OnFilterChanged();
