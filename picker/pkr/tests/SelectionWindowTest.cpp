@@ -1,7 +1,7 @@
 // The contents selection window in its dialog on the scripted driver over the test drives: the saved
 // view it restores and the columns of a bag in another language, single selection without select-all,
 // the records of the sources handled one per message in order (a folder removed, a folder above
-// renamed away), OK and Cancel of the dialog; a picture of the dialog.
+// renamed away), OK and Cancel of the dialog; a picture of the dialog; opening a shortcut to a folder.
 #include "PkrDrives.h"
 #include "PkrSettle.h"
 
@@ -17,6 +17,7 @@
 
 #include "Shell/Shell.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/ShellLinkBytes.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -209,6 +211,61 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     dialog->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(dialog->GetSafeHwnd());
     EXPECT_GT(dialog->GetWindowRect().right, dialog->GetWindowRect().left) << "its last rectangle kept";
+}
+
+TEST_F(SelectionWindowTest, OpeningAShortcutToAFolderGoesThereAndAnyOtherIsChosenLikeAnItem) {
+    // A folder on the removable drive, whose shortcuts are listed as files.
+    const std::string links = dRoot + "/links";
+    std::filesystem::create_directories(links);
+    std::filesystem::create_directories(cRoot + "/Trips/2024");
+    const auto shortcut = [&](const std::string& name, const std::string& target) {
+        const std::vector<uint8_t> bytes = TestSupport::FolderShortcut(target, u"");
+        std::ofstream(links + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    shortcut("Trips.lnk", "C:\\Trips\\2024");
+    shortcut("Album.LNK", "C:\\Trips\\2024");
+    shortcut("clip.lnk", "C:\\box\\a.jpg");
+    shortcut("gone.lnk", "C:\\Nowhere");
+    // A link out of the folder is listed broken by the source, and so never shown to be followed.
+    std::filesystem::create_directory_symlink(cRoot + "/Trips", links + "/out");
+    constexpr const char16_t* kLinks = u"expl:///sn:Computer/D:/links/";
+    struct Case {
+        const char16_t* name;
+        const char16_t* opened; // the folder the window goes to; null: chosen, the picker ends
+    } const cases[] = {
+        {u"Trips.lnk", u"expl:///sn:Computer/C:/Trips/2024/"},
+        {u"Album.LNK", nullptr}, // the extension in upper case
+        {u"clip.lnk", nullptr},
+        {u"gone.lnk", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(c.name));
+        manager->SetUITreePath(kLinks);
+        dialog = std::make_unique<UIContentsSelectionDialog>(nullptr);
+        ASSERT_TRUE(dialog->CreateModeless(nullptr));
+        ContentsSelectionWnd* window = dialog->GetSelectionWnd();
+        const std::u16string item = std::u16string(kLinks) + c.name;
+        UIListViewWnd* list = window->GetListView()->GetInnerWindow();
+        ASSERT_TRUE(Settle([&] { return window->QueuedNotifications() == 0 && list->GetCount() == 4; }));
+        EXPECT_FALSE(list->SelectOnlyUrl(std::u16string(kLinks) + u"out")) << "the link out is no row to open";
+        ASSERT_TRUE(list->SelectOnlyUrl(item));
+        UiTestSession::Pump();
+        window->SendMessage(ContentsSelectionWnd::kOpenMessage, 0, 0);
+        if (c.opened != nullptr) {
+            ASSERT_TRUE(Settle([&] { return !dialog->GetSafeHwnd() || window->GetCurrentUrl() == c.opened; }));
+            ASSERT_TRUE(dialog->GetSafeHwnd()) << "nothing chosen";
+            EXPECT_EQ(window->GetCurrentUrl(), c.opened);
+            EXPECT_EQ(window->GetExplorerTree()->GetCurrentUrl(), c.opened) << "the tree shows it";
+            dialog->DestroyWindow();
+        } else {
+            EXPECT_TRUE(Settle([&] { return !dialog->GetSafeHwnd(); })) << "chosen: OK ended the picker";
+            std::vector<std::u16string> chosen;
+            manager->GetSelectedUrls(&chosen);
+            EXPECT_EQ(chosen, std::vector<std::u16string>{item});
+        }
+        dialog.reset();
+    }
 }
 
 // The owner of a modeless picker: what it heard and whether the picker's window was still there.

@@ -21,6 +21,7 @@
 #include "sources/PKRUserPlaces.h"
 
 #include "CommonControls/CommonControlsEx.h"
+#include "TBaseU/TShellLink.h"
 #include "UiRuntime/Cursors.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Painting.h"
@@ -1126,8 +1127,44 @@ void ContentsSelectionWnd::Open() {
         Navigate(folder.c_str(), true, false);
         return;
     }
+    if (OpenShortcut(*items.At(0))) {
+        return;
+    }
     OnSelectionChanged(static_cast<int>(items.GetCount()), m_listView->GetCount());
     Accept();
+}
+
+bool ContentsSelectionWnd::OpenShortcut(const PKRViewItem& item) {
+    const PKRPropertySet* properties = item.GetProperties();
+    const char16_t* path = properties ? properties->GetValueAsText(PKRPropertyId::Location) : nullptr;
+    const char16_t* url = item.GetContentsUrl();
+    if (!m_explorerTree || url == nullptr || !StartsWith(url, u"expl:///") || path == nullptr) {
+        return false;
+    }
+    const std::u16string file = path;
+    std::string native;
+    if (file.size() < 4 || file.compare(file.size() - 4, 4, u".lnk") != 0 || !PKRToNativePath(file, native)) {
+        return false; // only the lower-case extension names a shortcut
+    }
+    TShellLink link;
+    std::u16string target;
+    const size_t cut = file.find_last_of(u"\\/");
+    if (!link.Load(Os::Utf8ToUtf16(native).c_str()) ||
+        !link.Resolve(target, cut == std::u16string::npos ? std::u16string() : file.substr(0, cut + 1))) {
+        return false;
+    }
+    std::string nativeTarget;
+    struct stat info {};
+    if (!PKRToNativePath(target, nativeTarget) || ::stat(nativeTarget.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
+        return false; // a shortcut to a file, or to nothing, is an item like any other
+    }
+    std::u16string folderUrl = u"file:///" + target;
+    if (!PKRContentsManager::GetInstance()->PathToExplorerUrl(&folderUrl, target.c_str()) || folderUrl.empty()) {
+        return false;
+    }
+    m_explorerTree->NavigateTo(folderUrl.c_str(), false);
+    return true;
 }
 
 void ContentsSelectionWnd::OnFilterChanged() {

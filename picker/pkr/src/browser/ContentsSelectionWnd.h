@@ -162,6 +162,9 @@ protected:
     void UnlockSelected();
     void Accept();
     void Open();
+    // A shortcut file (".lnk") of the explorer's folders to an existing folder: the folder tree goes
+    // there; false for anything else (it is then chosen like any item).
+    bool OpenShortcut(const PKRViewItem& item);
     void OnFilterChanged();
     void SortBy(int32_t property);
     virtual void HandleNotification(const PKRNotification& record);
