@@ -1,7 +1,8 @@
 // The contents selection window in its dialog on the scripted driver over the test drives: the saved
 // view it restores and the columns of a bag in another language, single selection without select-all,
 // the records of the sources handled one per message in order (a folder removed, a folder above
-// renamed away), OK and Cancel of the dialog; a picture of the dialog; opening a shortcut to a folder.
+// renamed away), OK and Cancel of the dialog; a picture of the dialog; opening a shortcut to a folder;
+// a camera card put in and taken out while the window is open.
 #include "PkrDrives.h"
 #include "PkrSettle.h"
 
@@ -12,6 +13,7 @@
 #include "controls/UICategoryList.h"
 #include "controls/UIExplorerTreeCtrl.h"
 #include "controls/UIPathField.h"
+#include "controls/UISourceTreeCtrl.h"
 #include "controls/UIListViewCtrl.h"
 #include "sources/PKRContentsManager.h"
 
@@ -266,6 +268,64 @@ TEST_F(SelectionWindowTest, OpeningAShortcutToAFolderGoesThereAndAnyOtherIsChose
         }
         dialog.reset();
     }
+}
+
+TEST_F(SelectionWindowTest, ACameraCardPutInWhileOpenBringsItsCategoryAndTakingItOutRemovesIt) {
+    PKRUIProperty bag;
+    bag.SetInt(100, 3); // thumbnails: the picture shows no file times
+    manager->SetUIProperty(&bag);
+    ContentsSelectionWnd* window = Open();
+    ASSERT_NE(window, nullptr);
+    UICategoryList* categories = window->GetCategoryList();
+    const auto names = [&] {
+        std::vector<std::u16string> listed;
+        for (const auto& entry : categories->GetEntries()) {
+            listed.push_back(entry->m_name);
+        }
+        return listed;
+    };
+    const auto current = [&] {
+        char16_t name[32] = {};
+        return categories->GetCurrentName(name, 32) ? std::u16string(name) : std::u16string();
+    };
+    EXPECT_EQ(names(), std::vector<std::u16string>{u"EXPLORER"}) << "no card yet";
+    EXPECT_EQ(window->GetCameraTree(), nullptr);
+
+    // A card with a picture arrives: its category comes, the folders stay in view.
+    std::filesystem::create_directories(dRoot + "/DCIM/100CANON");
+    TestSupport::WriteFileBytes(dRoot + "/DCIM/100CANON/IMG_0001.JPG", "picture");
+    ASSERT_TRUE(Settle([&] { return window->GetCameraTree() != nullptr; }));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"EXPLORER", u"PERIPHERAL"}));
+    EXPECT_EQ(current(), u"EXPLORER");
+    EXPECT_TRUE(window->GetExplorerTree()->IsWindowVisible());
+    EXPECT_FALSE(window->GetCameraTree()->IsWindowVisible());
+    EXPECT_EQ(window->GetCurrentUrl(), kBox);
+
+    // Its category shows the card's tree, with the card's folder in it.
+    ASSERT_TRUE(categories->SelectByName(u"PERIPHERAL"));
+    categories->NotifySelection();
+    EXPECT_TRUE(window->GetCameraTree()->IsWindowVisible());
+    EXPECT_FALSE(window->GetExplorerTree()->IsWindowVisible());
+    EXPECT_TRUE(Settle([&] { return window->GetCameraTree()->FindNodeByUrl(u"dcf:///D:/DCIM/", nullptr) != nullptr; }));
+    UIListViewWnd* inner = window->GetListView()->GetInnerWindow();
+    EXPECT_TRUE(Settle([&] { return PkrCellsPlaced(inner); }));
+    for (int tick = 0; tick < 30; ++tick) {
+        session.Advance(33);
+        UiTestSession::Pump();
+    }
+    // The drive's folder is a new temporary one each run: the picture shows a fixed text in its place.
+    window->GetPathField()->SetWindowText(u"/drive-c/box");
+    UiTestSession::Pump();
+    session.CompareSnapshot(dialog->GetSafeHwnd(), VELMORA_PKR_SNAPSHOTS, "pkr_selection_camera_card");
+
+    // The card is taken out while its category is the current one: the first category takes over.
+    std::filesystem::remove_all(dRoot + "/DCIM");
+    ASSERT_TRUE(Settle([&] { return window->GetCameraTree() == nullptr; }));
+    EXPECT_EQ(names(), std::vector<std::u16string>{u"EXPLORER"});
+    EXPECT_EQ(current(), u"EXPLORER");
+    EXPECT_TRUE(window->GetExplorerTree()->IsWindowVisible());
+    EXPECT_TRUE(Settle([&] { return window->GetCurrentUrl() == u"expl:///"; }))
+        << Os::Utf16ToUtf8(window->GetCurrentUrl());
 }
 
 // The owner of a modeless picker: what it heard and whether the picker's window was still there.

@@ -42,6 +42,7 @@ constexpr const char16_t* kExplorer = u"EXPLORER";
 constexpr const char16_t* kPeripheral = u"PERIPHERAL";
 constexpr const char16_t* kServer = u"SERVER";
 constexpr const char16_t* kVideo = u"VIDEO";
+constexpr const char16_t* kCameraRoot = u"dcf:///";
 constexpr UINT kViewModes[4] = {0, 3, 5, 4};
 constexpr UINT kViewImages[4] = {150, 153, 152, 151};
 constexpr UINT kViewTips[4] = {10021, 10022, 10027, 10026};
@@ -1339,6 +1340,9 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
     auto dropLoaded = [&] { m_loadedUrls.remove(record.url); };
     switch (record.code) {
     case PKRNotifyItemsChanged:
+        if (record.url == kCameraRoot && HasCameraCard()) {
+            AddCameraPane();
+        }
         break;
     case PKRNotifyItemsRemoved:
         if (m_status) {
@@ -1354,6 +1358,9 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
                     m_header->SetTitle(u" ");
                 }
             }
+        }
+        if (record.url == kCameraRoot) {
+            RemoveCameraPane();
         }
         break;
     case PKRNotifyReadAgain:
@@ -1441,6 +1448,72 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
         }
     } else if (record.url == m_currentUrl) {
         Refresh();
+    }
+}
+
+bool ContentsSelectionWnd::HasCameraCard() {
+    PKRContentsManager* manager = PKRContentsManager::GetInstance();
+    std::list<std::u16string> cards;
+    manager->GetChildren(&cards, kCameraRoot, false);
+    for (const std::u16string& card : cards) {
+        std::list<std::u16string> contents;
+        if (manager->GetChildren(&contents, card.c_str(), false) && !contents.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ContentsSelectionWnd::AddCameraPane() {
+    if (!m_categoryList || !m_paneContainer || m_cameraTree) {
+        return;
+    }
+    m_categoryList->AddCategory(10018, kPeripheral, 155);
+    RECT left{0, 0, kCategoryWidth, 200};
+    m_paneContainer->GetPaneRect(0, &left);
+    left.top += kCategoryHeight;
+    m_cameraTree = std::make_unique<UITreeCtrlPeripheral>();
+    m_cameraTree->Create(left, this, 7, 77);
+    m_cameraTree->Populate(0);
+    // Over the pane container, as the trees made before it are.
+    Velmora::SetWindowPos(m_cameraTree->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_cameraTree->ShowWindow(SW_SHOW);
+    m_paneContainer->AddPane(m_cameraTree.get(), UISplitPane::kStretchRight | UISplitPane::kStretchDown, 0, 0,
+                             kCategoryHeight, 0, 0, false, SchemeColour(u"CR_BASIC_WHITE"));
+    m_paneContainer->Relayout();
+    m_categoryList->Invalidate(FALSE);
+    m_categoryList->NotifySelection(); // the tree of the current category stays the one shown
+}
+
+void ContentsSelectionWnd::RemoveCameraPane() {
+    std::list<std::u16string> cards;
+    PKRContentsManager::GetInstance()->GetChildren(&cards, kCameraRoot, false);
+    if (!cards.empty() || !m_cameraTree) {
+        return;
+    }
+    char16_t name[64] = {};
+    const bool named = m_categoryList && m_categoryList->GetCurrentName(name, 64);
+    const std::u16string current = named ? name : u"";
+    if (m_paneContainer) {
+        m_paneContainer->RemovePane(m_cameraTree.get());
+    }
+    DestroyChild(m_cameraTree);
+    if (m_categoryList) {
+        m_categoryList->RemoveCategory(kPeripheral);
+    }
+    if (!named || !PKREqualNoCase(current, kPeripheral)) {
+        if (StartsWith(m_currentUrl, kCameraRoot)) {
+            const bool elsewhere = named && (PKREqualNoCase(current, kServer) || PKREqualNoCase(current, kVideo));
+            Navigate(elsewhere ? u"" : u"expl:///", true, false);
+        }
+    } else {
+        const std::u16string root = FirstCategory();
+        if (!root.empty() && root != u"expl:///") {
+            Navigate(root.c_str(), true, false); // the explorer tree goes to its own root itself
+        }
+    }
+    if (m_categoryList) {
+        m_categoryList->NotifySelection();
     }
 }
 

@@ -117,6 +117,8 @@ public:
     bool GoToTypedPath(const std::u16string& typed);
     UIExplorerTreeCtrl* GetExplorerTree() const { return m_explorerTree.get(); }
     UICategoryList* GetCategoryList() const { return m_categoryList.get(); }
+    // The camera cards' tree, there while a card is.
+    UISourceTreeCtrl* GetCameraTree() const { return m_cameraTree.get(); }
     PKRNavHistory& GetHistory() { return m_history; }
     size_t QueuedNotifications();
     // The folder the list shows drops go to (null when it shows none).
@@ -169,6 +171,11 @@ protected:
     void SortBy(int32_t property);
     virtual void HandleNotification(const PKRNotification& record);
     void UpdateTrees(const PKRNotification& record);
+    // Camera cards: whether a card under "dcf:///" holds anything; the camera category and its tree,
+    // added while the window is open, and taken away again once the last card has gone.
+    bool HasCameraCard();
+    void AddCameraPane();
+    void RemoveCameraPane();
     void OnTimerFired(UINT_PTR id);
     void StartWait();
     void EndWait();
