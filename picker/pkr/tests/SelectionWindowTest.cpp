@@ -2,7 +2,7 @@
 // view it restores and the columns of a bag in another language, single selection without select-all,
 // the records of the sources handled one per message in order (a folder removed, a folder above
 // renamed away), OK and Cancel of the dialog; a picture of the dialog; opening a shortcut to a folder;
-// a camera card put in and taken out while the window is open.
+// a camera card put in and taken out while the window is open; the view buttons' pictures.
 #include "PkrDrives.h"
 #include "PkrSettle.h"
 
@@ -21,6 +21,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/ShellLinkBytes.h"
 #include "UiDriver/TestDriver.h"
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 
@@ -133,6 +134,46 @@ TEST_F(SelectionWindowTest, SingleSelectionHasNoSelectAll) {
     EXPECT_EQ(window->GetSelectAllButton(), nullptr);
     EXPECT_TRUE(window->GetListView()->GetInnerWindow()->IsSingleSelection());
     EXPECT_EQ(window->GetListView()->GetViewMode(), 4) << "no bag: the report";
+}
+
+TEST_F(SelectionWindowTest, TheViewButtonsShowTheirPicturesWithTheCurrentModesChecked) {
+    ContentsSelectionWnd* window = Open();
+    ASSERT_NE(window, nullptr);
+    const auto pixel = [&](int button, int x, int y) {
+        const HWND face = window->GetViewButton(button)->GetSafeHwnd();
+        UpdateWindow(face);
+        HDC dc = GetDC(face);
+        const COLORREF colour = GetPixel(dc, x, y);
+        ReleaseDC(face, dc);
+        return colour;
+    };
+    const COLORREF ground = RGB(0xEC, 0xEE, 0xF2), checkedGround = RGB(0xDC, 0xE6, 0xF4),
+                   checkedEdge = RGB(0x5F, 0x7F, 0xA8), glyph = RGB(0x3A, 0x4A, 0x62),
+                   checkedGlyph = RGB(0x26, 0x34, 0x4A);
+    struct Face {
+        int x, y;
+        COLORREF normal;
+    };
+    // A point of each picture's own glyph (thumbnails' squares, rows' picture, groups' and the
+    // report's header bars) and one of the ground beside it.
+    const Face glyphs[4] = {{5, 5, glyph}, {5, 5, glyph}, {5, 4, glyph}, {5, 4, glyph}};
+    for (const int mode : {4, 0}) {
+        if (mode == 0) {
+            window->SendMessage(WM_COMMAND, 0, static_cast<LPARAM>(window->GetViewButton(0)->GetSafeHwnd().Value()));
+            EXPECT_EQ(window->GetListView()->GetViewMode(), 0) << "the thumbnails' button";
+        }
+        const int current = mode == 4 ? 3 : 0;
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", button " << i);
+            const bool checked = i == current;
+            EXPECT_EQ(pixel(i, glyphs[i].x, glyphs[i].y), checked ? checkedGlyph : glyphs[i].normal);
+            EXPECT_EQ(pixel(i, 2, 18), checked ? checkedGround : ground);
+            EXPECT_EQ(pixel(i, 0, 10), checked ? checkedEdge : ground);
+        }
+    }
+    // Thumbnails and the report differ where the report has a line and the thumbnails none.
+    EXPECT_EQ(pixel(3, 10, 8), glyph);
+    EXPECT_EQ(pixel(0, 10, 8), checkedGround);
 }
 
 TEST_F(SelectionWindowTest, RecordsAreHandledOnePerMessageInOrder) {

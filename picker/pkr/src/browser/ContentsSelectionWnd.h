@@ -109,6 +109,10 @@ public:
     PKRFlatButton* GetOkButton() const { return m_okButton.get(); }
     PKRFlatButton* GetCancelButton() const { return m_cancelButton.get(); }
     PKRFlatButton* GetSelectAllButton() const { return m_selectAllButton.get(); }
+    // The view buttons, left to right: thumbnails, rows, groups, the report (null past them).
+    PKRFlatButton* GetViewButton(int index) const {
+        return index >= 0 && index < 4 ? m_viewButtons[index].get() : nullptr;
+    }
     UIComboBox* GetFilterCombo() const { return m_filterCombo.get(); }
     // The path field above the list (with the explorer's folders only): Enter goes to the folder typed
     // there ("~" and "~/x" below the home folder); a file's path opens its folder with the file chosen.
