@@ -176,6 +176,28 @@ TEST_F(SelectionWindowTest, TheViewButtonsShowTheirPicturesWithTheCurrentModesCh
     EXPECT_EQ(pixel(0, 10, 8), checkedGround);
 }
 
+TEST_F(SelectionWindowTest, ThePickersCornerGrowsItsDialog) {
+    ContentsSelectionWnd* window = Open();
+    ASSERT_NE(window, nullptr);
+    const HWND shell = dialog->GetSafeHwnd();
+    RECT before{};
+    GetWindowRect(shell, &before);
+    RECT client{};
+    GetClientRect(shell, &client);
+    UiScript drag(session);
+    drag.Press(shell, client.right - 3, client.bottom - 3)
+        .MoveTo(shell, client.right + 47, client.bottom + 27)
+        .Release(shell, client.right + 47, client.bottom + 27);
+    drag.Run();
+    RECT after{};
+    GetWindowRect(shell, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left + 50) << "the status line's corner";
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 30);
+    RECT list{};
+    window->GetListView()->GetWindowRect(&list);
+    EXPECT_GT(list.right, before.right) << "the window within follows";
+}
+
 TEST_F(SelectionWindowTest, RecordsAreHandledOnePerMessageInOrder) {
     ContentsSelectionWnd* window = Open();
     ASSERT_NE(window, nullptr);

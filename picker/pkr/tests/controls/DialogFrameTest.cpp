@@ -1,7 +1,7 @@
 // The picker's dialog frame on the scripted driver: the frame's lines and colours, the caption buttons'
 // places and frames while hovered, held and left, the inactive and disabled look with the status line,
 // close by press and release, a double click on the frame, a maximised dialog that stays put, a dialog
-// fitted to the work area, the resizable shell's minimum and corner, the push buttons' looks and the
+// fitted to the work area, the resizable shell's minimum and corner (pulled smaller and larger), the push buttons' looks and the
 // default button, the status line's texts and animation on the clock, long titles drawn in pieces;
 // pictures of a framed dialog active and inactive.
 #include "controls/PKRColorScheme.h"
@@ -324,6 +324,23 @@ TEST_F(PkrDialogFrameTest, ALargeDialogFitsTheWorkAreaAndTheShellKeepsItsSize) {
     const RECT after = WindowRect(window);
     EXPECT_GE(after.right - after.left, made.right - made.left);
     EXPECT_GE(after.bottom - after.top, made.bottom - made.top);
+    // Pulled out from the corner, it grows by the pull, its top-left corner staying.
+    GetClientRect(window, &client);
+    UiScript grow(m_session);
+    grow.Advance(1000) // a new press, not the second of a double click
+        .Press(window, client.right - 3, client.bottom - 3)
+        .MoveTo(window, client.right + 27, client.bottom + 17)
+        .MoveTo(window, client.right + 57, client.bottom + 37)
+        .Release(window, client.right + 57, client.bottom + 37);
+    grow.Run();
+    const RECT grown = WindowRect(window);
+    EXPECT_EQ(grown.left, after.left);
+    EXPECT_EQ(grown.top, after.top);
+    EXPECT_EQ(grown.right - grown.left, after.right - after.left + 60);
+    EXPECT_EQ(grown.bottom - grown.top, after.bottom - after.top + 40);
+    RECT grownClient{};
+    GetClientRect(window, &grownClient);
+    EXPECT_EQ(grownClient.right, client.right + 60) << "the client grows with it";
     shell.DestroyWindow();
 }
 
