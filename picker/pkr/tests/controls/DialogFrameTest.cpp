@@ -1,9 +1,9 @@
 // The picker's dialog frame on the scripted driver: the frame's lines and colours, the caption buttons'
 // places and frames while hovered, held and left, the inactive and disabled look with the status line,
 // close by press and release, a double click on the frame, a maximised dialog that stays put, a dialog
-// fitted to the work area, the resizable shell's minimum and corner (pulled smaller and larger), the push buttons' looks and the
-// default button, the status line's texts and animation on the clock, long titles drawn in pieces;
-// pictures of a framed dialog active and inactive.
+// fitted to the work area, the resizable shell's minimum and corner (pulled smaller and larger), the
+// push buttons' looks and the default button, the status line's texts and animation on the clock,
+// long titles drawn in pieces; pictures of a framed dialog active and inactive.
 #include "controls/PKRColorScheme.h"
 #include "controls/PKRResourceScope.h"
 #include "controls/UIDialog.h"
@@ -131,6 +131,17 @@ protected:
         ScreenToClient(window, &point);
         return point;
     }
+    // A fresh press (a second after the last, so no double click) at `from`, dragged to `to` (client
+    // points) halfway first, and released there.
+    void Drag(HWND window, POINT from, POINT to) {
+        UiScript drag(m_session);
+        drag.Advance(1000)
+            .Press(window, from.x, from.y)
+            .MoveTo(window, (from.x + to.x) / 2, (from.y + to.y) / 2)
+            .MoveTo(window, to.x, to.y)
+            .Release(window, to.x, to.y);
+        drag.Run();
+    }
 
     // Presses close, leaves onto the caption and comes back, then releases: the close button's frame
     // while held, on the caption and back.
@@ -231,12 +242,7 @@ TEST_F(PkrDialogFrameTest, TheFrameItsButtonsAndTheirStates) {
     EXPECT_TRUE(IsZoomed(window));
     const RECT zoomed = WindowRect(window);
     const POINT caption = ClientOf(window, 60, 10);
-    UiScript drag(m_session);
-    drag.Advance(1000)
-        .Press(window, caption.x, caption.y)
-        .MoveTo(window, caption.x + 40, caption.y + 30)
-        .Release(window, caption.x + 40, caption.y + 30);
-    drag.Run();
+    Drag(window, caption, POINT{caption.x + 40, caption.y + 30});
     const RECT after = WindowRect(window);
     EXPECT_EQ(after.left, zoomed.left);
     EXPECT_EQ(after.top, zoomed.top);
@@ -326,13 +332,7 @@ TEST_F(PkrDialogFrameTest, ALargeDialogFitsTheWorkAreaAndTheShellKeepsItsSize) {
     EXPECT_GE(after.bottom - after.top, made.bottom - made.top);
     // Pulled out from the corner, it grows by the pull, its top-left corner staying.
     GetClientRect(window, &client);
-    UiScript grow(m_session);
-    grow.Advance(1000) // a new press, not the second of a double click
-        .Press(window, client.right - 3, client.bottom - 3)
-        .MoveTo(window, client.right + 27, client.bottom + 17)
-        .MoveTo(window, client.right + 57, client.bottom + 37)
-        .Release(window, client.right + 57, client.bottom + 37);
-    grow.Run();
+    Drag(window, POINT{client.right - 3, client.bottom - 3}, POINT{client.right + 57, client.bottom + 37});
     const RECT grown = WindowRect(window);
     EXPECT_EQ(grown.left, after.left);
     EXPECT_EQ(grown.top, after.top);
