@@ -24,9 +24,11 @@ void BindContextMenu(CItem* item) {
     if (item == nullptr) {
         return;
     }
-    auto* sender = dynamic_cast<CUxHookCommandSender*>(item->GetHookModule(CUxHookCommandSender::GetModuleName()));
+    auto* sender =
+        dynamic_cast<CUxHookCommandSender*>(item->GetHookModule(CUxHookCommandSender::GetModuleName()));
     if (sender == nullptr) {
-        sender = static_cast<CUxHookCommandSender*>(item->AddHookModule(std::make_unique<CUxHookCommandSender>()));
+        sender =
+            static_cast<CUxHookCommandSender*>(item->AddHookModule(std::make_unique<CUxHookCommandSender>()));
     }
     sender->SetCommand(u"RButtonUp", u"", {CUxCommand(u"FolderListView", u"ShowContextMenu", u"", u"", 0)});
 }

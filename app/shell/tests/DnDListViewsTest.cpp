@@ -271,7 +271,8 @@ TEST_F(DnDListTest, TheFolderListsDropsRightClickAndRename) {
     EXPECT_TRUE(shown);
 
     UiScript clicks(m_session);
-    clicks.Click(Items(), 40, 150, UiButton::Right) // on the first folder
+    clicks
+        .Click(Items(), 40, 150, UiButton::Right) // on the first folder
         .Advance(1000)
         .Click(Items(), 40, 220, UiButton::Right) // below the folders, on the list's element area
         .Call([&] { m_folders->DoTextEditMode(0, u"Name"); })

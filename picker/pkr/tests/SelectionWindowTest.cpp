@@ -159,7 +159,8 @@ TEST_F(SelectionWindowTest, TheViewButtonsShowTheirPicturesWithTheCurrentModesCh
     const Face glyphs[4] = {{5, 5, glyph}, {5, 5, glyph}, {5, 4, glyph}, {5, 4, glyph}};
     for (const int mode : {4, 0}) {
         if (mode == 0) {
-            window->SendMessage(WM_COMMAND, 0, static_cast<LPARAM>(window->GetViewButton(0)->GetSafeHwnd().Value()));
+            window->SendMessage(WM_COMMAND, 0,
+                                static_cast<LPARAM>(window->GetViewButton(0)->GetSafeHwnd().Value()));
             EXPECT_EQ(window->GetListView()->GetViewMode(), 0) << "the thumbnails' button";
         }
         const int current = mode == 4 ? 3 : 0;
@@ -254,7 +255,9 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     EXPECT_TRUE(Settle([&] {
         return iconOf(u"expl:///sn:Home/") == SHELL_ICON_FOLDER &&
                iconOf(u"expl:///sn:Computer/") == SHELL_ICON_COMPUTER &&
-               iconOf(u"expl:///sn:Computer/C:/") == SHELL_ICON_DRIVE;
+               iconOf(u"expl:///sn:Computer/C:/") == SHELL_ICON_DRIVE &&
+               iconOf(u"expl:///sn:Computer/D:/") == SHELL_ICON_REMOVABLE_DRIVE &&
+               iconOf(u"expl:///sn:Computer/E:/") == SHELL_ICON_OPTICAL_DRIVE;
     }));
     for (int tick = 0; tick < 30; ++tick) {
         session.Advance(33);
@@ -313,12 +316,14 @@ TEST_F(SelectionWindowTest, OpeningAShortcutToAFolderGoesThereAndAnyOtherIsChose
         const std::u16string item = std::u16string(kLinks) + c.name;
         UIListViewWnd* list = window->GetListView()->GetInnerWindow();
         ASSERT_TRUE(Settle([&] { return window->QueuedNotifications() == 0 && list->GetCount() == 4; }));
-        EXPECT_FALSE(list->SelectOnlyUrl(std::u16string(kLinks) + u"out")) << "the link out is no row to open";
+        EXPECT_FALSE(list->SelectOnlyUrl(std::u16string(kLinks) + u"out"))
+            << "the link out is no row to open";
         ASSERT_TRUE(list->SelectOnlyUrl(item));
         UiTestSession::Pump();
         window->SendMessage(ContentsSelectionWnd::kOpenMessage, 0, 0);
         if (c.opened != nullptr) {
-            ASSERT_TRUE(Settle([&] { return !dialog->GetSafeHwnd() || window->GetCurrentUrl() == c.opened; }));
+            ASSERT_TRUE(
+                Settle([&] { return !dialog->GetSafeHwnd() || window->GetCurrentUrl() == c.opened; }));
             ASSERT_TRUE(dialog->GetSafeHwnd()) << "nothing chosen";
             EXPECT_EQ(window->GetCurrentUrl(), c.opened);
             EXPECT_EQ(window->GetExplorerTree()->GetCurrentUrl(), c.opened) << "the tree shows it";
@@ -369,7 +374,8 @@ TEST_F(SelectionWindowTest, ACameraCardPutInWhileOpenBringsItsCategoryAndTakingI
     categories->NotifySelection();
     EXPECT_TRUE(window->GetCameraTree()->IsWindowVisible());
     EXPECT_FALSE(window->GetExplorerTree()->IsWindowVisible());
-    EXPECT_TRUE(Settle([&] { return window->GetCameraTree()->FindNodeByUrl(u"dcf:///D:/DCIM/", nullptr) != nullptr; }));
+    EXPECT_TRUE(Settle(
+        [&] { return window->GetCameraTree()->FindNodeByUrl(u"dcf:///D:/DCIM/", nullptr) != nullptr; }));
     UIListViewWnd* inner = window->GetListView()->GetInnerWindow();
     EXPECT_TRUE(Settle([&] { return PkrCellsPlaced(inner); }));
     for (int tick = 0; tick < 30; ++tick) {

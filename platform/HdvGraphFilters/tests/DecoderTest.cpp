@@ -192,7 +192,9 @@ Decoded Decode(const char* module, REFCLSID clsid, const CMediaType& type, const
         const Bytes& stream = segments[segment];
         for (size_t at = 0; at < stream.size(); at += 184) {
             const size_t length = std::min<size_t>(184, stream.size() - at);
-            const DWORD flags = at != 0 ? 0 : segment == 0 ? PUSH_SYNC_POINT : PUSH_SYNC_POINT | PUSH_DISCONTINUITY;
+            const DWORD flags = at != 0        ? 0
+                                : segment == 0 ? PUSH_SYNC_POINT
+                                               : PUSH_SYNC_POINT | PUSH_DISCONTINUITY;
             EXPECT_EQ(push->Deliver(stream.data() + at, static_cast<LONG>(length), 0, 0, flags), S_OK);
         }
     }
@@ -220,16 +222,17 @@ TEST(HdvVideoDecoder, PassesThePictureTypesItIsToldAsPicturesOfTheFormatsSize) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(types[i]);
         const Decoded decoded =
-            Decode("libkmvd.so", CLSID_KovoMpegVideoDecoder, VideoType(64, 48), {stream}, [&](ComPtr<IBaseFilter>& f) {
-                auto properties = f.As<IKovoVideoDecoder>(IID_IKovoVideoDecoder);
-                ASSERT_TRUE(properties);
-                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, types[i]), S_OK);
-                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, 2), E_INVALIDARG);
-                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_DEINTERLACE, i == 0 ? 1 : 0), S_OK);
-                DWORD value = 0;
-                EXPECT_EQ(properties->GetProperty(KMVD_PROPERTY_PICTURE_TYPES, &value), S_OK);
-                EXPECT_EQ(value, types[i]);
-            });
+            Decode("libkmvd.so", CLSID_KovoMpegVideoDecoder, VideoType(64, 48), {stream},
+                   [&](ComPtr<IBaseFilter>& f) {
+                       auto properties = f.As<IKovoVideoDecoder>(IID_IKovoVideoDecoder);
+                       ASSERT_TRUE(properties);
+                       EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, types[i]), S_OK);
+                       EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, 2), E_INVALIDARG);
+                       EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_DEINTERLACE, i == 0 ? 1 : 0), S_OK);
+                       DWORD value = 0;
+                       EXPECT_EQ(properties->GetProperty(KMVD_PROPERTY_PICTURE_TYPES, &value), S_OK);
+                       EXPECT_EQ(value, types[i]);
+                   });
         EXPECT_EQ(decoded.bytes % (64 * 48 * 4), 0u) << "whole 32-bit pictures";
         counts[i] = static_cast<size_t>(decoded.bytes / (64 * 48 * 4));
     }
@@ -254,8 +257,8 @@ TEST(HdvAudioDecoder, DecodesLayerTwoIntoSixteenBitPcmOfItsRateAndChannels) {
     int samples = 0;
     const Bytes stream = EncodeSound(0.5, samples);
     ASSERT_FALSE(stream.empty());
-    const Decoded decoded =
-        Decode("libkmadtn.so", CLSID_KovoMpegAudioDecoder, SoundType(), {stream}, [](ComPtr<IBaseFilter>&) {});
+    const Decoded decoded = Decode("libkmadtn.so", CLSID_KovoMpegAudioDecoder, SoundType(), {stream},
+                                   [](ComPtr<IBaseFilter>&) {});
     // The encoder's delay comes out as well; every encoded sample is there.
     EXPECT_GE(decoded.bytes, static_cast<uintmax_t>(samples) * 4 - 1152 * 4);
     EXPECT_LE(decoded.bytes, static_cast<uintmax_t>(samples) * 4 + 1152 * 4);
@@ -302,8 +305,9 @@ TEST(HdvThumbnailFilter, TellsEachRecordingAndGivesItsFirstAndLastPictureScaledA
                         Picture& picture = pictures[index][which];
                         DWORD size = 0;
                         const auto get = [&](BYTE* dib) {
-                            return which == 0 ? thumbnails->GetFirstPicture(index, dib, &size, &picture.value)
-                                              : thumbnails->GetOtherPicture(index, dib, &size, &picture.value);
+                            return which == 0
+                                       ? thumbnails->GetFirstPicture(index, dib, &size, &picture.value)
+                                       : thumbnails->GetOtherPicture(index, dib, &size, &picture.value);
                         };
                         ASSERT_EQ(get(nullptr), S_OK) << "the size first";
                         DWORD asked = size;
@@ -317,7 +321,8 @@ TEST(HdvThumbnailFilter, TellsEachRecordingAndGivesItsFirstAndLastPictureScaledA
                     }
                 }
                 DWORD size = 0;
-                EXPECT_EQ(thumbnails->GetFirstPicture(2, nullptr, &size, nullptr), E_INVALIDARG) << "no third";
+                EXPECT_EQ(thumbnails->GetFirstPicture(2, nullptr, &size, nullptr), E_INVALIDARG)
+                    << "no third";
             });
         std::vector<LONG_PTR> told;
         for (const GraphEvent& event : decoded.events) {
@@ -329,7 +334,8 @@ TEST(HdvThumbnailFilter, TellsEachRecordingAndGivesItsFirstAndLastPictureScaledA
         EXPECT_EQ(count, 2u);
         for (int index = 0; index < 2; ++index) {
             for (int which = 0; which < 2; ++which) {
-                SCOPED_TRACE(testing::Message() << "recording " << index << (which == 0 ? " first" : " other"));
+                SCOPED_TRACE(testing::Message()
+                             << "recording " << index << (which == 0 ? " first" : " other"));
                 const Picture& picture = pictures[index][which];
                 ASSERT_EQ(picture.result, S_OK);
                 ASSERT_EQ(picture.dib.size(), c.bytes);

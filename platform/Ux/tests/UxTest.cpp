@@ -494,7 +494,8 @@ TEST_F(UxTest, AnEventBoundToACommandArraySendsEachCommandInItsOrder) {
     // as the sender item itself.
     auto* plain = new CItem();
     ASSERT_TRUE(plain->Create(button));
-    auto* own = static_cast<CUxHookCommandSender*>(plain->AddHookModule(std::make_unique<CUxHookCommandSender>()));
+    auto* own =
+        static_cast<CUxHookCommandSender*>(plain->AddHookModule(std::make_unique<CUxHookCommandSender>()));
     own->SetCommand(u"RButtonUp", u"", {CUxCommand(u"FolderListView", u"ShowContextMenu", u"", u"", 0)});
     m_log.clear();
     plain->FireEvent(u"RButtonUp", CPoint(1, 1));

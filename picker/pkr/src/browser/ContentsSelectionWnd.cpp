@@ -1161,7 +1161,8 @@ bool ContentsSelectionWnd::OpenShortcut(const PKRViewItem& item) {
         return false; // a shortcut to a file, or to nothing, is an item like any other
     }
     std::u16string folderUrl = u"file:///" + target;
-    if (!PKRContentsManager::GetInstance()->PathToExplorerUrl(&folderUrl, target.c_str()) || folderUrl.empty()) {
+    if (!PKRContentsManager::GetInstance()->PathToExplorerUrl(&folderUrl, target.c_str()) ||
+        folderUrl.empty()) {
         return false;
     }
     m_explorerTree->NavigateTo(folderUrl.c_str(), false);
@@ -1476,7 +1477,8 @@ void ContentsSelectionWnd::AddCameraPane() {
     m_cameraTree->Create(left, this, 7, 77);
     m_cameraTree->Populate(0);
     // Over the pane container, as the trees made before it are.
-    Velmora::SetWindowPos(m_cameraTree->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Velmora::SetWindowPos(m_cameraTree->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_cameraTree->ShowWindow(SW_SHOW);
     m_paneContainer->AddPane(m_cameraTree.get(), UISplitPane::kStretchRight | UISplitPane::kStretchDown, 0, 0,
                              kCategoryHeight, 0, 0, false, SchemeColour(u"CR_BASIC_WHITE"));
@@ -1503,7 +1505,8 @@ void ContentsSelectionWnd::RemoveCameraPane() {
     }
     if (!named || !PKREqualNoCase(current, kPeripheral)) {
         if (StartsWith(m_currentUrl, kCameraRoot)) {
-            const bool elsewhere = named && (PKREqualNoCase(current, kServer) || PKREqualNoCase(current, kVideo));
+            const bool elsewhere =
+                named && (PKREqualNoCase(current, kServer) || PKREqualNoCase(current, kVideo));
             Navigate(elsewhere ? u"" : u"expl:///", true, false);
         }
     } else {

@@ -1034,7 +1034,8 @@ LRESULT UIStatusWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // corner of.
         if (wParam == HTBOTTOMRIGHT) {
             if (const HWND sized = SizedWindow()) {
-                ::Velmora::SendMessageW(sized, WM_SYSCOMMAND, static_cast<WPARAM>(SC_SIZE) + WMSZ_BOTTOMRIGHT, lParam);
+                ::Velmora::SendMessageW(sized, WM_SYSCOMMAND, static_cast<WPARAM>(SC_SIZE) + WMSZ_BOTTOMRIGHT,
+                                        lParam);
                 return 0;
             }
         }

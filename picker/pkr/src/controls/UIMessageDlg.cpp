@@ -269,7 +269,8 @@ LRESULT UIMessageDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- UIEntryDlg, UINameDlg, UIPasswordDlg ----
 
 UIEntryDlg::UIEntryDlg(const char16_t* url, const char16_t* name, UINT refusalText, CWnd* parent)
-    : UIDialog(kTemplate, parent), m_name(name ? name : u""), m_url(url ? url : u""), m_refusalText(refusalText) {}
+    : UIDialog(kTemplate, parent), m_name(name ? name : u""), m_url(url ? url : u""),
+      m_refusalText(refusalText) {}
 
 void UIEntryDlg::DoDataExchange(CDataExchange* exchange) {
     UIDialog::DoDataExchange(exchange);

@@ -448,9 +448,10 @@ protected:
         ContentsSelectionWnd* window = dialog_->GetSelectionWnd();
         UiTestSession::Pump(); // the start: the servers' category, no folder shown
         window->Navigate(kFolder, true, false);
-        EXPECT_TRUE(PkrSettle(session_, [&] {
-            return window->QueuedNotifications() == 0 && window->GetListView()->GetCount() == 2;
-        })) << Os::Utf16ToUtf8(window->GetCurrentUrl()) << " " << window->GetLastStatus() << " "
+        EXPECT_TRUE(PkrSettle(
+            session_,
+            [&] { return window->QueuedNotifications() == 0 && window->GetListView()->GetCount() == 2; }))
+            << Os::Utf16ToUtf8(window->GetCurrentUrl()) << " " << window->GetLastStatus() << " "
             << window->GetListView()->GetCount();
         return window;
     }
