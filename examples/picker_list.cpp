@@ -130,6 +130,8 @@ void PrintProperties(const char* what, const std::u16string& url, const std::vec
             for (size_t v = 0; v < values.size(); ++v) {
                 text += (v ? u"|" : u"") + values[v];
             }
+        } else if (type == PKRPropertyBool) {
+            text = set.GetBool(number) ? u"1" : u"0";
         } else {
             manager->GetProperty(&text, number, url.c_str());
         }

@@ -50,7 +50,7 @@ if(NOT out MATCHES "notify 7 0 ${count} vob:///D:/\n")
 endif()
 
 # Each title's properties against lsdvd's line and its sound streams.
-set(sound_codes ac3 256 mpeg1 262 mpeg2 261 lpcm 275 dts 276)
+set(sound_codes lpcm 256 mpeg1 262 ac3 261 dts 275 mpeg2 276)
 set(index 0)
 foreach(block ${blocks})
   math(EXPR number "${index} + 1")

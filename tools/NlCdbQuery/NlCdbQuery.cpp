@@ -30,12 +30,6 @@ std::string Value(const PKRPropertySet& set, int32_t id) {
     if (!set.GetValue(id, type, size, data)) {
         return {};
     }
-    if (type == PKRPropertyBool) {
-        return set.GetBool(id) ? "1" : "0";
-    }
-    if (type == PKRPropertyFileTime || type == PKRPropertyInt64) {
-        return std::to_string(set.GetInt64(id));
-    }
     if (type == PKRPropertyStringList) {
         std::vector<std::u16string> values;
         set.GetValueAsStrings(&values, id);
@@ -45,8 +39,7 @@ std::string Value(const PKRPropertySet& set, int32_t id) {
         }
         return joined;
     }
-    const char16_t* text = set.GetValueAsText(id);
-    return text != nullptr ? Os::Utf16ToUtf8(text) : "";
+    return Os::Utf16ToUtf8(set.GetValueAsListingText(id));
 }
 
 void PrintSet(const char* head, const PKRPropertySet& set) {

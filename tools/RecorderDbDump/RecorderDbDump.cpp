@@ -45,14 +45,7 @@ std::string Value(const PKRPropertySet& set, int32_t id) {
     if (!set.GetValue(id, type, size, data)) {
         return {};
     }
-    if (type == PKRPropertyBool) {
-        return set.GetBool(id) ? "1" : "0";
-    }
-    if (type == PKRPropertyFileTime || type == PKRPropertyInt64) {
-        return std::to_string(set.GetInt64(id));
-    }
-    const char16_t* text = set.GetValueAsText(id);
-    return text != nullptr ? Os::Utf16ToUtf8(text) : "";
+    return Os::Utf16ToUtf8(set.GetValueAsListingText(id));
 }
 
 void Print(PKRDBObject* object, const std::vector<int32_t>& props, bool extended) {

@@ -18,24 +18,20 @@ CLIPFORMAT Register(const char16_t* name) {
     return static_cast<CLIPFORMAT>(RegisterClipboardFormatW(name));
 }
 
-// Sends the right button's release on the folder list's element area as "ShowContextMenu".
-class FolderRightClick : public CItemHookModule {
-public:
-    explicit FolderRightClick(RlqUxFolderListView& list)
-        : CItemHookModule(u"RlqFolderListRightClick"), m_list(list) {}
-    void OnItemEvent(CItem*, LPCTSTR event, CPoint) override {
-        if (CString(event ? event : u"") != u"RButtonUp") {
-            return;
-        }
-        if (CUxStage* stage = m_list.GetUxStage()) {
-            CUxHookCommandSender::CreateModule(&m_list);
-            stage->OnCommand(CUxCommand(u"FolderListView", u"ShowContextMenu", u"", u"", 0, &m_list));
-        }
+// Binds the right button's release of `item` (the folder list's element area or one of its folders)
+// to "ShowContextMenu" of "FolderListView".
+void BindContextMenu(CItem* item) {
+    if (item == nullptr) {
+        return;
     }
-
-private:
-    RlqUxFolderListView& m_list;
-};
+    auto* sender =
+        dynamic_cast<CUxHookCommandSender*>(item->GetHookModule(CUxHookCommandSender::GetModuleName()));
+    if (sender == nullptr) {
+        sender =
+            static_cast<CUxHookCommandSender*>(item->AddHookModule(std::make_unique<CUxHookCommandSender>()));
+    }
+    sender->SetCommand(u"RButtonUp", u"", {CUxCommand(u"FolderListView", u"ShowContextMenu", u"", u"", 0)});
+}
 
 } // namespace
 
@@ -310,17 +306,13 @@ CItemListViewElement* RlqUxFolderListView::NewListElement() {
     auto* element = new RlqUxDnDListViewElement(m_folderFormat, m_overItemNode);
     element->AttachToStage(GetUxStage());
     // A right click on a folder is one on the element area it lies in.
-    element->AddHookModule(std::make_unique<FolderRightClick>(*this));
+    BindContextMenu(element);
     return element;
 }
 
 void RlqUxFolderListView::OnCreateEnd() {
     RlqUxDnDListView::OnCreateEnd();
-    if (CItem* area = GetElementArea()) {
-        if (area->GetHookModule(u"RlqFolderListRightClick") == nullptr) {
-            area->AddHookModule(std::make_unique<FolderRightClick>(*this));
-        }
-    }
+    BindContextMenu(GetElementArea());
 }
 
 void RlqUxFolderListView::ShowOverItems(bool underMouseOnly) {

@@ -271,14 +271,19 @@ TEST_F(DnDListTest, TheFolderListsDropsRightClickAndRename) {
     EXPECT_TRUE(shown);
 
     UiScript clicks(m_session);
-    clicks.Click(Items(), 40, 150, UiButton::Right)
+    clicks
+        .Click(Items(), 40, 150, UiButton::Right) // on the first folder
+        .Advance(1000)
+        .Click(Items(), 40, 220, UiButton::Right) // below the folders, on the list's element area
         .Call([&] { m_folders->DoTextEditMode(0, u"Name"); })
         .Text(u"Autumn")
         .Key(VK_RETURN);
     clicks.Run();
     const std::vector<Heard> menus = m_stage.Named(u"ShowContextMenu");
-    ASSERT_EQ(menus.size(), 1u);
-    EXPECT_EQ(menus[0].sender, u"FolderListView");
+    ASSERT_EQ(menus.size(), 2u) << "a folder's, the area's";
+    for (const Heard& menu : menus) {
+        EXPECT_EQ(menu.sender, u"FolderListView");
+    }
     const std::vector<Heard> renamed = m_stage.Named(u"TextChanged");
     ASSERT_EQ(renamed.size(), 1u);
     EXPECT_EQ(renamed[0].sender, u"RlqUxDnDListView");

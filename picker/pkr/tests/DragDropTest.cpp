@@ -162,6 +162,8 @@ TEST_F(DragDropTest, DropEffectsByFolderDriveAndKeys) {
         {"Ctrl copies", {u"C:\\other\\b.jpg"}, MK_CONTROL, DROPEFFECT_COPY},
         {"Shift moves", {u"D:\\c.jpg"}, MK_SHIFT, DROPEFFECT_MOVE},
         {"both: copy", {u"D:\\c.jpg"}, MK_SHIFT | MK_CONTROL, DROPEFFECT_COPY},
+        {"Ctrl over its own folder copies", {u"C:\\box\\a.jpg"}, MK_CONTROL, DROPEFFECT_COPY},
+        {"Shift over its own folder moves", {u"C:\\box\\a.jpg", u"D:\\c.jpg"}, MK_SHIFT, DROPEFFECT_MOVE},
     };
     for (const Case& c : cases) {
         COleDataObject data;

@@ -145,6 +145,7 @@ struct CopyHeard {
         }
         std::lock_guard<std::mutex> hold(self->lock);
         self->codes.push_back(static_cast<int>(code));
+        self->values.push_back(static_cast<int>(value));
         self->last = static_cast<int>(value);
         if (code == PKRNotifyCopyFailed || code == PKRNotifyCopyFinished) {
             self->ended = true;
@@ -159,6 +160,7 @@ struct CopyHeard {
     std::mutex lock;
     std::condition_variable changed;
     std::vector<int> codes;
+    std::vector<int> values; // one per code
     int last = 0;
     bool ended = false;
 };

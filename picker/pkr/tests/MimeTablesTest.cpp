@@ -63,6 +63,11 @@ TEST(MimeTablesTest, TheFilterTableTakesTheClientsFilterAndAnEmptyOneAcceptsAll)
         EXPECT_EQ(empty.Count(), 0u);
         EXPECT_TRUE(empty.Accepts(nullptr));
         EXPECT_TRUE(empty.Accepts(u"text/plain"));
+        // Nothing to fill from: no filter stored yet, then an empty one.
+        EXPECT_FALSE(empty.Reset()) << "no filter stored";
+        PKRContentsManager::GetInstance()->SetMIMETypeFilterForOrbel({});
+        EXPECT_FALSE(empty.Reset()) << "an empty filter";
+        EXPECT_EQ(empty.Count(), 0u);
     }
     PKRContentsManager::GetInstance()->SetMIMETypeFilterForOrbel({PKRMimeType(u"video/mpeg", u"mpg"),
                                                                   PKRMimeType(u"video/mpeg", u".m2v"),

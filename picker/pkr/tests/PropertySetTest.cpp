@@ -55,6 +55,18 @@ TEST(PKRPropertySetTest, TextsOfValues) {
     EXPECT_EQ(std::u16string(set.GetValueAsText(5)), u"");
     EXPECT_EQ(std::u16string(set.GetValueAsText(6)), u"text");
     EXPECT_EQ(set.GetValueAsText(7), nullptr);
+    // As the sources give a property: a 64-bit number in decimal, the rest as above.
+    const std::pair<int32_t, const char16_t*> shown[] = {{1, u""},   {2, u""},     {3, u"-1234567890123"},
+                                                         {4, u"-42"}, {6, u"text"}, {7, u""}};
+    for (const auto& [id, text] : shown) {
+        EXPECT_EQ(set.GetValueAsDisplayText(id), text) << id;
+    }
+    // As the listing tools print it: a bool 0 or 1, a FILETIME its count of 100 ns.
+    const std::pair<int32_t, const char16_t*> listed[] = {{1, u"1"},   {2, u"8589934593"}, {3, u"-1234567890123"},
+                                                          {4, u"-42"}, {6, u"text"},       {7, u""}};
+    for (const auto& [id, text] : listed) {
+        EXPECT_EQ(set.GetValueAsListingText(id), text) << id;
+    }
 
     std::vector<std::u16string> strings;
     set.GetValueAsStrings(&strings, 3);

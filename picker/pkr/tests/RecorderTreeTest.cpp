@@ -175,6 +175,7 @@ TEST_F(RecorderTreeTest, EveryUrlOfTheTreeFindsItsOwnObject) {
     EXPECT_EQ(Text(tape, 212), u"Drama");
     EXPECT_EQ(Text(tape, 213), u"Crime");
     EXPECT_EQ(Text(tape, 400), u"300");
+    EXPECT_EQ(Text(tape, PKRPropertyId::SizeBytes), u"300") << "a 64-bit size in decimal";
     PKRDBObject* library = root_->ResolveUrl(u"hb:///12/");
     EXPECT_EQ(Text(library, -3), u"Films");
     EXPECT_EQ(Text(library, 103), u"1");
@@ -446,6 +447,17 @@ TEST_F(RecorderTreeTest, TheDumpToolPrintsTheTreeAndFailsWithoutAConnection) {
                       "object hb:///12/\t-2=303\n"
                       "object hb:///12/345\t-2=300\t104=2\t0x8F0003EC=01:02:05\t0x8F000032=0\n"
                       "object hb:///12/346\t-2=300\t104=1\t0x8F0003EC=01:02:05\t0x8F000032=0\n");
+    // A FILETIME as its count of 100 ns, as the tree holds it.
+    ASSERT_EQ(run({u"--props", u"0x8F0003E8"}, output), 0);
+    OpenTree();
+    LoadAll();
+    PKRDBObject* recorded = root_->ResolveUrl(u"hb:///12/345");
+    ASSERT_TRUE(recorded != nullptr && recorded->Properties() != nullptr);
+    const Os::FileTime* time = recorded->Properties()->GetFileTime(PKRPropertyId::CreationTime);
+    ASSERT_NE(time, nullptr);
+    const uint64_t units = (static_cast<uint64_t>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+    EXPECT_NE(output.find("object hb:///12/345\t0x8F0003E8=" + std::to_string(units) + "\n"), std::string::npos)
+        << output;
     ASSERT_EQ(run({u"--policy", u"password=1", u"--props", u"-2"}, output), 0);
     EXPECT_EQ(output.find("hb:///12/346"), std::string::npos) << output;
 

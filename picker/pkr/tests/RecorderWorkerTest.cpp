@@ -430,6 +430,14 @@ TEST_F(RecorderWorkerTest, TheListingToolUnlocksCopiesAndPrintsTheRecordersPrope
         run({u"--unlock", u"hb:///12/347=pin", u"--text", u"0x8F000032", u"hb:///12/"}),
         (std::vector<std::string>{"unlock 0x00000000", "text hb:///12/345\t0x8F000032=0",
                                   "text hb:///12/346\t0x8F000032=0", "text hb:///12/347\t0x8F000032=0"}));
+    // The same flag among a child's properties: 0 or 1, never empty.
+    std::string listed;
+    ASSERT_EQ(RunPickerTool(PKR_TEST_PICKER_LIST_PATH,
+                            {u"--drive", u"C:=" + Os::Utf8ToUtf16(cRoot), u"--props", u"0x8F000032", u"hb:///12/"},
+                            listed),
+              0);
+    EXPECT_NE(listed.find("child hb:///12/346\n\t0x8F000032=0\n"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("child hb:///12/347\n\t0x8F000032=1\n"), std::string::npos) << listed;
     const std::vector<std::string> copied =
         run({u"--copy", Os::Utf8ToUtf16(cRoot + "/copy.mpg"), u"hb:///12/345"});
     ASSERT_GE(copied.size(), 3u);

@@ -1,7 +1,8 @@
 // The contents selection window in its dialog on the scripted driver over the test drives: the saved
 // view it restores and the columns of a bag in another language, single selection without select-all,
 // the records of the sources handled one per message in order (a folder removed, a folder above
-// renamed away), OK and Cancel of the dialog; a picture of the dialog.
+// renamed away), OK and Cancel of the dialog; a picture of the dialog; opening a shortcut to a folder;
+// a camera card put in and taken out while the window is open; the view buttons' pictures.
 #include "PkrDrives.h"
 #include "PkrSettle.h"
 
@@ -12,12 +13,15 @@
 #include "controls/UICategoryList.h"
 #include "controls/UIExplorerTreeCtrl.h"
 #include "controls/UIPathField.h"
+#include "controls/UISourceTreeCtrl.h"
 #include "controls/UIListViewCtrl.h"
 #include "sources/PKRContentsManager.h"
 
 #include "Shell/Shell.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/ShellLinkBytes.h"
 #include "UiDriver/TestDriver.h"
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 
@@ -26,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -131,6 +136,69 @@ TEST_F(SelectionWindowTest, SingleSelectionHasNoSelectAll) {
     EXPECT_EQ(window->GetListView()->GetViewMode(), 4) << "no bag: the report";
 }
 
+TEST_F(SelectionWindowTest, TheViewButtonsShowTheirPicturesWithTheCurrentModesChecked) {
+    ContentsSelectionWnd* window = Open();
+    ASSERT_NE(window, nullptr);
+    const auto pixel = [&](int button, int x, int y) {
+        const HWND face = window->GetViewButton(button)->GetSafeHwnd();
+        UpdateWindow(face);
+        HDC dc = GetDC(face);
+        const COLORREF colour = GetPixel(dc, x, y);
+        ReleaseDC(face, dc);
+        return colour;
+    };
+    const COLORREF ground = RGB(0xEC, 0xEE, 0xF2), checkedGround = RGB(0xDC, 0xE6, 0xF4),
+                   checkedEdge = RGB(0x5F, 0x7F, 0xA8), glyph = RGB(0x3A, 0x4A, 0x62),
+                   checkedGlyph = RGB(0x26, 0x34, 0x4A);
+    struct Face {
+        int x, y;
+        COLORREF normal;
+    };
+    // A point of each picture's own glyph (thumbnails' squares, rows' picture, groups' and the
+    // report's header bars) and one of the ground beside it.
+    const Face glyphs[4] = {{5, 5, glyph}, {5, 5, glyph}, {5, 4, glyph}, {5, 4, glyph}};
+    for (const int mode : {4, 0}) {
+        if (mode == 0) {
+            window->SendMessage(WM_COMMAND, 0,
+                                static_cast<LPARAM>(window->GetViewButton(0)->GetSafeHwnd().Value()));
+            EXPECT_EQ(window->GetListView()->GetViewMode(), 0) << "the thumbnails' button";
+        }
+        const int current = mode == 4 ? 3 : 0;
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", button " << i);
+            const bool checked = i == current;
+            EXPECT_EQ(pixel(i, glyphs[i].x, glyphs[i].y), checked ? checkedGlyph : glyphs[i].normal);
+            EXPECT_EQ(pixel(i, 2, 18), checked ? checkedGround : ground);
+            EXPECT_EQ(pixel(i, 0, 10), checked ? checkedEdge : ground);
+        }
+    }
+    // Thumbnails and the report differ where the report has a line and the thumbnails none.
+    EXPECT_EQ(pixel(3, 10, 8), glyph);
+    EXPECT_EQ(pixel(0, 10, 8), checkedGround);
+}
+
+TEST_F(SelectionWindowTest, ThePickersCornerGrowsItsDialog) {
+    ContentsSelectionWnd* window = Open();
+    ASSERT_NE(window, nullptr);
+    const HWND shell = dialog->GetSafeHwnd();
+    RECT before{};
+    GetWindowRect(shell, &before);
+    RECT client{};
+    GetClientRect(shell, &client);
+    UiScript drag(session);
+    drag.Press(shell, client.right - 3, client.bottom - 3)
+        .MoveTo(shell, client.right + 47, client.bottom + 27)
+        .Release(shell, client.right + 47, client.bottom + 27);
+    drag.Run();
+    RECT after{};
+    GetWindowRect(shell, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left + 50) << "the status line's corner";
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top + 30);
+    RECT list{};
+    window->GetListView()->GetWindowRect(&list);
+    EXPECT_GT(list.right, before.right) << "the window within follows";
+}
+
 TEST_F(SelectionWindowTest, RecordsAreHandledOnePerMessageInOrder) {
     ContentsSelectionWnd* window = Open();
     ASSERT_NE(window, nullptr);
@@ -211,6 +279,122 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     dialog->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     EXPECT_FALSE(dialog->GetSafeHwnd());
     EXPECT_GT(dialog->GetWindowRect().right, dialog->GetWindowRect().left) << "its last rectangle kept";
+}
+
+TEST_F(SelectionWindowTest, OpeningAShortcutToAFolderGoesThereAndAnyOtherIsChosenLikeAnItem) {
+    // A folder on the removable drive, whose shortcuts are listed as files.
+    const std::string links = dRoot + "/links";
+    std::filesystem::create_directories(links);
+    std::filesystem::create_directories(cRoot + "/Trips/2024");
+    const auto shortcut = [&](const std::string& name, const std::string& target) {
+        const std::vector<uint8_t> bytes = TestSupport::FolderShortcut(target, u"");
+        std::ofstream(links + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    };
+    shortcut("Trips.lnk", "C:\\Trips\\2024");
+    shortcut("Album.LNK", "C:\\Trips\\2024");
+    shortcut("clip.lnk", "C:\\box\\a.jpg");
+    shortcut("gone.lnk", "C:\\Nowhere");
+    // A link out of the folder is listed broken by the source, and so never shown to be followed.
+    std::filesystem::create_directory_symlink(cRoot + "/Trips", links + "/out");
+    constexpr const char16_t* kLinks = u"expl:///sn:Computer/D:/links/";
+    struct Case {
+        const char16_t* name;
+        const char16_t* opened; // the folder the window goes to; null: chosen, the picker ends
+    } const cases[] = {
+        {u"Trips.lnk", u"expl:///sn:Computer/C:/Trips/2024/"},
+        {u"Album.LNK", nullptr}, // the extension in upper case
+        {u"clip.lnk", nullptr},
+        {u"gone.lnk", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(c.name));
+        manager->SetUITreePath(kLinks);
+        dialog = std::make_unique<UIContentsSelectionDialog>(nullptr);
+        ASSERT_TRUE(dialog->CreateModeless(nullptr));
+        ContentsSelectionWnd* window = dialog->GetSelectionWnd();
+        const std::u16string item = std::u16string(kLinks) + c.name;
+        UIListViewWnd* list = window->GetListView()->GetInnerWindow();
+        ASSERT_TRUE(Settle([&] { return window->QueuedNotifications() == 0 && list->GetCount() == 4; }));
+        EXPECT_FALSE(list->SelectOnlyUrl(std::u16string(kLinks) + u"out"))
+            << "the link out is no row to open";
+        ASSERT_TRUE(list->SelectOnlyUrl(item));
+        UiTestSession::Pump();
+        window->SendMessage(ContentsSelectionWnd::kOpenMessage, 0, 0);
+        if (c.opened != nullptr) {
+            ASSERT_TRUE(
+                Settle([&] { return !dialog->GetSafeHwnd() || window->GetCurrentUrl() == c.opened; }));
+            ASSERT_TRUE(dialog->GetSafeHwnd()) << "nothing chosen";
+            EXPECT_EQ(window->GetCurrentUrl(), c.opened);
+            EXPECT_EQ(window->GetExplorerTree()->GetCurrentUrl(), c.opened) << "the tree shows it";
+            dialog->DestroyWindow();
+        } else {
+            EXPECT_TRUE(Settle([&] { return !dialog->GetSafeHwnd(); })) << "chosen: OK ended the picker";
+            std::vector<std::u16string> chosen;
+            manager->GetSelectedUrls(&chosen);
+            EXPECT_EQ(chosen, std::vector<std::u16string>{item});
+        }
+        dialog.reset();
+    }
+}
+
+TEST_F(SelectionWindowTest, ACameraCardPutInWhileOpenBringsItsCategoryAndTakingItOutRemovesIt) {
+    PKRUIProperty bag;
+    bag.SetInt(100, 3); // thumbnails: the picture shows no file times
+    manager->SetUIProperty(&bag);
+    ContentsSelectionWnd* window = Open();
+    ASSERT_NE(window, nullptr);
+    UICategoryList* categories = window->GetCategoryList();
+    const auto names = [&] {
+        std::vector<std::u16string> listed;
+        for (const auto& entry : categories->GetEntries()) {
+            listed.push_back(entry->m_name);
+        }
+        return listed;
+    };
+    const auto current = [&] {
+        char16_t name[32] = {};
+        return categories->GetCurrentName(name, 32) ? std::u16string(name) : std::u16string();
+    };
+    EXPECT_EQ(names(), std::vector<std::u16string>{u"EXPLORER"}) << "no card yet";
+    EXPECT_EQ(window->GetCameraTree(), nullptr);
+
+    // A card with a picture arrives: its category comes, the folders stay in view.
+    std::filesystem::create_directories(dRoot + "/DCIM/100CANON");
+    TestSupport::WriteFileBytes(dRoot + "/DCIM/100CANON/IMG_0001.JPG", "picture");
+    ASSERT_TRUE(Settle([&] { return window->GetCameraTree() != nullptr; }));
+    EXPECT_EQ(names(), (std::vector<std::u16string>{u"EXPLORER", u"PERIPHERAL"}));
+    EXPECT_EQ(current(), u"EXPLORER");
+    EXPECT_TRUE(window->GetExplorerTree()->IsWindowVisible());
+    EXPECT_FALSE(window->GetCameraTree()->IsWindowVisible());
+    EXPECT_EQ(window->GetCurrentUrl(), kBox);
+
+    // Its category shows the card's tree, with the card's folder in it.
+    ASSERT_TRUE(categories->SelectByName(u"PERIPHERAL"));
+    categories->NotifySelection();
+    EXPECT_TRUE(window->GetCameraTree()->IsWindowVisible());
+    EXPECT_FALSE(window->GetExplorerTree()->IsWindowVisible());
+    EXPECT_TRUE(Settle(
+        [&] { return window->GetCameraTree()->FindNodeByUrl(u"dcf:///D:/DCIM/", nullptr) != nullptr; }));
+    UIListViewWnd* inner = window->GetListView()->GetInnerWindow();
+    EXPECT_TRUE(Settle([&] { return PkrCellsPlaced(inner); }));
+    for (int tick = 0; tick < 30; ++tick) {
+        session.Advance(33);
+        UiTestSession::Pump();
+    }
+    // The drive's folder is a new temporary one each run: the picture shows a fixed text in its place.
+    window->GetPathField()->SetWindowText(u"/drive-c/box");
+    UiTestSession::Pump();
+    session.CompareSnapshot(dialog->GetSafeHwnd(), VELMORA_PKR_SNAPSHOTS, "pkr_selection_camera_card");
+
+    // The card is taken out while its category is the current one: the first category takes over.
+    std::filesystem::remove_all(dRoot + "/DCIM");
+    ASSERT_TRUE(Settle([&] { return window->GetCameraTree() == nullptr; }));
+    EXPECT_EQ(names(), std::vector<std::u16string>{u"EXPLORER"});
+    EXPECT_EQ(current(), u"EXPLORER");
+    EXPECT_TRUE(window->GetExplorerTree()->IsWindowVisible());
+    EXPECT_TRUE(Settle([&] { return window->GetCurrentUrl() == u"expl:///"; }))
+        << Os::Utf16ToUtf8(window->GetCurrentUrl());
 }
 
 // The owner of a modeless picker: what it heard and whether the picker's window was still there.

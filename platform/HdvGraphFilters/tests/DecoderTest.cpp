@@ -1,7 +1,8 @@
-// The preview's decoders from their modules, between a push source and a dump sink: an MPEG-2 GOP
-// (I, P and B pictures, encoded here by FFmpeg) comes out as 32-bit pictures of the format block's
-// size, as many as the picture types chosen let through; MPEG-1 Layer II sound comes out as 16-bit PCM
-// of its rate and channels, every sample of it.
+// The preview's decoders and the MICROMV thumbnail filter from their modules, between a push source
+// and a dump sink: an MPEG-2 GOP (I, P and B pictures, encoded here by FFmpeg) comes out as 32-bit
+// pictures of the format block's size, as many as the picture types chosen let through; MPEG-1 Layer
+// II sound comes out as 16-bit PCM of its rate and channels, every sample of it; two recordings give
+// the thumbnail filter's events and pictures.
 #include "COM/ModuleLoader.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestFilters.h"
@@ -20,6 +21,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -153,12 +155,16 @@ CMediaType SoundType() {
 
 struct Decoded {
     uintmax_t bytes = 0;
+    std::vector<GraphEvent> events; // what the graph raised before its end
 };
 
-// Runs `stream` through the decoder of `module` in 184-byte samples (as the splitter sends it, one
-// transport packet's payload each), with `prepare` given the decoder first.
+// Runs `segments` through the decoder of `module` in 184-byte samples (as the splitter sends them, one
+// transport packet's payload each; each segment after the first begins with a discontinuous sample, as
+// a recording after a break does), with `prepare` given the decoder first and `finish` the decoder and
+// the graph at the stream's end, before the graph stops.
 template <class Prepare>
-Decoded Decode(const char* module, REFCLSID clsid, const CMediaType& type, const Bytes& stream, Prepare prepare) {
+Decoded Decode(const char* module, REFCLSID clsid, const CMediaType& type, const std::vector<Bytes>& segments,
+               Prepare prepare, const std::function<void(ComPtr<IBaseFilter>&, TestGraph&)>& finish = {}) {
     Decoded result;
     const std::filesystem::path dump = std::filesystem::temp_directory_path() /
                                        ("hdvgraph-" + std::to_string(::getpid()) + "-" + module + ".out");
@@ -182,14 +188,24 @@ Decoded Decode(const char* module, REFCLSID clsid, const CMediaType& type, const
     EXPECT_EQ(graph.Connect(decoder.get(), sink.get(), u"Out", u"Input"), S_OK);
     EXPECT_EQ(graph.Run(), S_OK);
     auto push = source.As<IPushSource>(IID_IPushSource);
-    for (size_t at = 0; at < stream.size(); at += 184) {
-        const size_t length = std::min<size_t>(184, stream.size() - at);
-        EXPECT_EQ(push->Deliver(stream.data() + at, static_cast<LONG>(length), 0, 0, at == 0 ? PUSH_SYNC_POINT : 0),
-                  S_OK);
+    for (size_t segment = 0; segment < segments.size(); ++segment) {
+        const Bytes& stream = segments[segment];
+        for (size_t at = 0; at < stream.size(); at += 184) {
+            const size_t length = std::min<size_t>(184, stream.size() - at);
+            const DWORD flags = at != 0        ? 0
+                                : segment == 0 ? PUSH_SYNC_POINT
+                                               : PUSH_SYNC_POINT | PUSH_DISCONTINUITY;
+            EXPECT_EQ(push->Deliver(stream.data() + at, static_cast<LONG>(length), 0, 0, flags), S_OK);
+        }
     }
     push->DeliverEndOfStream();
     GraphEvent complete{};
-    EXPECT_TRUE(graph.WaitFor(EC_COMPLETE, complete));
+    std::vector<GraphEvent> before;
+    EXPECT_TRUE(graph.WaitFor(EC_COMPLETE, complete, 5000, &before));
+    result.events = before;
+    if (finish) {
+        finish(decoder, graph);
+    }
     graph.Stop();
     result.bytes = std::filesystem::exists(dump) ? std::filesystem::file_size(dump) : 0;
     std::filesystem::remove(dump);
@@ -206,16 +222,17 @@ TEST(HdvVideoDecoder, PassesThePictureTypesItIsToldAsPicturesOfTheFormatsSize) {
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(types[i]);
         const Decoded decoded =
-            Decode("libkmvd.so", CLSID_KovoMpegVideoDecoder, VideoType(64, 48), stream, [&](ComPtr<IBaseFilter>& f) {
-                auto properties = f.As<IKovoVideoDecoder>(IID_IKovoVideoDecoder);
-                ASSERT_TRUE(properties);
-                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, types[i]), S_OK);
-                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, 2), E_INVALIDARG);
-                EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_DEINTERLACE, i == 0 ? 1 : 0), S_OK);
-                DWORD value = 0;
-                EXPECT_EQ(properties->GetProperty(KMVD_PROPERTY_PICTURE_TYPES, &value), S_OK);
-                EXPECT_EQ(value, types[i]);
-            });
+            Decode("libkmvd.so", CLSID_KovoMpegVideoDecoder, VideoType(64, 48), {stream},
+                   [&](ComPtr<IBaseFilter>& f) {
+                       auto properties = f.As<IKovoVideoDecoder>(IID_IKovoVideoDecoder);
+                       ASSERT_TRUE(properties);
+                       EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, types[i]), S_OK);
+                       EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_PICTURE_TYPES, 2), E_INVALIDARG);
+                       EXPECT_EQ(properties->SetProperty(KMVD_PROPERTY_DEINTERLACE, i == 0 ? 1 : 0), S_OK);
+                       DWORD value = 0;
+                       EXPECT_EQ(properties->GetProperty(KMVD_PROPERTY_PICTURE_TYPES, &value), S_OK);
+                       EXPECT_EQ(value, types[i]);
+                   });
         EXPECT_EQ(decoded.bytes % (64 * 48 * 4), 0u) << "whole 32-bit pictures";
         counts[i] = static_cast<size_t>(decoded.bytes / (64 * 48 * 4));
     }
@@ -240,12 +257,101 @@ TEST(HdvAudioDecoder, DecodesLayerTwoIntoSixteenBitPcmOfItsRateAndChannels) {
     int samples = 0;
     const Bytes stream = EncodeSound(0.5, samples);
     ASSERT_FALSE(stream.empty());
-    const Decoded decoded =
-        Decode("libkmadtn.so", CLSID_KovoMpegAudioDecoder, SoundType(), stream, [](ComPtr<IBaseFilter>&) {});
+    const Decoded decoded = Decode("libkmadtn.so", CLSID_KovoMpegAudioDecoder, SoundType(), {stream},
+                                   [](ComPtr<IBaseFilter>&) {});
     // The encoder's delay comes out as well; every encoded sample is there.
     EXPECT_GE(decoded.bytes, static_cast<uintmax_t>(samples) * 4 - 1152 * 4);
     EXPECT_LE(decoded.bytes, static_cast<uintmax_t>(samples) * 4 + 1152 * 4);
     EXPECT_EQ(decoded.bytes % 4, 0u) << "whole stereo 16-bit samples";
+}
+
+// The MICROMV scan's thumbnail filter over two recordings of 720 x 576 (two GOPs, then one after a
+// break): a new recording told by 0x8524 with its index; each one's first picture and its last as a
+// bottom-up 24-bit DIB scaled by the set factor, of the size the plug-in's picture buffers are made for
+// (311,080, 77,800 and 19,624 bytes at 2, 4 and 8), with the picture's place in its recording.
+TEST(HdvThumbnailFilter, TellsEachRecordingAndGivesItsFirstAndLastPictureScaledAsSet) {
+    const Bytes gop = EncodeVideo(720, 576, 3);
+    ASSERT_FALSE(gop.empty());
+    Bytes first = gop;
+    first.insert(first.end(), gop.begin(), gop.end());
+    struct Case {
+        DWORD factor;
+        DWORD bytes;
+        LONG width, height;
+    } const cases[] = {{2, 311080, 360, 288}, {4, 77800, 180, 144}, {8, 19624, 90, 72}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.factor);
+        struct Picture {
+            HRESULT result = E_FAIL;
+            Bytes dib;
+            DWORD value = 99;
+        };
+        DWORD count = 0;
+        Picture pictures[2][2]; // [recording][first, other]
+        const Decoded decoded = Decode(
+            "libkmvdtn2.so", CLSID_KovoMpegVideoThumbnail, VideoType(720, 576), {first, gop},
+            [&](ComPtr<IBaseFilter>& f) {
+                auto thumbnails = f.As<IMpegVideoThumbnail>(IID_IMpegVideoThumbnail);
+                ASSERT_TRUE(thumbnails);
+                EXPECT_EQ(thumbnails->SetScale(3, 4), E_INVALIDARG);
+                EXPECT_EQ(thumbnails->SetScale(c.factor, 4), S_OK);
+            },
+            [&](ComPtr<IBaseFilter>& f, TestGraph&) {
+                auto thumbnails = f.As<IMpegVideoThumbnail>(IID_IMpegVideoThumbnail);
+                ASSERT_TRUE(thumbnails);
+                EXPECT_EQ(thumbnails->GetRecordingCount(&count), S_OK);
+                for (DWORD index = 0; index < 2; ++index) {
+                    for (int which = 0; which < 2; ++which) {
+                        Picture& picture = pictures[index][which];
+                        DWORD size = 0;
+                        const auto get = [&](BYTE* dib) {
+                            return which == 0
+                                       ? thumbnails->GetFirstPicture(index, dib, &size, &picture.value)
+                                       : thumbnails->GetOtherPicture(index, dib, &size, &picture.value);
+                        };
+                        ASSERT_EQ(get(nullptr), S_OK) << "the size first";
+                        DWORD asked = size;
+                        size = asked - 1;
+                        picture.dib.assign(asked, 0);
+                        EXPECT_EQ(get(picture.dib.data()), E_INVALIDARG) << "a buffer too small";
+                        size = c.bytes; // the plug-in's buffer
+                        picture.dib.assign(c.bytes, 0);
+                        picture.result = get(picture.dib.data());
+                        picture.dib.resize(size);
+                    }
+                }
+                DWORD size = 0;
+                EXPECT_EQ(thumbnails->GetFirstPicture(2, nullptr, &size, nullptr), E_INVALIDARG)
+                    << "no third";
+            });
+        std::vector<LONG_PTR> told;
+        for (const GraphEvent& event : decoded.events) {
+            if (event.code == EC_THUMBNAIL_RECORDING) {
+                told.push_back(event.param1);
+            }
+        }
+        EXPECT_EQ(told, (std::vector<LONG_PTR>{0, 1}));
+        EXPECT_EQ(count, 2u);
+        for (int index = 0; index < 2; ++index) {
+            for (int which = 0; which < 2; ++which) {
+                SCOPED_TRACE(testing::Message()
+                             << "recording " << index << (which == 0 ? " first" : " other"));
+                const Picture& picture = pictures[index][which];
+                ASSERT_EQ(picture.result, S_OK);
+                ASSERT_EQ(picture.dib.size(), c.bytes);
+                VideoBitmapHeader header{};
+                std::memcpy(&header, picture.dib.data(), sizeof header);
+                EXPECT_EQ(header.biSize, 40u);
+                EXPECT_EQ(header.biWidth, c.width);
+                EXPECT_EQ(header.biHeight, c.height) << "bottom-up";
+                EXPECT_EQ(header.biPlanes, 1);
+                EXPECT_EQ(header.biBitCount, 24);
+                EXPECT_EQ(header.biCompression, 0u);
+                // The first recording's last picture is its second GOP's I picture; the second has one.
+                EXPECT_EQ(picture.value, which == 0 ? 0u : index == 0 ? 1u : 0u);
+            }
+        }
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "os/DriveMap.h"
 #include "os/Path.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -135,14 +136,40 @@ ShellTarget ShellTargetOfItems(const std::vector<Item>& items) {
 
 const HRESULT kShellNotFound = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
 
+// Whether the folder at `native` holds a folder its listing shows (hidden names left out, as the
+// listing leaves them out by default): stops at the first one.
+bool ShellHasSubFolder(const std::string& native) {
+    DIR* folder = ::opendir(native.c_str());
+    if (folder == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (!found) {
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr) {
+            break;
+        }
+        if (entry->d_name[0] == '.') {
+            continue; // ".", ".." and hidden names
+        }
+        if (entry->d_type == DT_DIR) {
+            found = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            found = ::stat((native + "/" + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
 // The SFGAO_ bits of what `target` names; kShellNotFound when it is not there.
 HRESULT ShellAttributesOf(const ShellTarget& target, const std::vector<Item>& items, SFGAOF& attributes) {
-    constexpr SFGAOF kFolder =
-        SFGAO_FOLDER | SFGAO_HASSUBFOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORAGEANCESTOR;
+    constexpr SFGAOF kFolder = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR | SFGAO_STORAGEANCESTOR;
     switch (target.place) {
     case ShellPlace::Desktop:
     case ShellPlace::Computer:
-        attributes = kFolder;
+        attributes = kFolder | SFGAO_HASSUBFOLDER;
         return S_OK;
     case ShellPlace::Network:
         // Shares would lie below it (none are reached here): an ancestor of file-system folders.
@@ -152,6 +179,9 @@ HRESULT ShellAttributesOf(const ShellTarget& target, const std::vector<Item>& it
         attributes = kFolder | SFGAO_CANLINK;
         if (!target.drive->mountPoint.empty()) {
             attributes |= SFGAO_FILESYSTEM;
+            if (ShellHasSubFolder(Os::ToNativePath(target.drive->mountPoint))) {
+                attributes |= SFGAO_HASSUBFOLDER;
+            }
         }
         if (target.drive->kind != Os::DriveEntry::Kind::Fixed) {
             attributes |= SFGAO_REMOVABLE;
@@ -163,6 +193,9 @@ HRESULT ShellAttributesOf(const ShellTarget& target, const std::vector<Item>& it
             return kShellNotFound;
         }
         attributes = SFGAO_FILESYSTEM | (S_ISDIR(info.st_mode) ? kFolder : SFGAOF{SFGAO_STREAM});
+        if (S_ISDIR(info.st_mode) && ShellHasSubFolder(Os::ToNativePath(target.path))) {
+            attributes |= SFGAO_HASSUBFOLDER;
+        }
         if (target.path != u"/") {
             attributes |= SFGAO_CANCOPY | SFGAO_CANMOVE | SFGAO_CANLINK | SFGAO_CANRENAME | SFGAO_CANDELETE;
         }

@@ -259,6 +259,39 @@ TEST(ShellFolder, AFolderListsByFlagsNamesAndOrdersItsItems) {
     EXPECT_EQ(NameOf(below.object, kSelf, SHGDN_NORMAL), u"b folder");
 }
 
+TEST(ShellFolder, OnlyAFolderThatHoldsAShownFolderHasSubFolders) {
+    const std::string root = TestSupport::MakeScratchFolder("subfolders");
+    namespace fs = std::filesystem;
+    for (const char* folder : {"/empty", "/files", "/hidden/.cache", "/nested/inner", "/linked", "/filelink"}) {
+        fs::create_directories(root + folder);
+    }
+    TestSupport::WriteFileBytes(root + "/files/take.mpg", "x");
+    TestSupport::WriteFileBytes(root + "/filelink/take.mpg", "x");
+    fs::create_directory_symlink(root + "/nested", root + "/linked/to nested");
+    fs::create_symlink(root + "/files/take.mpg", root + "/filelink/to take");
+    Held<IShellFolder> desktop;
+    ASSERT_EQ(SHGetDesktopFolder(&desktop.object), S_OK);
+    Held<IShellFolder> folder;
+    ASSERT_EQ(Bind(desktop.object, U16(root).c_str(), folder), S_OK);
+    struct {
+        const char16_t* name;
+        bool has;
+    } const cases[] = {
+        {u"empty", false},  {u"files", false}, {u"hidden", false},
+        {u"nested", true}, {u"linked", true}, {u"filelink", false},
+    };
+    for (const auto& c : cases) {
+        OwnedList item;
+        ULONG eaten = 0;
+        ASSERT_EQ(folder->ParseDisplayName(nullptr, nullptr, c.name, &eaten, &item.list, nullptr), S_OK);
+        SFGAOF attributes = SFGAO_HASSUBFOLDER | SFGAO_FOLDER;
+        LPCITEMIDLIST list = item.list;
+        ASSERT_EQ(folder->GetAttributesOf(1, &list, &attributes), S_OK);
+        EXPECT_EQ(attributes & SFGAO_FOLDER, SFGAOF{SFGAO_FOLDER}) << Os::ToNativePath(c.name);
+        EXPECT_EQ((attributes & SFGAO_HASSUBFOLDER) != 0, c.has) << Os::ToNativePath(c.name);
+    }
+}
+
 TEST(ShellFolder, BadInputIsRefused) {
     const std::string root = TestSupport::MakeScratchFolder("badinput");
     TestSupport::WriteFileBytes(root + "/clip.mpg", "x");

@@ -262,7 +262,12 @@ void CUxHookCommandSender::OnItemEvent(CItem* item, LPCTSTR event, CPoint) {
 }
 
 void CUxHookCommandSender::SendCommands(CItem* item, LPCTSTR event, LPCTSTR text1, LPCTSTR text2) {
-    auto* scene = dynamic_cast<CUxItem*>(item);
+    // An item of no scene of its own (a list view's element area) sends to the stage of the scene
+    // item it lies in.
+    CUxItem* scene = nullptr;
+    for (CItem* up = item; up != nullptr && scene == nullptr; up = up->GetParent()) {
+        scene = dynamic_cast<CUxItem*>(up);
+    }
     CUxStage* stage = scene != nullptr ? scene->GetUxStage() : nullptr;
     if (stage == nullptr) {
         return;

@@ -532,6 +532,25 @@ TEST_F(UxTest, AnEventBoundToACommandArraySendsEachCommandInItsOrder) {
                                                   u"FolderListView.Second(c,,4)",
                                                   u"FolderListView.ShowContextMenu(given,b,3)",
                                                   u"FolderListView.Second(given,,4)"}));
+
+    // An item of no scene of its own (as a list's element area is) sends to its scene item's stage,
+    // as the sender item itself.
+    auto* plain = new CItem();
+    ASSERT_TRUE(plain->Create(button));
+    auto* own =
+        static_cast<CUxHookCommandSender*>(plain->AddHookModule(std::make_unique<CUxHookCommandSender>()));
+    own->SetCommand(u"RButtonUp", u"", {CUxCommand(u"FolderListView", u"ShowContextMenu", u"", u"", 0)});
+    m_log.clear();
+    plain->FireEvent(u"RButtonUp", CPoint(1, 1));
+    size_t heard = 0;
+    for (const Received& each : m_log) {
+        if (each.who == u"stage" && each.name == u"ShowContextMenu") {
+            ++heard;
+            EXPECT_EQ(each.item, plain);
+        }
+    }
+    EXPECT_EQ(heard, 1u);
+    plain->Destroy();
 }
 
 TEST_F(UxTest, ClassNamesListTheBaseFirstAndModesAreFoundIgnoringCase) {

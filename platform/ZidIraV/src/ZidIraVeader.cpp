@@ -356,20 +356,21 @@ public:
         for (int a = 0; a < streams; ++a) {
             const audio_attr_t& attr = vts->vtsi_mat->vts_audio_attr[a];
             ZidAudioInfo& out = info->audio[info->audioCount++];
+            // libdvdread's audio_format: 0 AC-3, 2 MPEG-1, 3 MPEG-2 extended, 4 LPCM, 6 DTS.
             switch (attr.audio_format) {
-            case 0:
+            case 4:
                 out.format = 0;
                 break;
             case 2:
                 out.format = 1;
                 break;
-            case 3:
+            case 0:
                 out.format = 2;
                 break;
-            case 4:
+            case 6:
                 out.format = 3;
                 break;
-            case 6:
+            case 3:
                 out.format = 4;
                 break;
             default:

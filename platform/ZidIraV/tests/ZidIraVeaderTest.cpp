@@ -159,7 +159,10 @@ TEST_F(ZidIraVTest, TitlesCellsAndAttributesAreThoseLibdvdreadReads) {
         EXPECT_EQ(cell.ntsc, 1);
         EXPECT_EQ(cell.wide, 0);
         ASSERT_EQ(cell.audioCount, 2);
-        EXPECT_EQ(cell.audio[0].format, 0); // AC-3
+        ASSERT_EQ(read.vts->vtsi_mat->vts_audio_attr[0].audio_format, 0); // the suite writes AC-3
+        EXPECT_EQ(cell.audio[0].format, 2);                              // AC-3, not LPCM (0)
+        EXPECT_EQ(cell.audio[1].format, 2);
+        EXPECT_EQ(cell.audio[0].quantization, 0);
         EXPECT_EQ(cell.audio[0].sampleRate, 48000u);
         EXPECT_EQ(cell.audio[0].channels, 0); // mono
         EXPECT_EQ(cell.audio[0].language, 'e' | ('n' << 8));

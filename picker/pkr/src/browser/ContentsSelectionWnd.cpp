@@ -21,6 +21,7 @@
 #include "sources/PKRUserPlaces.h"
 
 #include "CommonControls/CommonControlsEx.h"
+#include "TBaseU/TShellLink.h"
 #include "UiRuntime/Cursors.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Painting.h"
@@ -41,6 +42,7 @@ constexpr const char16_t* kExplorer = u"EXPLORER";
 constexpr const char16_t* kPeripheral = u"PERIPHERAL";
 constexpr const char16_t* kServer = u"SERVER";
 constexpr const char16_t* kVideo = u"VIDEO";
+constexpr const char16_t* kCameraRoot = u"dcf:///";
 constexpr UINT kViewModes[4] = {0, 3, 5, 4};
 constexpr UINT kViewImages[4] = {150, 153, 152, 151};
 constexpr UINT kViewTips[4] = {10021, 10022, 10027, 10026};
@@ -1054,11 +1056,46 @@ void ContentsSelectionWnd::OnSelectionChanged(int selected, int total) {
     }
 }
 
+void ContentsSelectionWnd::UnlockSelected() {
+    if (!m_listView) {
+        return;
+    }
+    PKRViewItemArray items;
+    m_listView->GetSelected(items);
+    PKRContentsManager* manager = PKRContentsManager::GetInstance();
+    for (size_t i = 0; i < items.GetCount(); ++i) {
+        PKRViewItem* item = items.At(i);
+        PKRPropertySet* properties = item->GetProperties();
+        if (!(properties && properties->GetBool(PKRPropertyId::Locked)) || !item->GetContentsUrl()) {
+            continue;
+        }
+        std::u16string name;
+        if (const char16_t* caption = properties->GetValueAsText(PKRPropertyId::Title)) {
+            name = caption;
+        }
+        if (name.empty() && item->GetSourcePath()) {
+            PKRGetFileName(name, item->GetSourcePath());
+        }
+        const std::u16string url = item->GetContentsUrl();
+        UIPasswordDlg dialog(url.c_str(), name.c_str(), 0, this);
+        if (dialog.DoModal() != IDOK) {
+            continue; // stays locked and out of the choice
+        }
+        item->ReleaseThumbnail();
+        properties->Remove(PKRPropertyId::Locked);
+        manager->AddSelectedUrl(url.c_str());
+        if (m_okButton) {
+            m_okButton->EnableButton(true);
+        }
+    }
+    m_listView->Invalidate(); // the pictures are asked for again
+}
+
 void ContentsSelectionWnd::Accept() {
     if (!m_listView) {
         return;
     }
-    // Items locked by a password stay out of the choice (the picker has no password dialog).
+    UnlockSelected();
     PKRViewItemArray items;
     m_listView->GetSelected(items);
     int plain = 0;
@@ -1091,8 +1128,45 @@ void ContentsSelectionWnd::Open() {
         Navigate(folder.c_str(), true, false);
         return;
     }
+    if (OpenShortcut(*items.At(0))) {
+        return;
+    }
     OnSelectionChanged(static_cast<int>(items.GetCount()), m_listView->GetCount());
     Accept();
+}
+
+bool ContentsSelectionWnd::OpenShortcut(const PKRViewItem& item) {
+    const PKRPropertySet* properties = item.GetProperties();
+    const char16_t* path = properties ? properties->GetValueAsText(PKRPropertyId::Location) : nullptr;
+    const char16_t* url = item.GetContentsUrl();
+    if (!m_explorerTree || url == nullptr || !StartsWith(url, u"expl:///") || path == nullptr) {
+        return false;
+    }
+    const std::u16string file = path;
+    std::string native;
+    if (file.size() < 4 || file.compare(file.size() - 4, 4, u".lnk") != 0 || !PKRToNativePath(file, native)) {
+        return false; // only the lower-case extension names a shortcut
+    }
+    TShellLink link;
+    std::u16string target;
+    const size_t cut = file.find_last_of(u"\\/");
+    if (!link.Load(Os::Utf8ToUtf16(native).c_str()) ||
+        !link.Resolve(target, cut == std::u16string::npos ? std::u16string() : file.substr(0, cut + 1))) {
+        return false;
+    }
+    std::string nativeTarget;
+    struct stat info {};
+    if (!PKRToNativePath(target, nativeTarget) || ::stat(nativeTarget.c_str(), &info) != 0 ||
+        !S_ISDIR(info.st_mode)) {
+        return false; // a shortcut to a file, or to nothing, is an item like any other
+    }
+    std::u16string folderUrl = u"file:///" + target;
+    if (!PKRContentsManager::GetInstance()->PathToExplorerUrl(&folderUrl, target.c_str()) ||
+        folderUrl.empty()) {
+        return false;
+    }
+    m_explorerTree->NavigateTo(folderUrl.c_str(), false);
+    return true;
 }
 
 void ContentsSelectionWnd::OnFilterChanged() {
@@ -1216,6 +1290,9 @@ BOOL ContentsSelectionWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
         case 32851:
             Accept();
             break;
+        case 32855:
+            UnlockSelected();
+            break;
         default:
             break;
         }
@@ -1264,6 +1341,9 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
     auto dropLoaded = [&] { m_loadedUrls.remove(record.url); };
     switch (record.code) {
     case PKRNotifyItemsChanged:
+        if (record.url == kCameraRoot && HasCameraCard()) {
+            AddCameraPane();
+        }
         break;
     case PKRNotifyItemsRemoved:
         if (m_status) {
@@ -1279,6 +1359,9 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
                     m_header->SetTitle(u" ");
                 }
             }
+        }
+        if (record.url == kCameraRoot) {
+            RemoveCameraPane();
         }
         break;
     case PKRNotifyReadAgain:
@@ -1366,6 +1449,74 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
         }
     } else if (record.url == m_currentUrl) {
         Refresh();
+    }
+}
+
+bool ContentsSelectionWnd::HasCameraCard() {
+    PKRContentsManager* manager = PKRContentsManager::GetInstance();
+    std::list<std::u16string> cards;
+    manager->GetChildren(&cards, kCameraRoot, false);
+    for (const std::u16string& card : cards) {
+        std::list<std::u16string> contents;
+        if (manager->GetChildren(&contents, card.c_str(), false) && !contents.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ContentsSelectionWnd::AddCameraPane() {
+    if (!m_categoryList || !m_paneContainer || m_cameraTree) {
+        return;
+    }
+    m_categoryList->AddCategory(10018, kPeripheral, 155);
+    RECT left{0, 0, kCategoryWidth, 200};
+    m_paneContainer->GetPaneRect(0, &left);
+    left.top += kCategoryHeight;
+    m_cameraTree = std::make_unique<UITreeCtrlPeripheral>();
+    m_cameraTree->Create(left, this, 7, 77);
+    m_cameraTree->Populate(0);
+    // Over the pane container, as the trees made before it are.
+    Velmora::SetWindowPos(m_cameraTree->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0,
+                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    m_cameraTree->ShowWindow(SW_SHOW);
+    m_paneContainer->AddPane(m_cameraTree.get(), UISplitPane::kStretchRight | UISplitPane::kStretchDown, 0, 0,
+                             kCategoryHeight, 0, 0, false, SchemeColour(u"CR_BASIC_WHITE"));
+    m_paneContainer->Relayout();
+    m_categoryList->Invalidate(FALSE);
+    m_categoryList->NotifySelection(); // the tree of the current category stays the one shown
+}
+
+void ContentsSelectionWnd::RemoveCameraPane() {
+    std::list<std::u16string> cards;
+    PKRContentsManager::GetInstance()->GetChildren(&cards, kCameraRoot, false);
+    if (!cards.empty() || !m_cameraTree) {
+        return;
+    }
+    char16_t name[64] = {};
+    const bool named = m_categoryList && m_categoryList->GetCurrentName(name, 64);
+    const std::u16string current = named ? name : u"";
+    if (m_paneContainer) {
+        m_paneContainer->RemovePane(m_cameraTree.get());
+    }
+    DestroyChild(m_cameraTree);
+    if (m_categoryList) {
+        m_categoryList->RemoveCategory(kPeripheral);
+    }
+    if (!named || !PKREqualNoCase(current, kPeripheral)) {
+        if (StartsWith(m_currentUrl, kCameraRoot)) {
+            const bool elsewhere =
+                named && (PKREqualNoCase(current, kServer) || PKREqualNoCase(current, kVideo));
+            Navigate(elsewhere ? u"" : u"expl:///", true, false);
+        }
+    } else {
+        const std::u16string root = FirstCategory();
+        if (!root.empty() && root != u"expl:///") {
+            Navigate(root.c_str(), true, false); // the explorer tree goes to its own root itself
+        }
+    }
+    if (m_categoryList) {
+        m_categoryList->NotifySelection();
     }
 }
 

@@ -109,6 +109,10 @@ public:
     PKRFlatButton* GetOkButton() const { return m_okButton.get(); }
     PKRFlatButton* GetCancelButton() const { return m_cancelButton.get(); }
     PKRFlatButton* GetSelectAllButton() const { return m_selectAllButton.get(); }
+    // The view buttons, left to right: thumbnails, rows, groups, the report (null past them).
+    PKRFlatButton* GetViewButton(int index) const {
+        return index >= 0 && index < 4 ? m_viewButtons[index].get() : nullptr;
+    }
     UIComboBox* GetFilterCombo() const { return m_filterCombo.get(); }
     // The path field above the list (with the explorer's folders only): Enter goes to the folder typed
     // there ("~" and "~/x" below the home folder); a file's path opens its folder with the file chosen.
@@ -117,6 +121,8 @@ public:
     bool GoToTypedPath(const std::u16string& typed);
     UIExplorerTreeCtrl* GetExplorerTree() const { return m_explorerTree.get(); }
     UICategoryList* GetCategoryList() const { return m_categoryList.get(); }
+    // The camera cards' tree, there while a card is.
+    UISourceTreeCtrl* GetCameraTree() const { return m_cameraTree.get(); }
     PKRNavHistory& GetHistory() { return m_history; }
     size_t QueuedNotifications();
     // The folder the list shows drops go to (null when it shows none).
@@ -158,12 +164,22 @@ protected:
     void ParentFolder();
     void Step(bool back);
     void OnSelectionChanged(int selected, int total);
+    // Asks for the password of each chosen locked item; an item its source unlocks joins the choice.
+    void UnlockSelected();
     void Accept();
     void Open();
+    // A shortcut file (".lnk") of the explorer's folders to an existing folder: the folder tree goes
+    // there; false for anything else (it is then chosen like any item).
+    bool OpenShortcut(const PKRViewItem& item);
     void OnFilterChanged();
     void SortBy(int32_t property);
     virtual void HandleNotification(const PKRNotification& record);
     void UpdateTrees(const PKRNotification& record);
+    // Camera cards: whether a card under "dcf:///" holds anything; the camera category and its tree,
+    // added while the window is open, and taken away again once the last card has gone.
+    bool HasCameraCard();
+    void AddCameraPane();
+    void RemoveCameraPane();
     void OnTimerFired(UINT_PTR id);
     void StartWait();
     void EndWait();

@@ -273,7 +273,8 @@ DWORD PKRViewItemList::GetDropEffect(COleDataObject* data, DWORD keys, POINT /*p
         std::u16string itsFolder;
         PKRGetFolderOfPath(itsFolder, path.c_str());
         if (PKREqualNoCase(itsFolder, folder) || PKRIsSamePath(itsFolder.c_str(), folder.c_str())) {
-            return DROPEFFECT_NONE;
+            result = DROPEFFECT_NONE; // nothing to do unless a key asks for it (Ctrl: a copy beside)
+            break;
         }
         if (!DriveOf(path).empty() && PKREqualNoCase(DriveOf(path), DriveOf(folder))) {
             result = DROPEFFECT_MOVE;

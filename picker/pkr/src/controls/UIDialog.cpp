@@ -969,6 +969,16 @@ void UIStatusWnd::Paint(HDC target) {
     SelectObject(dc, font);
 }
 
+HWND UIStatusWnd::SizedWindow() const {
+    const HWND root = GetSafeHwnd() ? GetAncestor(GetSafeHwnd(), GA_ROOT) : HWND();
+    if (root && root != GetSafeHwnd() && (GetWindowLongPtrW(root, GWL_STYLE) & WS_THICKFRAME) != 0) {
+        return root;
+    }
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->m_pMainWnd : nullptr;
+    return main && main->GetSafeHwnd() ? main->GetSafeHwnd() : HWND();
+}
+
 LRESULT UIStatusWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
@@ -1007,11 +1017,10 @@ LRESULT UIStatusWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         PKRPaintWindow(GetSafeHwnd(), [this](HDC dc) { Paint(dc); });
         return 0;
     case WM_NCHITTEST: {
-        CWinApp* app = AfxGetApp();
-        CWnd* main = app ? app->m_pMainWnd : nullptr;
-        if (main && main->GetSafeHwnd() && m_grip && m_grip->IsValid()) {
+        const HWND sized = SizedWindow();
+        if (sized && m_grip && m_grip->IsValid()) {
             RECT outer{};
-            main->GetWindowRect(&outer);
+            ::Velmora::GetWindowRect(sized, &outer);
             const RECT corner{outer.right - GetSystemMetrics(SM_CXVSCROLL),
                               outer.bottom - GetSystemMetrics(SM_CYHSCROLL), outer.right, outer.bottom};
             if (PtInRect(&corner, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)})) {
@@ -1020,6 +1029,17 @@ LRESULT UIStatusWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
+    case WM_NCLBUTTONDOWN:
+        // The line has no frame of its own: the press in its corner sizes the window it is the
+        // corner of.
+        if (wParam == HTBOTTOMRIGHT) {
+            if (const HWND sized = SizedWindow()) {
+                ::Velmora::SendMessageW(sized, WM_SYSCOMMAND, static_cast<WPARAM>(SC_SIZE) + WMSZ_BOTTOMRIGHT,
+                                        lParam);
+                return 0;
+            }
+        }
+        break;
     case WM_DESTROY:
         KillTimer(kTimer);
         m_timerRunning = false;

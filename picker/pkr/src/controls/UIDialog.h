@@ -205,6 +205,9 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The window the line's corner sizes: the dialog it sits in when that one has a sizing frame,
+    // else the application's main window; null for none.
+    HWND SizedWindow() const;
     void LoadStrip();
     void OnTimer();
     void Paint(HDC dc);

@@ -52,6 +52,14 @@ void MessageFill(HDC dc, const RECT& rect, COLORREF colour) {
     DeleteObject(HGDIOBJ(brush));
 }
 
+// Overwrites a typed text before it is let go (a password stays nowhere once it was tried).
+void Wipe(CString& text) {
+    for (int i = 0; i < text.GetLength(); ++i) {
+        text.SetAt(i, u'\0');
+    }
+    text.Empty();
+}
+
 int MessageCaptionHeight() {
     return GetSystemMetrics(SM_CYCAPTION);
 }
@@ -258,19 +266,19 @@ LRESULT UIMessageDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return UIDialog::WindowProc(message, wParam, lParam);
 }
 
-// ---- UINameDlg ----
+// ---- UIEntryDlg, UINameDlg, UIPasswordDlg ----
 
-UINameDlg::UINameDlg(const char16_t* url, const char16_t* name, CWnd* parent)
-    : UIDialog(kTemplate, parent), m_name(name ? name : u""), m_url(url ? url : u"") {}
+UIEntryDlg::UIEntryDlg(const char16_t* url, const char16_t* name, UINT refusalText, CWnd* parent)
+    : UIDialog(kTemplate, parent), m_name(name ? name : u""), m_url(url ? url : u""),
+      m_refusalText(refusalText) {}
 
-void UINameDlg::DoDataExchange(CDataExchange* exchange) {
+void UIEntryDlg::DoDataExchange(CDataExchange* exchange) {
     UIDialog::DoDataExchange(exchange);
-    DDX_Text(exchange, static_cast<int>(kEdit), m_edited);
     DDX_Control(exchange, IDOK, m_ok);
     DDX_Control(exchange, IDCANCEL, m_cancel);
 }
 
-BOOL UINameDlg::OnInitDialog() {
+BOOL UIEntryDlg::OnInitDialog() {
     UIDialog::OnInitDialog();
     CWnd* edit = GetDlgItem(static_cast<int>(kEdit));
     if (edit) {
@@ -284,31 +292,60 @@ BOOL UINameDlg::OnInitDialog() {
     return FALSE;
 }
 
-void UINameDlg::OnOK() {
+void UIEntryDlg::OnOK() {
     CString typed;
     GetDlgItemText(static_cast<int>(kEdit), typed);
-    std::u16string message;
-    const HRESULT result =
-        PKRContentsManager::GetInstance()->RenameItem(m_url.c_str(), typed.GetString(), &message);
-    if (result >= 0) {
-        m_edited = typed;
+    const bool taken = Apply(typed);
+    Wipe(typed);
+    if (taken) {
         EndDialog(IDOK);
         return;
     }
     ++m_refusals;
-    UIMessageDlg box(10032, 0x30, 0);
+    UIMessageDlg box(m_refusalText, 0x30, 0);
     box.SetTitle(PKRContentsManager::GetInstance()->GetMessageTitle().c_str());
     box.DoModal();
 }
 
-LRESULT UINameDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT UIEntryDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && LOWORD(wParam) == kEdit && HIWORD(wParam) == EN_CHANGE) {
         CString typed;
         GetDlgItemText(static_cast<int>(kEdit), typed);
         m_ok.EnableWindow(typed.IsEmpty() ? FALSE : TRUE);
+        Wipe(typed);
         return 0;
     }
     return UIDialog::WindowProc(message, wParam, lParam);
+}
+
+UINameDlg::UINameDlg(const char16_t* url, const char16_t* name, CWnd* parent)
+    : UIEntryDlg(url, name, 10032, parent) {}
+
+bool UINameDlg::Apply(const CString& typed) {
+    std::u16string message;
+    if (PKRContentsManager::GetInstance()->RenameItem(Url().c_str(), typed.GetString(), &message) < 0) {
+        return false;
+    }
+    m_edited = typed;
+    return true;
+}
+
+UIPasswordDlg::UIPasswordDlg(const char16_t* url, const char16_t* name, int32_t extra, CWnd* parent)
+    : UIEntryDlg(url, name, kRefusalText, parent), m_extra(extra) {}
+
+BOOL UIPasswordDlg::OnInitDialog() {
+    const BOOL result = UIEntryDlg::OnInitDialog();
+    const std::u16string title = MessageLoadString(kTitleText);
+    SetWindowText(title.c_str());
+    SetDlgItemText(static_cast<int>(kPromptLabel), title.c_str());
+    if (CWnd* edit = GetDlgItem(static_cast<int>(kEdit))) {
+        edit->SendMessage(EM_SETPASSWORDCHAR, u'*');
+    }
+    return result;
+}
+
+bool UIPasswordDlg::Apply(const CString& typed) {
+    return PKRContentsManager::GetInstance()->Unlock(Url().c_str(), typed.GetString(), m_extra) >= 0;
 }
 
 // ---- UIPIMDialog ----

@@ -1,7 +1,7 @@
 // The picker's own small dialogs on its dialog frame: the message box (UIMessageDlg, laid out around
 // its text, six button sets), the name entry that has the contents manager rename an item
-// (UINameDlg), the media-server notice with its picture and check box (UIPIMDialog) and the property
-// dialog of one content (UIPropertyDlg).
+// (UINameDlg), the password entry that has it unlock one (UIPasswordDlg), the media-server notice
+// with its picture and check box (UIPIMDialog) and the property dialog of one content (UIPropertyDlg).
 #pragma once
 
 #include "controls/PKRCheckButton.h"
@@ -60,30 +60,65 @@ private:
     HICON m_icon{};
 };
 
-class UINameDlg : public UIDialog {
+// The one-line entry on template 1005 that the name and password dialogs share: the item's name in
+// quotes, OK only with a text of at most 40 characters; OK hands the text to the contents manager and
+// closes only when it was taken, else a message says so and the dialog stays open.
+class UIEntryDlg : public UIDialog {
 public:
     static constexpr UINT kTemplate = 1005;
     static constexpr UINT kEdit = 1006;
     static constexpr UINT kNameLabel = 1020;
+    static constexpr UINT kPromptLabel = 1023;
     static constexpr int kLimit = 40;
 
-    UINameDlg(const char16_t* url, const char16_t* name, CWnd* parent);
     BOOL OnInitDialog() override;
     void OnOK() override;
     int GetRefusals() const { return m_refusals; }
-    const CString& GetEditedName() const { return m_edited; }
 
 protected:
+    UIEntryDlg(const char16_t* url, const char16_t* name, UINT refusalText, CWnd* parent);
+    // Has the manager take `typed`; true when it did.
+    virtual bool Apply(const CString& typed) = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* exchange) override;
+    const std::u16string& Url() const { return m_url; }
 
 private:
-    CString m_edited;
     UIDialogButton m_ok;
     UIDialogButton m_cancel;
     std::u16string m_name;
     std::u16string m_url;
+    UINT m_refusalText;
     int m_refusals = 0;
+};
+
+class UINameDlg : public UIEntryDlg {
+public:
+    UINameDlg(const char16_t* url, const char16_t* name, CWnd* parent);
+    const CString& GetEditedName() const { return m_edited; }
+
+protected:
+    bool Apply(const CString& typed) override;
+
+private:
+    CString m_edited;
+};
+
+// The password of a locked item: the typed text is shown as stars, goes to the item's source
+// (`PKRContentsManager::Unlock`) and is wiped once it was tried.
+class UIPasswordDlg : public UIEntryDlg {
+public:
+    static constexpr UINT kTitleText = 10040;
+    static constexpr UINT kRefusalText = 10041;
+
+    UIPasswordDlg(const char16_t* url, const char16_t* name, int32_t extra, CWnd* parent);
+    BOOL OnInitDialog() override;
+
+protected:
+    bool Apply(const CString& typed) override;
+
+private:
+    int32_t m_extra;
 };
 
 class UIPIMDialog : public UIDialog {

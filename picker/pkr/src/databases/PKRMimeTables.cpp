@@ -121,8 +121,9 @@ PKRMimeFilterTable::PKRMimeFilterTable() {
 
 bool PKRMimeFilterTable::Reset() {
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
-    if (Count() != 0 || manager == nullptr || manager->GetFilterSet() == nullptr) {
-        return false;
+    if (Count() != 0 || manager == nullptr || manager->GetFilterSet() == nullptr ||
+        manager->GetFilterSet()->MimeTypes().empty()) {
+        return false; // filled already, or no filter stored
     }
     for (const PKRMimeType& entry : manager->GetFilterSet()->MimeTypes()) {
         Add(entry.GetMimeType().c_str(), entry.GetExtension().c_str());

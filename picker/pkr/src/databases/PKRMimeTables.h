@@ -52,7 +52,8 @@ public:
 class PKRMimeFilterTable : public PKRMimeExtensionTable {
 public:
     PKRMimeFilterTable();
-    // False without work when the table is not empty, or there is no manager or no filter.
+    // False without work when the table is not empty, or there is no manager or no filter stored
+    // (an empty list is none).
     bool Reset() override;
 };
 

@@ -44,4 +44,16 @@ PKRQueryTerm::PKRQueryTerm(std::initializer_list<const PKRQueryTerm*> terms) : t
 
 PKRQueryTerm::~PKRQueryTerm() = default;
 
+PKRQueryTerm PKRQueryTerm::Greater(int32_t id, const char16_t* value) {
+    return PKRQueryTerm(id, u">", value);
+}
+
+PKRQueryTerm PKRQueryTerm::Contains(int32_t id, const char16_t* value) {
+    return PKRQueryTerm(id, u"contains", value);
+}
+
+PKRQueryTerm PKRQueryTerm::And(std::initializer_list<const PKRQueryTerm*> terms) {
+    return PKRQueryTerm(terms);
+}
+
 } // namespace Velmora

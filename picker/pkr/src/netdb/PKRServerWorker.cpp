@@ -4,6 +4,7 @@
 #include "controls/PKRResourceScope.h"
 #include "nlcdb/NlCdbConnection.h"
 #include "nlcdb/NlCdbNames.h"
+#include "nlcdb/NlFileName.h"
 #include "nlcdb/NlObjectProperties.h"
 #include "nlcdb/NlObjects.h"
 #include "sources/PKRUrl.h"
@@ -562,10 +563,65 @@ HRESULT PKRServerWorker::RequestChildren(std::list<std::u16string>* urls, const 
 }
 
 bool PKRServerWorker::PostChange(int32_t code, const std::u16string& identity, int32_t kind) {
-    if (!IsAlive() || identity.empty()) {
+    // A change of the network-recorder list (kind 5) names no device; every other change names one.
+    if (!IsAlive() || (identity.empty() && kind != 5)) {
         return false;
     }
     return Queue(new PKRServerChangeRequest(code, identity, kind));
+}
+
+NlDBObject* PKRServerWorker::FindSourceForUrl(const char16_t* url) {
+    switch (url != nullptr ? PKRGetSourceKind(url) : 0) {
+    case PKRSourceKindMediaServer:
+        return FindServerNode(url);
+    case PKRSourceKindNetworkRecorder:
+        return FindRecorderNode(url);
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+// The first part of `url` after `root`, unescaped (empty when there is none); false when the URL
+// does not begin with the root.
+bool FirstUrlPart(const char16_t* url, std::u16string_view root, std::u16string& part) {
+    part.clear();
+    const std::u16string_view text(url != nullptr ? url : u"");
+    if (text.rfind(root, 0) != 0) {
+        return false;
+    }
+    const std::u16string_view rest = text.substr(root.size());
+    UnescapeFileName(&part, std::u16string(rest.substr(0, rest.find(u'/'))).c_str());
+    return true;
+}
+
+} // namespace
+
+NlDBObject* PKRServerWorker::FindServerNode(const char16_t* url) {
+    std::u16string identity;
+    if (!FirstUrlPart(url, u"qs://", identity) || identity.empty()) {
+        return nullptr;
+    }
+    std::shared_lock<std::shared_mutex> use(use_);
+    std::lock_guard<std::recursive_mutex> hold(dispatchLock_);
+    NlDBObject* server = root_ != nullptr ? root_->FindObjectA(identity) : nullptr;
+    return server != nullptr && server != root_ && server->Parent() == root_ ? server : nullptr;
+}
+
+NlDBObject* PKRServerWorker::FindRecorderNode(const char16_t* url) {
+    std::u16string identity;
+    if (!FirstUrlPart(url, u"nvrc:///", identity)) {
+        return nullptr;
+    }
+    std::shared_lock<std::shared_mutex> use(use_);
+    std::lock_guard<std::recursive_mutex> hold(dispatchLock_);
+    if (root_ == nullptr) {
+        return nullptr;
+    }
+    NlDBObject* named = identity.empty() ? nullptr : root_->FindObjectB(identity);
+    // A path that names no recorder in particular is the first recorder's.
+    return named != nullptr && named->Parent() == root_ ? named : root_->FirstRecorder();
 }
 
 int PKRServerWorker::CopyContents(const char16_t* destination, const char16_t* url) {

@@ -127,6 +127,14 @@ public:
     // Queues the container's load (the children come as notifications); E_FAIL for an item.
     HRESULT RequestChildren(std::list<std::u16string>* urls, const char16_t* url);
     bool PostChange(int32_t code, const std::u16string& identity, int32_t kind);
+    // The node that serves a URL: for qs:// the media server it names (`FindServerNode`), for
+    // nvrc:/// the network recorder (`FindRecorderNode`); null for any other URL or one nothing
+    // serves. The node belongs to the worker's tree and lives as long as the tree keeps it.
+    NlDBObject* FindSourceForUrl(const char16_t* url);
+    // The server named by a qs:// URL's first part (the server's own URL or any below it).
+    NlDBObject* FindServerNode(const char16_t* url);
+    // The recorder an nvrc:/// URL's first part names, else the first network recorder.
+    NlDBObject* FindRecorderNode(const char16_t* url);
     int CopyContents(const char16_t* destination, const char16_t* url);
     int CopyCancel(const char16_t* url);
     int CheckItem(const char16_t* url);

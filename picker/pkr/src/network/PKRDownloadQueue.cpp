@@ -156,15 +156,16 @@ bool PKRServerReader::Download(const std::function<void(int)>& progress, const c
                 failed = true;
                 break;
             }
+            // Every block written is reported, the last (short) one too.
+            if (progress && count > 0) {
+                progress(size == 0 ? 0
+                                   : static_cast<int>(static_cast<double>(total) * 100.0 /
+                                                      static_cast<double>(size)));
+            }
             if (ended) {
                 flush();
                 complete = !failed && !StopRequested();
                 break;
-            }
-            if (progress) {
-                progress(size == 0 ? 0
-                                   : static_cast<int>(static_cast<double>(total) * 100.0 /
-                                                      static_cast<double>(size)));
             }
         }
         playback->ReadCancel();

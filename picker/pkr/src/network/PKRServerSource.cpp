@@ -827,7 +827,7 @@ HRESULT PKRServerSource::GetPropertyText(std::u16string* text, int32_t id, const
         }
         password = node->Password();
     }
-    *text = PKRView(set.GetValueAsText(id));
+    *text = set.GetValueAsDisplayText(id);
     if (id != PKRPropertyId::ThumbnailFile || text->empty()) {
         return S_OK;
     }

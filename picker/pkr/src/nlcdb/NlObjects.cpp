@@ -208,11 +208,11 @@ bool NlNovrecVirtualDirectoryObject::LoadChildren(const PKRListener* listener) {
 const NlFixedTerms& NlGetFixedTerms() {
     static const NlFixedTerms terms = [] {
         NlFixedTerms made;
-        const PKRQueryTerm source(203, u"contains", u"Wyra_Entertainment_Video_Recorder:");
-        const PKRQueryTerm notReservation(104, u"=", 0);
+        const PKRQueryTerm source = PKRQueryTerm::Contains(203, u"Wyra_Entertainment_Video_Recorder:");
+        const PKRQueryTerm notReservation(104, 0);
         made.recorderSource = source.Text();
         made.notReservation = notReservation.Text();
-        made.allRecordings = PKRQueryTerm({&source, &notReservation, nullptr}).Text();
+        made.allRecordings = PKRQueryTerm::And({&source, &notReservation, nullptr}).Text();
         made.folder300 = PKRQueryTerm(223, u"=", 300).Text();
         made.folder302 = PKRQueryTerm(223, u"=", 302).Text();
         made.folder303 = PKRQueryTerm(223, u"=", 303).Text();
@@ -238,7 +238,7 @@ std::u16string NlRecentRecordingsTerm(const Os::SystemTime& now) {
         u"%04u-%02d-%02dT%02d:%02d:%02d", static_cast<unsigned>(weekAgo.wYear),
         static_cast<int>(weekAgo.wMonth), static_cast<int>(weekAgo.wDay), static_cast<int>(weekAgo.wHour),
         static_cast<int>(weekAgo.wMinute), static_cast<int>(weekAgo.wSecond));
-    return PKRQueryTerm(307, u">", value.c_str()).Text();
+    return PKRQueryTerm::Greater(307, value.c_str()).Text();
 }
 
 bool NlNovrecVirtualServer::FindFirstDescendantId(std::u16string* id, const char16_t* query) {

@@ -117,11 +117,10 @@ bool PKRPropertyHolder::GetStringList(int32_t id, std::vector<std::u16string>& o
 }
 
 bool PKRPropertyHolder::GetText(int32_t id, std::u16string& out) const {
-    const char16_t* text = set_ != nullptr ? set_->GetValueAsText(id) : nullptr;
-    if (text == nullptr) {
+    if (set_ == nullptr || !set_->Exists(id)) {
         return false;
     }
-    out = text;
+    out = set_->GetValueAsDisplayText(id);
     return true;
 }
 

@@ -229,7 +229,7 @@ HRESULT PKRDvdSource::GetPropertyText(std::u16string* text, int32_t id, const ch
         if (it == titles_.end()) {
             return false;
         }
-        *text = DvdValueText(*it->second, id);
+        *text = it->second->GetValueAsDisplayText(id);
         drive = DvdValueText(*it->second, PKRPropertyId::ClassCode) == u"403";
         return true;
     };

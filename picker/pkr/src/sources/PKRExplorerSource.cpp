@@ -355,11 +355,7 @@ HRESULT PKRExplorerSource::PropertyTextOf(std::u16string* text, int32_t id, cons
     if (text == nullptr || GetProperties(&set, url) != 0 || !set.Exists(id)) {
         return E_FAIL;
     }
-    // The first of the value's texts: the value's text form, and a 64-bit number's digits too (a
-    // file's size, 0x8F0003ED), which the plain text form leaves empty.
-    std::vector<std::u16string> texts;
-    set.GetValueAsStrings(&texts, id);
-    *text = texts.empty() ? u"" : texts.front();
+    *text = set.GetValueAsDisplayText(id);
     return 0;
 }
 

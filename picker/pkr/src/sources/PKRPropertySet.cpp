@@ -198,6 +198,29 @@ const char16_t* PKRPropertySet::GetValueAsText(int32_t id) const {
     return t_valueText.c_str();
 }
 
+std::u16string PKRPropertySet::GetValueAsDisplayText(int32_t id) const {
+    int32_t type = 0, size = 0;
+    const void* data = nullptr;
+    if (GetValue(id, type, size, data) && type == PKRPropertyInt64 && size == 8) {
+        return PKRFormatLimited(128, u"%I64d", Read<int64_t>(data));
+    }
+    const char16_t* text = GetValueAsText(id);
+    return text != nullptr ? std::u16string(text) : std::u16string();
+}
+
+std::u16string PKRPropertySet::GetValueAsListingText(int32_t id) const {
+    int32_t type = 0, size = 0;
+    const void* data = nullptr;
+    if (GetValue(id, type, size, data) && type == PKRPropertyBool) {
+        return GetBool(id) ? u"1" : u"0";
+    }
+    if (const Os::FileTime* time = type == PKRPropertyFileTime ? GetFileTime(id) : nullptr) {
+        const uint64_t units = (static_cast<uint64_t>(time->dwHighDateTime) << 32) | time->dwLowDateTime;
+        return PKRFormatLimited(128, u"%I64u", units);
+    }
+    return GetValueAsDisplayText(id);
+}
+
 void PKRPropertySet::GetValueAsStrings(std::vector<std::u16string>* out, int32_t id) const {
     if (!out) {
         return;

@@ -125,6 +125,12 @@ public:
     // list; otherwise a buffer of the calling thread ("%d" of an int, "%lf" of a float, empty for the
     // other types), valid until the same thread calls this again.
     const char16_t* GetValueAsText(int32_t id) const;
+    // The value as the sources give one property as text: as `GetValueAsText`, a 64-bit number in
+    // decimal (a size, a bit rate); empty when the id is absent.
+    std::u16string GetValueAsDisplayText(int32_t id) const;
+    // The value as the listing tools print it: as `GetValueAsDisplayText`, a bool 0 or 1 and a
+    // FILETIME its count of 100 ns in decimal.
+    std::u16string GetValueAsListingText(int32_t id) const;
     // The values as separate texts (every string of a list; "%d", "%lf", "%I64d" of numbers; one empty
     // text of a bool or a FILETIME); empty when the id is absent.
     void GetValueAsStrings(std::vector<std::u16string>* out, int32_t id) const;

@@ -1,9 +1,9 @@
 // The picker's dialog frame on the scripted driver: the frame's lines and colours, the caption buttons'
 // places and frames while hovered, held and left, the inactive and disabled look with the status line,
 // close by press and release, a double click on the frame, a maximised dialog that stays put, a dialog
-// fitted to the work area, the resizable shell's minimum and corner, the push buttons' looks and the
-// default button, the status line's texts and animation on the clock, long titles drawn in pieces;
-// pictures of a framed dialog active and inactive.
+// fitted to the work area, the resizable shell's minimum and corner (pulled smaller and larger), the
+// push buttons' looks and the default button, the status line's texts and animation on the clock,
+// long titles drawn in pieces; pictures of a framed dialog active and inactive.
 #include "controls/PKRColorScheme.h"
 #include "controls/PKRResourceScope.h"
 #include "controls/UIDialog.h"
@@ -131,6 +131,45 @@ protected:
         ScreenToClient(window, &point);
         return point;
     }
+    // A fresh press (a second after the last, so no double click) at `from`, dragged to `to` (client
+    // points) halfway first, and released there.
+    void Drag(HWND window, POINT from, POINT to) {
+        UiScript drag(m_session);
+        drag.Advance(1000)
+            .Press(window, from.x, from.y)
+            .MoveTo(window, (from.x + to.x) / 2, (from.y + to.y) / 2)
+            .MoveTo(window, to.x, to.y)
+            .Release(window, to.x, to.y);
+        drag.Run();
+    }
+
+    // Presses close, leaves onto the caption and comes back, then releases: the close button's frame
+    // while held, on the caption and back.
+    std::vector<int> HoldCloseOverTheCaption(HWND window) {
+        const int w = WindowRect(window).right - WindowRect(window).left;
+        const POINT close = ClientOf(window, w - 12, 10);
+        const POINT onCaption = ClientOf(window, 60, 10);
+        std::vector<int> frames;
+        const auto keep = [&] { frames.push_back(ButtonFrame(window, w - 18)); };
+        UiScript held(m_session);
+        held.Advance(1000)
+            .MoveTo(window, close.x, close.y)
+            .Press(window, close.x, close.y)
+            .Call(keep)
+            .MoveTo(window, onCaption.x, onCaption.y)
+            .Call(keep)
+            .MoveTo(window, close.x, close.y)
+            .Call(keep)
+            .Release(window, close.x, close.y);
+        held.Run();
+        return frames;
+    }
+    void DoubleClickTheCaption(HWND window) {
+        const POINT onCaption = ClientOf(window, 60, 10);
+        UiScript twice(m_session);
+        twice.Advance(1000).Click(window, onCaption.x, onCaption.y).Click(window, onCaption.x, onCaption.y);
+        twice.Run();
+    }
 
     UiTestSession m_session;
     PKRResourceScope m_scope;
@@ -185,6 +224,16 @@ TEST_F(PkrDialogFrameTest, TheFrameItsButtonsAndTheirStates) {
     off.Run();
     EXPECT_EQ(dialog.cancels, 1);
 
+    // Held, left onto the caption and back, released: the frame follows and the close comes.
+    EXPECT_EQ(HoldCloseOverTheCaption(window), (std::vector<int>{2, 0, 2}))
+        << "held, left onto the caption while held, back";
+    EXPECT_EQ(dialog.cancels, 2) << "released on close after leaving onto the caption";
+    // A double click on the caption toggles maximised, and again restores.
+    DoubleClickTheCaption(window);
+    EXPECT_TRUE(IsZoomed(window)) << "a caption double click maximises";
+    DoubleClickTheCaption(window);
+    EXPECT_FALSE(IsZoomed(window)) << "and restores";
+
     // A double click anywhere on the frame toggles maximised; maximised, the caption drags nothing.
     const POINT frame = ClientOf(window, 1, h / 2);
     UiScript twice(m_session);
@@ -193,15 +242,24 @@ TEST_F(PkrDialogFrameTest, TheFrameItsButtonsAndTheirStates) {
     EXPECT_TRUE(IsZoomed(window));
     const RECT zoomed = WindowRect(window);
     const POINT caption = ClientOf(window, 60, 10);
-    UiScript drag(m_session);
-    drag.Advance(1000)
-        .Press(window, caption.x, caption.y)
-        .MoveTo(window, caption.x + 40, caption.y + 30)
-        .Release(window, caption.x + 40, caption.y + 30);
-    drag.Run();
+    Drag(window, caption, POINT{caption.x + 40, caption.y + 30});
     const RECT after = WindowRect(window);
     EXPECT_EQ(after.left, zoomed.left);
     EXPECT_EQ(after.top, zoomed.top);
+    dialog.DestroyWindow();
+}
+
+TEST_F(PkrDialogFrameTest, TheResizableShellsCaptionFollowsAHeldCloseAndADoubleClick) {
+    FramedDialog<UICaptionDialog> dialog;
+    ASSERT_TRUE(dialog.Make());
+    const HWND window = dialog.GetSafeHwnd();
+    SetActiveWindow(window);
+    UiTestSession::Pump();
+    EXPECT_EQ(HoldCloseOverTheCaption(window), (std::vector<int>{2, 0, 2}))
+        << "held, left onto the caption while held, back";
+    EXPECT_EQ(dialog.cancels, 1) << "released on close";
+    DoubleClickTheCaption(window);
+    EXPECT_TRUE(IsZoomed(window)) << "a caption double click maximises";
     dialog.DestroyWindow();
 }
 
@@ -272,6 +330,17 @@ TEST_F(PkrDialogFrameTest, ALargeDialogFitsTheWorkAreaAndTheShellKeepsItsSize) {
     const RECT after = WindowRect(window);
     EXPECT_GE(after.right - after.left, made.right - made.left);
     EXPECT_GE(after.bottom - after.top, made.bottom - made.top);
+    // Pulled out from the corner, it grows by the pull, its top-left corner staying.
+    GetClientRect(window, &client);
+    Drag(window, POINT{client.right - 3, client.bottom - 3}, POINT{client.right + 57, client.bottom + 37});
+    const RECT grown = WindowRect(window);
+    EXPECT_EQ(grown.left, after.left);
+    EXPECT_EQ(grown.top, after.top);
+    EXPECT_EQ(grown.right - grown.left, after.right - after.left + 60);
+    EXPECT_EQ(grown.bottom - grown.top, after.bottom - after.top + 40);
+    RECT grownClient{};
+    GetClientRect(window, &grownClient);
+    EXPECT_EQ(grownClient.right, client.right + 60) << "the client grows with it";
     shell.DestroyWindow();
 }
 

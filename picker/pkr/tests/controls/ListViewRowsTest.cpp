@@ -58,7 +58,7 @@ protected:
                 PKRPropertySet* title = ItemProperties(u"D:\\pics\\wide.jpg", u"300", name);
                 title->SetString(PKRPropertyId::DetailText, u"0:01:00  720 x 480  MPEG-2");
                 title->SetString(11224, u"2");
-                const std::vector<std::u16string> codec = {u"256", u"275"}, rate = {u"48000", u"48000"},
+                const std::vector<std::u16string> codec = {u"261", u"256"}, rate = {u"48000", u"48000"},
                                                   channels = {u"6", u"2"}, language = {u"en", u"ja"};
                 title->SetStringList(108, &codec);
                 title->SetStringList(114, &rate);

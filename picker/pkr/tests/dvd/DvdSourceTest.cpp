@@ -172,7 +172,7 @@ TEST_F(DvdSourceTest, TitlesCarryWhatTheDiscHolds) {
         EXPECT_EQ(Text(PKRPropertyId::FrameRate, u), u"29.97");
         // Sound as the disc holds it: two AC-3 streams, 48 kHz, mono, "en" and "fr".
         EXPECT_EQ(Text(PKRDvdPropertyId::AudioCount, u), u"2");
-        EXPECT_EQ(Strings(PKRDvdPropertyId::AudioFormats, u), (std::vector<std::u16string>{u"256", u"256"}));
+        EXPECT_EQ(Strings(PKRDvdPropertyId::AudioFormats, u), (std::vector<std::u16string>{u"261", u"261"})); // AC-3, not PCM (256)
         EXPECT_EQ(Strings(PKRDvdPropertyId::AudioRates, u),
                   (std::vector<std::u16string>{u"48000", u"48000"}));
         EXPECT_EQ(Strings(PKRDvdPropertyId::AudioChannels, u), (std::vector<std::u16string>{u"1", u"1"}));
@@ -194,6 +194,7 @@ TEST_F(DvdSourceTest, TitlesCarryWhatTheDiscHolds) {
         PKRPropertySet set;
         ASSERT_EQ(source->GetProperties(&set, u), S_OK);
         EXPECT_EQ(set.GetInt64(PKRPropertyId::SizeBytes), bytes);
+        EXPECT_EQ(Text(PKRPropertyId::SizeBytes, u), PKRFormat(u"%I64d", bytes)) << "the size as a person reads it";
         const std::u16string detail = set.GetValueAsText(PKRPropertyId::DetailText);
         EXPECT_NE(detail.find(u" sec ("), std::u16string::npos) << Os::Utf16ToUtf8(detail);
         EXPECT_NE(detail.find(u"  MPEG-2  720 x 480  4:3"), std::u16string::npos) << Os::Utf16ToUtf8(detail);

@@ -293,12 +293,13 @@ TEST_F(NetWorkerTest, TheHomeNetworksVideoServersAndTheirFoldersListThroughTheWo
     ASSERT_NE(Source(), nullptr);
     EXPECT_EQ(Source()->GetChildren(&none, item.c_str()), E_FAIL);
 
-    // A copy: 100, 101, 103 and the bytes.
+    // A copy: 100, a 101 per block (the short last one too), 103 and the bytes.
     auto heard = std::make_unique<CopyHeard>();
     manager_->CopyContents(Os::Utf8ToUtf16(cRoot + "/copy.mpg").c_str(), item.c_str(), 0,
                            &CopyHeard::OnReport, heard.get());
     ASSERT_TRUE(heard->Wait());
-    EXPECT_EQ(heard->codes, (std::vector<int>{100, 101, 103}));
+    EXPECT_EQ(heard->codes, (std::vector<int>{100, 101, 101, 103}));
+    EXPECT_EQ(heard->values[2], 100);
     EXPECT_TRUE(ReadWhole(cRoot + "/copy.mpg") == PatternBytes(600000));
 
     // The protected item: the right password unlocks it and no property holds it.
@@ -323,6 +324,35 @@ TEST_F(NetWorkerTest, TheHomeNetworksVideoServersAndTheirFoldersListThroughTheWo
     EXPECT_FALSE(worker->IsAlive());
     EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(60));
     EXPECT_EQ(Source()->GetProperties(&set, item.c_str()), E_FAIL) << "a stopped worker answers nothing";
+}
+
+TEST_F(NetWorkerTest, EachNetworkUrlFindsTheServerOrRecorderThatServesIt) {
+    StartManager();
+    ASSERT_EQ(List(u"qs://").size(), 1u);
+    List(u"qs://uuid\\x3aden-1/");
+    List(u"nvrc:///");
+    ASSERT_NE(Source(), nullptr);
+    PKRServerWorker* worker = Source()->Worker();
+    ASSERT_NE(worker, nullptr);
+    const auto urlOf = [&](const char16_t* url) -> std::string {
+        NlDBObject* node = worker->FindSourceForUrl(url);
+        std::u16string text;
+        return node == nullptr ? "<none>" : node->GetText(PKRPropertyId::ContentsUrl, text) ? Os::Utf16ToUtf8(text) : "?";
+    };
+    const std::pair<const char16_t*, const char*> cases[] = {
+        {u"qs://uuid\\x3aden-1/", "qs://uuid\\x3aden-1/"},
+        {u"qs://uuid\\x3aden-1/f/a\\x3ab", "qs://uuid\\x3aden-1/"},
+        {u"qs://uuid\\x3anobody-1/f/", "<none>"},
+        {u"qs://", "<none>"},
+        {u"nvrc:///", "nvrc:///"},
+        {u"nvrc:///LCDB\\x3a000/kept", "nvrc:///"},
+        {u"hb:///12/", "<none>"},
+        {u"expl:///", "<none>"},
+        {nullptr, "<none>"},
+    };
+    for (const auto& [url, served] : cases) {
+        EXPECT_EQ(urlOf(url), served) << (url ? Os::Utf16ToUtf8(url) : "null");
+    }
 }
 
 TEST_F(NetWorkerTest, TheRecorderShowsItsFixedFoldersAndWhatEachHolds) {
@@ -388,8 +418,16 @@ TEST_F(NetWorkerTest, DeviceEventsReachTheSourceAsChanges) {
     } heard;
     ASSERT_NE(Source(), nullptr);
     Source()->AddObserver(&heard);
-    db_->AddDeviceEvent(3, "uuid:rec-1", 3, 4);
-    {
+    // With a device's identity, and as the list's own change, which names no device.
+    int64_t sequence = 3;
+    for (const char* identity : {"uuid:rec-1", ""}) {
+        SCOPED_TRACE(identity);
+        {
+            std::lock_guard<std::mutex> hold(heard.lock);
+            heard.seen = false;
+            heard.items = 99;
+        }
+        db_->AddDeviceEvent(sequence++, identity, 3, 4);
         std::unique_lock<std::mutex> hold(heard.lock);
         EXPECT_TRUE(heard.changed.wait_for(hold, std::chrono::seconds(15), [&] { return heard.seen; }));
         EXPECT_EQ(heard.items, 0u);

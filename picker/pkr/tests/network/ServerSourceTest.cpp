@@ -1,14 +1,23 @@
 // The media-server source through the contents manager, over FakeMediaServer children on loopback:
 // servers under "qs://", folders in batches, items and their resources by policy, copies, cancels,
-// unlocking and the cover picture.
+// unlocking and the cover picture; the picker window asking for the password of a locked item.
 #include "ManagerFixture.h"
+#include "PkrSettle.h"
 #include "PickerTool.h"
+#include "browser/ContentsSelectionWnd.h"
+#include "browser/UIContentsSelectionDialog.h"
+#include "controls/PKRFlatButton.h"
+#include "controls/PKRResourceScope.h"
+#include "controls/UIListViewCtrl.h"
+#include "controls/UIMessageDlg.h"
 #include "network/PKRServerSource.h"
 #include "sources/PKRContentsManager.h"
 #include "sources/PKRPath.h"
 #include "sources/PKRSourceMap.h"
 
 #include "FakeMediaServer/FakeServerProcess.h"
+#include "UiDriver/TestDriver.h"
+#include "UiRuntime/Window.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -280,6 +290,8 @@ TEST_F(ServerSourceTest, AFolderListsInBatchesAndItsItemsCarryTheirFirstResource
                           {123, u"720"},
                           {124, u"480"},
                           {PKRPropertyId::DetailText, u"0:01:02"},
+                          {PKRPropertyId::SizeBytes, u"35000"},
+                          {PKRPropertyId::BitRate, u"8000"},
                           {PKRPropertyId::LocalFile, u"<none>"}};
     for (const Case& c : cases) {
         EXPECT_EQ(Property(movie, c.id), c.text) << c.id;
@@ -364,7 +376,10 @@ TEST_F(ServerSourceTest, CopiesReportEachBlockAndACancelStopsTheRunningOneOnly) 
     const std::u16string item = u"qs://uuid:den-1/m";
 
     auto done = Copy(item, cRoot + "/a.mpg");
-    EXPECT_EQ(done->codes, (std::vector<int>{100, 101, 101, 101, 103})) << "a report per 10000 bytes";
+    EXPECT_EQ(done->codes, (std::vector<int>{100, 101, 101, 101, 101, 103}))
+        << "a report per 10000 bytes, the last 5000 too";
+    EXPECT_EQ(std::vector<int>(done->values.begin() + 1, done->values.end() - 1), (std::vector<int>{28, 57, 85, 100}))
+        << "per cent of the item's 35000 bytes";
     EXPECT_TRUE(FileBytes(cRoot + "/a.mpg") == Pattern(35000, 1));
 
     auto cancelled = Copy(item, cRoot + "/b.mpg", [&](int code) {
@@ -409,6 +424,138 @@ TEST_F(ServerSourceTest, TheRightPasswordUnlocksAndTheItemDownloadsWithIt) {
     EXPECT_EQ(manager_->Unlock(u"qs://uuid:den-1/none", u"pin", 0), static_cast<HRESULT>(0x80004005u));
 }
 
+// The picker window over a server's folder with one plain and one locked item.
+class ServerPickerTest : public ServerSourceTest {
+protected:
+    void TearDown() override {
+        if (dialog_ && dialog_->GetSafeHwnd()) {
+            dialog_->DestroyWindow();
+        }
+        dialog_.reset();
+        ServerSourceTest::TearDown();
+    }
+    ContentsSelectionWnd* OpenFolder() {
+        AddServer("den", "credentials = secret pin\n[item]\npath = /items/secret.mpg\nstream = " + cRoot +
+                             "/movie.mpg\nobject = secret\npassword = pin\n" + Items() +
+                             VideoObject("secret", "0", "Secret", "/items/secret.mpg", "restricted = 1") +
+                             VideoObject("plain", "0", "Plain", "/items/movie.mpg"));
+        StartManager();
+        EXPECT_EQ(Servers(1).size(), 1u);
+        EXPECT_EQ(List(kFolder).size(), 2u);
+        manager_->SetUITreePath(kFolder);
+        dialog_ = std::make_unique<UIContentsSelectionDialog>(nullptr);
+        EXPECT_TRUE(dialog_->CreateModeless(nullptr));
+        ContentsSelectionWnd* window = dialog_->GetSelectionWnd();
+        UiTestSession::Pump(); // the start: the servers' category, no folder shown
+        window->Navigate(kFolder, true, false);
+        EXPECT_TRUE(PkrSettle(
+            session_,
+            [&] { return window->QueuedNotifications() == 0 && window->GetListView()->GetCount() == 2; }))
+            << Os::Utf16ToUtf8(window->GetCurrentUrl()) << " " << window->GetLastStatus() << " "
+            << window->GetListView()->GetCount();
+        return window;
+    }
+    void PressOk(ContentsSelectionWnd* window) {
+        window->SendMessage(WM_COMMAND, 0, static_cast<LPARAM>(window->GetOkButton()->GetSafeHwnd().Value()));
+    }
+    std::vector<std::u16string> Chosen() {
+        std::vector<std::u16string> urls;
+        manager_->GetSelectedUrls(&urls);
+        return urls;
+    }
+
+    static constexpr const char16_t* kFolder = u"qs://uuid:den-1/";
+    UiTestSession session_;
+    PKRResourceScope scope_;
+    std::unique_ptr<UIContentsSelectionDialog> dialog_;
+};
+
+// The password dialog of the picker's OK: the dialog whose entry field has the focus.
+HWND EntryDialog() {
+    const HWND focus = GetFocus();
+    const HWND parent = focus ? GetParent(focus) : HWND();
+    return parent && GetDlgItem(parent, static_cast<int>(UIEntryDlg::kEdit)) == focus ? parent : HWND();
+}
+
+std::u16string DialogText(HWND dialog, UINT id) {
+    char16_t text[256] = {};
+    GetWindowTextW(GetDlgItem(dialog, static_cast<int>(id)), text, 256);
+    return text;
+}
+
+TEST_F(ServerPickerTest, OkAsksForTheLockedItemsPasswordAndTheItemJoinsTheChoiceOnceUnlocked) {
+    ContentsSelectionWnd* window = OpenFolder();
+    ASSERT_NE(window, nullptr);
+    window->GetListView()->SelectAll();
+    UiTestSession::Pump();
+    EXPECT_EQ(Chosen(), (std::vector<std::u16string>{std::u16string(kFolder) + u"plain"}))
+        << "a locked item is no choice yet";
+    EXPECT_TRUE(window->GetOkButton()->IsButtonEnabled());
+
+    CString refusal;
+    refusal.LoadString(UIPasswordDlg::kRefusalText);
+    HWND entry{};
+    const std::function<HWND()> ok = [&] { return GetDlgItem(entry, IDOK); };
+    UiScript script(session_);
+    script
+        .CallWhen([] { return EntryDialog() != HWND(); },
+                  [&] {
+                      entry = EntryDialog();
+                      char16_t caption[64] = {};
+                      GetWindowTextW(entry, caption, 64);
+                      EXPECT_EQ(std::u16string(caption), u"Password");
+                      EXPECT_EQ(DialogText(entry, UIEntryDlg::kNameLabel), u"\"Secret\"");
+                      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(entry, IDOK))) << "nothing typed";
+                  })
+        .Text(u"wrong")
+        .Click(ok, 20, 10)
+        .AnswerBox(IDOK, [&](const UiBoxInfo& box) { EXPECT_EQ(box.text, refusal.GetString()); })
+        .Call([&] {
+            EXPECT_EQ(Flag(std::u16string(kFolder) + u"secret", PKRPropertyId::Locked), u"1");
+            UpdateWindow(entry);
+            session_.CompareSnapshot(entry, VELMORA_PKR_SNAPSHOTS, "pkr_password_dialog");
+            SetDlgItemTextW(entry, UIEntryDlg::kEdit, u"pin");
+        })
+        .Click(ok, 20, 10);
+    script.Run([&] { PressOk(window); });
+    EXPECT_FALSE(IsWindow(entry)) << "the password was taken";
+    EXPECT_EQ(Flag(std::u16string(kFolder) + u"secret", PKRPropertyId::Locked), u"<none>");
+    std::vector<std::u16string> chosen = Chosen();
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, (std::vector<std::u16string>{std::u16string(kFolder) + u"plain",
+                                                   std::u16string(kFolder) + u"secret"}));
+    UiTestSession::Pump();
+    EXPECT_FALSE(dialog_->GetSafeHwnd()) << "OK ended the picker";
+}
+
+TEST_F(ServerPickerTest, ACancelledPasswordLeavesTheItemLockedAndAChoiceOfOnlyItKeepsThePickerOpen) {
+    ContentsSelectionWnd* window = OpenFolder();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->GetListView()->GetInnerWindow()->SelectOnlyUrl(std::u16string(kFolder) + u"secret"));
+    UiTestSession::Pump();
+    EXPECT_TRUE(Chosen().empty());
+    for (const UINT command : {0u, 32855u}) { // OK, and the menu's unlocking alone
+        HWND entry{};
+        const std::function<HWND()> cancel = [&] { return GetDlgItem(entry, IDCANCEL); };
+        UiScript script(session_);
+        script.CallWhen([] { return EntryDialog() != HWND(); }, [&] { entry = EntryDialog(); })
+            .Text(u"pin")
+            .Click(cancel, 20, 10);
+        script.Run([&] {
+            if (command == 0) {
+                PressOk(window);
+            } else {
+                window->SendMessage(WM_COMMAND, command, 0);
+            }
+        });
+        UiTestSession::Pump();
+        EXPECT_FALSE(IsWindow(entry)) << command;
+        EXPECT_EQ(Flag(std::u16string(kFolder) + u"secret", PKRPropertyId::Locked), u"1") << command;
+        EXPECT_TRUE(Chosen().empty()) << command;
+        EXPECT_TRUE(dialog_->GetSafeHwnd()) << command << ": nothing was posted to the picker";
+    }
+}
+
 #ifdef PKR_TEST_PICKER_LIST_PATH
 TEST_F(ServerSourceTest, TheListingToolFiltersCopiesAndCancels) {
     AddServer("den", Items() + "[object]\nid = 0/1\ntype = 1\ndc:title = Shows\n" +
@@ -445,7 +592,8 @@ TEST_F(ServerSourceTest, TheListingToolFiltersCopiesAndCancels) {
                   "notify 100 0 0 qs://uuid:den-1/0\\1/m", "notify 101 28 0 qs://uuid:den-1/0\\1/m",
                   "notify 102 0 0 qs://uuid:den-1/0\\1/m", "notify 100 0 0 qs://uuid:den-1/0\\1/p",
                   "notify 101 28 0 qs://uuid:den-1/0\\1/p", "notify 101 57 0 qs://uuid:den-1/0\\1/p",
-                  "notify 101 85 0 qs://uuid:den-1/0\\1/p", "notify 103 0 0 qs://uuid:den-1/0\\1/p"}));
+                  "notify 101 85 0 qs://uuid:den-1/0\\1/p", "notify 101 100 0 qs://uuid:den-1/0\\1/p",
+                  "notify 103 0 0 qs://uuid:den-1/0\\1/p"}));
     EXPECT_FALSE(std::filesystem::exists(cRoot + "/one.mpg"));
     EXPECT_TRUE(FileBytes(cRoot + "/two.mpg") == Pattern(35000, 1));
 }

@@ -223,7 +223,8 @@ TEST_F(NlReaderTest, DownloadsReportAndStreamLargeContentsAndAStopEndsOnlyItsOwn
     const std::string small = cRoot + "/a.mpg";
     ASSERT_TRUE(reader.Download(&listener, u"A", Url("/small.mpg").c_str(), Os::Utf8ToUtf16(small).c_str(),
                                 u"item", 0, nullptr, false));
-    EXPECT_EQ(heard, (std::vector<std::string>{"100 0", "103 0"})) << "one block of 524288, the last";
+    EXPECT_EQ(heard, (std::vector<std::string>{"100 0", "101 0", "103 0"}))
+        << "one short block of 25000 bytes, reported (size 0: 0 %)";
     EXPECT_TRUE(ReadFileBytes(small) == Bytes(25000));
 
     // Whole in memory: three megabytes are more than one block may hold, so they stream.
@@ -231,7 +232,9 @@ TEST_F(NlReaderTest, DownloadsReportAndStreamLargeContentsAndAStopEndsOnlyItsOwn
     const std::string large = cRoot + "/b.mpg";
     ASSERT_TRUE(reader.Download(&listener, u"B", Url("/large.mpg").c_str(), Os::Utf8ToUtf16(large).c_str(),
                                 u"item", 3000000, nullptr, true));
-    EXPECT_EQ(heard.size(), 2u + 5u) << "100, a report per whole block of 524288 bytes, 103";
+    ASSERT_EQ(heard.size(), 2u + 6u) << "100, a report per block of 524288 bytes and the short last one, 103";
+    EXPECT_EQ(heard[5], "101 87");
+    EXPECT_EQ(heard[6], "101 100") << "the last block's report comes before the end";
     EXPECT_TRUE(ReadFileBytes(large) == Bytes(3000000));
 
     // Without an object id: nothing, not even a report.
@@ -278,6 +281,7 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
     db_->AddAttr("a", 401, 0, "62000");
     db_->AddAttr("a", -3, 0, "Movie");
     db_->AddObject("b", "srv", 303);
+    db_->AddAttr("b", 301, 0, "133000000000000000"); // its creation time, a FILETIME
     std::string output;
     ASSERT_EQ(RunPickerTool(PKR_TEST_NLCDB_QUERY_PATH,
                             {u"open",
@@ -317,7 +321,7 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
         "search 3 1",
         "row\t-2=300\t-1=secret",
         "search 1 1",
-        "row\t-2=303\t-1=b",
+        "row\t-1895824408=133000000000000000\t-2=303\t-1=b\t301=133000000000000000", // a FILETIME's count
         "check 1",
         "notify 100 0 0 " + url,
         "notify 101 17 0 " + url,
@@ -325,6 +329,7 @@ TEST_F(NlReaderTest, TheQueryToolRunsItsStepsOnOneConnection) {
         "notify 101 52 0 " + url,
         "notify 101 69 0 " + url,
         "notify 101 87 0 " + url,
+        "notify 101 100 0 " + url,
         "notify 103 0 0 " + url,
         "fetch 1"};
     EXPECT_EQ(got, expected);

@@ -176,6 +176,37 @@ TEST(NlNamesTest, ATermWritesQuotesAndBackslashesSoTheValueStaysOne) {
               u"( ( 104 = \"1\" ) and ( -3 contains \"c:\\\\\" ) )");
 }
 
+TEST(NlNamesTest, TermsOfEachFormAndTheirConjunctions) {
+    const PKRQueryTerm empty;
+    EXPECT_TRUE(empty.IsEmpty());
+    EXPECT_EQ(std::u16string(empty.GetText()), u"");
+    const PKRQueryTerm kind(223, 300);
+    const PKRQueryTerm later = PKRQueryTerm::Greater(307, u"2006-03-08T10:20:30");
+    const PKRQueryTerm named = PKRQueryTerm::Contains(203, u"Recorder:");
+    struct {
+        const char* what;
+        PKRQueryTerm term;
+        std::u16string text;
+    } const cases[] = {
+        {"equality", kind, u"( 223 = \"300\" )"},
+        {"later than", later, u"( 307 > \"2006-03-08T10:20:30\" )"},
+        {"contains", named, u"( 203 contains \"Recorder:\" )"},
+        {"one term alone", PKRQueryTerm::And({&kind, nullptr}), u"( ( 223 = \"300\" ) )"},
+        {"two terms", PKRQueryTerm::And({&named, &kind, nullptr}),
+         u"( ( 203 contains \"Recorder:\" ) and ( 223 = \"300\" ) )"},
+        {"three, the null ends them", PKRQueryTerm::And({&named, &kind, &later, nullptr, &kind}),
+         u"( ( 203 contains \"Recorder:\" ) and ( 223 = \"300\" ) and ( 307 > \"2006-03-08T10:20:30\" ) )"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.term.Text(), c.text) << c.what;
+        EXPECT_EQ(std::u16string(c.term.GetText()), c.text) << c.what;
+        EXPECT_FALSE(c.term.IsEmpty()) << c.what;
+    }
+    PKRQueryTerm copied;
+    copied = later;
+    EXPECT_EQ(copied.Text(), later.Text()) << "a copy keeps its text";
+}
+
 // A root of the test's, without a connection.
 
 PKRPropertySet Row(const char16_t* id, const char16_t* classCode) {

@@ -46,7 +46,7 @@ TEST_F(RowsTest, TheAudioChoicesListIsChosenByKeysAndKeptForTheTitle) {
     PKRViewItem* title = MakeItem(kPKRTitleItemKind, [](PKRPropertySet& p) {
         p.SetString(PKRPropertyId::ContentsUrl, u"vob:///D:/02_0000");
         p.SetString(11224, u"2");
-        const std::vector<std::u16string> codec = {u"256", u"275"}, rate = {u"48000", u"48000"};
+        const std::vector<std::u16string> codec = {u"261", u"256"}, rate = {u"48000", u"48000"};
         p.SetStringList(108, &codec);
         p.SetStringList(114, &rate);
     });

@@ -115,7 +115,7 @@ TEST_F(RowsTest, ATitleRowPlacesItsAudioChoiceAfterItsLabelAndItsBoxAtTheLeft) {
         p.SetString(PKRPropertyId::Title, u"Title 1");
         p.SetString(PKRPropertyId::DetailText, u"0:01:00  MPEG-2");
         p.SetString(11224, u"1");
-        const std::vector<std::u16string> codec = {u"256"}, rate = {u"48000"}, channels = {u"2"};
+        const std::vector<std::u16string> codec = {u"261"}, rate = {u"48000"}, channels = {u"2"};
         p.SetStringList(108, &codec);
         p.SetStringList(114, &rate);
         p.SetStringList(130, &channels);
@@ -247,8 +247,8 @@ TEST(PickerRowDumpTest, PrintsTheFillsPictureTextsLabelAndControlsOfARow) {
         {"a title row with two streams",
          {u"6", u"500", u"80", u"-3=Title 1", u"11224=2", u"108=261|256", u"114=48000|48000", u"130=6|2",
           u"11225=en|fr"},
-         {"control CheckBoxSelection 13 32 33 48", "entry 1: MPEG-2 Audio  48.0 kHz  5.1 ch  English",
-          "entry 2: Dolby Digital  48.0 kHz  2 ch  French"}},
+         {"control CheckBoxSelection 13 32 33 48", "entry 1: Dolby Digital  48.0 kHz  5.1 ch  English",
+          "entry 2: LPCM  48.0 kHz  2 ch  French"}},
     };
     for (const Case& c : cases) {
         std::string output;

@@ -36,7 +36,7 @@ TEST_F(RowSnapshotTest, EveryRendererSelectedAndNotLooksAsCommitted) {
     title->SetString(PKRPropertyId::DetailText, u"0:01:00  720 x 480  MPEG-2");
     title->SetString(125, u"4");
     title->SetString(11224, u"2");
-    const std::vector<std::u16string> codec = {u"256", u"275"}, quantisation = {u"", u"16"},
+    const std::vector<std::u16string> codec = {u"261", u"256"}, quantisation = {u"", u"16"},
                                       rate = {u"48000", u"48000"}, channels = {u"6", u"2"},
                                       mode = {u"3", u"2"}, language = {u"en", u"ja"};
     title->SetStringList(108, &codec);

@@ -128,13 +128,13 @@ TEST_F(RowsTest, AudioEntriesInTheTextsOfPkrRes) {
         std::vector<std::u16string> entries;
     };
     const Case cases[] = {
-        {"one stream, no number", {u"256"}, {u""}, {u"48000"}, {u"2"}, {u"2"}, {}, {u"en"}, 1,
+        {"one stream, no number", {u"261"}, {u""}, {u"48000"}, {u"2"}, {u"2"}, {}, {u"en"}, 1,
          {u"Dolby Digital  48.0 kHz  2 ch Stereo  English"}},
-        {"two numbered streams", {u"256", u"275"}, {u"", u"16"}, {u"48000", u"48000"}, {u"2", u"2"}, {u"2", u"1"},
+        {"two numbered streams", {u"261", u"256"}, {u"", u"16"}, {u"48000", u"48000"}, {u"2", u"2"}, {u"2", u"1"},
          {}, {u"EN", u"pt"}, 2,
          {u"1: Dolby Digital  48.0 kHz  2 ch Stereo  English", u"2: LPCM  16 bit  48.0 kHz  2 ch Mono  pt"}},
-        {"codec 261 with 6 channels", {u"261"}, {u""}, {u"48000"}, {u"6"}, {u"0"}, {}, {u""}, 1,
-         {u"MPEG-2 Audio  48.0 kHz  5.1 ch  "}},
+        {"AC-3 (261) with 6 channels", {u"261"}, {u""}, {u"48000"}, {u"6"}, {u"0"}, {}, {u""}, 1,
+         {u"Dolby Digital  48.0 kHz  5.1 ch  "}},
         {"the suite's three streams", {u"262", u"262", u"262"}, {}, {u"48000", u"48000", u"48000"},
          {u"2", u"2", u"2"}, {u"2", u"2", u"2"}, {u"4", u"8", u"12"}, {u"ja", u"ja", u"ja"}, 3,
          {u"1: MPEG-1 Audio  48.0 kHz  2 ch Stereo (main)  Japanese",

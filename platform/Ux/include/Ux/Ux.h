@@ -166,7 +166,8 @@ public:
     // The array form: binds each command of `commands` to `event`, in their order; a `text` that is not
     // empty becomes each one's first text.
     void SetCommand(LPCTSTR event, LPCTSTR text, const std::vector<CUxCommand>& commands);
-    // Sends the commands bound to `event` with the item as sender item; a text that is not null takes
+    // Sends the commands bound to `event` with the item as sender item, to the stage of the item or,
+    // for an item of no scene of its own, of the scene item it lies in; a text that is not null takes
     // the place of the bound one.
     void SendCommands(CItem* item, LPCTSTR event, LPCTSTR text1 = nullptr, LPCTSTR text2 = nullptr);
     // An item's reference text (as list commands carry it) and back: null for a text that names no

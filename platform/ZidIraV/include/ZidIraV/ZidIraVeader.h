@@ -34,7 +34,7 @@ struct ZidTitleInfo {
 
 // One audio stream of a title set.
 struct ZidAudioInfo {
-    int32_t format = 0;       // 0 AC-3, 1 MPEG-1 audio, 2 MPEG-2 audio, 3 LPCM, 4 DTS, 5 other
+    int32_t format = 0;       // 0 LPCM, 1 MPEG-1 audio, 2 AC-3, 3 DTS, 4 MPEG-2 audio, 5 other
     uint32_t sampleRate = 0;  // 48000 or 96000
     int32_t quantization = 0; // LPCM: 1 16-bit, 2 20-bit, 3 24-bit; 0 otherwise
     int32_t channels = 0;     // the channel count less one
