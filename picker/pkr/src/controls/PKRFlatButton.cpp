@@ -195,12 +195,9 @@ void PKRFlatButton::SetChecked(bool checked) {
     Repaint();
 }
 
-bool PKRFlatButton::FitToCaption(SIZE* size, int margin) {
-    RECT client{};
-    GetClientRect(&client);
-    *size = SIZE{client.right, client.bottom};
+int PKRFlatButton::CaptionTextWidth() {
     if (!m_hasCaption || !m_font) {
-        return false;
+        return -1;
     }
     HDC dc = ::Velmora::GetDC(GetSafeHwnd());
     HGDIOBJ old = SelectObject(dc, HGDIOBJ(m_font));
@@ -208,7 +205,18 @@ bool PKRFlatButton::FitToCaption(SIZE* size, int margin) {
     DrawTextW(dc, m_caption.c_str(), -1, &measured, DT_CALCRECT | DT_SINGLELINE);
     SelectObject(dc, old);
     ::Velmora::ReleaseDC(GetSafeHwnd(), dc);
-    const int needed = (measured.right - measured.left) + 2 * margin;
+    return measured.right - measured.left;
+}
+
+bool PKRFlatButton::FitToCaption(SIZE* size, int margin) {
+    RECT client{};
+    GetClientRect(&client);
+    *size = SIZE{client.right, client.bottom};
+    const int text = CaptionTextWidth();
+    if (text < 0) {
+        return false;
+    }
+    const int needed = text + 2 * margin;
     if (m_captionRect.right - m_captionRect.left < needed) {
         m_captionRect.right = m_captionRect.left + needed;
         size->cx = needed;
@@ -415,9 +423,23 @@ LRESULT PKRFlatButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 PKRNavButton::PKRNavButton(int kind) : m_kind(kind), m_dropWidth(kind == kUp ? 0 : kDropWidth) {}
 
 bool PKRNavButton::FitToCaption(SIZE* size, int) {
-    const int margin = 18;
-    m_captionRect.left = margin;
-    return PKRFlatButton::FitToCaption(size, margin);
+    // The arrow takes the first pixels and back and forward keep their drop-down's at the right,
+    // behind its edge: the caption is centred between them, clear of both.
+    constexpr int kArrowWidth = 18;
+    constexpr int kDropArea = 14;
+    constexpr int kGap = 6;
+    RECT client{};
+    GetClientRect(&client);
+    *size = SIZE{client.right, client.bottom};
+    const int text = CaptionTextWidth();
+    if (text < 0) {
+        return false;
+    }
+    const int drop = m_dropWidth > 0 ? kDropArea : 0;
+    size->cx = std::max<int>(client.right, kArrowWidth + kGap + text + kGap + drop);
+    m_captionRect.left = kArrowWidth;
+    m_captionRect.right = size->cx - drop;
+    return true;
 }
 
 void PKRNavButton::DrawFrame(HDC dc, const RECT& rect, bool disabled, bool pushed, bool hover) {

@@ -74,6 +74,8 @@ protected:
     void PostClick();
     bool CursorOver() const;
     COLORREF CaptionColour(int state) const;
+    // The caption's width in its font; -1 without a caption or font.
+    int CaptionTextWidth();
     void Repaint();
 
     HFONT m_font{};
