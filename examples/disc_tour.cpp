@@ -1,12 +1,12 @@
 // A tour of the whole road to a DVD: a movie file becomes one title of a disc that opens on the menus
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
-// disc image onto a "stdio:" pseudo-drive. Each step shows one line it rewrites with its name and per
+// disc image through the burning SDK's "Disc image file" (a "stdio:" drive). Each step shows one line it rewrites with its name and per
 // cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
 // [--top-menu-title TEXT] [--movie MOVIE]... The image
-// folder is OUT/DVDVolume and the disc OUT/disc.iso (the drive table OUT/drives names one DVD+RW of
-// 4.7 GB). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
+// folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image file"
+// target writes it: no drive table). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
 // frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
 // each shown on the chapter pages. With --divide-at the movie edit page's divide (the movie
 // manager's) makes two chapters of the movie at SECONDS; with --top-menu-title the top menu's title
@@ -29,6 +29,7 @@
 #include "AssetItemInterface/ILAssetItemInfo.h"
 #include "AssetItem/ILAssetItemManager.h"
 #include "BurnerKeeper/ILBurnerKeeper.h"
+#include "BurningSdk/DiscImageFile.h"
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/LFile.h"
@@ -316,18 +317,11 @@ int BuildImage(ILDvdStructManager& structure, Managers& managers, long long mill
     return 0;
 }
 
-// Writes `volume` onto the pseudo-drive whose disc is `image` (the staging image) the way the burn
-// workflow does.
-int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image) {
-    const fs::path drives = out / "drives";
-    {
-        std::ofstream table(drives, std::ios::trunc);
-        table << "E stdio:" << image.string() << " dvd+rw 4700000000\n";
-        if (!table) {
-            return Stop(drives.string() + ": cannot be written");
-        }
-    }
-    setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
+// Writes `volume` into the disc image file `image` (the staging image) the way the burn workflow
+// writes onto the burn page's "Disc image file".
+int WriteDisc(const fs::path& volume, const fs::path& image) {
+    BurningSdk::OfferDiscImageFile(true);
+    BurningSdk::SetDiscImageFilePath(image.string());
     ILBurnerKeeper* keeper = CreateBurnerKeeper();
     if (keeper == nullptr) {
         return Stop("no drive manager");
@@ -336,11 +330,19 @@ int WriteDisc(const fs::path& out, const fs::path& volume, const fs::path& image
     keeper->SetPollingInterval(0);
     std::vector<uint32_t> letters;
     keeper->GetDriveLetterIndexList(letters, 1);
+    int imageLetter = -1;
+    for (const uint32_t letter : letters) {
+        const LDriveInformation drive = keeper->GetDriveInformation(static_cast<int>(letter));
+        if (drive.GetVendorName() == Os::FromNativePath(BurningSdk::kDiscImageVendor).c_str() &&
+            drive.GetProductName() == Os::FromNativePath(BurningSdk::kDiscImageProduct).c_str()) {
+            imageLetter = static_cast<int>(letter);
+        }
+    }
     int result = 0;
-    if (letters.empty()) {
-        result = Stop(drives.string() + ": the pseudo-drive is not listed");
+    if (imageLetter < 0) {
+        result = Stop("the disc image file is not among the writers");
     } else {
-        const int letter = static_cast<int>(letters.front());
+        const int letter = imageLetter;
         JobWatch watch;
         keeper->AddObserver(&watch);
         watch.Expect(BURNER_KEEPER_COMMAND_WRITE);
@@ -624,7 +626,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
     }
     structure->Release();
     if (result == 0) {
-        result = WriteDisc(out, stagedVolume, stagedImage);
+        result = WriteDisc(stagedVolume, stagedImage);
     }
     // Both whole: the disc first, then the folder it was written from.
     if (result == 0 && !ReplaceWhole(stagedImage, image)) {

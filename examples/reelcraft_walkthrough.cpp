@@ -3,14 +3,16 @@
 // the UI thread's idle moments works its pages with the pointer and the keys.
 //
 //   1. the top page: the disc for video players (DVD-Video), then "Edit step by step";
-//   2. the capture page: Import, the movie picked in the picker's window (Ctrl+A and Enter in a
-//      folder that holds the movie alone);
+//   2. the capture page: Import, the movie picked in the picker's window (the path of a folder that
+//      holds the movie alone typed into its path field, "~/..." below the home folder, and Enter;
+//      Ctrl+A and Enter in its list);
 //   3. the movie edit page: play, pause, the slider to 30 s, divide;
 //   4. the menu theme page: the chronicle theme;
 //   5. the menu edit page: a click on the top menu's title on the canvas, "Lake Holiday", Enter;
 //   6. File > Save As: "Walkthrough";
-//   7. the burn page: burn onto the "stdio:" image drive of the drive table OUT/drives (one blank
-//      DVD+RW, VELMORA_BURN_DRIVES), its questions answered, the burn progress to its end, closed;
+//   7. the burn page: the "Disc image file" target chosen in its target list, OUT/disc.iso typed into
+//      its save dialog, the disc written, its questions answered, the burn progress to its end (the
+//      finished message names the image), closed;
 //   8. the program closed.
 //
 // Each page is written as OUT/screens/<scene>.png. Then the disc image OUT/disc.iso is read back:
@@ -24,23 +26,25 @@
 // Usage: reelcraft_walkthrough MOVIE OUT
 //        reelcraft_walkthrough --startup       (ends once the top page is first drawn)
 //        reelcraft_walkthrough --empty-window  (draws one empty runtime window and ends)
+// The walk sets up nothing a user would not have: no drive table, no environment for the program.
 // Headless or on SDL2 as the environment says (VELMORA_UI_BACKEND, a display). Exit 0, or 1 with one
 // line on standard error naming what failed. It prints "burn seconds S" (the burn button's press to
 // the finished disc) before "finished".
 #include "DiscWalk.h"
 #include "OutputStaging.h"
-#include "PickerDrives.h"
 #include "UiTourStart.h"
 
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
 #include "ReelcraftPages/MenuEditWnd.h"
 #include "ReelcraftPages/ContentPickers.h"
-#include "ReelcraftPages/QavePropRegistryUtils.h"
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 #include "ReelcraftPages/RlqUxMenuEditPanel.h"
 #include "ReelcraftShell/UIInPlaceWnd.h"
 #include "ReelcraftShell/UxStageCustom.h"
+
+#include "CommonControls/Controls.h"
+#include "CommonControls/FileDialogs.h"
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "ClipKeeper/ILClipKeeper.h"
@@ -72,7 +76,6 @@
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
-#include "os/DriveMap.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -349,6 +352,9 @@ public:
     }
 
     void OnBoxAnnounced(const UiBoxInfo& box, std::function<void(int)> end) override {
+        if (box.kind == u"GetSaveFileName") {
+            return; // the steps type into the save dialog as a person does
+        }
         m_lastBox = Os::Utf16ToUtf8(box.text);
         Say("message: " + m_lastBox + " [" + Os::Utf16ToUtf8(box.kind) + ", " + Os::Utf16ToUtf8(box.caption) +
             "]");
@@ -403,25 +409,25 @@ std::string UnreadableMovie(const fs::path& movie) {
     return Os::Utf16ToUtf8(text.GetString());
 }
 
-// The folder the picker opens at, which holds the movie and nothing else, so that choosing all it
-// shows picks exactly the movie: the movie's own when it holds nothing else, else OUT/picker with the
-// movie linked into it (a hard link, or a symbolic one across file systems).
-fs::path PickerFolder(const Paths& paths) {
+// The folder the picker is sent to, which holds the movie and nothing else, so that choosing all it
+// shows picks exactly the movie: the movie's own when it holds nothing else (the check's ~/Videos),
+// else OUT/picker with the movie linked into it (a hard link, or a symbolic one across file systems).
+fs::path PickerFolder(const fs::path& movie, const fs::path& out) {
     std::error_code error;
-    const fs::path own = paths.movie.parent_path();
+    const fs::path own = movie.parent_path();
     const auto entries = std::distance(fs::directory_iterator(own, error), fs::directory_iterator());
     if (!error && entries == 1) {
         return own;
     }
-    const fs::path folder = paths.out / "picker";
-    const fs::path link = folder / paths.movie.filename();
+    const fs::path folder = out / "picker";
+    const fs::path link = folder / movie.filename();
     fs::remove_all(folder, error);
     fs::create_directories(folder, error);
     error.clear();
-    fs::create_hard_link(paths.movie, link, error);
+    fs::create_hard_link(movie, link, error);
     if (error) {
         error.clear();
-        fs::create_symlink(paths.movie, link, error);
+        fs::create_symlink(movie, link, error);
     }
     if (error) {
         Fail("the movie cannot be linked into " + folder.string() + ": " + error.message());
@@ -429,46 +435,17 @@ fs::path PickerFolder(const Paths& paths) {
     return folder;
 }
 
-// The folder as the picker names it, "file:///D:/a/b/": through the machine's drives when one of them
-// reaches it; else through a drive table of the walk's own, installed for the process: the machine's
-// drives and the lowest free letter standing for the folder.
-std::u16string PickerUrl(const fs::path& place) {
-    const fs::path folder = place.lexically_normal();
-    const std::u16string native = Os::Utf8ToUtf16(folder.string());
-    std::u16string root;
-    if (const char16_t letter = Os::GetDriveLetterOf(native); letter != 0 && Os::GetDriveRoot(letter, root)) {
-        const std::string relative = folder.lexically_relative(Os::Utf16ToUtf8(root)).generic_string();
-        std::u16string drivePath{letter, u':', u'/'};
-        if (relative != ".") {
-            drivePath += Os::Utf8ToUtf16(relative) + u"/";
-        }
-        std::u16string reached;
-        std::error_code error;
-        if (!relative.empty() && relative.rfind("..", 0) != 0 && Os::ResolveDrivePath(drivePath, reached) &&
-            fs::equivalent(Os::Utf16ToUtf8(reached), folder, error)) {
-            return u"file:///" + drivePath;
+// A path as a person types it into the picker's path field: "~/..." below the home folder, else the
+// whole path.
+std::u16string TypedPath(const fs::path& movie) {
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') {
+        const std::string relative = movie.lexically_normal().lexically_relative(fs::path(home)).generic_string();
+        if (!relative.empty() && relative != "." && relative.rfind("..", 0) != 0) {
+            return u"~/" + Os::Utf8ToUtf16(relative);
         }
     }
-    static FixedDrives* const table = new FixedDrives(); // read by the program until the process ends
-    std::vector<Os::DriveEntry> drives = Os::GetDrives();
-    char16_t free = u'D';
-    while (free <= u'Z' && std::any_of(drives.begin(), drives.end(), [free](const Os::DriveEntry& drive) {
-               return drive.letter == free;
-           })) {
-        ++free;
-    }
-    if (free > u'Z') {
-        Fail("no drive letter is free for " + folder.string());
-    }
-    drives.emplace_back(free, native, Os::DriveEntry::Kind::Fixed);
-    std::sort(drives.begin(), drives.end(),
-              [](const Os::DriveEntry& a, const Os::DriveEntry& b) { return a.letter < b.letter; });
-    {
-        std::lock_guard<std::mutex> guard(table->lock);
-        table->drives = std::move(drives);
-    }
-    Os::SetDriveTableSource(table);
-    return u"file:///" + std::u16string{free, u':', u'/'};
+    return Os::Utf8ToUtf16(movie.lexically_normal().string());
 }
 
 // The picker's window, titled `title`, or null. (The title is the program's text 1310, read before the
@@ -477,23 +454,40 @@ HWND Picker(const std::u16string& title) {
     return FindWindowW(nullptr, title.c_str());
 }
 
-// The list of the picker's items: the drawn item view inside its window, or null.
-HWND PickerList(const std::u16string& title) {
-    const HWND picker = Picker(title);
-    HWND list{};
-    if (picker) {
+// The first child of the picker's window that `matches`, or null.
+HWND PickerChild(const std::u16string& title, const std::function<bool(HWND)>& matches) {
+    struct Search {
+        const std::function<bool(HWND)>* matches;
+        HWND found;
+    } search{&matches, HWND()};
+    if (const HWND picker = Picker(title)) {
         EnumChildWindows(
             picker,
             [](HWND child, LPARAM data) -> BOOL {
-                if (WindowText(child) == u"Image Render Window") {
-                    *reinterpret_cast<HWND*>(data) = child;
+                auto* looking = reinterpret_cast<Search*>(data);
+                if ((*looking->matches)(child)) {
+                    looking->found = child;
                     return FALSE;
                 }
                 return TRUE;
             },
-            reinterpret_cast<LPARAM>(&list));
+            reinterpret_cast<LPARAM>(&search));
     }
-    return list;
+    return search.found;
+}
+
+// The list of the picker's items: the drawn item view inside its window, or null.
+HWND PickerList(const std::u16string& title) {
+    return PickerChild(title, [](HWND child) { return WindowText(child) == u"Image Render Window"; });
+}
+
+// The picker's path field (the edit box above its list), or null.
+HWND PickerPathField(const std::u16string& title) {
+    return PickerChild(title, [](HWND child) {
+        char16_t kind[32] = {};
+        GetClassNameW(child, kind, 32);
+        return std::u16string(kind) == u"Edit" && IsWindowVisible(child);
+    });
 }
 
 // Where the top menu's title stands on the canvas (client coordinates), or false.
@@ -540,6 +534,17 @@ CString TopMenuTitle() {
     }
 }
 
+// The burn page's "Disc image file" row in its target list, else null.
+CItemListViewElement* ImageTarget() {
+    auto* list = dynamic_cast<CItemListViewBase*>(Item(u"BurnDVD_TargetListView"));
+    for (int i = 0; list != nullptr && i < list->GetElementCount(); ++i) {
+        if (list->GetElement(i)->GetText(u"Name") == LoadedText(45140)) {
+            return list->GetElement(i);
+        }
+    }
+    return nullptr;
+}
+
 // The shown top-level window (a dialog) that holds `control`, else null.
 HWND DialogWith(int control) {
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window;
@@ -581,15 +586,11 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
     // 2. The capture page: Import, the movie picked in the picker's window.
     walk.Add({"the capture page",
               [] { return SceneIs(u"MovieCapturePage") && Enabled(u"MovieCapture_ImportFromFileButton"); },
-              [movie, pickerTitle, &paths, &walk] {
+              [movie, pickerTitle, &walk] {
                   Say("capture page");
                   if (const std::string refusal = UnreadableMovie(movie); !refusal.empty()) {
                       Fail("the import of " + movie.string() + " failed: " + refusal);
                   }
-                  // The picker opens where it was last: the folder that holds the movie alone.
-                  const std::u16string folder = PickerUrl(PickerFolder(paths));
-                  QavePropRegistryUtils().SaveLastPath(QavePropRegistryUtils::Movie, CString(folder.c_str()));
-                  Say("picker folder " + Os::Utf16ToUtf8(folder));
                   *pickerTitle = LoadedText(1310).Str();
                   // A message while the movie comes in is the import's failure.
                   walk.boxes = [movie](const UiBoxInfo& box) -> int {
@@ -597,9 +598,21 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   };
                   ClickItem(u"MovieCapture_ImportFromFileButton");
               }});
-    // The steps of the picker run in its window's loop.
-    walk.Add({"the picker shown", [pickerTitle] { return PickerList(*pickerTitle) != HWND(); },
-              [pickerTitle] { Say("picker: " + Os::Utf16ToUtf8(*pickerTitle)); }});
+    // The steps of the picker run in its window's loop: the path of the folder that holds the movie
+    // alone typed into its path field and Enter; Ctrl+A and Enter in the list choose the movie.
+    walk.Add({"the picker shown with its path field",
+              [pickerTitle] { return PickerList(*pickerTitle) != HWND() && PickerPathField(*pickerTitle) != HWND(); },
+              [pickerTitle, movie, &paths] {
+                  Say("picker: " + Os::Utf16ToUtf8(*pickerTitle));
+                  const std::u16string typed = TypedPath(PickerFolder(movie, paths.out));
+                  Say("path typed " + Os::Utf16ToUtf8(typed));
+                  // The field shows the folder the picker is in: all of it selected, then typed over.
+                  const HWND field = PickerPathField(*pickerTitle);
+                  SetFocus(field);
+                  SendMessageW(field, EM_SETSEL, 0, -1);
+                  Type(typed);
+                  Press(VK_RETURN);
+              }});
     walk.Add({"the movie picked", [pickerTitle] { return Picker(*pickerTitle) == HWND(); },
               [movie] { Say("picked " + movie.string()); }, std::chrono::seconds(60),
               [pickerTitle] {
@@ -795,15 +808,43 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   MenuCommand(32889);
               }});
 
-    // 7. The burn page: burn, the questions answered, the progress to its end.
-    walk.Add({"the burn page", [] { return SceneIs(u"BurnDVDPage") && Enabled(u"BurnDVD_BurnDVD"); },
-              [&paths, &times] {
+    // 7. The burn page: the disc image file chosen, its path typed into the save dialog, burn.
+    walk.Add({"the burn page with the disc image file among its targets",
+              [] { return SceneIs(u"BurnDVDPage") && Enabled(u"BurnDVD_BurnDVD") && ImageTarget() != nullptr; },
+              [&paths] {
                   Say("burn page");
                   Screenshot(paths, "BurnDVDPage");
-                  times.pressed = Clock::now();
-                  ClickItem(u"BurnDVD_BurnDVD");
+                  ClickInItems(ImageTarget()->GetRectResult().CenterPoint());
               },
               std::chrono::seconds(60)});
+    walk.Add({"the disc image file chosen", [] { return Item(u"BurnDVD_ChooseImagePath") != nullptr; },
+              [] {
+                  Say("target: " + Os::Utf16ToUtf8(ImageTarget()->GetText(u"Name").GetString()));
+                  ClickItem(u"BurnDVD_ChooseImagePath");
+              }});
+    walk.Add({"the save dialog of the disc image", [] { return DialogWith(FileDialogIds::Name) != HWND(); },
+              [&paths] {
+                  const HWND dialog = DialogWith(FileDialogIds::Name);
+                  Say("save the image: " + Os::Utf16ToUtf8(WindowText(dialog)));
+                  Screenshot(paths, "SaveImageDialog", dialog);
+                  SetFocus(GetDlgItem(dialog, FileDialogIds::Name));
+                  Press('A', VK_CONTROL);
+                  Type(Os::Utf8ToUtf16(paths.image.string()));
+                  Press(VK_RETURN);
+              }});
+    walk.Add({"the image's path chosen",
+              [&paths] {
+                  auto* page = dynamic_cast<RlqUxBurnDVDPanel*>(
+                      Stage()->SearchItem(u"BurnDVDPanel", u"RlqUxBurnDVDPanel"));
+                  return !DialogWith(FileDialogIds::Name) && page != nullptr &&
+                         page->GetImagePath() == Os::Utf8ToUtf16(paths.image.string());
+              },
+              [&paths, &times] {
+                  Say("image path " + paths.image.string());
+                  Screenshot(paths, "BurnDVDPage-image");
+                  times.pressed = Clock::now();
+                  ClickItem(u"BurnDVD_BurnDVD");
+              }});
     walk.Add({"the burn progress finished",
               [] {
                   // The dialog's Cancel button reads "Finish" (42122) once the disc is written.
@@ -1180,16 +1221,6 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     for (const auto& entry : fs::directory_iterator(paths.screens, error)) {
         fs::remove(entry.path(), error);
     }
-    // The drive a person has: one blank DVD+RW, here a "stdio:" drive whose disc is the image file.
-    const fs::path drives = paths.out / "drives";
-    {
-        std::ofstream table(drives, std::ios::trunc);
-        table << "E stdio:" << paths.image.string() << " dvd+rw 4700000000\n";
-        if (!table) {
-            Fail(drives.string() + " cannot be written");
-        }
-    }
-    setenv("VELMORA_BURN_DRIVES", drives.c_str(), 1);
     // The movie is an NTSC one: the program's video system for this run.
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
     Say("movie " + paths.movie.string());
@@ -1201,6 +1232,7 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     // What the program's entry installs.
     InstallContentPickers();
     InstallProgramProjectDialogs();
+    InstallDiscImageTarget();
     char name[] = "Reelcraft";
     char* argv[] = {name, nullptr};
     AfxWinMain(1, argv);

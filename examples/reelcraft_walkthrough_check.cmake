@@ -1,5 +1,6 @@
 # Runs reelcraft_walkthrough headless in a settings, home and temporary folder of its own (the build
-# tree's theme pack installed) and checks what it left: exit 0 and "finished"; the disc image, the
+# tree's theme pack installed; no drive table, so the disc goes through the program's own "Disc image
+# file" target, as on a machine without a disc drive) and checks what it left: exit 0 and "finished"; the disc image, the
 # image folder, Walkthrough.rlq naming "Lake Holiday", the six pages' screenshots, the rendered menus;
 # the disc read back by disc_tour_check (the movie's title of 2 chapters as long as the movie, every
 # menu reached from first play and every title played by a button, the image's UDF volume holding the
@@ -14,6 +15,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_pack_settings(${THEMES} ${WORK})
 set(ENV{XDG_CONFIG_HOME} ${WORK}/home/.config)
 set(ENV{VELMORA_UI_BACKEND} headless)
+unset(ENV{VELMORA_BURN_DRIVES})
 set(out ${WORK}/out)
 # The 60-second NTSC DV clip ./run.sh walks with.
 execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 60 RESULT_VARIABLE result OUTPUT_QUIET
@@ -21,7 +23,10 @@ execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 60 RESULT_
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "the 60-second clip cannot be made: ${errors}")
 endif()
-set(MOVIE ${FIXTURES_DIR}/dv_ntsc_60s.avi)
+# A camcorder file in the fresh home folder's Videos, where the walk types its path ("~/Videos/...").
+file(MAKE_DIRECTORY ${WORK}/home/Videos)
+file(CREATE_LINK ${FIXTURES_DIR}/dv_ntsc_60s.avi ${WORK}/home/Videos/dv_ntsc_60s.avi COPY_ON_ERROR)
+set(MOVIE ${WORK}/home/Videos/dv_ntsc_60s.avi)
 
 # A movie that is not there: the import's failure, one line, no disc.
 execute_process(COMMAND ${WALK} ${WORK}/missing.avi ${WORK}/missing TIMEOUT 120

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the threaded deliverables' tests with ThreadSanitizer in a folder of their own and runs them:
 # run-tsan.sh [BUILD_DIR] [LABEL...]. Exits non-zero when the checker reports a race, a lock-order
-# inversion or a use after free; what the uninstrumented media and burning libraries do inside
-# themselves is left out (scripts/tsan.supp). Failing tests are listed but do not fail the check: a
+# inversion or a use after free; what the uninstrumented media, burning and text libraries (FFmpeg,
+# libburn, Pango with fontconfig and glib) do inside themselves is left out (scripts/tsan.supp). The
+# picker's suites run too when asked for by label (pkr): their build is the longest. Failing tests are listed but do not fail the check: a
 # test that counts the process's threads sees the checker's own. Not part of ./test.sh: the build
 # takes a while.
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build/tsan}
 shift || true
 labels=("$@")
-[ ${#labels[@]} -gt 0 ] || labels=(AsLayoutBuilder FormatShifter MediaEngine BurningSdk)
+[ ${#labels[@]} -gt 0 ] || labels=(AsLayoutBuilder FormatShifter MediaEngine BurningSdk UiRuntime CamcorderIntake CapsuleIntake)
 
 flags="-fsanitize=thread -O1 -fno-omit-frame-pointer"
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \

@@ -86,7 +86,7 @@ TImage* MdMovieFrameSource::GetFrame(int frame, bool* changed, int width, int he
         m_open.reset();
         if (entry->item) {
             const LString& path = entry->item->GetPathName();
-            m_open.reset(LImageGeneratorWrapper::CreateInstance(path.GetString()));
+            m_open.reset(LImageGeneratorWrapper::CreateMenuInstance(path.GetString()));
             if (m_open && m_open->Open(path.GetString(), 1, -1, 0) < 0) {
                 m_open.reset();
             }

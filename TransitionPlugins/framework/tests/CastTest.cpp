@@ -5,6 +5,8 @@
 #include "TransitionFramework/MdStage.h"
 #include "TransitionFramework/TransitionPlugin.h"
 
+#include "MediaEngine/MenuMovieCopies.h"
+#include "MediaFixtures/FixturePath.h"
 #include "ModelDoubles/FakeAssetItem.h"
 #include "TBaseU/TImagePNG.h"
 #include "TBaseU/TResource.h"
@@ -363,6 +365,38 @@ TEST_F(MovieListTest, AMovieFittedToTheStageIsScaledOnceIntoItsBoxAsTheStageCopy
         apart += std::abs(drawn[0][i] - drawn[1][i]) > 8 ? 1 : 0;
     }
     EXPECT_LT(apart, 2000u) << apart << " of " << drawn[0].size();
+}
+
+// A page of a menu render over a movie larger than the menu (1920 x 1080) gets pictures of the menu's
+// size from the render's one copy of it, a thumbnail's half that; outside a render the movie itself.
+TEST_F(MovieListTest, AMovieLargerThanTheMenuIsReadAtTheMenusSizeDuringARender) {
+    auto item = std::make_shared<Testing::FakeAssetItem>(
+        MediaFixtures::FixturePath16("camcorder_1080i.m2ts").c_str(), 0, 0);
+    LVideoTime out;
+    out.SetFrameIndex(29);
+    item->SetSpan(LVideoTimeSpan(LVideoTime(), out));
+    AssetItemListEx list;
+    list.Add(item);
+    const auto sizes = [&](int width, int height) {
+        MdMovieFrameSource source;
+        source.SetList(list);
+        std::vector<std::pair<int, int>> seen;
+        for (int frame = 1; frame <= 3; ++frame) {
+            bool changed = false;
+            TImage* picture = source.GetFrame(frame, &changed, width, height);
+            EXPECT_TRUE(changed) << frame;
+            seen.emplace_back(picture != nullptr ? picture->GetWidth() : 0, picture != nullptr ? picture->GetHeight() : 0);
+        }
+        return seen;
+    };
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("TMPDIR")) / "menu-copies";
+    {
+        MenuMovieCopies render(folder.string(), 720, 480);
+        EXPECT_EQ(sizes(0, 0), (std::vector<std::pair<int, int>>(3, {720, 405})));
+        EXPECT_EQ(sizes(180, 120), (std::vector<std::pair<int, int>>(3, {360, 203})));
+    }
+    EXPECT_EQ(sizes(0, 0), (std::vector<std::pair<int, int>>(3, {1920, 1080})));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(MovieListTest, TheListPlaysInALoopFromItsStartPosition) {

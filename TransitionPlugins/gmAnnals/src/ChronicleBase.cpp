@@ -75,7 +75,7 @@ std::unique_ptr<MdCastText> ChronicleBase::MakeTextCast(std::string name) {
 }
 
 std::unique_ptr<TImage> ChronicleBase::MakeMovieSource(const char16_t* path) {
-    return std::unique_ptr<TImage>(LImageGeneratorWrapper::CreateInstance(path));
+    return std::unique_ptr<TImage>(LImageGeneratorWrapper::CreateMenuInstance(path));
 }
 
 // --- Cast builders ------------------------------------------------------------------------------

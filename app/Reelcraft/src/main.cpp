@@ -1,9 +1,11 @@
 // Reelcraft: the program's entry. The program's folder goes in front of Path, the arguments are kept
 // for the command line, the pages' pickers become the content picker's dialog, the project dialogs
-// the settings pages' own, and the application object runs.
+// the settings pages' own, the burn page's "Disc image file" joins the machine's drives, and the
+// application object runs.
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
 #include "ReelcraftPages/ContentPickers.h"
+#include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 
 #include "Mfc/AfxWin.h"
 #include "os/Text.h"
@@ -32,5 +34,6 @@ int main(int argc, char** argv) {
     Velmora::CCorvanneApp::SetArguments(std::move(arguments));
     Velmora::InstallContentPickers();
     Velmora::InstallProgramProjectDialogs();
+    Velmora::InstallDiscImageTarget();
     return Velmora::AfxWinMain(argc, argv);
 }

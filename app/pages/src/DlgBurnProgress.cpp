@@ -358,14 +358,33 @@ void DlgBurnProgress::UpdateLayout() {
         return;
     }
     if (m_phase == kFinished) {
-        ShowControl(m_oneMoreDiscButton, true);
+        // An image file is written once: the finished state names where it is, with no further disc.
+        const bool image = !m_imageFile.IsEmpty();
+        ShowControl(m_oneMoreDiscButton, !image);
         ShowControl(m_questionText, true);
         ShowControl(m_remainingText, false);
         ShowControl(m_remainingLabel, false);
         ShowControl(m_progress, false);
         ShowControl(m_percentText, false);
         SetCaption(LoadText(42120));
-        m_questionText.SetWindowText(LoadText(42121));
+        if (image) {
+            CString written;
+            written.Format(LoadText(45147).GetString(), m_imageFile.GetString());
+            m_questionText.SetWindowText(written);
+            // A path takes lines: the text has the room of the hidden bar and time down to the buttons.
+            CRect bar, button, question;
+            m_progress.GetWindowRect(&bar);
+            ScreenToClient(&bar);
+            m_cancelButton.GetWindowRect(&button);
+            ScreenToClient(&button);
+            m_questionText.GetWindowRect(&question);
+            ScreenToClient(&question);
+            if (button.top - 4 > bar.top) {
+                m_questionText.MoveWindow(question.left, bar.top, question.Width(), button.top - 4 - bar.top);
+            }
+        } else {
+            m_questionText.SetWindowText(LoadText(42121));
+        }
         SetWindowText(AppTitle());
         m_cancelButton.SetWindowText(LoadText(42122));
         return;
@@ -549,6 +568,7 @@ LRESULT DlgBurnProgress::OnBurnFinished(WPARAM, LPARAM) {
 }
 
 LRESULT DlgBurnProgress::OnBurnCancelled(WPARAM, LPARAM) {
+    m_cancelled = m_cancelRequested != 0 ? 1 : 0;
     m_cancelRequested = 0;
     EndDialog(IDCANCEL);
     if (m_closeMainWindow) {
@@ -675,7 +695,7 @@ void DlgBurnProgress::OnCancelButton() {
 }
 
 void DlgBurnProgress::OnOneMoreDisc() {
-    if (m_phase != kFinished) {
+    if (m_phase != kFinished || !m_imageFile.IsEmpty()) {
         return;
     }
     m_oneMoreDisc = 1;

@@ -157,15 +157,18 @@ INT_PTR RlqUxMovieCapturePanel::RunServerCopy(DlgProgressForQavePlusAllProgress&
     return dialog.DoModal();
 }
 
+std::list<const char16_t*> RlqUxMovieCapturePanel::MovieFileExtensions() {
+    // What phones, cameras, camcorders, discs and the web write; the media engine reads them all.
+    return {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob", u"ts",     u"m2ts",
+            u"mts", u"m2t", u"3gp", u"3g2", u"dv",   u"flv", u"wmv", u"asf",  u"ogv", u"dvr-ms", u"mmv"};
+}
+
 bool RlqUxMovieCapturePanel::RunMoviePicker(PKRContentsSelectionDialog& picker) {
     if (!LBrumelSetting::IsInstalled()) {
         picker.DisableDataBase(kCaptureDisabledSources);
     }
     const bool mp4 = LMP4Setting::IsInstalledMP4SharedLibrary();
-    std::list<const char16_t*> movieExtensions = {u"mpg", u"mpeg", u"avi", u"dvr-ms", u"m2t", u"wmv", u"mmv"};
-    if (mp4) {
-        movieExtensions.push_back(u"mp4");
-    }
+    const std::list<const char16_t*> movieExtensions = MovieFileExtensions();
     const CString movies = CaptureImportText(1314);
     const CString all = CaptureImportText(1317);
     picker.SetFilterByExtension({PKRExtension(movies.GetString(), movieExtensions, 1),
@@ -344,11 +347,12 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                     }
                     std::ifstream readable(Os::ToNativePath(onDisk), std::ios::binary);
                     if (!readable.good() || readable.peek() == std::ifstream::traits_type::eof()) {
-                        errorFiles.AddErrorFile(LString(location.c_str()), 1);
+                        errorFiles.AddErrorFile(LString(onDisk.c_str()), 1);
                         continue;
                     }
                     try {
-                        // The movie is read where it lies on disk; messages name it as the picker did.
+                        // The movie is read where it lies on disk, and messages name it so (the user's
+                        // path, never a drive letter).
                         LVideoSource source(LFile(LString(onDisk.c_str()), 0), false);
                         if (PathStartsWith(path, u"mcertv://") && items->Property(i, PICKED_TITLE, title)) {
                             source.SetName(LString(title.c_str()));
@@ -356,7 +360,7 @@ void RlqUxMovieCapturePanel::ImportPickedMedia() {
                         sources.AddVideoSource(source);
                     } catch (const FileErrorException&) {
                         // A file that cannot be opened is skipped, and said so by its path.
-                        errorFiles.AddErrorFile(LString(location.c_str()), 1);
+                        errorFiles.AddErrorFile(LString(onDisk.c_str()), 1);
                     }
                 } else {
                     std::u16string companion;

@@ -1,5 +1,7 @@
-// The burn page: the disc's preview with its remote, and the burn request.
+// The burn page: the disc's preview with its remote, the targets, and the burn request.
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
+
+#include "BurnTargets.h"
 
 #include "ReelcraftPages/DVDPreviewWnd.h"
 #include "ReelcraftPages/DlgBurnProgress.h"
@@ -11,14 +13,21 @@
 #include "ReelcraftShell/UxStageCustom.h"
 
 #include "AsLayoutBuilder/LGenerationResult.h"
+#include "BurningSdk/DiscImageFile.h"
 #include "CoreKit/Log.h"
 #include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILDiscScribe.h"
 #include "DiscFlowKeeper/ILPreviewer.h"
 #include "Items/ItemControls.h"
+#include "Mfc/AfxDlgs.h"
+#include "PageKeeper/ILPageKeeper.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
+#include "Utility/LDriveInformation.h"
+#include "os/Path.h"
 #include "os/Win32Handles.h"
+
+#include <exception>
 
 namespace Velmora {
 namespace {
@@ -56,7 +65,23 @@ enum : UINT {
 // The preview's abort or failure, heard on the core's thread: the controls are hidden on the page's.
 constexpr UINT kHidePreviewControls = WM_APP + 0x61;
 
+constexpr const char16_t* kTargetList = u"BurnDVD_TargetListView";
+constexpr const char16_t* kImagePath = u"BurnDVD_ImagePath";
+constexpr const char16_t* kChooseImagePath = u"BurnDVD_ChooseImagePath";
+constexpr UINT IDS_SAVE_IMAGE_TITLE = 45148;
+constexpr UINT IDS_SAVE_IMAGE_FILTER = 45149;
+
+CString BurnPageText(UINT id) {
+    CString text;
+    text.LoadString(id);
+    return text;
+}
+
 } // namespace
+
+void InstallDiscImageTarget() {
+    BurningSdk::OfferDiscImageFile(true);
+}
 
 RlqUxBurnDVDPanel::RlqUxBurnDVDPanel() : m_previewStopped(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
@@ -115,6 +140,10 @@ bool RlqUxBurnDVDPanel::LeavePage() {
         facade->RemoveObserver(this);
         m_observing = false;
     }
+    if (m_targetRetryTimer) {
+        ReleaseTimer(m_targetRetryTimer);
+        m_targetRetryTimer = 0;
+    }
     return DestroyPanelWindow();
 }
 
@@ -162,6 +191,10 @@ void RlqUxBurnDVDPanel::OnCommand(const CUxCommand& command) {
         }
         return;
     }
+    if (name.CompareNoCase(u"BurnDVDTarget") == 0) {
+        OnTargetChosen();
+        return;
+    }
     if (name.CompareNoCase(u"BurnDVD") != 0) {
         return;
     }
@@ -171,6 +204,8 @@ void RlqUxBurnDVDPanel::OnCommand(const CUxCommand& command) {
         }
     } else if (is(u"StartPreviewing")) {
         StartPreview();
+    } else if (is(u"ChooseImagePath")) {
+        ChooseImagePath();
     } else if (is(u"RemoCon_Left")) {
         Remote(&DVDPreviewWnd::Left);
     } else if (is(u"RemoCon_Up")) {
@@ -255,6 +290,124 @@ void RlqUxBurnDVDPanel::OnPageEntered() {
             module->SetWindow(m_preview->m_hWnd);
             module->RefreshWindow();
         }
+    }
+    if (!m_imagePathChosen) {
+        // Named after the disc's title, else after the saved project's file, else the program.
+        std::u16string title;
+        try {
+            if (facade) {
+                title = facade->GetPageKeeper().GetDvdTitle().GetUnicodeString();
+            }
+        } catch (const std::exception&) {
+            // no pages yet
+        }
+        m_imagePath = BurnTargets::DefaultImagePathOf(facade, title);
+    }
+    RefreshTargets();
+}
+
+// ---- the targets
+
+void RlqUxBurnDVDPanel::OnTimer(UINT id) {
+    RlqUxMainPanel::OnTimer(id);
+    if (id == m_targetRetryTimer && m_targetRetryTimer != 0) {
+        RefreshTargets();
+    }
+}
+
+void RlqUxBurnDVDPanel::RefreshTargets() {
+    auto* list = dynamic_cast<CItemListView*>(Find(kTargetList));
+    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
+    ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
+    const uint32_t count = scribe ? scribe->GetDriveCount() : 0;
+    if (count == 0 && !m_targetRetryTimer && HasPanelWindow()) {
+        m_targetRetryTimer = AddTimer(1000);
+    } else if (count > 0 && m_targetRetryTimer) {
+        ReleaseTimer(m_targetRetryTimer);
+        m_targetRetryTimer = 0;
+    }
+    int32_t selected = count > 0 ? scribe->GetSelectedDriveIndex() : -1;
+    if (count > 0 && (selected < 0 || static_cast<uint32_t>(selected) >= count)) {
+        scribe->SelectDrive(0); // nothing chosen yet: the first writer (the image file when it is the only one)
+        selected = scribe->GetSelectedDriveIndex();
+    }
+    if (list == nullptr) {
+        ShowImagePath();
+        return;
+    }
+    list->DeleteElementAll();
+    for (uint32_t i = 0; i < count; ++i) {
+        LDriveInformation drive;
+        try {
+            drive = scribe->GetDriveInformation(i);
+        } catch (const std::exception&) {
+            break; // the list changed meanwhile: the next refresh shows it whole
+        }
+        CItemListViewElement* element = list->CreateElement();
+        if (element == nullptr) {
+            break;
+        }
+        element->SetText(u"Name", BurnTargets::TargetName(drive));
+        element->SetSelect(static_cast<int32_t>(i) == selected ? TRUE : FALSE);
+    }
+    list->RefreshItems();
+    ShowImagePath();
+}
+
+void RlqUxBurnDVDPanel::OnTargetChosen() {
+    auto* list = dynamic_cast<CItemListView*>(Find(kTargetList));
+    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
+    ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
+    if (list == nullptr || scribe == nullptr) {
+        return;
+    }
+    const int index = list->GetSelectedElementIndex();
+    if (index >= 0 && static_cast<uint32_t>(index) < scribe->GetDriveCount()) {
+        scribe->SelectDrive(static_cast<uint32_t>(index));
+    } else if (const int32_t current = scribe->GetSelectedDriveIndex(); current >= 0) {
+        list->SetElementSelect(current, TRUE); // a click beside the rows keeps the choice
+    }
+    ShowImagePath();
+}
+
+bool RlqUxBurnDVDPanel::ImageTargetSelected() {
+    return BurnTargets::ImageTargetSelected(GetDiscFlowKeeper());
+}
+
+void RlqUxBurnDVDPanel::ShowImagePath() {
+    const bool image = ImageTargetSelected();
+    if (CItem* path = Find(kImagePath)) {
+        // The folder on its first line, the file's name on the next.
+        const std::u16string folder = BurnTargets::FolderOf(m_imagePath);
+        const std::u16string name = m_imagePath.substr(std::min(m_imagePath.size(), folder.size() + 1));
+        const std::u16string shown = folder == u"/" ? u"/" + name : folder + u"/\n" + name;
+        path->SetTextDrawFormat(DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX | DT_END_ELLIPSIS);
+        path->SetText(shown.c_str());
+        path->SetVisible(image ? TRUE : FALSE);
+    }
+    if (CItem* choose = Find(kChooseImagePath)) {
+        choose->SetVisible(image ? TRUE : FALSE);
+    }
+}
+
+void RlqUxBurnDVDPanel::SetImagePath(const std::u16string& path) {
+    m_imagePath = path;
+    m_imagePathChosen = true;
+    ShowImagePath();
+}
+
+void RlqUxBurnDVDPanel::ChooseImagePath() {
+    CUxStage* stage = GetUxStage();
+    CWnd* owner = stage ? stage->GetItemsWnd(0) : nullptr;
+    BurnTargets::MakeDefaultFolder(m_imagePath); // the dialog opens in the folder of the path
+    const CString filter = BurnPageText(IDS_SAVE_IMAGE_FILTER);
+    const CString title = BurnPageText(IDS_SAVE_IMAGE_TITLE);
+    // No overwrite prompt here: the write asks before it replaces an image.
+    CFileDialog dialog(FALSE, u"iso", m_imagePath.c_str(), OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, filter.GetString(),
+                       owner);
+    dialog.m_ofn.lpstrTitle = title.GetString();
+    if (dialog.DoModal() == IDOK) {
+        SetImagePath(dialog.GetPathName().Str());
     }
 }
 
@@ -390,9 +543,13 @@ void RlqUxBurnDVDPanel::OnShowErrorFiles(LPARAM payload) {
     }
 }
 
-INT_PTR RlqUxBurnDVDPanel::RunBurnDialog(CUxStageCustom* stage, CWnd* parent) {
+INT_PTR RlqUxBurnDVDPanel::RunBurnDialog(CUxStageCustom* stage, CWnd* parent, const std::u16string& imagePath,
+                                         bool& cancelled) {
     DlgBurnProgress dialog(GetDiscFlowKeeper(), nullptr, 0, stage, 0, parent);
-    return dialog.DoModal();
+    dialog.SetImageFile(CString(imagePath.c_str()));
+    const INT_PTR result = dialog.DoModal();
+    cancelled = dialog.WasCancelled();
+    return result;
 }
 
 void RlqUxBurnDVDPanel::OnBurnRequest() {
@@ -404,13 +561,7 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
         m_preview->StopIdleTimer();
     }
     CWnd* items = stage->GetItemsWnd(0);
-    const auto box = [&](const CString& text, UINT style) {
-        if (items) {
-            items->MessageBox(text.GetString(), nullptr, style);
-        } else {
-            AfxMessageBox(text.GetString(), style);
-        }
-    };
+    const auto box = [&](const CString& text, UINT style) { BurnTargets::Box(items, text, style); };
     ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
     ILCapacityInformation* capacity = facade ? facade->GetCapacityInformation() : nullptr;
     ILDiscScribe* scribe = facade ? facade->GetDiscScribe() : nullptr;
@@ -426,7 +577,10 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
         CString text;
         text.LoadString(30015);
         box(text, MB_OK | MB_ICONWARNING);
-    } else {
+    } else if (const bool image = ImageTargetSelected();
+               !image || BurnTargets::ConfirmImageTarget(items, m_imagePath,
+                                                         BurnTargets::ImageBytesNeeded(facade, true))) {
+        // The image's place is checked, and a replaced image confirmed, before the conversion starts.
         gaugeSuspended = 1;
         reportFailures = 0;
         if (m_preview && m_preview->m_hWnd) {
@@ -435,10 +589,14 @@ void RlqUxBurnDVDPanel::OnBurnRequest() {
         }
         EnableRemote(false);
         m_burning = 1;
-        RunBurnDialog(stage, items);
+        bool cancelled = false;
+        RunBurnDialog(stage, items, image ? m_imagePath : std::u16string(), cancelled);
         reportFailures = 1;
         m_burning = 0;
         gaugeSuspended = 0;
+        if (image && cancelled) {
+            box(BurnTargets::CancelledMessage(m_imagePath), MB_OK | MB_ICONINFORMATION);
+        }
     }
     ShowPreviewControls(false);
     UpdateItem();

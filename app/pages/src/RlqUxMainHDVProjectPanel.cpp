@@ -3,6 +3,8 @@
 
 #include "ReelcraftPages/DlgBurnProgressPlural.h"
 
+#include "BurnTargets.h"
+
 #include "ReelcraftShell/ShellNames.h"
 #include "ReelcraftShell/ExtendedItems.h"
 #include "ReelcraftShell/FlatMenuBar.h"
@@ -200,16 +202,38 @@ INT_PTR RlqUxMainHDVProjectPanel::RunWritingDialog(CUxStageCustom* stage, CWnd* 
     return dialog.DoModal();
 }
 
+bool RlqUxMainHDVProjectPanel::ConfirmImageTarget(CWnd* owner) {
+    ILDiscFlowKeeper* facade = GetDiscFlowKeeper();
+    if (!BurnTargets::ImageTargetSelected(facade)) {
+        return true;
+    }
+    // Named after the disc's title as the page shows it, else as the core holds it.
+    CItem* box = SearchChildCItem(u"HDVProject_DVDTitleEditText", nullptr, TRUE);
+    std::u16string title = box != nullptr ? box->GetText().Str() : std::u16string();
+    ILEasyrun* easyrun = facade ? facade->GetEasyrun() : nullptr;
+    ILEasyrunSettings* settings = easyrun ? easyrun->GetSettings() : nullptr;
+    if (BurnTargets::IsBlank(title) && settings != nullptr) {
+        title = settings->GetMenuTitle().Text();
+    }
+    const std::u16string path = BurnTargets::DefaultImagePathOf(facade, title);
+    return BurnTargets::ConfirmImageTarget(owner, path, BurnTargets::ImageBytesNeeded(facade, false));
+}
+
 void RlqUxMainHDVProjectPanel::StartWriting() {
+    CUxStageCustom* stage = GetStageCustom();
+    CWnd* parent = stage ? stage->GetItemsWnd(0) : nullptr;
+    // The image file's place and an earlier image's replacing, before the data disc is made.
+    if (!ConfirmImageTarget(parent)) {
+        return;
+    }
     const char16_t* const texts[] = {u"HDVProject_DVD_CapaNumText", u"HDVProject_DVD_NumOfDiscText"};
     for (const char16_t* name : texts) {
         if (CItem* text = SearchChildCItem(name, nullptr, TRUE)) {
             text->SetVisible(FALSE);
         }
     }
-    CUxStageCustom* stage = GetStageCustom();
     m_dialogRunning = 1;
-    const INT_PTR answer = RunWritingDialog(stage, stage ? stage->GetItemsWnd(0) : nullptr);
+    const INT_PTR answer = RunWritingDialog(stage, parent);
     m_dialogRunning = 0;
     RequestEstimate();
     for (const char16_t* name : texts) {

@@ -5,6 +5,7 @@
 #include "ReelcraftPages/ThemePreviewMonitor.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
 #include "AnalogRecordingLength.h"
+#include "BurnTargets.h"
 #include "ThemeArea.h"
 #include "TopPageCamcorder.h"
 
@@ -1264,6 +1265,20 @@ void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings
         AfxMessageBox(text.GetString(), MB_OK);
         return;
     }
+    // A run onto the disc image file: the image's place is checked, and an earlier image's replacing
+    // asked, before the run takes anything in (its contents are not known yet: a whole disc's room).
+    args.imagePath.clear();
+    if (BurnTargets::ImageTargetSelected(&core)) {
+        std::u16string title = m_titleBox != nullptr ? m_titleBox->GetText().Str() : std::u16string();
+        if (BurnTargets::IsBlank(title)) {
+            title = settings.GetMenuTitle().Text();
+        }
+        const std::u16string path = BurnTargets::DefaultImagePath(title);
+        if (!BurnTargets::ConfirmImageTarget(GetItemsWnd(), path, BurnTargets::ImageBytesNeeded(&core, false))) {
+            return;
+        }
+        args.imagePath = path;
+    }
     args.stage = GetStageCustom();
     args.parent = GetItemsWnd();
     reportFailures = 0;
@@ -1299,6 +1314,7 @@ void RlqUxMainTopPagePanel::RunEasyrun(ILDiscFlowKeeper& core, ILEasyrunSettings
 INT_PTR RlqUxMainTopPagePanel::RunEasyrunDialog(const EasyrunDialogArgs& args) {
     DlgEasyrunBurnProgress dialog(args.facade, args.camcorder, args.stillsOnly, args.stage, args.tapeMinutes,
                                   args.parent);
+    dialog.SetImageFile(CString(args.imagePath.c_str()));
     return dialog.DoModal();
 }
 

@@ -882,7 +882,10 @@ void RlqUxMovieCapturePanel::UpdateCaptureControls() {
             Show(u"MovieCapture_TapeIcon", true);
             Show(u"MovieCapture_ImportMethodRadio", true);
             Enable(u"MovieCapture_ImportMethodRadio", true);
-            controls(true, true, true);
+            // Until the unit has told a transport state (each one comes as 417) a capture start would
+            // play nothing: the captures, and the automatic one's tape scan, wait for it.
+            const bool stateKnown = camcorder->GetTransportState() != 0;
+            controls(true, stateKnown, stateKnown);
             Enable(u"MovieCapture_SelectMovieQualityCombo", true);
         } else if (kind == 2 || (kind == 0 && m_readyWithoutKind)) {
             if (monitor) {

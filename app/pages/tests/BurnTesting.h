@@ -71,14 +71,27 @@ public:
     void AbortAuthoring() override { m_log.Add("AbortAuthoring"); }
     void RequestEject() override { m_log.Add("RequestEject"); }
     void CheckStartAuthoring() override { m_log.Add("CheckStartAuthoring"); }
-    uint32_t GetDriveCount() override { return driveCount; }
-    LDriveInformation GetDriveInformation(uint32_t) override { return selectedInformation; }
+    uint32_t GetDriveCount() override { return drives.empty() ? driveCount : static_cast<uint32_t>(drives.size()); }
+    LDriveInformation GetDriveInformation(uint32_t index) override {
+        if (drives.empty()) {
+            return selectedInformation;
+        }
+        if (index >= drives.size()) {
+            throw std::out_of_range("no such writer");
+        }
+        return drives[index];
+    }
     void GetDriveList(LDriveInformationList&, bool) override {}
     bool GetDrivesWithoutMediaInfo(LDriveInformationWithoutMediaInfoList& list, bool) override {
         list = drivesWithoutMedia;
         return drivesRead;
     }
-    void SelectDrive(uint32_t index) override { m_log.Add("SelectDrive " + std::to_string(index)); }
+    void SelectDrive(uint32_t index) override {
+        m_log.Add("SelectDrive " + std::to_string(index));
+        if (!drives.empty() && index < drives.size()) {
+            selectedDrive = static_cast<int32_t>(index);
+        }
+    }
     int32_t GetSelectedDriveIndex() override { return selectedDrive; }
     bool ReservedFalse() override { return false; }
     int32_t ReservedOne() override { return 1; }
@@ -86,6 +99,9 @@ public:
 
     uint32_t driveCount = 1;
     int32_t selectedDrive = 0;
+    // The writers listed, when the test names them (else `driveCount` of `selectedInformation`); a
+    // choice among them is kept.
+    std::vector<LDriveInformation> drives;
     LDriveInformationWithoutMediaInfoList drivesWithoutMedia;
     bool drivesRead = true;
     LDriveInformation selectedInformation;
@@ -217,12 +233,13 @@ class RecordingCapacity final : public ILCapacityInformation {
 public:
     uint64_t GetFreeSpace() override { return freeBytes; }
     uint64_t GetTotalSpace() override { return 100ull << 30; }
-    uint64_t GetContentsSize() override { return 0; }
+    uint64_t GetContentsSize() override { return contentsBytes; }
     uint64_t GetDiscCapacity() override { return largeDisc ? 8500000000ull : 4700000000ull; }
     bool IsBitRateSufficient() override { return true; }
     int32_t GetMovieBitRate() override { return 8000000; }
     bool IsLargeDisc() override { return largeDisc; }
     uint64_t freeBytes = 100ull << 30;
+    uint64_t contentsBytes = 0;
     bool largeDisc = false;
 };
 
@@ -320,6 +337,19 @@ public:
 private:
     LString m_version{u"2.4.00.00000"};
 };
+
+// A writer of that vendor and product holding a blank disc.
+inline LDriveInformation BlankWriter(const char16_t* vendor, const char16_t* product, const char16_t* letter) {
+    LMediaInfo blank;
+    blank.state = LMediaInfo::MEDIA_READY;
+    blank.isBlank = true;
+    return LDriveInformation(0, letter, vendor, product, u"1.00", blank, true);
+}
+
+// The burning SDK's "Disc image file" as the workflow lists it.
+inline LDriveInformation ImageFileWriter() {
+    return BlankWriter(u"VELMORA", u"DISC-IMAGE", u"Z:");
+}
 
 // A test on the scripted driver with the program's resource module current (its strings, templates and
 // pictures, as the program's start makes it) and a parent window for the dialogs and stages.

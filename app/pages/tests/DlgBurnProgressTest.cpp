@@ -178,6 +178,32 @@ TEST_F(DlgBurnProgressTest, FinishedShowsTheQuestionAndCancelEndsWithOkAfterTheE
                                         "EndBurning"}));
 }
 
+// Written to a disc image file, the finished state names the image and offers no further disc, not
+// even from the device's key.
+TEST_F(DlgBurnProgressTest, AnImageFilesFinishedStateNamesItsPathAndOffersNoFurtherDisc) {
+    DlgBurnProgress dialog(&m_facade, nullptr, 0, nullptr, 0, &m_parent);
+    dialog.SetImageFile(u"/home/user/Videos/Lake Holiday.iso");
+    CString question;
+    bool oneMoreShown = true;
+    const INT_PTR answer = Run(dialog, [&](UiScript& script) {
+        script.Call([&] { m_facade.Report(1, COMMAND_RESULT_COMPLETED, 1205); })
+            .Call([&] { dialog.SendMessage(WM_DEVICE_KEY_ONE_MORE, 0, 0); })
+            .Call([&] {
+                question = WindowText(dialog.m_questionText);
+                oneMoreShown = dialog.m_oneMoreDiscButton.IsWindowVisible() != FALSE;
+                m_session.CompareSnapshot(dialog.m_hWnd, VELMORA_PAGES_SNAPSHOTS, "dlg_burn_finished_image");
+            })
+            .Click(Control(IDCANCEL), 5, 5);
+    });
+    EXPECT_EQ(answer, IDOK);
+    CString expected;
+    expected.Format(Text(45147).GetString(), u"/home/user/Videos/Lake Holiday.iso");
+    EXPECT_EQ(question, expected);
+    EXPECT_FALSE(oneMoreShown);
+    EXPECT_FALSE(dialog.WasCancelled());
+    EXPECT_EQ(m_facade.log.Count("RequestEject"), 1u); // Finish's only: no further disc was begun
+}
+
 TEST_F(DlgBurnProgressTest, CancelAsksNoGoesOnYesAbortsAndLaterProgressIsDropped) {
     DlgBurnProgress dialog(&m_facade, nullptr, 0, nullptr, 0, &m_parent);
     bool askedAuthoring = false, askedWriting = false;
@@ -200,6 +226,7 @@ TEST_F(DlgBurnProgressTest, CancelAsksNoGoesOnYesAbortsAndLaterProgressIsDropped
             });
     });
     EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_TRUE(dialog.WasCancelled());
     EXPECT_TRUE(askedAuthoring);
     EXPECT_TRUE(askedWriting);
     EXPECT_EQ(caption, Text(42119));

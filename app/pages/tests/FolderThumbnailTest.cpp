@@ -145,12 +145,15 @@ TEST_F(FolderThumbnailTest, ADoubleClickedChapterTakesTheFramePickedForItAndTheL
             PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(second.x, second.y));
             PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(second.x, second.y));
         })
-        .Call([&] {
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+        // The step runs in the frame dialog's own loop once it shows (the stage may take the double
+        // click in a loop of its own before it opens it).
+        .CallWhen(
+            [&] {
                 CWnd* picker = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
                 return picker != nullptr && picker->m_hWnd != dialog.m_hWnd &&
                        picker->GetDlgItem(DlgSuperChapterChange::IDC_SLIDER) != nullptr;
-            }));
+            },
+            [&] {
             CWnd* picker = CWnd::FromHandle(GetLastActivePopup(dialog.m_hWnd));
             CWnd* slider = picker->GetDlgItem(DlgSuperChapterChange::IDC_SLIDER);
             EXPECT_EQ(slider->SendMessage(TBM_GETPOS),
@@ -159,7 +162,7 @@ TEST_F(FolderThumbnailTest, ADoubleClickedChapterTakesTheFramePickedForItAndTheL
             picker->SendMessage(WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 12),
                                 static_cast<LPARAM>(slider->m_hWnd.Value()));
             picker->PostMessage(WM_COMMAND, IDOK, 0);
-        })
+            })
         .Call([&] {
             // At once, and the list is filled again with new pictures.
             EXPECT_EQ(folder->GetStructCut(1)->GetThumbnailIndexTime().GetFrameIndex(), 12);

@@ -9,6 +9,7 @@
 #include "ReelcraftPages/RlqUxMainHDVProjectPanel.h"
 
 #include "BurnTesting.h"
+#include "ImagePlaces.h"
 
 #include "ReelcraftShell/ExtendedItems.h"
 #include "ReelcraftShell/FlatMenuBar.h"
@@ -493,6 +494,71 @@ TEST_F(HdvPageTest, ADeviceArrivalRefusesTheStartUntilTheDriveListIsRenewed) {
     EXPECT_EQ(m_facade.log.Count("StartHdDataDisc 0 0"), 1u);
     EXPECT_EQ(m_facade.log.Count("CheckStartAuthoring"), 1u); // the run was cancelled
     EXPECT_TRUE(Visible(u"HDVProject_DVD_CapaNumText"));
+}
+
+TEST_F(HdvPageTest, OntoTheImageFileTheStartChecksTheImagesPlaceAndAsksBeforeReplacingOne) {
+    ImagePlaces::ScratchHome home;
+    m_facade.scribe.drives = {BurnTesting::ImageFileWriter()};
+    const auto texts = [](const std::vector<UiBoxInfo>& boxes) {
+        std::vector<std::u16string> seen;
+        for (const UiBoxInfo& box : boxes) {
+            seen.push_back(box.text);
+        }
+        return seen;
+    };
+    // A start whose boxes are answered in turn; a writing dialog it opens is ended as the workflow
+    // ends a cancelled run.
+    const auto start = [&](const std::vector<int>& answers, bool writes) {
+        std::vector<UiBoxInfo> seen;
+        UiScript script(m_session);
+        script.Call([&] { Start(); });
+        for (int answer : answers) {
+            script.AnswerBox(answer, [&](const UiBoxInfo& box) { seen.push_back(box); });
+        }
+        if (writes) {
+            script.Call([&] { m_facade.Report(8500, COMMAND_RESULT_ABORTED); });
+        }
+        script.Run();
+        return seen;
+    };
+    UiScript enter(m_session);
+    enter.Call([&] { m_stage.GetSceneChanger()->ChangeScene(u"HDVProject"); });
+    enter.Run();
+    EXPECT_FALSE(Visible(u"TopPage_InfoArea")) << "the image file is a writer with a blank disc";
+
+    // Each place the image cannot go to refuses the start before the data disc is made.
+    for (const ImagePlaces::BadPlace& place : ImagePlaces::BadPlaces(home, m_facade.capacity.GetDiscCapacity())) {
+        SCOPED_TRACE(place.name);
+        const std::u16string message = place.arrange();
+        const std::vector<UiBoxInfo> boxes = start({IDOK}, false);
+        EXPECT_EQ(texts(boxes), std::vector<std::u16string>{message});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), "");
+        EXPECT_TRUE(Visible(u"HDVProject_DVD_CapaNumText"));
+    }
+    EXPECT_EQ(m_facade.log.Count("StartHdDataDisc 0 0"), 0u);
+
+    // A fresh home: the disc's title names the image in ~/Videos, made for it.
+    home.Use(TestSupport::MakeScratchFolder("hdv-home"));
+    const std::string image = home.path + "/Videos/Summer 2026.iso";
+    const std::u16string path = Os::Utf8ToUtf16(image);
+    EXPECT_TRUE(start({}, true).empty());
+    EXPECT_EQ(m_facade.log.Count("StartHdDataDisc 0 0"), 1u);
+    EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), image);
+
+    // An earlier image: Cancel at the question says so and starts nothing; OK writes.
+    TestSupport::WriteFileBytes(image, "the earlier image");
+    BurningSdk::SetDiscImageFilePath("");
+    const std::vector<UiBoxInfo> cancelled = start({IDCANCEL, IDOK}, false);
+    EXPECT_EQ(texts(cancelled), (std::vector<std::u16string>{ImagePlaces::Filled(45141, path),
+                                                             ImagePlaces::Filled(45142, path)}));
+    EXPECT_EQ(m_facade.log.Count("StartHdDataDisc 0 0"), 1u);
+    EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), "");
+    EXPECT_EQ(TestSupport::ReadFileBytes(image), "the earlier image");
+    EXPECT_EQ(texts(start({IDOK}, true)), std::vector<std::u16string>{ImagePlaces::Filled(45141, path)});
+    EXPECT_EQ(m_facade.log.Count("StartHdDataDisc 0 0"), 2u);
+    EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), image);
 }
 
 } // namespace

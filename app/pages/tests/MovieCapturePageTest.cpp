@@ -565,6 +565,24 @@ TEST_F(MovieCapturePageTest, TheSimulatedTapeCamcorderPlaysAndAManualCaptureBeco
     EXPECT_EQ(Mode(u"MovieCapture_RemoteController_Play"), CString(u"Select"));
 }
 
+// Right after it was opened a unit may not know its transport state yet: a capture started then would
+// play nothing, so the start stays off until the unit tells its state.
+TEST_F(MovieCapturePageTest, TheStartWaitsForTheCamcordersFirstTransportState) {
+    WithCamcorder(SimCamScript::SimCamUnit(SimCamScript::Persona::Dv).Mode(3).StateDelay(3000).Recording(3));
+    Start();
+    Enter();
+    ILCamcorderIntake* camcorder = m_facade->GetCamcorderIntake();
+    ASSERT_NE(camcorder, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return camcorder->HasDevice() && Visible(u"MovieCapture_TapeIcon"); }));
+    ASSERT_EQ(camcorder->GetTransportState(), 0) << "the unit still knows no state";
+    EXPECT_FALSE(Enabled(u"MovieCapture_Start_Capturing"));
+    EXPECT_FALSE(Enabled(u"MovieCapture_RewindTapeCheck"));
+    EXPECT_TRUE(Enabled(u"MovieCapture_RemoteControllerBase"));
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(u"MovieCapture_Start_Capturing"); }));
+    EXPECT_EQ(camcorder->GetTransportState(), 3) << "stopped";
+    EXPECT_TRUE(Enabled(u"MovieCapture_RewindTapeCheck"));
+}
+
 TEST_F(MovieCapturePageTest, TheChapterCommandsFollowTheSelectionAndRemovedChaptersFillTheTrash) {
     Start();
     Enter();
@@ -1369,6 +1387,30 @@ TEST_F(MovieCapturePageTest, TheImportButtonsRoundEndsTheChoiceOfMediaAndTheAnal
     ASSERT_TRUE(PumpUntil([&] { return Enabled(u"MovieCapture_ImportFromFileButton"); }));
     ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
     EXPECT_EQ(m_page->gaugeSuspended, 0);
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// The "Movie files" filter lists every container the media engine opens, each once and in lower case
+// (the picker compares extensions without regard to case), with no setting of the machine needed.
+TEST(MovieFileFilterTest, ListsEveryContainerTheMediaEngineOpens) {
+    const std::list<const char16_t*> listed = RlqUxMovieCapturePanel::MovieFileExtensions();
+    std::set<std::u16string> names;
+    for (const char16_t* name : listed) {
+        const std::u16string text = name;
+        EXPECT_TRUE(std::none_of(text.begin(), text.end(), [](char16_t c) { return c >= u'A' && c <= u'Z'; }))
+            << Os::Utf16ToUtf8(text);
+        EXPECT_TRUE(names.insert(text).second) << "twice: " << Os::Utf16ToUtf8(text);
+    }
+    for (const char16_t* wanted :
+         {u"mp4", u"m4v", u"mov", u"mkv", u"webm", u"avi", u"mpg", u"mpeg", u"vob",    u"ts",  u"m2ts",
+          u"mts", u"3gp", u"3g2", u"dv",  u"flv",  u"wmv", u"asf", u"ogv",  u"dvr-ms", u"m2t", u"mmv"}) {
+        EXPECT_EQ(names.count(wanted), 1u) << Os::Utf16ToUtf8(wanted);
+    }
 }
 
 } // namespace

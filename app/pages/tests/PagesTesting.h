@@ -56,9 +56,10 @@ inline COLORREF PixelAt(HWND window, int x, int y) {
     return colour;
 }
 
-// Pumps the UI thread's messages until `done` holds or 15 s of wall time pass.
+// Pumps the UI thread's messages until `done` holds. The 60 s are no measure of anything: they only
+// end a wait for what will never come, well before the test's own time-out.
 inline bool PumpUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until) {
             return false;

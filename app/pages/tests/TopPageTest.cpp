@@ -8,6 +8,7 @@
 #include "ReelcraftPages/ThemePreviewMonitor.h"
 #include "ReelcraftPages/TopPageProcessorFacts.h"
 
+#include "ImagePlaces.h"
 #include "PagesTesting.h"
 
 #include "ReelcraftShell/ExtendedItems.h"
@@ -16,6 +17,7 @@
 
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
+#include "DiscFlowKeeper/ILCapacityInformation.h"
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILEasyrun.h"
 #include "DiscFlowKeeper/ILEasyrunSettings.h"
@@ -25,6 +27,7 @@
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "TBaseU/TClipPreviewerAX.h"
+#include "UiRuntime/Hooks.h"
 #include "TestSupport/ScratchFolder.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
@@ -428,6 +431,8 @@ TEST_F(TopPageTest, TheInformationAreaRefusesTheStartUntilEverythingIsThere) {
     for (const UINT id : {30011u, 30015u, 30017u, 30018u}) {
         ASSERT_FALSE(Text(id).IsEmpty()) << id;
     }
+    // What to do about no writer: choose one of the burn page's targets, named as its list names them.
+    EXPECT_NE(std::u16string(Text(30015).GetString()).find(Text(45140).GetString()), std::u16string::npos);
     // No camcorder and no writer: two rows, the writer's problem noted, the start refused.
     EXPECT_EQ(InfoTexts(), (std::vector<CString>{Text(30011), Text(30015)}));
     EXPECT_TRUE(m_panel->IsWriterProblemShown());
@@ -602,6 +607,32 @@ TEST_F(TopPageTest, AStartTheInformationAreaRefusesSays45071) {
 namespace Velmora {
 namespace {
 
+// Counts the music players' end reports (11024) as the UI thread takes them from its queue, while it
+// lives.
+class MusicEnds {
+public:
+    MusicEnds() {
+        s_count = 0;
+        m_hook = SetWindowsHookExW(WH_GETMESSAGE, &MusicEnds::Seen, HINSTANCE(), GetCurrentThreadId());
+    }
+    ~MusicEnds() { UnhookWindowsHookEx(m_hook); }
+    MusicEnds(const MusicEnds&) = delete;
+    MusicEnds& operator=(const MusicEnds&) = delete;
+    int Count() const { return s_count; }
+
+private:
+    static LRESULT Seen(int code, WPARAM wParam, LPARAM lParam) {
+        const auto* message = reinterpret_cast<const MSG*>(lParam);
+        if (code == HC_ACTION && wParam == PM_REMOVE && message != nullptr &&
+            message->message == TClipPreviewerAX::kNotifyMessage) {
+            ++s_count;
+        }
+        return CallNextHookEx(HHOOK(), code, wParam, lParam);
+    }
+    static inline int s_count = 0;
+    HHOOK m_hook;
+};
+
 TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMusicUntilMuted) {
     UseWriter(true);
     Enter();
@@ -621,12 +652,16 @@ TEST_F(TopPageTest, TheThemeAreaListsTheCategoriesPreviewsTheThemeAndLoopsItsMus
     EXPECT_TRUE(m_panel->GetThemeMusic()->IsPlaying());
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "TopPage_Theme");
 
-    // At its end the music starts over (an end the last step reached starts it over once its report
-    // is handled).
-    for (int step = 0; step < 80 && m_panel->GetThemeMusic() != nullptr; ++step) {
-        m_session.Advance(50);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        UiTestSession::Pump();
+    // At its end the music starts over: the test's clock moves on until the player's end report
+    // (11024) has reached the page, however long the player's thread takes to see the clock.
+    {
+        MusicEnds ends;
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+            if (ends.Count() == 0) {
+                m_session.Advance(50);
+            }
+            return ends.Count() > 0;
+        }));
     }
     ASSERT_NE(m_panel->GetThemeMusic(), nullptr);
     EXPECT_TRUE(PagesTesting::PumpUntil([&] { return m_panel->GetThemeMusic()->IsPlaying(); }));
@@ -910,6 +945,95 @@ TEST_F(TopPageTest, ACamcorderArrivalRebuildsTheArea) {
     m_panel->GetPanelWindow()->SendMessage(RlqUxMainTopPagePanel::WM_CAMCORDER_ARRIVED, 0, 0);
     EXPECT_EQ(first->GetText(), Text(30011));
     EXPECT_FALSE(m_panel->IsCamcorderNoticeOpen());
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// The one-touch start onto the "Disc image file" (the only writer, no optical drive): the image's
+// default place, ~/Videos/<title>.iso, is checked and an earlier image's replacing asked before the run.
+class TopPageImageTest : public TopPageTest {
+protected:
+    // Starts with the stills of the first card; the boxes it brings up, answered in turn.
+    std::vector<UiBoxInfo> Start(const std::vector<int>& answers) {
+        std::vector<UiBoxInfo> seen;
+        UiScript script(m_session);
+        script.Call([this] { m_panel->OnCommand(CUxCommand(u"TopPage", u"StartBurning", u"", u"", 0)); });
+        for (int answer : answers) {
+            script.AnswerBox(answer, [&](const UiBoxInfo& box) { seen.push_back(box); });
+        }
+        script.Run();
+        return seen;
+    }
+    void EnterOntoTheImageFile() {
+        UseDrive(nullptr);
+        Enter();
+        Check(u"TopPage_MovieDeviceCheck", false, u"MovieDeviceCheck");
+        Check(u"TopPage_StillDeviceCheck", true, u"StillDeviceCheck");
+        Item(u"TopPage_DVDTitleEditText")->SetText(u"Garden");
+    }
+    std::vector<std::u16string> Texts(const std::vector<UiBoxInfo>& boxes) {
+        std::vector<std::u16string> texts;
+        for (const UiBoxInfo& box : boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    ImagePlaces::ScratchHome m_home;
+};
+
+TEST_F(TopPageImageTest, TheRunGoesOntoTheTitlesImageAndAnEarlierOneIsReplacedOnlyWhenTheUserSaysSo) {
+    EnterOntoTheImageFile();
+    EXPECT_TRUE(InfoTexts().empty()) << "the image file is a writer with a blank disc";
+    const std::string image = m_home.path + "/Videos/Garden.iso";
+    const std::u16string path = Os::Utf8ToUtf16(image);
+
+    // No image yet: ~/Videos is made and the run writes there.
+    EXPECT_TRUE(Start({}).empty());
+    ASSERT_EQ(m_panel->runs.size(), 1u);
+    EXPECT_EQ(m_panel->runs[0].imagePath, path);
+    EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), image);
+    EXPECT_TRUE(std::filesystem::is_directory(m_home.path + "/Videos"));
+
+    // An earlier image: Cancel at the question says so, starts nothing and leaves the image.
+    TestSupport::WriteFileBytes(image, "the earlier image");
+    BurningSdk::SetDiscImageFilePath("");
+    std::vector<UiBoxInfo> boxes = Start({IDCANCEL, IDOK});
+    EXPECT_EQ(Texts(boxes), (std::vector<std::u16string>{ImagePlaces::Filled(45141, path),
+                                                         ImagePlaces::Filled(45142, path)}));
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2));
+    EXPECT_EQ(m_panel->runs.size(), 1u);
+    EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), "");
+    EXPECT_EQ(TestSupport::ReadFileBytes(image), "the earlier image");
+    EXPECT_EQ(m_panel->pageBusy, 0);
+
+    // OK: the run goes onto it.
+    EXPECT_EQ(Texts(Start({IDOK})), std::vector<std::u16string>{ImagePlaces::Filled(45141, path)});
+    ASSERT_EQ(m_panel->runs.size(), 2u);
+    EXPECT_EQ(m_panel->runs[1].imagePath, path);
+    EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), image);
+}
+
+TEST_F(TopPageImageTest, APlaceTheImageCannotGoToRefusesTheRunBeforeItTakesAnythingIn) {
+    EnterOntoTheImageFile();
+    const uint64_t needed = m_stage->PeekDiscFlowKeeper()->GetCapacityInformation()->GetDiscCapacity();
+    ASSERT_GT(needed, 0u);
+    for (const ImagePlaces::BadPlace& place : ImagePlaces::BadPlaces(m_home, needed)) {
+        SCOPED_TRACE(place.name);
+        const std::u16string message = place.arrange();
+        const std::vector<UiBoxInfo> boxes = Start({IDOK});
+        EXPECT_EQ(Texts(boxes), std::vector<std::u16string>{message});
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].style, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+        EXPECT_TRUE(m_panel->runs.empty());
+        EXPECT_EQ(BurningSdk::GetDiscImageFilePath(), "");
+        EXPECT_FALSE(std::filesystem::exists(m_home.path + "/Videos/Garden.iso"));
+    }
 }
 
 } // namespace

@@ -109,6 +109,28 @@ bool AppendIntoGap(LAsMovie& movie, LAsTrack& track, LAsStream& stream, double i
     return true;
 }
 
+// The audio streams of an import session, in the file's order.
+std::vector<std::unique_ptr<LAsStream>> AudioStreamsOf(LAsSession& session) {
+    std::vector<std::unique_ptr<LAsStream>> streams;
+    unsigned long count = 0;
+    if (session.GetStreamCount(count).IsError()) {
+        return streams;
+    }
+    for (unsigned long index = 0; index < count; ++index) {
+        LAsStream* raw = nullptr;
+        const bool failed = session.GetStream(index, raw).IsError();
+        std::unique_ptr<LAsStream> stream(raw);
+        LAsStream::Type type = LAsStream::STREAM_UNKNOWN;
+        if (!failed && stream && !stream->GetType(type).IsError() && type == LAsStream::STREAM_AUDIO) {
+            streams.push_back(std::move(stream));
+        }
+    }
+    return streams;
+}
+
+// The most sound streams a title carries.
+constexpr size_t kMaxSoundStreams = 8;
+
 // The movie's last chapter when it lies at `time`; null (logged when there is none) otherwise.
 LAsChapter* LastChapterAt(LAsMovie& movie, double time) {
     unsigned long count = 0;
@@ -421,6 +443,94 @@ bool AsMediateMovieStruct::addAudioStreamFromOriginalData(LAsProject& project, L
     return true;
 }
 
+LAsSession* AsMediateMovieStruct::sourceSession(LAsProject& project, const LString& path) {
+    for (auto& [imported, session] : m_sourceSessions) {
+        if (imported == path) {
+            return session.get();
+        }
+    }
+    LAsSession* raw = nullptr;
+    const bool failed = project.ImportMedia(path, raw).IsError();
+    std::unique_ptr<LAsSession> session(raw);
+    if (failed || !session) {
+        LFILE_LOG(u"Failed to import %s!\n", path);
+        return nullptr;
+    }
+    m_sourceSessions.emplace_back(path, std::move(session));
+    return m_sourceSessions.back().second.get();
+}
+
+// A title whose every piece sounds its own source file (no music or narration put in its place) and
+// that is not bilingual carries its sources' sound streams as they are - each with its language, in
+// the file's order, at most eight - when its files have more than one or name a language; the
+// rendered sound would keep only the main one. 0 otherwise (and when the files differ in how many
+// they have).
+size_t AsMediateMovieStruct::sourceSoundCount(LAsProject& project) {
+    bool multichannel = false;
+    bool bilingual = false;
+    m_cutList.GetAudioTraits(multichannel, bilingual);
+    if (bilingual || m_streams.empty()) {
+        return 0;
+    }
+    size_t count = 0;
+    bool named = false;
+    for (size_t i = 0; i < m_streams.size(); ++i) {
+        const std::shared_ptr<ILAssetItem> video = m_streams[i]->GetVideoItem();
+        const std::shared_ptr<ILAssetItem>& audio = m_streams[i]->GetAudioItem();
+        if (!video || !audio || video->GetPathName() != audio->GetPathName()) {
+            return 0;
+        }
+        LAsSession* session = sourceSession(project, audio->GetPathName());
+        if (session == nullptr) {
+            return 0;
+        }
+        const std::vector<std::unique_ptr<LAsStream>> streams = AudioStreamsOf(*session);
+        if (i != 0 && streams.size() != count) {
+            return 0;
+        }
+        count = streams.size();
+        for (const std::unique_ptr<LAsStream>& stream : streams) {
+            unsigned short code = 0xFFFF;
+            named = named || (!stream->GetLanguageCode(code).IsError() && code != 0xFFFF);
+        }
+    }
+    if (count < 2 && !named) {
+        return 0;
+    }
+    if (count > kMaxSoundStreams) {
+        LFILE_LOG(u"AsMediateMovieStruct - %s has %d sound streams: the first eight are kept\n",
+                  m_streams[0]->GetAudioItem()->GetPathName(), static_cast<int>(count));
+        count = kMaxSoundStreams;
+    }
+    return count;
+}
+
+// The sound streams of the source of the append that starts at `first`, one on each of the movie's
+// first `count` audio tracks, from the piece's start and cut to the movie's end.
+bool AsMediateMovieStruct::appendSourceSound(LAsProject& project, LAsMovie& movie, size_t first, size_t count) {
+    const std::shared_ptr<ILAssetItem>& audio = m_streams[first]->GetAudioItem();
+    LAsSession* session = sourceSession(project, audio->GetPathName());
+    if (session == nullptr) {
+        return false;
+    }
+    const std::vector<std::unique_ptr<LAsStream>> streams = AudioStreamsOf(*session);
+    const double inTrim = Seconds(audio->GetSpan().GetInMilliSec());
+    for (size_t k = 0; k < count && k < streams.size(); ++k) {
+        std::unique_ptr<LAsTrack> track(TrackOf(movie, LAsTrack::TRACK_AUDIO, static_cast<unsigned long>(k)));
+        if (!track) {
+            return false;
+        }
+        unsigned short code = 0xFFFF;
+        if (!streams[k]->GetLanguageCode(code).IsError()) {
+            (void)track->SetLanguageCode(code);
+        }
+        if (!AppendIntoGap(movie, *track, *streams[k], inTrim)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool AsMediateMovieStruct::addAudio(LAsProject& project, LAsMovie& movie, size_t movieNumber, long long startMs) {
     unsigned long trackIndex = 0;
     if (!isEmptyElement(m_secondAudio, movieNumber)) {
@@ -474,16 +584,18 @@ LAsMovie* AsMediateMovieStruct::GenerateAsMovieForBurning(LAsProject& project, L
     ProgramListGuard guard{programs};
     LAsMovie* current = nullptr;
     size_t finishedMovies = 0;
+    const size_t sourceSounds = sourceSoundCount(project);
     for (size_t i = 0; i < m_streams.size();) {
         if (m_streams[i]->m_startsProgram || current == nullptr) {
             current = newMovie(project, previous, *m_streams[i], programs);
         }
         size_t last = i;
-        if (!appendVideoStreamForBurning(project, *current, i, last, programs)) {
+        if (!appendVideoStreamForBurning(project, *current, i, last, programs) ||
+            (sourceSounds > 0 && !appendSourceSound(project, *current, i, sourceSounds))) {
             throw IllegalStateException(kGenerateAsMovie);
         }
         if (startsMovieAt(last + 1)) {
-            if (!addAudio(project, *current, finishedMovies, 0)) {
+            if (sourceSounds == 0 && !addAudio(project, *current, finishedMovies, 0)) {
                 throw IllegalStateException(kGenerateAsMovie);
             }
             ++finishedMovies;

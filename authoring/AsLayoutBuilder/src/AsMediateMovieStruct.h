@@ -127,6 +127,9 @@ private:
     bool addAudioStream(LAsProject& project, LAsMovie& movie, AsMediateMovieAudioStream& audio, unsigned long track,
                         long long startMs);
     bool addAudioStreamFromOriginalData(LAsProject& project, LAsMovie& movie, AsMediateStreamStruct& first);
+    size_t sourceSoundCount(LAsProject& project);
+    LAsSession* sourceSession(LAsProject& project, const LString& path);
+    bool appendSourceSound(LAsProject& project, LAsMovie& movie, size_t first, size_t count);
     void registerPrograms(ProgramList& programs);
     bool startsMovieAt(size_t index) const;
     static bool isEmptyElement(const std::vector<std::unique_ptr<AsMediateMovieAudioStream>>& list, size_t index);
@@ -139,6 +142,8 @@ private:
     AssetItemConversionList* m_visualList;
     AssetItemConversionList* m_audioList;
     ILStructCutList& m_cutList;
+    // The import sessions of the source files whose sound streams the movies carry as they are.
+    std::vector<std::pair<LString, std::unique_ptr<LAsSession>>> m_sourceSessions;
 };
 
 } // namespace Velmora

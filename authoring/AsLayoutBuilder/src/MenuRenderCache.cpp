@@ -53,6 +53,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr size_t kSharedLimit = 48;
+constexpr unsigned long kDefaultCacheMegabytes = 1024;
 
 // Path, size and modification time of a file; "missing" when it cannot be read.
 std::string FileStamp(const std::string& path) {
@@ -405,13 +406,26 @@ std::string MenuRenderKey(ILStructShakeTransitionUnit& unit) {
     return key.Take();
 }
 
-MenuRenderCache::MenuRenderCache(fs::path folder, size_t limit, fs::path scratch)
-    : m_folder(std::move(folder)), m_limit(limit),
+uint64_t MenuRenderCacheByteLimit() {
+    unsigned long megabytes = kDefaultCacheMegabytes;
+    try {
+        LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\Transition");
+        if (!registry.Load(u"MenuCacheSizeMB", megabytes)) {
+            megabytes = kDefaultCacheMegabytes;
+        }
+    } catch (const std::exception&) {
+        megabytes = kDefaultCacheMegabytes;
+    }
+    return static_cast<uint64_t>(megabytes) << 20;
+}
+
+MenuRenderCache::MenuRenderCache(fs::path folder, size_t limit, uint64_t byteLimit, fs::path scratch)
+    : m_folder(std::move(folder)), m_limit(limit), m_byteLimit(byteLimit),
       m_scratch(scratch.empty() ? m_folder : std::move(scratch)) {}
 
 MenuRenderCache& MenuRenderCache::Shared() {
     static const fs::path base(Os::ToNativePath(LUnique::GetInstance()->GetWorkAndCaptureBasePath().Text()));
-    static MenuRenderCache cache(base / "MenuCache", kSharedLimit,
+    static MenuRenderCache cache(base / "MenuCache", kSharedLimit, kByteLimitOfSettings,
                                  base / Os::ToNativePath(LUnique::TEMP_FOLDER_NAME));
     return cache;
 }
@@ -472,22 +486,39 @@ void MenuRenderCache::Keep(const std::string& key, const fs::path& movie) {
 }
 
 void MenuRenderCache::Trim() {
-    std::vector<std::pair<fs::file_time_type, fs::path>> keys;
+    struct Kept {
+        fs::file_time_type used;
+        fs::path key;
+        uint64_t bytes;
+    };
+    std::vector<Kept> kept;
+    uint64_t total = 0;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(m_folder, error)) {
         if (entry.path().extension() == ".key") {
-            keys.emplace_back(entry.last_write_time(error), entry.path());
+            fs::path movie = entry.path();
+            movie.replace_extension(".mpg");
+            std::error_code sizeError;
+            const uintmax_t movieBytes = fs::file_size(movie, sizeError);
+            const uint64_t bytes = (sizeError ? 0 : movieBytes) + entry.file_size(sizeError);
+            kept.push_back({entry.last_write_time(error), entry.path(), bytes});
+            total += bytes;
         }
     }
-    if (keys.size() <= m_limit) {
-        return;
-    }
-    std::sort(keys.begin(), keys.end());
-    for (size_t i = 0; i + m_limit < keys.size(); ++i) {
-        fs::path stem = keys[i].second;
+    const uint64_t byteLimit = m_byteLimit == kByteLimitOfSettings ? MenuRenderCacheByteLimit() : m_byteLimit;
+    std::sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.used < b.used; });
+    // The oldest first, until both the count and the bytes are within their caps.
+    size_t count = kept.size();
+    for (const Kept& movie : kept) {
+        if (count <= m_limit && total <= byteLimit) {
+            break;
+        }
+        fs::path stem = movie.key;
         stem.replace_extension();
-        fs::remove(keys[i].second, error);
+        fs::remove(movie.key, error);
         fs::remove(fs::path(stem).concat(".mpg"), error);
+        --count;
+        total -= movie.bytes;
     }
 }
 

@@ -32,17 +32,27 @@ std::string MenuRenderKey(ILStructTransitionUnit& unit, ILStructMenu* menu, ILSt
                           int option);
 std::string MenuRenderKey(ILStructShakeTransitionUnit& unit);
 
+// The settings' cap on the bytes of the kept movies: "MenuCacheSizeMB" of the transitions' settings
+// ("Kovo Corporation\Reelcraft 2\2.4\Transition"), in MiB; 1024 MiB when it is not set (0 keeps
+// none). Read at every call.
+uint64_t MenuRenderCacheByteLimit();
+
 // A folder of rendered movies: "<hash>.mpg" with "<hash>.key" holding the whole key it was made for
-// (a movie counts only when its key matches byte for byte). At most `limit` movies are kept; the ones
-// used longest ago go first. Several processes may share the folder: files appear only complete (written
-// in `scratch`, the folder itself when none is given, then renamed). Failures only mean a movie is not
-// kept or not found. Any thread.
+// (a movie counts only when its key matches byte for byte). At most `limit` movies of at most
+// `byteLimit` bytes together are kept (kByteLimitOfSettings: MenuRenderCacheByteLimit() when a movie is
+// kept); the ones used longest ago go first, a movie larger than the cap as well. Several processes may
+// share the folder: files appear only complete (written in `scratch`, the folder itself when none is
+// given, then renamed). Failures only mean a movie is not kept or not found. Any thread.
 class MenuRenderCache {
 public:
-    MenuRenderCache(std::filesystem::path folder, size_t limit, std::filesystem::path scratch = {});
+    static constexpr uint64_t kByteLimitOfSettings = ~uint64_t{0};
 
-    // The process's cache: "MenuCache" in the base of the work-and-capture folders, 48 movies, written
-    // in the base's temporary folder (which the next run empties should this one be killed).
+    MenuRenderCache(std::filesystem::path folder, size_t limit, uint64_t byteLimit,
+                    std::filesystem::path scratch = {});
+
+    // The process's cache: "MenuCache" in the base of the work-and-capture folders, 48 movies within
+    // the settings' cap, written in the base's temporary folder (which the next run empties should
+    // this one be killed).
     static MenuRenderCache& Shared();
 
     // Makes `target` (a new file) a copy of the movie kept for `key`; false when there is none.
@@ -58,6 +68,7 @@ private:
 
     std::filesystem::path m_folder;
     size_t m_limit;
+    uint64_t m_byteLimit;
     std::filesystem::path m_scratch;
 };
 

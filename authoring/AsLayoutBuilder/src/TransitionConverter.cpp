@@ -16,6 +16,7 @@
 #include "TBaseU/TCPUInfo.h"
 #include "TransitionInterface/ITransition.h"
 #include "Utility/LUnique.h"
+#include "Utility/LVideoSystemSetting.h"
 #include "os/Clock.h"
 #include "os/File.h"
 #include "os/Path.h"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr uint32_t kProgressPollMs = 200;
 constexpr unsigned kPagesSideBySide = 6;
+constexpr int kMenuWidth = 720;
+constexpr int kMenuLines = 480;
 
 } // namespace
 
@@ -288,6 +291,18 @@ void TransitionConverter::StartEarly() {
     m_started = true;
     m_abort.SetEventInActive();
     m_nextJob = 0;
+    try {
+        const std::string temporary = Os::ToNativePath(LUnique::GetInstance()->GetTempFolder().GetPath().Text());
+        if (!temporary.empty()) {
+            // The menus' pictures: 720 by the video system's lines.
+            const unsigned long lines = LVideoSystemSetting::GetResolution();
+            m_copies = std::make_unique<MenuMovieCopies>(temporary, kMenuWidth,
+                                                         lines != 0 ? static_cast<int>(lines) : kMenuLines);
+        }
+    } catch (const std::exception& error) {
+        // Without a temporary folder the pages read their movies as they are.
+        LFILE_LOG(u"TransitionConverter - no movie copies (%S).\n", error.what());
+    }
     // The effects and keys are made here, on the run's thread, before the structure is shared.
     for (size_t i = 0; i < m_list.GetCount(); ++i) {
         TransitionConversionInfo& info = m_list.GetAt(i);
@@ -356,6 +371,8 @@ void TransitionConverter::JoinRenders() {
     }
     std::lock_guard lock(m_jobsMutex);
     m_jobs.clear();
+    // The renders are over: the copies of their movies go.
+    m_copies.reset();
     m_started = false;
 }
 

@@ -10,6 +10,8 @@
 #include "CoreKit/LSignalEvent.h"
 #include "DiscLayout/StructVisitorBase.h"
 
+#include "MediaEngine/MenuMovieCopies.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -60,6 +62,8 @@ public:
     // processors, at least six), each taken from the menu render cache when it was rendered before, and
     // kept there when it is rendered now. Reads the structure (the render keys) before it returns; the
     // workers then only read the effects' pages. Nothing is handed to the structure yet. Once only.
+    // Until the renders end, a movie larger than the menu's pictures that the pages read is decoded
+    // once for all of them into menu-size pictures (MenuMovieCopies, in the temporary folder).
     void StartEarly();
     // Starts the renders unless StartEarly did, then takes their outcomes in the collected order: a
     // rendered movie goes to its node; a failed one sets its error code on the notifier, an aborted one
@@ -95,6 +99,7 @@ private:
     std::vector<std::thread> m_workers;
     std::atomic<size_t> m_nextJob{0};
     bool m_started = false;
+    std::unique_ptr<MenuMovieCopies> m_copies; // while the renders run
     unsigned m_cachedCount = 0;
     unsigned m_renderedCount = 0;
 };

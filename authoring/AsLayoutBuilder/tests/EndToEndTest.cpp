@@ -25,6 +25,8 @@
 #include "EffectKeeper/ILEffectKeeper.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "TestSupport/DvdFolder.h"
+#include "TestSupport/SmallDvd.h"
+#include "os/TempFolder.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LUnique.h"
@@ -34,6 +36,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -323,6 +327,176 @@ TEST_P(GeneratorEndToEnd, ABurnProjectHoldsTheTitlesSlideShowMenusAndRomPart) {
     const EstimateTimeLog history;
     ASSERT_GE(history.GetSessionCount(), 1u);
     EXPECT_FALSE(history.GetSession(0).GetAudioRecords().empty());
+}
+
+namespace {
+
+// What `arguments` print (standard output and error), run as a child program.
+std::string Output(const std::vector<std::string>& arguments) {
+    const std::string log = TestSupport::MakeScratchFolder("output") + "/out.txt";
+    EXPECT_TRUE(TestSupport::RunProgramLogged(arguments, log)) << arguments[0];
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A one-second 320x240 MPEG-4 movie with a 5.1 AAC tone, as phones give it.
+std::string SurroundSource() {
+    const std::string path = TestSupport::MakeScratchFolder("sources") + "/surround.mp4";
+    Output({"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=320x240:rate=30000/1001:duration=1",
+            "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=1", "-map", "0:v", "-map", "1:a",
+            "-c:v", "mpeg4", "-c:a", "aac", "-ac", "6", "-f", "mp4", path});
+    return path;
+}
+
+} // namespace
+
+// A burn project of one title, one cut of `source` from its start, made by the manager's real stages.
+struct MovieBurn {
+    Structure built;
+    std::unique_ptr<ILEffectKeeper, Releaser<ILEffectKeeper>> effects;
+    LAsProject* project = nullptr;
+
+    void Run(const std::shared_ptr<ILAsProjectSession>& session, const std::string& source, long long ms) {
+        built.manager->GetStructDvd()->SetNtscSetting(true);
+        ILStructCutList& title = built.NewTitle();
+        ILAssetItemManager& items = *GetAssetItemManager();
+        const LFile file(LString(Wide(source)), 0);
+        std::shared_ptr<ILAssetItem> video = items.RegisterVideo(file);
+        std::shared_ptr<ILAssetItem> audio = items.RegisterAudio(file);
+        ASSERT_TRUE(video && audio);
+        video->SetSpan(LVideoTimeSpan(LVideoTime(0), LVideoTime(ms)));
+        audio->SetSpan(LVideoTimeSpan(LVideoTime(0), LVideoTime(ms)));
+        Structure::AddCut(title, video, audio);
+        effects.reset(CreateEffectKeeper(*built.manager));
+        ResultRecorder recorder;
+        std::unique_ptr<ILAsLayoutBuilderManager, Releaser<ILAsLayoutBuilderManager>> manager(
+            CreateAsLayoutBuilderManager(*built.manager, items, *effects, session));
+        ASSERT_NE(manager, nullptr);
+        manager->AddObserver(&recorder);
+        manager->CreateDvdBurnProject(8000000);
+        ASSERT_TRUE(recorder.WaitForFinals(1, 120)) << SuiteLog();
+        const std::shared_ptr<ILAsProjectSession> finished = manager->DetachAsProjectSession();
+        manager.reset();
+        ASSERT_EQ(recorder.Results().back().GetResult(), COMMAND_RESULT_COMPLETED) << SuiteLog();
+        project = finished->GetProject();
+        ASSERT_NE(project, nullptr);
+    }
+};
+
+// The codec, channels and bit rate of each sound stream of `vob`, a line each.
+std::string SoundStreamsOf(const std::string& vob) {
+    return Output({"ffprobe", "-v", "error", "-select_streams", "a", "-show_entries",
+                   "stream=codec_name,channels,bit_rate", "-of", "csv=p=0", vob});
+}
+
+// A one-second 320x240 MPEG-2 movie in Matroska with the tone as each of `tracks` sound streams
+// coded by `codecs` (ffmpeg's codec options).
+std::string TracksSource(const std::string& name, int tracks, const std::vector<std::string>& codecs) {
+    const std::string path = TestSupport::MakeScratchFolder("sources") + "/" + name;
+    std::vector<std::string> arguments = {"ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                          "testsrc=size=320x240:rate=30000/1001:duration=1", "-f", "lavfi", "-i",
+                                          "sine=frequency=440:sample_rate=48000:duration=1", "-map", "0:v"};
+    for (int i = 0; i < tracks; ++i) {
+        arguments.insert(arguments.end(), {"-map", "1:a"});
+    }
+    arguments.insert(arguments.end(), {"-c:v", "mpeg2video"});
+    arguments.insert(arguments.end(), codecs.begin(), codecs.end());
+    arguments.insert(arguments.end(), {"-f", "matroska", path});
+    Output(arguments);
+    return path;
+}
+
+// A movie keeps every sound stream of its source: a broadcast recording's two tracks, each with its
+// language and its own sound, and a phone clip's 5.1 as 5.1 AC-3.
+TEST_P(GeneratorEndToEnd, AMovieKeepsEverySoundStreamOfItsSourceWithItsLanguageAndChannels) {
+    struct Case {
+        std::string source;
+        long long ms;
+        std::string streams;   // of the title's VOB, as ffprobe reads them
+        std::string languages; // as lsdvd reads them
+        std::vector<std::string> tracks; // the movie's audio tracks' languages in the engine project
+    };
+    const Case cases[] = {
+        {MediaFixtures::FixturePath("broadcast_eng_deu.ts"), 1000, "ac3,2,192000\nac3,2,192000\n", "en de ",
+         {"25966", "25701"}},
+        {SurroundSource(), 900, "ac3,6,448000\n", "xx ", {""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        MovieBurn burn;
+        ASSERT_NO_FATAL_FAILURE(burn.Run(session, c.source, c.ms));
+        LAsProject& project = *burn.project;
+
+        if (!RealBackend()) {
+            std::vector<std::string> languages;
+            for (const std::string& track : Elements(SavedManifest(project).xml, "Track")) {
+                if (ManifestAttribute(track, "type") == "audio") {
+                    languages.push_back(ManifestAttribute(track, "language"));
+                }
+            }
+            EXPECT_EQ(languages, c.tracks);
+            continue;
+        }
+        const std::string parent = TestSupport::MakeScratchFolder("disc");
+        ASSERT_EQ(BuildError(project, parent), "");
+        const std::string folder = parent + "/DVDVolume";
+        const std::string vob = folder + "/VIDEO_TS/VTS_01_1.VOB";
+        EXPECT_EQ(SoundStreamsOf(vob), c.streams);
+        if (c.tracks.size() > 1) {
+            // Each stream of the title is its own stream of the source, not the first one again.
+            const auto decoded = [&](const std::string& stream) {
+                return Output({"ffmpeg", "-v", "error", "-i", vob, "-map", stream, "-f", "md5", "-"});
+            };
+            EXPECT_NE(decoded("0:a:0"), decoded("0:a:1"));
+        }
+        const std::string listed = Output({"lsdvd", "-a", folder});
+        std::string languages;
+        for (size_t at = listed.find("Language: "); at != std::string::npos; at = listed.find("Language: ", at + 1)) {
+            languages += listed.substr(at + 10, 2) + " ";
+        }
+        EXPECT_EQ(languages, c.languages) << listed;
+    }
+}
+
+// Bad sources: of twelve sound streams the first eight are kept and the log says so; a stream no
+// decoder reads is left out with a warning in the engine's log and the other one is kept.
+TEST_P(GeneratorEndToEnd, ASourceGivesEightSoundStreamsAtMostAndNoneItCannotDecode) {
+    const std::string unknown = TracksSource("unknown.mkv", 2, {"-c:a:0", "pcm_s16le", "-c:a:1", "mp2"});
+    // The first track's codec made one no decoder knows.
+    std::string bytes = TestSupport::ReadFileBytes(unknown);
+    const size_t at = bytes.find("A_PCM/INT/LIT");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 13, "A_XYZ/INT/LIT");
+    TestSupport::WriteFileBytes(unknown, bytes);
+    std::u16string folder;
+    ASSERT_TRUE(Os::GetPrivateFolder(folder));
+    const std::string engineLog = Os::Utf16ToUtf8(folder) + "rlqaslog.txt";
+    struct Case {
+        std::string source;
+        size_t streams;
+        std::string logged;
+        bool engine; // the engine's log, else the suite's
+    };
+    const Case cases[] = {
+        {TracksSource("twelve.mkv", 12, {"-c:a", "mp2"}), 8, "has 12 sound streams: the first eight are kept", false},
+        {unknown, 1, "audio stream 1 of " + unknown + " cannot be decoded: it is left out", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        MovieBurn burn;
+        ASSERT_NO_FATAL_FAILURE(burn.Run(session, c.source, 900));
+        const std::string log =
+            c.engine ? Os::Utf16ToUtf8(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(engineLog))) : SuiteLog();
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        if (RealBackend()) {
+            const std::string parent = TestSupport::MakeScratchFolder("disc");
+            ASSERT_EQ(BuildError(*burn.project, parent), "");
+            const std::string streams = SoundStreamsOf(parent + "/DVDVolume/VIDEO_TS/VTS_01_1.VOB");
+            EXPECT_EQ(static_cast<size_t>(std::count(streams.begin(), streams.end(), '\n')), c.streams) << streams;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(, GeneratorEndToEnd, testing::Values("model", "real"),

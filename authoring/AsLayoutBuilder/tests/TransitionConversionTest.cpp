@@ -11,6 +11,10 @@
 #include "AsLayoutBuilder/GenerationExceptions.h"
 #include "AssetItem/ILAssetItemList.h"
 #include "AssetItem/ILAssetItemPicture.h"
+#include "AssetItem/ILAssetItemVideo.h"
+#include "MediaFixtures/FixturePath.h"
+#include "Utility/LUnique.h"
+#include "Utility/LVideoTimeSpan.h"
 #include "CoreKit/LRegistry.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscLayout/ILStructDvd.h"
@@ -63,6 +67,30 @@ class Movie : public Testing::FakeAssetItem {
 public:
     Movie() : FakeAssetItem(u"/nowhere/movie.mpg", 0, 1000) {}
 };
+
+// A movie of the media fixtures, as a page's background: its first `frames` pictures.
+class FixtureMovie : public Testing::FakeAssetItem, public ILAssetItemVideo {
+public:
+    FixtureMovie(const char* file, long long frames)
+        : FakeAssetItem(MediaFixtures::FixturePath16(file).c_str(), 0, 0) {
+        LVideoTime out;
+        out.SetFrameIndex(frames - 1);
+        SetSpan(LVideoTimeSpan(LVideoTime(), out));
+    }
+};
+
+// The regular files below `folder` (none when it is missing).
+std::vector<std::string> FilesBelow(const fs::path& folder) {
+    std::vector<std::string> files;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (it->is_regular_file(error)) {
+            files.push_back(it->path().string());
+        }
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
 
 // Every result the notifier sends.
 class Sent : public QelObserver {
@@ -367,6 +395,73 @@ TEST_F(TransitionConversion, AnAbortStopsTheRunningEncodeAndTheRest) {
     EXPECT_EQ(
         manager->GetStructDvd()->GetTopMenuGroup()->GetStructMenu(0)->GetMenuTransitionData()->GetMediaItem(),
         nullptr);
+}
+
+// A run stopped while its page reads a movie larger than the menu (which the render copies at the
+// menu's size into the temporary folder) leaves nothing of its own there.
+TEST_F(TransitionConversion, AStoppedRunLeavesNothingInTheTemporaryFolder) {
+    const fs::path temporary = Os::ToNativePath(LUnique::GetInstance()->GetTempFolder().GetPath().Text());
+    ASSERT_FALSE(temporary.empty());
+    const std::vector<std::string> before = FilesBelow(temporary);
+    Root().GetTopMenuGroup()->CreateStructMenu(nullptr, nullptr,
+                                               std::make_shared<FixtureMovie>("camcorder_1080i.m2ts", 30),
+                                               LGuid(kProbe), LGuid(TransitionKind::Attack), LGlyphCoordinate(),
+                                               LTextProperty());
+    TransitionConverter converter(*manager, *keeper, *notifier);
+    converter.EstimateTime();
+    ASSERT_EQ(converter.GetList().GetCount(), 1u);
+    bool copied = false;
+    std::thread canceller([&] {
+        // Stopped once the copy of the movie is being made (or after a generous time without it).
+        for (int i = 0; i < 3000 && !copied; ++i) {
+            for (const std::string& file : FilesBelow(temporary)) {
+                copied = copied || fs::path(file).filename().string().rfind("MenuCopy-", 0) == 0;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        converter.Abort();
+    });
+    EXPECT_THROW(converter.StartConvert(estimate), ConversionFailedException);
+    canceller.join();
+    EXPECT_TRUE(copied) << "the render copied the large movie";
+    EXPECT_EQ(FilesBelow(temporary), before);
+}
+
+// The kept movies stay within the settings' cap on their bytes and the count, the ones used longest
+// ago going first.
+TEST(MenuRenderCache, KeepsTheMoviesUsedLastWithinTheSettingsCap) {
+    const fs::path root = TestSupport::MakeScratchFolder("menu-cache");
+    const fs::path movie = root / "movie.mpg";
+    TestSupport::WriteFileBytes(movie.string(), std::string(400 << 10, 'm'));
+    LRegistry settings(u"Kovo Corporation\\Reelcraft 2\\2.4\\Transition");
+    const auto kept = [](MenuRenderCache& cache, const fs::path& scratch) {
+        std::string keys;
+        for (const char* key : {"a", "b", "c", "d"}) {
+            keys += cache.Take(key, scratch / (std::string(key) + ".taken")) ? key : "";
+        }
+        return keys;
+    };
+    struct Case {
+        unsigned long megabytes;
+        size_t count;
+        const char* kept;
+    } const cases[] = {{1, 48, "ac"}, {0, 48, ""}, {4, 2, "ac"}, {4, 48, "abc"}};
+    for (const Case& c : cases) {
+        const fs::path folder = root / ("cap-" + std::to_string(c.megabytes) + "-" + std::to_string(c.count));
+        const fs::path scratch = folder / "scratch";
+        fs::create_directories(scratch);
+        ASSERT_TRUE(settings.Save(u"MenuCacheSizeMB", 4));
+        MenuRenderCache cache(folder / "kept", c.count, MenuRenderCache::kByteLimitOfSettings, scratch);
+        cache.Keep("a", movie);
+        cache.Keep("b", movie);
+        // "a" used again: "b" is the one used longest ago.
+        ASSERT_TRUE(cache.Take("a", scratch / "a.used"));
+        ASSERT_TRUE(settings.Save(u"MenuCacheSizeMB", c.megabytes));
+        cache.Keep("c", movie);
+        EXPECT_EQ(kept(cache, scratch), c.kept) << c.megabytes << " MiB, " << c.count << " movies";
+    }
+    EXPECT_EQ(MenuRenderCacheByteLimit(), uint64_t{4} << 20);
+    ASSERT_TRUE(settings.Save(u"MenuCacheSizeMB", 1024)); // as when it is not set
 }
 
 TEST_F(TransitionConversion, TheObserverOnlyServesTheCurrentTransition) {

@@ -1,9 +1,10 @@
 // The session and the drive manager over "stdio:" pseudo-drives: drives without a disc in the list,
-// and a DVD image folder written to a pseudo-drive, read back with libdvdread.
+// a DVD image folder written to a pseudo-drive and to the "Disc image file", read back with libdvdread.
 #include "PrimoSdkWrapper.h"
 
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
+#include "BurningSdk/DiscImageFile.h"
 #include "CoreKit/LFolder.h"
 #include "QelThread/QelObserver.h"
 
@@ -176,6 +177,57 @@ TEST(PseudoDriveWrite, TheDriveManagerWritesAVideoFolderWhoseFilesReadBackEqual)
         std::string original = TestSupport::ReadFileBytes(folder + file.name);
         EXPECT_TRUE(ReadDiscFile(reader, file.title, file.domain) == original) << file.name;
     }
+    DVDClose(reader);
+}
+
+// The program's "Disc image file", with no drive file at all: listed as a writer of its own name, and
+// the workflow's format-and-write (quick format, as the facade asks) puts the folder in the image at
+// the path set, replacing the image that was there only once the new one is whole.
+TEST(PseudoDriveWrite, TheDiscImageFileIsAWriterWhoseWriteReplacesTheEarlierImage) {
+    unsetenv("VELMORA_BURN_DRIVES");
+    std::string work = TestSupport::MakeScratchFolder("image-file");
+    std::string volume = AuthorVolume(work);
+    const std::string image = work + "/Lake Holiday.iso";
+    TestSupport::WriteFileBytes(image, "the earlier image");
+    BurningSdk::OfferDiscImageFile(true);
+    BurningSdk::SetDiscImageFilePath(image);
+    ILBurnerKeeper* keeper = CreateBurnerKeeper();
+    ASSERT_NE(keeper, nullptr);
+    FinalResult observer;
+    keeper->AddObserver(&observer);
+    keeper->BeginDriveControl();
+    std::vector<uint32_t> writers;
+    keeper->GetDriveLetterIndexList(writers, 1);
+    int letter = -1;
+    for (uint32_t writer : writers) {
+        const LDriveInformation drive = keeper->GetDriveInformation(static_cast<int>(writer));
+        if (drive.GetVendorName() == u"VELMORA" && drive.GetProductName() == u"DISC-IMAGE") {
+            letter = static_cast<int>(writer);
+            EXPECT_TRUE(drive.IsDriveWritable());
+        }
+    }
+    ASSERT_GE(letter, 0);
+    const LMediaInfo medium = keeper->GetMediaInformation(letter);
+    EXPECT_TRUE(medium.isBlank);
+    EXPECT_EQ(medium.type, LMediaInfo::MEDIA_TYPE_DVDPLUSRW);
+    keeper->SetPollingInterval(0);
+    ASSERT_EQ(keeper->StartFormatAndWrite(letter, 1, LFolder(WritePath16(volume)), u"Reelcraft",
+                                          WritePath16(TestSupport::MakeScratchFolder("temp"))),
+              0);
+    LBurnerKeeperCommandResult result;
+    ASSERT_TRUE(observer.Wait(result));
+    EXPECT_TRUE(keeper->GetMediaInformation(letter).isBlank); // ready for the next image
+    keeper->Release();
+    BurningSdk::OfferDiscImageFile(false);
+    BurningSdk::SetDiscImageFilePath("");
+    EXPECT_EQ(result.GetResult(), COMMAND_RESULT_COMPLETED) << result.GetError();
+
+    dvd_reader_t* reader = DVDOpen(image.c_str());
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(ReadDiscFile(reader, 1, DVD_READ_TITLE_VOBS) ==
+                TestSupport::ReadFileBytes(volume + "/VIDEO_TS/VTS_01_1.VOB"));
+    EXPECT_TRUE(ReadDiscFile(reader, 0, DVD_READ_INFO_FILE) ==
+                TestSupport::ReadFileBytes(volume + "/VIDEO_TS/VIDEO_TS.IFO"));
     DVDClose(reader);
 }
 

@@ -10,6 +10,7 @@
 
 #include "BurnerKeeper/ILBurnerKeeper.h"
 #include "CoreKit/Exceptions.h"
+#include "DiscLayout/ILStructDvd.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "DiscRehearsal/ILDvdPreviewManager.h"
 #include "DiscScribe/ILDiscScribeManager.h"
@@ -241,7 +242,8 @@ int SubStateBurningImage::OnEnter(LStage&) {
     m_drive->AddObserver(m_observer.get());
     int code = m_drive->LockDrive();
     if (code == 0) {
-        code = m_drive->WriteImage();
+        ILStructDvd* disc = controllers.GetDvdStructManager().GetStructDvd();
+        code = m_drive->WriteImage(disc != nullptr ? disc->GetDiscTitle() : LString());
     }
     if (code != 0) {
         PostEvent(new EventCorvanne(107, kWriter, code));

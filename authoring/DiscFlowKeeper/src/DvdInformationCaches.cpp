@@ -4,6 +4,7 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFolder.h"
 #include "QelThread/QelMonitor.h"
+#include "Utility/LDiscVolumeId.h"
 #include "Utility/LDriveInformationList.h"
 #include "Utility/LDvdBuringSetting.h"
 #include "Utility/LUnique.h"
@@ -305,9 +306,10 @@ LFolder ImageFolder() {
 
 } // namespace
 
-int DriveAccess::WriteImage() {
+int DriveAccess::WriteImage(const LString& discTitle) {
     constexpr int kFormatFirst = 1;
-    return m_burner.StartFormatAndWrite(m_letter, kFormatFirst, ImageFolder(), LString(kVolumeLabel),
+    return m_burner.StartFormatAndWrite(m_letter, kFormatFirst, ImageFolder(),
+                                        DiscVolumeId(discTitle, LString(kVolumeLabel)),
                                         LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath());
 }
 

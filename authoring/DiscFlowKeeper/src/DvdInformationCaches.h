@@ -89,7 +89,7 @@ private:
 // one writing state; passes the drive manager's codes through.
 class DriveAccess {
 public:
-    // The label every written image gets.
+    // The volume name of an image whose disc title leaves no d-characters.
     static const char16_t* const kVolumeLabel; // "Reelcraft"
 
     explicit DriveAccess(ILBurnerKeeper& burner);
@@ -102,8 +102,9 @@ public:
     int LockDrive();
     // The tray unlocked, then exclusive access released.
     int UnlockDrive();
-    // Formats first and writes the image folder "<DVD image folder>/DVDVolume"; 0 when it started.
-    int WriteImage();
+    // Formats first and writes the image folder "<DVD image folder>/DVDVolume", its volume id the
+    // disc title in d-characters (kVolumeLabel when it leaves none); 0 when it started.
+    int WriteImage(const LString& discTitle);
     // DvdInformationCaches::CheckImageFitsMedium for the image folder and the medium in the drive.
     int CheckImageFitsMedium();
     void StopWriting();

@@ -14,6 +14,7 @@
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LFolder.h"
+#include "DiscLayout/ILStructDvd.h"
 #include "DiscRehearsal/ILDvdPreviewManager.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "QelThread/QelObservable.h"
@@ -195,6 +196,11 @@ TEST_F(BurnPath, StraightToDisc) {
 
 TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
     root->optionA = true;
+    // The image's volume id is the disc title's.
+    const std::unique_ptr<ILDvdStructManager, void (*)(ILDvdStructManager*)> titled(
+        CreateDvdStructManager(), [](ILDvdStructManager* made) { made->Release(); });
+    titled->GetStructDvd()->SetDiscTitle(LString(u"Summer at the lake"));
+    packages.structure->disc = titled->GetStructDvd();
     const LString image = LUnique::GetInstance()->GetDvdImageFolder().GetPath();
     const std::string volume = Os::Utf16ToUtf8(image.Text()) + "/DVDVolume";
     std::filesystem::create_directories(volume + "/VIDEO_TS");
@@ -261,7 +267,7 @@ TEST_F(BurnPath, ImageThenWriteAndOneMoreDisc) {
     for (const std::string& line : driveCalls) {
         if (line.rfind("write 4 format 1 ", 0) == 0) {
             ++writes;
-            EXPECT_NE(line.find("/DVDVolume as Reelcraft"), std::string::npos) << line;
+            EXPECT_NE(line.find("/DVDVolume as SUMMER_AT_THE_LAKE"), std::string::npos) << line;
         }
     }
     EXPECT_EQ(writes, 2);

@@ -184,9 +184,18 @@ TEST(CachesTest, DriveAccessUsesTheWritingDrive) {
 
     const std::string image =
         Os::Utf16ToUtf8(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text()) + "/DVDVolume";
-    calls.Clear();
-    EXPECT_EQ(access.WriteImage(), 0);
-    EXPECT_EQ(calls.Entries(), (std::vector<std::string>{"write 4 format 1 " + image + " as Reelcraft"}));
+    // The image's volume id is the disc title in d-characters, at most 32; the label when it leaves none.
+    const std::pair<std::u16string, std::string> volumes[] = {
+        {u"\u00c9t\u00e9 \u00e0 Paris - 2024", "ETE_A_PARIS_2024"},
+        {u"Our summer holiday by the sea, every day of it", "OUR_SUMMER_HOLIDAY_BY_THE_SEA_EV"},
+        {u"", "REELCRAFT"},
+        {u"\u2606\u2606", "REELCRAFT"},
+    };
+    for (const auto& [title, id] : volumes) {
+        calls.Clear();
+        EXPECT_EQ(access.WriteImage(LString(title)), 0);
+        EXPECT_EQ(calls.Entries(), (std::vector<std::string>{"write 4 format 1 " + image + " as " + id}));
+    }
     packages.drives.imageBytes = 4250000000ull;
     EXPECT_EQ(access.CheckImageFitsMedium(), 120017);
     packages.drives.imageBytes = 9000000000ull;

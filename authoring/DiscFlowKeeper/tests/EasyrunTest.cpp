@@ -344,7 +344,7 @@ TEST_F(Automatic, WithAWriterDriveAndQuickRepeatTheTapeIsBuiltIntoAnImageAndBurn
     EXPECT_EQ(Main(), StageCorvanne::kEasyrunBurning);
     EXPECT_EQ(Sub(), "SubStateBurningImage");
     EXPECT_EQ(packages.drives.calls.With("write "),
-              (Lines{"write 4 format 1 " + ImageFolder() + " as Reelcraft"}));
+              (Lines{"write 4 format 1 " + ImageFolder() + " as REELCRAFT"})); // no disc title
 
     Burner().SendWrite(COMMAND_RESULT_PROGRESS, LBurnerKeeperCommandResult::DRIVE_PROGRESS_WRITING, 40);
     machine->WaitUntilIdle();

@@ -223,7 +223,7 @@ TEST_F(ManualRoad, AnImageIsBuiltThenWrittenAndOneMoreDiscComesFromTheSameImage)
     }
     ASSERT_EQ(writes.size(), 2u);
     for (const std::string& call : writes) {
-        EXPECT_EQ(call, "write 4 format 1 " + ImageFolder() + " as Reelcraft");
+        EXPECT_EQ(call, "write 4 format 1 " + ImageFolder() + " as REELCRAFT"); // the project has no title
     }
     EXPECT_EQ(static_cast<FlowTest::FakeBurner&>(facade->GetControllerManager().GetBurnerKeeper())
                   .observers.countObservers(),

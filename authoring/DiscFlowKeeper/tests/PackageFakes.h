@@ -186,6 +186,9 @@ struct FakeStructure : Logged<Stubs::StubILDvdStructManager> {
         Note("clear modified");
         modified = false;
     }
+    // The disc's root, when a test gives one (of a real structure).
+    ILStructDvd* GetStructDvd() override { return disc; }
+    ILStructDvd* disc = nullptr;
     bool cleanStart = false;
     bool hasContents = false;
     bool modified = false;

@@ -5,6 +5,7 @@
 #include "AsBridge/LAsDevice.h"
 #include "CoreKit/LString.h"
 #include "QelThread/QelSyncObject.h"
+#include "Utility/LDiscVolumeId.h"
 #include "Utility/LDriveInformation.h"
 #include "Utility/LDriveInformationList.h"
 
@@ -53,10 +54,7 @@ public:
     virtual LAsError Attributes(LAsDevice::MediaAttrs& attrs) = 0;
 };
 
-// The volume id of a disc of `title`: ISO 9660 d-characters ("A" to "Z", "0" to "9", "_"), at most
-// 32 - letters upper-cased (those of Latin-1 without their accents), each run of other characters
-// one "_", none at either end; `fallback` taken so when the title leaves nothing.
-LString DiscVolumeId(const LString& title, const LString& fallback);
+using Velmora::DiscVolumeId;
 
 // The debug switch "BuildToFolder" (General, a number): 1 builds disc projects into the work folder.
 bool BuildToFolderSwitchOn();

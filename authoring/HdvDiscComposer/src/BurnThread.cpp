@@ -490,7 +490,7 @@ bool BurnThread::Writing(uint32_t drive, uint64_t capacity, bool dvdVideoAllowed
         DiscImageWriter writer(*this, m_manager, m_continue);
         LFILE_LOG(u"HdvDiscComposer::Writing Start\n");
         const auto start = Clock::now();
-        burned = writer.Burn(drive, image);
+        burned = writer.Burn(drive, image, m_data.GetDiscTitle());
         burnMs = elapsedMs(start);
         LFILE_LOG(u"\t$$$$            DiscImageWriter::Burn(%2u) call = %10u ms %-12s  $$$$\n", n, burnMs,
                   outcome(burned));

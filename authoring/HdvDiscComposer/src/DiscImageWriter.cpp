@@ -8,6 +8,7 @@
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/Log.h"
+#include "Utility/LDiscVolumeId.h"
 
 #include <mutex>
 
@@ -33,7 +34,7 @@ DiscImageWriter::~DiscImageWriter() {
 
 bool DiscImageWriter::start(uint32_t drive, const LString& folder) {
     const int code = m_manager.GetBurnerKeeper().StartFormatAndWrite(static_cast<int>(drive), m_formatMode.load(),
-                                                                      LFolder(folder), LString(kVolumeLabel),
+                                                                      LFolder(folder), m_volumeId,
                                                                       LString());
     if (code == 0) {
         return true;
@@ -70,7 +71,8 @@ bool DiscImageWriter::changeMedium(uint32_t drive) {
     return false;
 }
 
-bool DiscImageWriter::Burn(uint32_t drive, const LString& folder) {
+bool DiscImageWriter::Burn(uint32_t drive, const LString& folder, const LString& title) {
+    m_volumeId = DiscVolumeId(title, LString(kVolumeLabel));
     m_retry = false;
     m_succeeded = false;
     m_done.SetEventInActive();

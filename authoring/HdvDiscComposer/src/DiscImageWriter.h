@@ -23,10 +23,11 @@ public:
     DiscImageWriter(const DiscImageWriter&) = delete;
     DiscImageWriter& operator=(const DiscImageWriter&) = delete;
 
-    // Formats and writes `folder` on `drive`; a failed normal format is retried once with a full
+    // Formats and writes `folder` on `drive`, its volume id the disc title `title` in d-characters
+    // ("Reelcraft" when it leaves none); a failed normal format is retried once with a full
     // format, a failed write asks for another disc. True when the disc was written. A start the drive
     // manager refuses ends the burn with the refusal's code.
-    bool Burn(uint32_t drive, const LString& folder);
+    bool Burn(uint32_t drive, const LString& folder, const LString& title);
 
     void update(QelObservable& observable, void* record) override;
 
@@ -39,6 +40,7 @@ private:
     BurnJob& m_job;
     HdvDiscComposerMgr& m_manager;
     std::atomic<int32_t> m_formatMode{1};
+    LString m_volumeId; // of the image Burn writes
     std::atomic<bool> m_retry{false};
     LSignalEvent& m_continue;
 };

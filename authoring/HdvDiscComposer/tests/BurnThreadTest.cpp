@@ -249,6 +249,7 @@ std::vector<int32_t> StatusSteps(const std::vector<SeenBurn>& records) {
 
 TEST_F(BurnTest, OneDiscIsLaidOutWrittenAndCompleted) {
     AddWholeMovies({{"first.m2t", 3000000}, {"second.M2T", 2000000}});
+    project.Structure().GetStructDvd()->SetDiscTitle(LString(u"Alpine tour, 2024"));
     Burn();
     ASSERT_TRUE(WaitForEnd());
     const auto records = log.Burns();
@@ -274,7 +275,7 @@ TEST_F(BurnTest, OneDiscIsLaidOutWrittenAndCompleted) {
 
     ASSERT_EQ(drives->snapshots.size(), 1u);
     const FakeDriveManager::Snapshot& disc = drives->snapshots[0];
-    EXPECT_EQ(disc.label, "Reelcraft");
+    EXPECT_EQ(disc.label, "ALPINE_TOUR_2024"); // the disc title in d-characters
     EXPECT_EQ(disc.formatKind, 1);
     for (const char* name : {"AutoRun.inf", "DiscInfo.ini", "index.htm", "htmldata/", "HdvDiscStarter.exe",
                              "ReadMe.htm", "TsSplit/setup.exe", "VideoFiles/HD-1-001.m2t", "VideoFiles/HD-1-002.m2t",

@@ -14,6 +14,7 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LString.h"
+#include "CoreKit/Log.h"
 #include "Utility/LCamcorderIntakeSetting.h"
 #include "Utility/LVideoIndexInfo.h"
 #include "Utility/LVideoSource.h"
@@ -462,17 +463,31 @@ void VideoDevice::OnTapeScanAborted() {
     Receive().Create();
 }
 
+namespace {
+// The error of a captured file no movie could be made of: a capture error of no device value.
+constexpr int32_t kCaptureFileUnusable = 411000;
+} // namespace
+
 void VideoDevice::OnCaptureFileClosed(const char16_t* path, const LDateTime& recorded,
                                       const std::vector<uint32_t>& chapterFrames) {
-    LVideoSource source(LFile(LString(path), 0), recorded, false);
-    source.SetFileRemovedAfterDestroy(true);
-    source.SetTranscodable(false);
-    for (uint32_t frame : chapterFrames) {
-        LVideoTime at;
-        at.SetFrameIndex(frame);
-        source.SetInPointInfo(LVideoIndexInfo(at, LString(), true, LAudioFormat::AUDIO_MODE(1)));
+    try {
+        LVideoSource source(LFile(LString(path), 0), recorded, false);
+        source.SetFileRemovedAfterDestroy(true);
+        source.SetTranscodable(false);
+        for (uint32_t frame : chapterFrames) {
+            LVideoTime at;
+            at.SetFrameIndex(frame);
+            source.SetInPointInfo(LVideoIndexInfo(at, LString(), true, LAudioFormat::AUDIO_MODE(1)));
+        }
+        OnFileCaptured(source);
+    } catch (const std::exception& error) {
+        // The file was captured but no movie can be made of it: its user hears of it (a capture
+        // error naming the file) rather than losing it in silence.
+        LFILE_LOG(u"VideoDevice::OnCaptureFileClosed: %S\n", error.what());
+        CamcorderIntakeResult result(12, kCaptureFileUnusable);
+        result.SetFileName(LString(path));
+        m_observable.Publish(result);
     }
-    OnFileCaptured(source);
 }
 
 void VideoDevice::PublishResult(int32_t kind, int32_t error) {

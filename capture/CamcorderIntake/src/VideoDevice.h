@@ -206,9 +206,13 @@ protected:
     bool PrepareReceive();
     void ReplaceController(std::shared_ptr<CapturingController> next);
 
+    // Ends a running capture, then the event thread, then the parts, and lets the device go. Each
+    // device class's destructor calls it first: the event thread calls the device's own functions,
+    // which must still be whole while it runs. Once done it does nothing.
+    void Release();
+
 private:
     const VideoDeviceState& CurrentState();
-    void Release();
 
     IBasicDevice* m_device = nullptr;
     std::unique_ptr<VideoDevicePreview> m_preview;
@@ -241,6 +245,7 @@ private:
 class DvVideoDevice final : public VideoDevice {
 public:
     DvVideoDevice(IMoniker& moniker, VideoDeviceObservable& observable);
+    ~DvVideoDevice() override { Release(); }
     uint32_t GetCapabilities() override;
     bool SetCaptureFormat(int32_t format, int32_t bitRate) override;
     // Adds the ".wav" file beside the capture file as the movie's sound.
@@ -260,6 +265,7 @@ private:
 class MmvVideoDevice final : public VideoDevice {
 public:
     MmvVideoDevice(IMoniker& moniker, VideoDeviceObservable& observable);
+    ~MmvVideoDevice() override { Release(); }
     uint32_t GetCapabilities() override { return 66; }
     bool SetCaptureFormat(int32_t format, int32_t bitRate) override;
     // Publishes kind 14 with 411000.
@@ -270,6 +276,7 @@ public:
 class HdvVideoDevice final : public VideoDevice {
 public:
     HdvVideoDevice(IMoniker& moniker, VideoDeviceObservable& observable);
+    ~HdvVideoDevice() override { Release(); }
     uint32_t GetCapabilities() override { return 50; }
     bool SetCaptureFormat(int32_t format, int32_t bitRate) override;
     void StopStream() override;

@@ -45,6 +45,18 @@ protected:
         manager.SetCaptureOptions(2);
         return manager.StartTapeScan() && m_recorder.WaitFor(13);
     }
+    // Opens the unit with this test's capture folder (and `format` when given) and starts a manual
+    // capture; false when the capture did not open its file.
+    bool CaptureByHand(ILVideoDeviceManager& manager, std::optional<int32_t> format = {}) {
+        if (!manager.InitializeDevice()) {
+            return false;
+        }
+        manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+        if (format && !manager.SetCaptureFormat(*format, 0)) {
+            return false;
+        }
+        return manager.StartManualCapture() && m_recorder.WaitFor(15);
+    }
     // The unit's call log, for a failure's message.
     std::string LogText() const {
         std::ifstream log(LogPath());
@@ -86,7 +98,9 @@ public:
             opened.emplace_back(name.GetString());
         } else if (result->GetKind() == 13) {
             int32_t sum = 0;
+            durations.clear();
             for (uint32_t i = 0; i < result->GetRecordingCount(); ++i) {
+                durations.push_back(result->GetRecordingDuration(i));
                 sum += static_cast<int32_t>(result->GetRecordingDuration(i));
             }
             scannedSum = sum;
@@ -95,6 +109,10 @@ public:
             m_scanned.notify_all();
         } else if (result->GetKind() == 19) {
             totals.push_back(result->GetTotal());
+        } else if (result->GetKind() == 12) {
+            LString name;
+            result->GetFileName(name);
+            errorFiles.emplace_back(name.GetString());
         }
     }
     // The keeper hears a result after the fixture's recorder does: a test that reads the scan's
@@ -108,7 +126,9 @@ public:
     int scans = 0;
     std::vector<LVideoSource> movies;
     std::vector<std::u16string> opened;
+    std::vector<std::u16string> errorFiles; // of the kind-12 results, in order
     std::vector<int32_t> totals;
+    std::vector<uint32_t> durations; // of the last scan's recordings
     std::atomic<int32_t> scannedSum{0};
     std::atomic<int32_t> scannedCount{0};
 };
@@ -193,11 +213,7 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
     Keeper keeper;
     ILVideoDeviceManager& manager = Manager();
     Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
-    ASSERT_TRUE(manager.SetCaptureFormat(1, 0));
-    ASSERT_TRUE(manager.StartManualCapture());
-    ASSERT_TRUE(m_recorder.WaitFor(15));
+    ASSERT_TRUE(CaptureByHand(manager, 1));
     manager.StopCapture();
     ASSERT_TRUE(m_recorder.WaitFor(12));
     EXPECT_EQ(m_recorder.Errors().front(), 411006);
@@ -238,17 +254,64 @@ TEST_F(CaptureTest, AManualDvCaptureFromAStoppedTape) {
     EXPECT_NE(probed.find("width=720"), std::string::npos) << probed;
 }
 
+// The capture ends when the tape leaves Play: paused on the camcorder, or run out under the capture
+// (the unit stops by itself); either way with the tape-stopped error, and its file is a movie.
 TEST_F(CaptureTest, AManualCaptureEndsWhenTheTapeLeavesPlay) {
-    Use(SimCamUnit(Persona::Dv).Recording(1));
+    LVideoTime::SetVideoSystem(VS_NTSC);
+    const struct {
+        const char* how;
+        int seconds;
+        bool pause;
+    } cases[] = {{"paused", 20, true}, {"run out", 1, false}};
+    size_t ends = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Use(SimCamUnit(Persona::Dv).Recording(c.seconds, "2026-05-01 10:00:00"));
+        Keeper keeper;
+        ILVideoDeviceManager& manager = Manager();
+        Kept kept(manager, keeper);
+        ASSERT_TRUE(CaptureByHand(manager));
+        if (c.pause) {
+            manager.Pause();
+        }
+        ASSERT_TRUE(m_recorder.WaitFor(12, ++ends)) << ::testing::PrintToString(m_recorder.Kinds());
+        EXPECT_EQ(m_recorder.Errors().back(), 411004);
+        ASSERT_TRUE(Eventually([&] {
+            std::lock_guard hold(keeper.m_lock);
+            return !keeper.movies.empty();
+        }));
+        std::lock_guard hold(keeper.m_lock);
+        const std::string path =
+            Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+        EXPECT_NE(Probe(path, "stream=codec_name").find("codec_name=dvvideo"), std::string::npos) << path;
+        manager.TerminateDevice();
+    }
+}
+
+// A captured file of which no movie can be made (its folder is gone and a file stands where it was)
+// is reported as a capture error that names it, after the user's stop.
+TEST_F(CaptureTest, ACapturedFileThatCannotBecomeAMovieIsReported) {
+    Use(SimCamUnit(Persona::Dv).Recording(20));
+    Keeper keeper;
     ILVideoDeviceManager& manager = Manager();
+    Kept kept(manager, keeper);
     ASSERT_TRUE(manager.InitializeDevice());
-    manager.SetCaptureFolder(LFolder(m_folder.u16string().c_str()));
+    const std::filesystem::path folder = m_folder / "captures";
+    std::filesystem::create_directories(folder);
+    manager.SetCaptureFolder(LFolder(folder.u16string().c_str()));
     ASSERT_TRUE(manager.StartManualCapture());
     ASSERT_TRUE(m_recorder.WaitFor(15));
-    // Pause on the camcorder ends the capture.
-    manager.Pause();
-    ASSERT_TRUE(m_recorder.WaitFor(12));
-    EXPECT_EQ(m_recorder.Errors().front(), 411004);
+    std::filesystem::remove_all(folder);
+    std::ofstream(folder) << "not a folder";
+    manager.StopCapture();
+    ASSERT_TRUE(m_recorder.WaitFor(12, 2)) << ::testing::PrintToString(m_recorder.Kinds());
+    EXPECT_EQ(m_recorder.Errors(), (std::vector<int32_t>{411006, 411000}));
+    std::lock_guard hold(keeper.m_lock);
+    EXPECT_TRUE(keeper.movies.empty());
+    ASSERT_EQ(keeper.errorFiles.size(), 2u);
+    EXPECT_EQ(keeper.errorFiles[0], u"") << "the user's stop names no file";
+    ASSERT_FALSE(keeper.opened.empty());
+    EXPECT_EQ(keeper.errorFiles[1], keeper.opened.front());
 }
 
 TEST_F(CaptureTest, ADvScanTotalsTheRecordingsWithAnAllowanceEach) {
@@ -657,29 +720,43 @@ TEST_F(AvcCaptureTest, AManualMicroMvCaptureWritesAnMmvFile) {
 // An HDV tape of three recordings of 300 frames, scanned through the transport-stream plug-in: the
 // unit winds the tape while the scan filter reads the records' track numbers, and the package
 // publishes the list (kind 13) with the total of 31,032 ms: three recordings of 3000 tracks (10,010
-// ms each) and a 334 ms allowance each.
-TEST_F(CaptureTest, AnHdvScanThroughTheAvcDriverTotalsTheRecordingsItFound) {
+// ms each) and a 334 ms allowance each. Blank tape between the recordings is no part of either, the
+// last one's included.
+TEST_F(CaptureTest, AnHdvScanThroughTheAvcDriverMeasuresEachRecordingItFound) {
     LVideoTime::SetVideoSystem(VS_NTSC);
-    Use(SimCamUnit(Persona::Hdv)
-            .ViaAvc()
-            .Mode(3)
-            .RecordingOfFrames(300, "2026-05-01 10:00:00")
-            .RecordingOfFrames(300, "2026-05-02 11:00:00")
-            .RecordingOfFrames(300, "2026-05-03 12:00:00"));
-    Keeper keeper;
-    ILVideoDeviceManager& manager = Manager();
-    Kept kept(manager, keeper);
-    ASSERT_TRUE(manager.InitializeDevice());
-    ASSERT_TRUE(KnowsTheStoppedTape(manager, true));
-    ASSERT_TRUE(manager.StartTapeScan());
-    ASSERT_TRUE(m_recorder.WaitFor(13)) << ::testing::PrintToString(m_recorder.Kinds());
-    ASSERT_TRUE(keeper.WaitForScan());
-    EXPECT_EQ(keeper.scannedCount.load(), 3);
-    EXPECT_EQ(keeper.scannedSum.load(), 3 * 10010);
-    EXPECT_EQ(manager.GetScannedDuration(), 31032);
-    // At the fastest forward play.
-    const std::vector<std::string> modes = Calls("put_Mode");
-    EXPECT_NE(std::find(modes.begin(), modes.end(), "put_Mode 5029"), modes.end());
+    size_t scans = 0;
+    for (const int blankSeconds : {0, 2}) {
+        SCOPED_TRACE(blankSeconds);
+        SimCamUnit unit(Persona::Hdv);
+        unit.ViaAvc().Mode(3);
+        const char* dates[] = {"2026-05-01 10:00:00", "2026-05-02 11:00:00", "2026-05-03 12:00:00"};
+        for (const char* date : dates) {
+            if (blankSeconds != 0 && date != dates[0]) {
+                unit.Blank(blankSeconds);
+            }
+            unit.RecordingOfFrames(300, date);
+        }
+        Use(unit);
+        Keeper keeper;
+        ILVideoDeviceManager& manager = Manager();
+        Kept kept(manager, keeper);
+        ASSERT_TRUE(manager.InitializeDevice());
+        ASSERT_TRUE(KnowsTheStoppedTape(manager, true));
+        ASSERT_TRUE(manager.StartTapeScan());
+        ASSERT_TRUE(m_recorder.WaitFor(13, ++scans)) << ::testing::PrintToString(m_recorder.Kinds());
+        ASSERT_TRUE(keeper.WaitForScan());
+        EXPECT_EQ(keeper.scannedCount.load(), 3);
+        EXPECT_EQ(keeper.scannedSum.load(), 3 * 10010);
+        {
+            std::lock_guard hold(keeper.m_lock);
+            EXPECT_EQ(keeper.durations, (std::vector<uint32_t>{10010, 10010, 10010}));
+        }
+        EXPECT_EQ(manager.GetScannedDuration(), 31032);
+        // At the fastest forward play.
+        const std::vector<std::string> modes = Calls("put_Mode");
+        EXPECT_NE(std::find(modes.begin(), modes.end(), "put_Mode 5029"), modes.end());
+        manager.TerminateDevice();
+    }
 }
 
 } // namespace

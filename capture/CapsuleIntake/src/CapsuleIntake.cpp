@@ -102,6 +102,40 @@ public:
         SetFailed(code);
         Notify();
     }
+
+    using ImportItemObservable::notifyObservers;
+    // A notification is counted while its observers run, so that one who removes an observer can
+    // wait for it to be out of their update before the observer goes.
+    void notifyObservers(void* record) override {
+        {
+            std::lock_guard lock(m_notifyMutex);
+            m_notifying.push_back(std::this_thread::get_id());
+        }
+        struct Done {
+            IntakeObservable& observable;
+            ~Done() {
+                std::lock_guard lock(observable.m_notifyMutex);
+                auto& threads = observable.m_notifying;
+                threads.erase(std::find(threads.begin(), threads.end(), std::this_thread::get_id()));
+                observable.m_notified.notify_all();
+            }
+        } done{*this};
+        ImportItemObservable::notifyObservers(record);
+    }
+    // Waits until no other thread is notifying (a notification of this thread's own, an observer
+    // removing itself from its update, is not waited for).
+    void WaitForOtherNotifications() {
+        std::unique_lock lock(m_notifyMutex);
+        m_notified.wait(lock, [this] {
+            return std::all_of(m_notifying.begin(), m_notifying.end(),
+                               [](std::thread::id id) { return id == std::this_thread::get_id(); });
+        });
+    }
+
+private:
+    std::mutex m_notifyMutex;
+    std::condition_variable m_notified;
+    std::vector<std::thread::id> m_notifying;
 };
 
 // The media object library's factory, loaded beside this module on first use (null without it).
@@ -396,7 +430,11 @@ public:
     }
 
     void AddObserver(QelObserver* observer) override { m_observable.addObserver(observer); }
-    void RemoveObserver(QelObserver* observer) override { m_observable.removeObserver(observer); }
+    // Once it returns no update of the observer runs: the caller may free it.
+    void RemoveObserver(QelObserver* observer) override {
+        m_observable.removeObserver(observer);
+        m_observable.WaitForOtherNotifications();
+    }
 
     void AddImport(uint32_t capsuleId) override {
         std::unique_lock lock(m_control.mutex);

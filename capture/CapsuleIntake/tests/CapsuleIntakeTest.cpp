@@ -4,7 +4,10 @@
 #include "CapsuleIntake/CreateCapsuleIntake.h"
 #include "CapsuleIntake/LCapsuleIntakeCommandResult.h"
 
+#include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
+#include "CapsuleStore/CapsuleStore.h"
+#include "CapsuleStoreDoubles/TestCapsuleMedium.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
 #include "CoreKit/LRegistry.h"
@@ -21,6 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -215,7 +221,9 @@ TEST_F(CapsuleIntakeTest, TheMovieComesFromTheCataloguesFileOrACopyAndTheIndexDe
     Capsule(203, "[store]\ntitle = WrongMark\ndata = data.mpg\nduration = 1000\nindex = six\n",
             {{"data.mpg", "x"}, {"six", SideIndex(1, {{0, 2}}, "SSiy")}});
     Capsule(204, "[store]\ntitle = NoIndex\ndata = data.mpg\nduration = 1000\n", {{"data.mpg", "y"}});
-    Capsule(205, "[store]\ntitle = ReadFails\ndata = data.mpg\nreadfail = 1048576\n", {{"data.mpg", data}});
+    Capsule(205, "[store]\ntitle = ReadFails\ndata = data.mpg\n", {{"data.mpg", data}});
+    CapsuleStoreDoubles::TestCapsuleMedium medium(CAPSULE_STORE_MODULE);
+    medium.FailReadsFrom(205, 1048576);
     Capsule(206, "[store]\ntitle = " + std::string(1000, 'T') + "\ntitlerepeat = 100\ndata = data.mpg\n",
             {{"data.mpg", "z"}});
     // A catalogue path that fills its buffer unterminated is no path: the data is copied.
@@ -289,7 +297,9 @@ TEST_F(CapsuleIntakeTest, TheQueueRunsInOrderAndCancelAllAbortsTheCopy) {
     for (const uint32_t id : {301u, 302u, 303u}) {
         Capsule(id, "[store]\ntitle = Q" + std::to_string(id) + "\ndata = data.mpg\n", {{"data.mpg", "q"}});
     }
-    Capsule(304, "[store]\ntitle = Slow\ndata = data.mpg\nrate = 2097152\n", {{"data.mpg", data}});
+    Capsule(304, "[store]\ntitle = Slow\ndata = data.mpg\n", {{"data.mpg", data}});
+    CapsuleStoreDoubles::TestCapsuleMedium medium(CAPSULE_STORE_MODULE);
+    medium.ReadBytesPerSecond(304, 2097152);
     Start();
     EXPECT_TRUE(m_intake->WaitForIdle(0)) << "an idle importer";
     for (const uint32_t id : {301u, 302u, 303u}) {
@@ -320,7 +330,9 @@ TEST_F(CapsuleIntakeTest, TheQueueRunsInOrderAndCancelAllAbortsTheCopy) {
 }
 
 TEST_F(CapsuleIntakeTest, AFailingStoreEndsTheWorkerAndNoStoreRefusesEveryId) {
-    Capsule(401, "[store]\ntitle = Broken\nfail = 13\ndata = data.mpg\n", {{"data.mpg", "b"}});
+    Capsule(401, "[store]\ntitle = Broken\ndata = data.mpg\n", {{"data.mpg", "b"}});
+    CapsuleStoreDoubles::TestCapsuleMedium medium(CAPSULE_STORE_MODULE);
+    medium.FailSlot(401, 13);
     Capsule(402, "[store]\ntitle = Stranded\ndata = data.mpg\n", {{"data.mpg", "s"}});
     Start();
     m_intake->AddImport(401);
@@ -390,4 +402,97 @@ TEST_F(CapsuleIntakeTest, TheMediaObjectGivesTheFileTheVerdictAndTheChapters) {
     ASSERT_TRUE(settings.Save(LString(u"\\BilingualThreshold"), 20ul));
 }
 
+// The catalogue's path answer fills the caller's 260 bytes with a terminated path or refuses it, and
+// never writes past them.
+TEST_F(CapsuleIntakeTest, TheCataloguesPathFitsItsBufferOrIsRefused) {
+    const std::string folder = s_store + "/501";
+    const struct {
+        size_t length; // of the whole path
+        bool fits;
+    } cases[] = {{200, true}, {259, true}, {260, false}, {300, false}};
+    IVideoCapsuleCatalogue* catalogue = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_VideoCapsuleCatalogue, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_IVideoCapsuleCatalogue, reinterpret_cast<void**>(&catalogue)),
+              S_OK);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        const std::string path = "/" + std::string(c.length - 1, 'p');
+        Capsule(501, "[catalogue]\nfile = " + path + "\n");
+        std::vector<char> buffer(400, '\x55');
+        int32_t ok = -1;
+        ASSERT_EQ(catalogue->GetFilePath(501, buffer.data(), &ok), S_OK);
+        EXPECT_EQ(ok, c.fits ? 1 : 0);
+        EXPECT_EQ(std::string(buffer.data()), c.fits ? path : std::string());
+        EXPECT_EQ(std::count(buffer.begin() + 260, buffer.end(), '\x55'), 140) << "nothing past 260 bytes";
+    }
+    catalogue->Release();
+}
+
+// The module enters its own path into the class table, also when another library that exports the
+// same entry names was loaded before it (a copy of the module here, under another path).
+TEST_F(CapsuleIntakeTest, TheStoreRegistersItsOwnModule) {
+    void* first = dlopen(CAPSULE_STORE_MODULE, RTLD_NOW | RTLD_NOLOAD | RTLD_GLOBAL);
+    ASSERT_NE(first, nullptr) << "the suite loaded the module";
+    const std::string copy = TestSupport::MakeScratchFolder("capsule-module-copy") + "/libCapsuleStore.so";
+    fs::copy_file(CAPSULE_STORE_MODULE, copy, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(RegisterServerFromPath(copy, true), S_OK);
+    std::string registered;
+    EXPECT_TRUE(FindServerModule(CLSID_VideoCapsuleStore, registered));
+    EXPECT_EQ(registered, copy);
+    EXPECT_TRUE(FindServerModule(CLSID_VideoCapsuleCatalogue, registered));
+    EXPECT_EQ(registered, copy);
+    ASSERT_EQ(RegisterServerFromPath(CAPSULE_STORE_MODULE, true), S_OK);
+    dlclose(first);
+}
+
 } // namespace
+
+// An observer held in its update by the worker's notification: its removal on another thread waits
+// for the update to end, so that the observer may be freed once RemoveObserver returns.
+class HeldObserver final : public QelObserver {
+public:
+    void update(QelObservable&, void*) override {
+        std::unique_lock lock(mutex);
+        if (entered) {
+            return; // only the first notification is held
+        }
+        entered = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        events.push_back("update ended");
+    }
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    std::vector<std::string> events;
+};
+
+TEST_F(CapsuleIntakeTest, ARemovedObserverIsOutOfItsUpdateBeforeTheRemovalReturns) {
+    Start();
+    auto observer = std::make_unique<HeldObserver>();
+    m_intake->AddObserver(observer.get());
+    m_intake->AddImport(0); // refused on opening: one notification
+    {
+        std::unique_lock lock(observer->mutex);
+        ASSERT_TRUE(
+            observer->changed.wait_for(lock, std::chrono::seconds(10), [&] { return observer->entered; }));
+    }
+    std::thread remover([&] {
+        m_intake->RemoveObserver(observer.get());
+        std::lock_guard lock(observer->mutex);
+        observer->events.push_back("removed");
+    });
+    {
+        // The removal has its chance to return too early while the update is held.
+        std::unique_lock lock(observer->mutex);
+        observer->changed.wait_for(lock, std::chrono::milliseconds(100),
+                                   [&] { return !observer->events.empty(); });
+        observer->released = true;
+        observer->changed.notify_all();
+    }
+    remover.join();
+    EXPECT_EQ(observer->events, (std::vector<std::string>{"update ended", "removed"}));
+    observer.reset(); // freed once removed: no update may follow
+    ASSERT_TRUE(m_recorder.WaitForEnded(1));
+}

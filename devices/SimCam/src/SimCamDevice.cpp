@@ -154,9 +154,20 @@ public:
             event.due = bound + std::chrono::milliseconds(scripted.atMs);
             m_events.Queue(event);
         }
+        m_stateKnownFrom = bound + std::chrono::milliseconds(scenario.stateDelayMs);
+        if (scenario.stateDelayMs > 0) {
+            DeviceEvent known;
+            known.code = CAPTURE_EVENT_STATE_CHANGED;
+            known.value = static_cast<uint32_t>(m_tape.Transport());
+            known.due = m_stateKnownFrom;
+            m_events.Queue(known);
+        }
         if (!scenario.logPath.empty()) {
             m_log.open(scenario.logPath, std::ios::app);
         }
+        m_tape.OnStoppedAtEnd([this](int transport) {
+            m_events.Queue(CAPTURE_EVENT_STATE_CHANGED, static_cast<uint32_t>(transport));
+        });
     }
     ~CSimCamDevice() override {
         StopScan(CAPTURE_SCAN_ABORTED);
@@ -166,6 +177,7 @@ public:
             m_tsReceive.Stop();
         }
         ReleaseCaptureDevice();
+        m_tape.OnStoppedAtEnd({});
     }
 
     DECLARE_IUNKNOWN
@@ -224,6 +236,11 @@ public:
         m_events.Queue(CAPTURE_EVENT_STATE_CHANGED, static_cast<uint32_t>(m_tape.Transport()));
         return S_OK;
     }
+    // The unit tells every change of its own: there is nothing to poll.
+    HRESULT SetStatusPolingEnable(DWORD enable) override {
+        Log("SetStatusPolingEnable " + std::to_string(enable));
+        return S_OK;
+    }
     HRESULT GetState(LONG item, LONG* value) override {
         Log("GetState " + std::to_string(item));
         if (value == nullptr) {
@@ -232,7 +249,7 @@ public:
         const SimCamScenario& scenario = m_tape.Scenario();
         switch (item) {
         case CAPTURE_STATE_TRANSPORT:
-            *value = m_tape.Transport();
+            *value = std::chrono::steady_clock::now() < m_stateKnownFrom ? 0 : m_tape.Transport();
             return S_OK;
         case CAPTURE_STATE_VIDEO_SYSTEM:
             *value = scenario.pal ? 3 : 2;
@@ -755,6 +772,8 @@ private:
     }
 
     TapeUnit m_tape;
+    // Before this the unit knows no transport state.
+    std::chrono::steady_clock::time_point m_stateKnownFrom;
     PreviewPicture m_preview{m_tape};
     DeviceEvents m_events;
     DvReceive m_receive;

@@ -25,7 +25,15 @@ void TapeUnit::Advance() {
     if (m_position >= m_length) {
         m_position = m_length;
         m_transport = CAPTURE_TRANSPORT_STOP;
+        if (m_stoppedAtEnd) {
+            m_stoppedAtEnd(m_transport);
+        }
     }
+}
+
+void TapeUnit::OnStoppedAtEnd(std::function<void(int)> told) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stoppedAtEnd = std::move(told);
 }
 
 bool TapeUnit::Command(int code) {

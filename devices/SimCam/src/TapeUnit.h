@@ -60,6 +60,10 @@ public:
     };
     std::vector<Span> Recordings() const;
     const SimCamScenario& Scenario() const { return m_scenario; }
+    // Told the new transport state when the tape runs out while playing and the unit stops by
+    // itself, as a unit reports every change of its transport. Called under the unit's lock: it must
+    // not call back into the unit. None (an empty function) tells no one.
+    void OnStoppedAtEnd(std::function<void(int)> told);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -74,6 +78,7 @@ private:
     Clock::time_point m_playedSince;
     int64_t m_playedFrom = 0;
     StartMark m_lastStart;
+    std::function<void(int)> m_stoppedAtEnd;
 };
 
 // The items of a batch capture, taken in order: each position the tape plays is taken when it lies

@@ -138,6 +138,13 @@ bool ApplyKey(Section section, const std::string& key, const std::string& value,
             scenario.silentScan = value == "silent";
             return true;
         }
+        if (key == "statedelay") {
+            if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos) {
+                return false;
+            }
+            scenario.stateDelayMs = std::stoi(value);
+            return true;
+        }
         if (key == "fail") {
             // A receive call the unit refuses, as a library that cannot set it.
             if (value != "Create" && value != "SetFolder" && value != "SetFileName" &&

@@ -45,6 +45,9 @@ struct SimCamScenario {
     // A receive call (Create, SetFolder, SetFileName, SetSplitCondition) that fails with E_FAIL; empty
     // for none.
     std::string failingCall;
+    // For this long after the bind the unit knows no transport state (`GetState` 1 answers 0); then
+    // it reports its state (event 29), as a unit that takes a moment after it was opened.
+    int stateDelayMs = 0;
     // Served by the capture library's AV/C tape-subunit driver rather than as a SimCam persona: the
     // unit's EUI-64 and model text ("UnitModelText"; the persona's when not given).
     bool viaAvc = false;

@@ -198,6 +198,7 @@ struct Stream : Object {
     AS_Audio audio{};
     AS_Video video{};
     uint16_t languageCode = 0xFFFF;
+    int soundIndex = -1; // an audio stream: which of its file's audio streams (0 the first); -1 unknown
     ObjectRef metadata;
 };
 

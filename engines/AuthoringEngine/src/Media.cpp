@@ -1,5 +1,6 @@
 // Imports through the media probe (stills through the picture library), sessions, streams, legality.
 #include "Engine.h"
+#include "SoundTracks.h"
 
 #include "MediaEngine/IQivMpegObject.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
@@ -7,7 +8,10 @@
 #include "TBaseU/TImageGenerator.h"
 #include "os/File.h"
 #include "os/Path.h"
+#include "os/Text.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -219,7 +223,20 @@ ObjectRef ImportSession(Engine& engine, ProjectModel& model, const std::u16strin
             AddStream(model, sessionRef, kStreamVideo, VideoSeconds(*media), facts);
         }
         const double audioSeconds = media->HasVideo() ? VideoSeconds(*media) : AudioSeconds(*media);
-        for (int i = 0; i < audioStreams; ++i) {
+        // Each audio stream knows which of the file's it is and its language; one that cannot be
+        // decoded is left out (all are kept when the file's streams cannot be listed).
+        const std::vector<SourceSound> sounds =
+            audioStreams > 0 ? SourceSoundsOf(Os::Utf16ToUtf8(path), nullptr, SIZE_MAX) : std::vector<SourceSound>{};
+        // The media engine counts one sound stream of a file other than MPEG.
+        const int streams = sounds.empty() ? audioStreams : std::max(audioStreams, sounds.back().index + 1);
+        for (int i = 0; i < streams; ++i) {
+            const auto sound = std::find_if(sounds.begin(), sounds.end(),
+                                            [i](const SourceSound& s) { return s.index == i; });
+            if (!sounds.empty() && sound == sounds.end()) {
+                engine.LogLine(u"AS_Project_ImportMedia: audio stream " + Os::Utf8ToUtf16(std::to_string(i + 1)) +
+                               u" of " + path + u" cannot be decoded: it is left out");
+                continue;
+            }
             MediaFacts audioFacts = facts;
             if (facts.mediaKind == QIV_MEDIA_MPEG) {
                 QivMpegAudioStream stream;
@@ -227,7 +244,10 @@ ObjectRef ImportSession(Engine& engine, ProjectModel& model, const std::u16strin
                     audioFacts.audioType = stream.streamType;
                 }
             }
-            AddStream(model, sessionRef, kStreamAudio, audioSeconds, audioFacts);
+            const ObjectRef ref = AddStream(model, sessionRef, kStreamAudio, audioSeconds, audioFacts);
+            Stream& added = *model.Find<Stream>(ref);
+            added.soundIndex = i;
+            added.languageCode = sound != sounds.end() ? sound->languageCode : 0xFFFF;
         }
     }
     return sessionRef;

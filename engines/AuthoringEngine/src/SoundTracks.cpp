@@ -151,6 +151,20 @@ void RenderSoundParts(const ProjectModel& project, const std::vector<SoundPart>&
     RenderTimeline(*timeline, request, TextOf(output), progress, from, to);
 }
 
+// The audio stream of its file a clip of `stream` sounds: the file's main one (-1) when that is the
+// only one its session holds, else the one the stream stands for.
+int SoundStreamOf(const ProjectModel& project, const Stream& stream) {
+    const Session* session = project.Find<Session>(stream.session);
+    if (stream.type != kStreamAudio || session == nullptr) {
+        return -1;
+    }
+    const size_t sounds = std::count_if(session->streams.begin(), session->streams.end(), [&](ObjectRef ref) {
+        const Stream* other = project.Find<Stream>(ref);
+        return other != nullptr && other->type == kStreamAudio;
+    });
+    return sounds > 1 || stream.soundIndex > 0 ? stream.soundIndex : -1;
+}
+
 // The segments of `track`, trimmed, as parts of a sound render.
 std::vector<SoundPart> TrackParts(const ProjectModel& project, const Track& track) {
     std::vector<SoundPart> parts;
@@ -168,9 +182,26 @@ std::vector<SoundPart> TrackParts(const ProjectModel& project, const Track& trac
         const int64_t fileFrames =
             std::max<int64_t>(1, std::llround(static_cast<double>(frames) / fps * fileFps));
         parts.push_back(SoundPart{stream->facts.path, AS_ERR_FILE_NOT_FOUND,
-                                  std::llround(segment.start * fileFps), fileFrames, frames});
+                                  std::llround(segment.start * fileFps), fileFrames, frames,
+                                  SoundStreamOf(project, *stream)});
     }
     return parts;
+}
+
+// The channels a track's sound keeps: those of the stream its first segment sounds (stereo for
+// mono and stereo).
+SourceSound TrackLayout(const ProjectModel& project, const Track& track) {
+    const Stream* stream = track.segments.empty() ? nullptr : project.Find<Stream>(track.segments[0].stream);
+    if (stream == nullptr || stream->type != kStreamAudio) {
+        return {};
+    }
+    const int index = std::max(0, stream->soundIndex);
+    for (const SourceSound& sound : SourceSoundsOf(Os::Utf16ToUtf8(stream->facts.path), nullptr, SIZE_MAX)) {
+        if (sound.index == index) {
+            return sound;
+        }
+    }
+    return {};
 }
 
 // The codec and channel count of the first sound stream of a file; AV_CODEC_ID_NONE when it has none.
@@ -416,7 +447,7 @@ uint16_t LanguageCodeOfTag(const std::string& tag) {
     return 0xFFFF;
 }
 
-std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16string* logPath) {
+std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16string* logPath, size_t most) {
     if (logPath != nullptr && logPath->empty()) {
         logPath = nullptr; // the engine keeps no log
     }
@@ -443,7 +474,7 @@ std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16stri
                 }
                 continue;
             }
-            if (sounds.size() == kMaxSoundStreams) {
+            if (sounds.size() == most) {
                 if (logPath != nullptr) {
                     LDebug2File(
                         LString(*logPath),
@@ -458,7 +489,7 @@ std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16stri
             sound.languageCode = language != nullptr ? LanguageCodeOfTag(language->value) : 0xFFFF;
             sounds.push_back(sound);
         }
-        if (logPath != nullptr && index > static_cast<int>(kMaxSoundStreams)) {
+        if (logPath != nullptr && index > static_cast<int>(most)) {
             LDebug2File(
                 LString(*logPath),
                 u"Sound streams - %s has %d sound streams: the first eight that can be decoded are kept\n",
@@ -531,8 +562,11 @@ void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tr
         const double start = from + share * static_cast<double>(i);
         std::vector<SoundPart> parts;
         const SourceSound* layout = nullptr;
+        SourceSound trackLayout;
         if (i < tracks.size()) {
             parts = TrackParts(project, *tracks[i]);
+            trackLayout = TrackLayout(project, *tracks[i]);
+            layout = &trackLayout;
         } else if (i < sources.size() && pictures != nullptr) {
             // The source's stream from each segment's file, silence where a file has no such stream.
             layout = &sources[i];

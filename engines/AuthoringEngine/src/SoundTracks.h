@@ -30,9 +30,10 @@ struct SourceSound {
 // The sound streams of `path` a title carries: each audio stream in the file's order whose codec
 // can be decoded, at most eight; the language from the stream's "language" tag (ISO 639-2 or 639-1),
 // unspecified without one. With a `logPath` (the engine's log), a stream left out (not decodable,
-// past the eighth) is named there.
+// past the eighth) is named there. `most` sets another limit than eight.
 std::vector<SourceSound> SourceSoundsOf(const std::filesystem::path& path,
-                                        const std::u16string* logPath = nullptr);
+                                        const std::u16string* logPath = nullptr,
+                                        size_t most = kMaxSoundStreams);
 
 // A two-letter ISO 639-1 code (first letter in the high byte) for an ISO 639-1 or 639-2 (B or T)
 // language tag; 0xFFFF for none, "und" or a tag it does not know.

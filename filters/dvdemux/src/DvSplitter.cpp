@@ -83,7 +83,7 @@ CMediaType DvVideoType(bool is625) {
     VIDEOINFOHEADER info{};
     info.dwBitRate = 28800000;
     info.AvgTimePerFrame = is625 ? 400000 : 333667;
-    info.bmiHeader.biSize = sizeof(DvBitmapInfoHeader);
+    info.bmiHeader.biSize = sizeof(VideoBitmapHeader);
     info.bmiHeader.biWidth = 720;
     info.bmiHeader.biHeight = is625 ? 576 : 480;
     info.bmiHeader.biPlanes = 1;

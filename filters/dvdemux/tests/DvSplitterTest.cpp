@@ -5,6 +5,7 @@
 #include "DvTestFrames/DvFrames.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestGraph.h"
+#include "FilterGraph/Formats.h"
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/Uuids.h"
 #include "MediaFixtures/FixturePath.h"
@@ -12,6 +13,13 @@
 #include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <type_traits>
+
+// The splitter's header and the graph layer's format blocks go into one unit: the blocks its outputs
+// offer are the graph layer's own.
+static_assert(std::is_same_v<decltype(Velmora::WAVEFORMATEXTENSIBLE::Format), Velmora::WAVEFORMATEX>);
+static_assert(std::is_same_v<decltype(Velmora::VIDEOINFOHEADER::bmiHeader), Velmora::VideoBitmapHeader>);
 
 #include <cstring>
 #include <fstream>

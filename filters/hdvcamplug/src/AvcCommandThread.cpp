@@ -300,7 +300,7 @@ HRESULT AvcCommandThread::SignalProbe() {
         return E_FAIL; // only MICROMV and HDV units are this plug-in's
     }
     if (SUCCEEDED(SendFrame(frame, sizeof frame))) {
-        m_device.fields50 = frame[0] == AVC_RESPONSE_ACCEPTED ? 0 : 1;
+        m_device.fields50 = Fields50OfProbeAnswer(frame[0]) ? 1 : 0;
     }
     return S_OK;
 }
@@ -315,19 +315,33 @@ HRESULT AvcCommandThread::VendorStatus() {
     if (FAILED(hr)) {
         return hr;
     }
-    const int on = frame[13] != 0 ? 1 : 0;
-    int value = 0;
-    if (frame[12] & 0x80) {
-        value = on;
-    } else if (frame[12] & 0x01) {
-        value = 2 + on;
-    } else if (frame[12] & 0x02) {
-        value = 4 + on;
-    } else {
+    const std::optional<int> state = HdvVendorStateOfAnswer(frame, sizeof frame);
+    if (!state) {
         return E_FAIL;
     }
-    m_device.hdvVendorState = value + 1;
+    m_device.hdvVendorState = *state;
     return S_OK;
+}
+
+std::optional<int> HdvVendorStateOfAnswer(const uint8_t* frame, size_t length) {
+    if (frame == nullptr || length < 14) {
+        return std::nullopt;
+    }
+    const int on = frame[13] != 0 ? 1 : 0;
+    if (frame[12] & 0x80) {
+        return 1 + on;
+    }
+    if (frame[12] & 0x01) {
+        return 3 + on;
+    }
+    if (frame[12] & 0x02) {
+        return 5 + on;
+    }
+    return std::nullopt;
+}
+
+bool Fields50OfProbeAnswer(uint8_t response) {
+    return response != AVC_RESPONSE_ACCEPTED;
 }
 
 } // namespace Velmora::HdvCamPlug

@@ -191,6 +191,24 @@ public:
             return E_INVALIDARG;
         }
     }
+    // Refused while a batch or scan worker runs (its waits see the transport through the poll). Every
+    // call queues one status step; switched off, the status becomes unknown.
+    HRESULT SetStatusPolingEnable(DWORD enable) override {
+        if (m_state->WorkerRunning()) {
+            return E_FAIL;
+        }
+        {
+            // A poll the AV/C thread carries out now (under the graph lock) ends before the reset.
+            std::lock_guard<std::recursive_mutex> guard(m_state->graphLock);
+            m_avc.polling = enable != 0;
+            if (enable == 0) {
+                m_state->ResetStatus();
+                m_state->ForgetCassetteMemory();
+            }
+        }
+        m_avc.Post(kGroupInternal, kStatusStep);
+        return S_OK;
+    }
     HRESULT GetTimecode(CAPTURE_TIMECODE* timecode) override {
         if (timecode == nullptr) {
             return E_POINTER;

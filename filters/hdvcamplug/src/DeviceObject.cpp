@@ -378,6 +378,8 @@ void DeviceObject::Open() {
 void DeviceObject::Close(uint32_t reason) {
     StopWorker(reason);
     {
+        // The graph-change lock before the graph lock, as every graph change takes them.
+        std::lock_guard<std::recursive_mutex> change(graphChangeLock);
         std::lock_guard<std::recursive_mutex> guard(graphLock);
         if (filter == nullptr) {
             return;
@@ -554,7 +556,7 @@ HRESULT DeviceObject::ReadCassetteMemory() {
 
 void DeviceObject::ForgetCassetteMemory() {
     std::lock_guard<std::mutex> guard(m_cassetteLock);
-    m_cassette.read = false;
+    m_cassette = CassetteState{};
 }
 
 DeviceObject::CassetteState DeviceObject::Cassette() {

@@ -104,6 +104,12 @@ private:
 // the newest state change stays, and a close drops every older open.
 void CoalesceDeviceRequests(std::deque<Request>& requests);
 
+// The unit's answers to the plug-in's AV/C frames. The vendor status (16 bytes): the HDV unit's
+// state 1 to 6 from bytes 12 and 13, none when byte 12 holds none of the bits that say. The signal
+// probe: a 60-field unit accepts it, any other answer is a 50-field unit's.
+std::optional<int> HdvVendorStateOfAnswer(const uint8_t* frame, size_t length);
+bool Fields50OfProbeAnswer(uint8_t response);
+
 // What a poll without a request is: the time code twice for each status step (a process-wide counter
 // that starts at 0: time code, status, time code, time code, status, ...).
 uint32_t NextPollType(int& counter);

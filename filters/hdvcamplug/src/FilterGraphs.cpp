@@ -723,7 +723,7 @@ HRESULT CCaptureFilterGraph::StopWritingNow() {
 }
 
 bool CCaptureFilterGraph::TakeEndMarker() {
-    return std::exchange(m_endMarker, false);
+    return m_endMarker.exchange(false);
 }
 
 void CCaptureFilterGraph::OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) {

@@ -8,6 +8,7 @@
 #include "FilterGraph/Interfaces.h"
 #include "os/Win32Records.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -176,7 +177,7 @@ public:
 protected:
     void OnEvent(LONG code, LONG_PTR param1, LONG_PTR param2) override;
     HRESULT UpdatePath();
-    bool m_endMarker = false;
+    std::atomic<bool> m_endMarker{false}; // set by the graph's events, taken by the request thread
 
     IBaseFilter* m_writer = nullptr;
     IM2TSFileWriter* m_writerControl = nullptr;

@@ -435,8 +435,9 @@ TEST_F(HdvCamPlugTest, EachKindSendsItsFramesAndCommands) {
     }
 }
 
-// With no request queued the unit gets a poll every 100 ms: the time code twice for each status read.
-TEST_F(HdvCamPlugTest, PollsReadTheTimecodeTwiceForEachStatus) {
+// With no request queued the unit gets a poll every 100 ms: the time code twice for each status read;
+// polling switched off forgets the status until it is switched on again.
+TEST_F(HdvCamPlugTest, PollsReadTheTimecodeTwiceForEachStatusUntilSwitchedOff) {
     int counter = 0;
     std::string kinds;
     for (int i = 0; i < 8; ++i) {
@@ -478,6 +479,29 @@ TEST_F(HdvCamPlugTest, PollsReadTheTimecodeTwiceForEachStatus) {
     LONG transport = 0;
     EXPECT_EQ(control->GetState(1, &transport), S_OK);
     EXPECT_EQ(transport, 5) << "stopped";
+
+    // Switched off, the status is unknown; switched on again, it comes back.
+    const auto state = [&](LONG item) {
+        LONG value = -1;
+        control->GetState(item, &value);
+        return value;
+    };
+    const auto eventually = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + kLongWait;
+        while (!done() && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    };
+    ASSERT_TRUE(eventually([&] { return state(2) != 0 && state(3) != 0; }));
+    ASSERT_EQ(control->SetStatusPolingEnable(0), S_OK);
+    EXPECT_EQ(state(1), 0);
+    EXPECT_EQ(state(2), 0);
+    EXPECT_EQ(state(3), 0);
+    EXPECT_EQ(control->GetTimecode(&timecode), E_FAIL) << "not known";
+    ASSERT_EQ(control->SetStatusPolingEnable(1), S_OK);
+    EXPECT_TRUE(eventually([&] { return state(1) == 5 && state(2) != 0 && state(3) != 0; }));
+    EXPECT_TRUE(eventually([&] { return control->GetTimecode(&timecode) == S_OK; }));
 }
 
 TEST_F(HdvCamPlugTest, ACloseDropsTheOlderOpensAndAnOpenAfterACloseStays) {

@@ -9,6 +9,7 @@
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItem/ILAssetItemVideo.h"
 #include "CoreKit/LErrorFileList.h"
+#include "CoreKit/Log.h"
 #include "DiscLayout/ILStructDvd.h"
 #include "Utility/LAspectRatio.h"
 #include "Utility/LMediaFormat.h"
@@ -158,6 +159,11 @@ bool MovieSourceRegistrar::checkFormats(const LVideoSource& movie, const std::sh
     }
     movieSystem = VideoSystemOfFormat(*videoFormat);
     if (movieSystem == VS_UNKNOWN) {
+        // No disc picture format: a movie of square samples (720x480 shown at 3:2, as an encoder
+        // makes it unless told the aspect) must be converted first.
+        LFILE_LOG(u"MovieSourceRegistrar: %s is no disc picture format (codec %d, %ux%u, aspect %u:%u, rate %u)\n",
+                  movie.GetSourceFile().GetPathName().GetString(), videoFormat->codec, videoFormat->width,
+                  videoFormat->height, videoFormat->aspectX, videoFormat->aspectY, videoFormat->frameRate);
         return refuse(movie, refusal);
     }
     return true;

@@ -1,6 +1,7 @@
 // LImageGeneratorWrapper: the media engine's gate in front of the image library's generator.
 #include "FormatShifter/LImageGeneratorWrapper.h"
 
+#include "MediaEngine/MenuMovieCopies.h"
 #include "TBaseU/TFileMapping.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImageGenerator.h"
@@ -35,6 +36,18 @@ template <typename Use> bool WithLeadingBytes(const char16_t* path, Use use) {
 
 TImage* LImageGeneratorWrapper::CreateInstance(const char16_t* path) {
     return createInstance(path, kAllTypes);
+}
+
+TImage* LImageGeneratorWrapper::CreateMenuInstance(const char16_t* path) {
+    TImage* image = createInstance(path, kAllTypes);
+    if (image == nullptr || (image->GetImageType() & kMovieTypes) == 0) {
+        return image;
+    }
+    if (TImage* copy = MenuMovieCopies::CreatePicture(path)) {
+        delete image;
+        return copy;
+    }
+    return image;
 }
 
 TImage* LImageGeneratorWrapper::CreateInstanceStillOnly(const char16_t* path) {

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 
 namespace PlanKeeperTest {
 
@@ -39,9 +40,13 @@ void ProjectFixture::SetUp() {
     // The process has one work-and-capture folder, made with the base of the first test that asks
     // for it: each test moves it to its own base and starts with no earlier base in the history,
     // so that it finds only its own projects.
+    // The history file's folder is made when the process's LUnique starts; a test that shares the
+    // process with earlier ones finds the environment's folders emptied, so it is made again here.
     LUnique& unique = *LUnique::GetInstance();
+    const std::string history = Narrow(unique.GetWorkFolderHistoryFile().GetPathName());
+    std::filesystem::create_directories(std::filesystem::path(history).parent_path());
     unique.SetWorkAndCaptureFolderBase(LFolder(Wide(m_base)));
-    TestSupport::WriteFileBytes(Narrow(unique.GetWorkFolderHistoryFile().GetPathName()), "");
+    TestSupport::WriteFileBytes(history, "");
     m_drives = {Os::DriveEntry{u'C', Wide(TestSupport::ScratchRoot()).Text(), Os::DriveEntry::Kind::Fixed}};
     Os::SetTestDriveTable(&m_drives);
     m_structure.reset(CreateDvdStructManager());

@@ -198,11 +198,13 @@ TEST_F(CameraSourceTest, ACardWithoutAJpegIsListedButNeverAnnounced) {
 }
 
 TEST_F(CameraSourceTest, TwoQuickListingsStartOneScan) {
-    PKRCameraSource source(1);
+    // The hook's state outlives the source: the source's end waits for its last scan, which may be in
+    // the hook then.
     std::mutex lock;
     std::condition_variable changed;
     bool holding = false;
     bool released = false;
+    PKRCameraSource source(1);
     source.SetScanDriveHook([&](char16_t letter) {
         if (letter != u'Z') {
             return;

@@ -241,14 +241,14 @@ TEST_F(PKRContentsManagerTest, FoldersOnDiskAreReadIntoTheTreeAndFollowTheirChan
     ASSERT_TRUE(manager.Start());
     ASSERT_EQ(manager.SetInvisiblePath({u"C:\\Hidden"}), S_OK); // the client's invisible folders
     ASSERT_TRUE(manager.BuildTree());
-    // The explorer's root holds the shell's documents folder, computer and network places; the
-    // computer holds the drives.
+    // The explorer's root holds the user's places (the home folder, "/") and the computer, whose
+    // drives no place stands for; the computer holds the drives.
     Children(manager, u"expl:///");
     ASSERT_TRUE(observer.WaitForEnd(u"expl:///"));
     const std::list<std::u16string> roots = Children(manager, u"expl:///");
     EXPECT_EQ(std::count(roots.begin(), roots.end(), u"expl:///sn:Computer/"), 1);
-    EXPECT_EQ(std::count(roots.begin(), roots.end(), u"expl:///sn:Network/"), 1);
-    EXPECT_EQ(roots.size(), 3u);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), u"expl:///sn:FileSystem/"), 1);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), u"expl:///sn:Network/"), 0);
     EXPECT_TRUE(manager.IsSourceState2(u"expl:///"));
     Children(manager, u"expl:///sn:Computer/");
     ASSERT_TRUE(observer.WaitForEnd(u"expl:///sn:Computer/"));

@@ -408,7 +408,7 @@ std::map<std::u16string, std::vector<std::u16string>> ListAll(PKRExplorerSource&
     return children;
 }
 
-TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocumentsAndNetworkPlaces) {
+TEST_F(ExplorerSourceTest, TheRootHoldsTheUserPlacesAndTheComputerWithItsDrives) {
     std::filesystem::create_directories(dRoot + "/trip");
     std::ofstream(dRoot + "/f.jpg") << "picture";
     std::filesystem::create_directories(cRoot + "/home/Clips");
@@ -431,7 +431,9 @@ TEST_F(ExplorerSourceTest, TheShellNamespaceHasTheComputerWithItsDrivesDocuments
     EXPECT_TRUE(source.Exists(u"expl:///"));
     EXPECT_TRUE(source.Exists(computer.c_str()));
     source.RemoveObserver(&announced);
-    const std::list<std::u16string> roots{documents, computer, u"expl:///sn:Network/"};
+    // The user's places (the home folder, "/"), then the computer, whose drives no place stands for;
+    // the network places (with nothing below them) are not listed.
+    const std::list<std::u16string> roots{documents, u"expl:///sn:FileSystem/", computer};
     ASSERT_EQ(announced.received.size(), 1u);
     EXPECT_EQ(announced.received[0].code, 1);
     EXPECT_EQ(announced.received[0].url, u"expl:///");

@@ -3,6 +3,7 @@
 #include "ManagerFixture.h"
 #include "PickerTool.h"
 #include "RecorderDbFixture/RecorderDb.h"
+#include "RecorderDbFixture/SlowTapeLibrary.h"
 #include "recorder/HBIFThread.h"
 #include "sources/PKRContentsManager.h"
 #include "sources/PKRPath.h"
@@ -440,17 +441,23 @@ TEST_F(RecorderWorkerTest, TheListingToolUnlocksCopiesAndPrintsTheRecordersPrope
 #endif
 
 TEST_F(RecorderManagerTest, ASlowLibrarySendsItsChildrenInBatchesByTheTimeSinceTheLast) {
-    // Each tape takes 610 ms: the first batch goes after the first tape (past 600 ms), the later ones
-    // after three (past 1600 ms since the last); two tapes of a batch end 380 ms before the bound, so
-    // a loaded machine's delays do not move a tape into another batch.
+    // Each tape takes 610 ms of the test's clock: the first batch goes after the first tape (past
+    // 600 ms), the later ones after three (past 1600 ms since the last).
     db_->AddTapelib(40, "Archive");
     for (uint32_t id = 401; id <= 408; ++id) {
         db_->AddTape(Tape(id, 40));
     }
-    db_->Exec("INSERT INTO delay(tapelib, ms) VALUES (40, 610)");
     PKRContentsManager* manager = StartManager();
     List(manager, u"hb:///");
-    EXPECT_EQ(List(manager, u"hb:///40/").size(), 8u);
+    Os::SteppedTestClock clock;
+    {
+        struct ClockInstalled {
+            explicit ClockInstalled(Os::TestClock& installed) { Os::SetTestClock(&installed); }
+            ~ClockInstalled() { Os::SetTestClock(nullptr); }
+        } installed(clock);
+        Testing::SlowTapeLibrary slow(PKR_TEST_HBADB_PATH, 40, 610, clock);
+        EXPECT_EQ(List(manager, u"hb:///40/").size(), 8u);
+    }
     std::vector<std::string> batches;
     for (const PKRNotification& n : observer_.Received()) {
         if (n.url == u"hb:///40/") {

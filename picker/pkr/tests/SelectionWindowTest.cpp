@@ -3,6 +3,7 @@
 // the records of the sources handled one per message in order (a folder removed, a folder above
 // renamed away), OK and Cancel of the dialog; a picture of the dialog.
 #include "PkrDrives.h"
+#include "PkrSettle.h"
 
 #include "browser/ContentsSelectionWnd.h"
 #include "browser/UIContentsSelectionDialog.h"
@@ -10,6 +11,7 @@
 #include "controls/PKRResourceScope.h"
 #include "controls/UICategoryList.h"
 #include "controls/UIExplorerTreeCtrl.h"
+#include "controls/UIPathField.h"
 #include "controls/UIListViewCtrl.h"
 #include "sources/PKRContentsManager.h"
 
@@ -69,18 +71,7 @@ protected:
         }));
         return window;
     }
-    bool Settle(const std::function<bool()>& done) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
-            }
-            UiTestSession::Pump();
-            session.Advance(33);
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
-    }
+    bool Settle(const std::function<bool()>& done) { return PkrSettle(session, done); }
 
     UiTestSession session;
     PKRResourceScope scope;
@@ -182,16 +173,7 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
     EXPECT_EQ(chosen, (std::vector<std::u16string>{std::u16string(kBox) + u"a.jpg",
                                                    std::u16string(kBox) + u"b.jpg"}));
     // The cells glide in, the tabs and the status line settle on the clock.
-    auto placed = [&] {
-        for (UIListCell* cell : inner->GetCells()) {
-            const RECT now = cell->GetCellRect();
-            const RECT target = cell->GetTargetRect();
-            if (!EqualRect(&now, &target)) {
-                return false;
-            }
-        }
-        return true;
-    };
+    auto placed = [&] { return PkrCellsPlaced(inner); };
     EXPECT_TRUE(Settle(placed));
     // The folder tree's icons come from its worker thread: the picture waits for the last of them.
     UIExplorerTreeCtrl* tree = window->GetExplorerTree();
@@ -203,7 +185,7 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
         return read.iImage;
     };
     EXPECT_TRUE(Settle([&] {
-        return iconOf(u"expl:///sn:Network/") == SHELL_ICON_NETWORK &&
+        return iconOf(u"expl:///sn:Home/") == SHELL_ICON_FOLDER &&
                iconOf(u"expl:///sn:Computer/") == SHELL_ICON_COMPUTER &&
                iconOf(u"expl:///sn:Computer/C:/") == SHELL_ICON_DRIVE;
     }));
@@ -212,6 +194,13 @@ TEST_F(SelectionWindowTest, OkEndsWithTheChoiceAndCancelAndTheCaptionsCloseWitho
         UiTestSession::Pump();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // The path field shows where the list is; the drive's folder is a new temporary one each run, so
+    // the picture shows a fixed text in its place.
+    CString shownPath;
+    window->GetPathField()->GetWindowText(shownPath);
+    EXPECT_EQ(std::u16string(shownPath.GetString()), Os::Utf8ToUtf16(cRoot) + u"/box");
+    window->GetPathField()->SetWindowText(u"/drive-c/box");
+    UiTestSession::Pump();
     session.CompareSnapshot(dialog->GetSafeHwnd(), VELMORA_PKR_SNAPSHOTS, "pkr_selection_dialog");
 
     // Enter goes nowhere; the caption's close is Cancel, which ends a modeless dialog.

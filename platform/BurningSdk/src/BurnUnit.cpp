@@ -2,6 +2,7 @@
 #include "BurnUnit.h"
 
 #include "BurningSdk/BurningSdk.h"
+#include "BurningSdk/DiscImageFile.h"
 #include "ImageMaker.h"
 
 #include "os/DebugOutput.h"
@@ -148,6 +149,22 @@ void ReclaimPartialImages(const std::string& discPath) {
         }
         close(fd);
     }
+}
+
+// The process's file-mode mask, read without changing it (umask() would, for every thread at once).
+mode_t ProcessUmask() {
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned mask = 022;
+    if (status) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "Umask: %o", &mask) == 1) {
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return static_cast<mode_t>(mask & 0777);
 }
 
 // The track of one image file, as libburn writes it.
@@ -360,17 +377,20 @@ private:
 
 class PseudoUnit : public LibburnUnit {
 public:
-    PseudoUnit(char letter, const PseudoDisc& disc) : LibburnUnit(letter), disc_(disc) {
+    PseudoUnit(char letter, const PseudoDisc& disc, bool imageFile = false)
+        : LibburnUnit(letter), disc_(disc), imageFile_(imageFile) {
         struct stat info {};
         uint64_t existing = stat(disc.path.c_str(), &info) == 0 ? static_cast<uint64_t>(info.st_size) : 0;
-        usedSectors_ = disc.appendable ? static_cast<uint32_t>((existing + 2047) / 2048) : 0;
-        status_ = disc.appendable ? PRIMOSDK_DISC_OPEN : PRIMOSDK_DISC_BLANK;
+        usedSectors_ = disc.appendable && !imageFile ? static_cast<uint32_t>((existing + 2047) / 2048) : 0;
+        status_ = disc.appendable && !imageFile ? PRIMOSDK_DISC_OPEN : PRIMOSDK_DISC_BLANK;
     }
     // The worker calls back into this class: it must have stopped before the members go.
     ~PseudoUnit() override { Shutdown(); }
 
-    std::string Identification() override { return "VELMORA IMAGE-FILE 1.00"; }
-    std::string Address() override { return "stdio:" + disc_.path; }
+    std::string Identification() override {
+        return imageFile_ ? kDiscImageIdentification : "VELMORA IMAGE-FILE 1.00";
+    }
+    std::string Address() override { return "stdio:" + DiscPath(); }
 
     uint32_t Speeds(SpeedLists& cd, SpeedLists& dvd) override {
         cd = {{{48}, {8, 16, 24, 48}, {4, 10}}};
@@ -418,7 +438,9 @@ protected:
 
     uint32_t RunErase(uint32_t) override {
         std::lock_guard<std::mutex> hold(discMutex_);
-        if (unlink(disc_.path.c_str()) != 0 && errno != ENOENT) {
+        // The image file's disc is blank before every write: an earlier image is replaced only by a
+        // whole new one, never erased ahead of it.
+        if (!imageFile_ && unlink(disc_.path.c_str()) != 0 && errno != ENOENT) {
             return PRIMOSDK_WRITEERROR;
         }
         status_ = PRIMOSDK_DISC_BLANK;
@@ -427,15 +449,20 @@ protected:
     }
 
     uint32_t BurnImage(const std::string& imagePath, uint32_t sectors) override {
+        const std::string discPath = DiscPath();
+        if (discPath.empty()) {
+            Log("no path is set for the disc image file");
+            return PRIMOSDK_WRITEERROR;
+        }
         // The new disc content goes into a file of its own beside the old one, held by an flock while
         // it is written so that a later write knows a killed one's leftover from a running one.
-        ReclaimPartialImages(disc_.path);
-        std::string pattern = disc_.path + ".partial-XXXXXX";
+        ReclaimPartialImages(discPath);
+        std::string pattern = discPath + ".partial-XXXXXX";
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         int fd = mkostemp(name.data(), O_CLOEXEC);
         if (fd < 0) {
-            Log("cannot write beside " + disc_.path);
+            Log("cannot write beside " + discPath);
             return PRIMOSDK_WRITEERROR;
         }
         flock(fd, LOCK_EX);
@@ -445,7 +472,12 @@ protected:
         if (result == PRIMOSDK_OK && (stat(partial.c_str(), &info) != 0 || uint64_t(info.st_size) < uint64_t(sectors) * 2048)) {
             result = PRIMOSDK_WRITEERROR;
         }
-        if (result == PRIMOSDK_OK && rename(partial.c_str(), disc_.path.c_str()) != 0) {
+        // A new file is made with the owner's read and write only (mkostemp): an image is a
+        // document of the user's, readable as the user's other files are.
+        if (result == PRIMOSDK_OK && imageFile_) {
+            fchmod(fd, 0666 & ~ProcessUmask());
+        }
+        if (result == PRIMOSDK_OK && rename(partial.c_str(), discPath.c_str()) != 0) {
             result = PRIMOSDK_WRITEERROR;
         }
         if (result != PRIMOSDK_OK) {
@@ -456,6 +488,9 @@ protected:
             return result;
         }
         current_ = sectors;
+        if (imageFile_) {
+            return PRIMOSDK_OK; // the next write makes a new image again
+        }
         std::lock_guard<std::mutex> hold(discMutex_);
         usedSectors_ = sectors;
         status_ = PRIMOSDK_DISC_CLOSED;
@@ -463,7 +498,10 @@ protected:
     }
 
 private:
+    std::string DiscPath() const { return imageFile_ ? GetDiscImageFilePath() : disc_.path; }
+
     PseudoDisc disc_;
+    const bool imageFile_;
     std::mutex discMutex_;
     uint32_t usedSectors_ = 0;
     uint32_t status_ = PRIMOSDK_DISC_BLANK;
@@ -632,6 +670,13 @@ bool LibburnReady() {
 
 std::unique_ptr<Unit> MakePseudoUnit(char letter, const PseudoDisc& disc) {
     return std::make_unique<PseudoUnit>(letter, disc);
+}
+
+std::unique_ptr<Unit> MakeDiscImageUnit(char letter) {
+    PseudoDisc disc;
+    disc.mediumCode = PRIMOSDK_DVDPRW;
+    disc.capacityBytes = kDiscImageCapacityBytes;
+    return std::make_unique<PseudoUnit>(letter, disc, true);
 }
 
 std::unique_ptr<Unit> MakeOpticalUnit(char letter, const std::string& device, const std::string& identification) {

@@ -25,6 +25,9 @@ bool LibburnReady();
 // beside it that replaces it only when the whole image was written, so a failed or aborted write never
 // leaves a partial image under the disc's name.
 std::unique_ptr<Unit> MakePseudoUnit(char letter, const PseudoDisc& disc);
+// The "Disc image file" unit (BurningSdk/DiscImageFile.h): its disc is blank before every write, and
+// the file a write makes is the path set at that moment.
+std::unique_ptr<Unit> MakeDiscImageUnit(char letter);
 std::unique_ptr<Unit> MakeOpticalUnit(char letter, const std::string& device, const std::string& identification);
 
 // The optical drives libburn finds: device path and "VENDOR PRODUCT REV".

@@ -3,6 +3,7 @@
 #include "DriveTable.h"
 
 #include "BurningSdk/BurningSdk.h"
+#include "BurningSdk/DiscImageFile.h"
 
 #include "os/DebugOutput.h"
 #include "os/DriveMap.h"
@@ -102,6 +103,25 @@ void AddOpticalDrives(std::map<char, std::unique_ptr<Unit>>& units) {
     }
 }
 
+// The "Disc image file" unit, when offered, at the last letter no unit and no drive of the drive map
+// has (so that nothing that reads the drive map takes the unit for another drive).
+void AddDiscImageUnit(std::map<char, std::unique_ptr<Unit>>& units) {
+    if (!IsDiscImageFileOffered()) {
+        return;
+    }
+    const std::vector<Os::DriveEntry> drives = Os::GetDrives();
+    for (char letter = 'Z'; letter >= 'A'; --letter) {
+        const bool mapped = std::any_of(drives.begin(), drives.end(), [letter](const Os::DriveEntry& drive) {
+            return drive.letter == static_cast<char16_t>(letter);
+        });
+        if (!mapped && units.find(letter) == units.end()) {
+            units[letter] = MakeDiscImageUnit(letter);
+            return;
+        }
+    }
+    Log("no letter is free for the disc image file");
+}
+
 } // namespace
 
 bool ParsePseudoDriveLine(std::string_view line, char& letter, PseudoDisc& disc) {
@@ -138,6 +158,7 @@ std::vector<std::unique_ptr<Unit>> MakeMachineUnits() {
     std::map<char, std::unique_ptr<Unit>> units;
     AddOpticalDrives(units);
     AddPseudoDrives(units); // a pseudo-drive's line takes its letter from a real drive
+    AddDiscImageUnit(units);
     std::vector<std::unique_ptr<Unit>> table;
     for (auto& [letter, unit] : units) {
         table.push_back(std::move(unit));

@@ -21,9 +21,9 @@ namespace Velmora::BurningSdk::Detail {
 // path may hold blanks. False for anything else (blank lines and lines starting with '#' included).
 bool ParsePseudoDriveLine(std::string_view line, char& letter, PseudoDisc& disc);
 
-// The machine's units: its optical drives by their drive-map letters, and the pseudo-drives of the file
-// named by VELMORA_BURN_DRIVES (a pseudo-drive's line takes its letter from a real drive). In letter
-// order, one per letter.
+// The machine's units: its optical drives by their drive-map letters, the pseudo-drives of the file
+// named by VELMORA_BURN_DRIVES (a pseudo-drive's line takes its letter from a real drive) and, when
+// offered, the "Disc image file" unit. In letter order, one per letter.
 std::vector<std::unique_ptr<Unit>> MakeMachineUnits();
 
 // The installed unit backend, or the machine's drives.

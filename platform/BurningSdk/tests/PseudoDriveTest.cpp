@@ -1,5 +1,6 @@
 // "stdio:" pseudo-drives: the drive file, DVD-Video and data images written to image files and read back.
 #include "BurningSdk/BurningSdk.h"
+#include "BurningSdk/DiscImageFile.h"
 #include "BurningSdk/UnitLetters.h"
 #include "SdkTestSupport.h"
 
@@ -335,6 +336,122 @@ TEST_F(PseudoDrives, AnErasedPseudoDiscIsBlankAgain) {
     EXPECT_EQ(status, uint32_t(PRIMOSDK_DISC_BLANK));
     EXPECT_EQ(used, 0u);
     EXPECT_FALSE(Exists(image));
+}
+
+// The "Disc image file" unit: offered, it is listed beside the drive file's drives at a letter of its
+// own; every write makes the image at the path set when it starts, replacing an earlier one only
+// whole, and its disc is blank again after each write.
+class DiscImageFile : public PseudoDrives {
+protected:
+    void SetUp() override {
+        PseudoDrives::SetUp();
+        Velmora::BurningSdk::OfferDiscImageFile(true);
+    }
+    void TearDown() override {
+        Velmora::BurningSdk::OfferDiscImageFile(false);
+        Velmora::BurningSdk::SetDiscImageFilePath("");
+        PseudoDrives::TearDown();
+    }
+    // The unit's letter: the one the drive file does not name.
+    char ImageLetter() {
+        for (char letter : Velmora::BurningSdk::GetUnitLetters()) {
+            if (letter != 'E') {
+                return letter;
+            }
+        }
+        return 0;
+    }
+    uint32_t Status(uint32_t handle, char letter, uint32_t* free = nullptr) {
+        uint32_t unit = Unit(letter);
+        uint32_t status = 0;
+        EXPECT_EQ(PrimoSDK_DiscInfo(handle, &unit, &status, nullptr, nullptr, nullptr, nullptr, free),
+                  PRIMOSDK_OK);
+        return status;
+    }
+};
+
+TEST_F(DiscImageFile, TheUnitIsListedOnlyWhileOfferedBesideTheDriveFilesDrives) {
+    DriveFile("E stdio:" + folder_ + "/e.iso dvd-r 4700000000\n");
+    const std::vector<char> letters = Velmora::BurningSdk::GetUnitLetters();
+    ASSERT_EQ(letters.size(), 2u);
+    const char letter = ImageLetter();
+    EXPECT_GT(letter, 'E');
+    {
+        Session session;
+        uint32_t unit = Unit(letter);
+        uint32_t unitType = 0, ready = 0;
+        char identification[PRIMOSDK_TEXT_ROOM] = {};
+        ASSERT_EQ(PrimoSDK_UnitInfo(session.handle, &unit, &unitType, identification, &ready), PRIMOSDK_OK);
+        EXPECT_STREQ(identification, Velmora::BurningSdk::kDiscImageIdentification);
+        EXPECT_EQ(unitType, uint32_t(PRIMOSDK_DVDPRW));
+        EXPECT_EQ(ready, 1u);
+        uint32_t free = 0;
+        EXPECT_EQ(Status(session.handle, letter, &free),
+                  uint32_t(PRIMOSDK_DISC_BLANK)); // with no path set too
+        EXPECT_EQ(uint64_t(free) * 2048, Velmora::BurningSdk::kDiscImageCapacityBytes);
+    }
+    Velmora::BurningSdk::OfferDiscImageFile(false);
+    EXPECT_EQ(Velmora::BurningSdk::GetUnitLetters(), std::vector<char>{'E'});
+}
+
+TEST_F(DiscImageFile, EachWriteReplacesTheImageWholeAtThePathSetWhenItStarts) {
+    const char letter = ImageLetter();
+    ASSERT_NE(letter, 0);
+    std::string root = TestSupport::MakeScratchFolder("tree");
+    TestSupport::WriteFileBytes(root + "/a.txt", std::string(3000, 'a'));
+    const std::string first = folder_ + "/Lake Holiday.iso";
+    const std::string second = folder_ + "/second.iso";
+    TestSupport::WriteFileBytes(first, "the earlier image");
+    const mode_t mask = umask(0);
+    umask(mask);
+    Session session;
+    for (const std::string& image : {first, second, first}) {
+        SCOPED_TRACE(image);
+        Velmora::BurningSdk::SetDiscImageFilePath(image);
+        uint32_t sectors = 0;
+        ASSERT_EQ(Write(session.handle, letter, root, "TREE", sectors), PRIMOSDK_OK);
+        ASSERT_EQ(SdkTest::PollToEnd(session.handle, 20).result, PRIMOSDK_OK);
+        struct stat info {};
+        ASSERT_EQ(stat(image.c_str(), &info), 0);
+        EXPECT_EQ(uint64_t(info.st_size), uint64_t(sectors) * 2048);
+        EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask); // as any new file of the user's
+        EXPECT_EQ(Status(session.handle, letter), uint32_t(PRIMOSDK_DISC_BLANK));
+    }
+    EXPECT_EQ(RunProgram("isoinfo", {"-J", "-i", first, "-x", "/a.txt;1"}), std::string(3000, 'a'));
+    EXPECT_EQ(Names(folder_).size(), 2u); // the two images, nothing partial beside them
+    EXPECT_TRUE(Names(temp_).empty());
+}
+
+TEST_F(DiscImageFile, ACancelledOrImpossibleWriteLeavesTheEarlierImageAsItWas) {
+    const char letter = ImageLetter();
+    ASSERT_NE(letter, 0);
+    const std::string image = folder_ + "/disc.iso";
+    TestSupport::WriteFileBytes(image, "the earlier image");
+    std::string root = TestSupport::MakeScratchFolder("large");
+    const std::string large = root + "/large.bin";
+    TestSupport::WriteFileBytes(large, "");
+    ASSERT_EQ(truncate(large.c_str(), 1 << 30), 0); // sparse: far too long to copy before the abort
+    Session session;
+    Velmora::BurningSdk::SetDiscImageFilePath(image);
+    uint32_t sectors = 0;
+    ASSERT_EQ(Write(session.handle, letter, root, "LARGE", sectors), PRIMOSDK_OK);
+    EXPECT_EQ(PrimoSDK_RunningStatus(session.handle, PRIMOSDK_ABORT, nullptr, nullptr),
+              uint32_t(PRIMOSDK_USERABORT));
+    EXPECT_EQ(SdkTest::PollToEnd(session.handle, 20).result, uint32_t(PRIMOSDK_USERABORT));
+    EXPECT_EQ(TestSupport::ReadFileBytes(image), "the earlier image");
+
+    // No path, or a folder below a regular file: the write fails and makes nothing.
+    std::string small = TestSupport::MakeScratchFolder("small");
+    TestSupport::WriteFileBytes(small + "/a.txt", "a");
+    for (const std::string& path : {std::string(), image + "/inside.iso"}) {
+        SCOPED_TRACE(path);
+        Velmora::BurningSdk::SetDiscImageFilePath(path);
+        ASSERT_EQ(Write(session.handle, letter, small, "SMALL", sectors), PRIMOSDK_OK);
+        EXPECT_EQ(SdkTest::PollToEnd(session.handle, 20).result, uint32_t(PRIMOSDK_WRITEERROR));
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(image), "the earlier image");
+    EXPECT_EQ(Names(folder_), std::vector<std::string>{"disc.iso"});
+    EXPECT_TRUE(Names(temp_).empty());
 }
 
 } // namespace

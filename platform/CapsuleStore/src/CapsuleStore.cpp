@@ -2,13 +2,14 @@
 // folder named by its id with a "capsule.txt" of sections "[store]" and "[catalogue]" (lines
 // "key = value"; '#' starts a comment).
 #include "CapsuleStore/CapsuleStore.h"
+#include "CapsuleStore/CapsuleStoreMedium.h"
 
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
 #include "COM/Unknown.h"
 
-#include <chrono>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -18,11 +19,18 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 
 using namespace Velmora;
 
 namespace {
+
+// The medium installed for the process, none on a machine.
+std::atomic<CapsuleStoreMedium*> g_medium{nullptr};
+
+bool Answers(uint32_t id, int slot) {
+    CapsuleStoreMedium* medium = g_medium.load();
+    return medium == nullptr || medium->Answers(id, slot);
+}
 
 // A capsule's "capsule.txt": section.key → value.
 using CapsuleSettings = std::map<std::string, std::string>;
@@ -100,12 +108,12 @@ uint32_t ReadAt(const std::string& path, uint64_t position, uint8_t* buffer, uin
 }
 
 struct OpenCapsule {
+    uint32_t id = 0;
     CapsuleSettings settings;
     std::string folder;
     uint64_t dataPosition = 0;
     uint64_t indexPosition = 0;
     std::set<int> flags;
-    int failingSlot = -1;
 };
 
 class CapsuleStoreObject final : public CUnknown, public IVideoCapsuleStore {
@@ -124,8 +132,8 @@ public:
         if (!ReadCapsule(id, capsule.settings, capsule.folder)) {
             return S_OK;
         }
-        capsule.failingSlot = static_cast<int>(NumberSetting(capsule.settings, "store.fail", ~0ull));
-        if (capsule.failingSlot == 7) {
+        capsule.id = id;
+        if (!Answers(id, 7)) {
             return E_FAIL;
         }
         if (Setting(capsule.settings, "store.open") == "0") {
@@ -151,8 +159,8 @@ public:
         if (capsule == nullptr) {
             return E_FAIL;
         }
-        const uint64_t failAt = NumberSetting(capsule->settings, "store.readfail", ~0ull);
-        if (capsule->dataPosition >= failAt) {
+        CapsuleStoreMedium* medium = g_medium.load();
+        if (medium != nullptr && !medium->Reads(capsule->id, capsule->dataPosition)) {
             *count = 0;
             *ok = 0;
             return S_OK;
@@ -161,10 +169,8 @@ public:
         *count = ReadAt(path, capsule->dataPosition, buffer, *count);
         capsule->dataPosition += *count;
         *ok = 1;
-        if (const uint64_t rate = NumberSetting(capsule->settings, "store.rate", 0);
-            rate != 0 && *count != 0) {
-            // A slow store: so many bytes a second.
-            std::this_thread::sleep_for(std::chrono::microseconds(uint64_t{*count} * 1000000 / rate));
+        if (medium != nullptr && *count != 0) {
+            medium->Read(capsule->id, *count);
         }
         return S_OK;
     }
@@ -262,11 +268,11 @@ public:
     HRESULT Unused34() override { return E_NOTIMPL; }
 
 private:
-    // The open capsule of `handle`, null when there is none or when its settings make `slot` fail.
+    // The open capsule of `handle`, null when there is none or when the medium fails `slot` on it.
     OpenCapsule* Find(uint32_t handle, int slot) {
         std::lock_guard lock(m_mutex);
         const auto found = m_open.find(handle);
-        if (found == m_open.end() || found->second.failingSlot == slot) {
+        if (found == m_open.end() || !Answers(found->second.id, slot)) {
             return nullptr;
         }
         return &found->second;
@@ -286,6 +292,8 @@ private:
 };
 
 class CapsuleCatalogueObject final : public CUnknown, public IVideoCapsuleCatalogue {
+    static constexpr size_t kPathBytes = 260;
+
 public:
     CapsuleCatalogueObject() : CUnknown(u"Video capsule catalogue", nullptr) {}
     DECLARE_IUNKNOWN
@@ -306,8 +314,12 @@ public:
         if (path.empty()) {
             return S_OK;
         }
-        // A path of 260 bytes or more fills the buffer unterminated, as the outside store does.
-        std::memcpy(buffer, path.data(), std::min<size_t>(path.size() + 1, 260));
+        // The caller's buffer holds 260 bytes: a longer path (with its end) is refused, not cut.
+        if (path.size() + 1 > kPathBytes) {
+            buffer[0] = '\0';
+            return S_OK;
+        }
+        std::memcpy(buffer, path.data(), path.size() + 1);
         *ok = 1;
         return S_OK;
     }
@@ -413,9 +425,10 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     return CLASS_E_CLASSNOTAVAILABLE;
 }
 
-// Enters both classes into the class table with this library's path.
+// Enters both classes into the class table with this library's path: the one that holds a function
+// of its own (an exported name may stand for another library's, loaded before this one).
 extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
-    const std::string path = ModulePathOf(reinterpret_cast<const void*>(&DllGetClassObject));
+    const std::string path = ModulePathOf(reinterpret_cast<const void*>(&StoreFolder));
     if (path.empty()) {
         return E_FAIL;
     }
@@ -424,6 +437,11 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllRegisterServer() {
     return FAILED(hr) ? hr
                       : RegisterServerClass(CLSID_VideoCapsuleCatalogue, u"Video capsule catalogue", path,
                                             u"Apartment");
+}
+
+// Installs the medium (tests; none on a machine).
+extern "C" __attribute__((visibility("default"))) void VelmoraSetCapsuleStoreMedium(CapsuleStoreMedium* medium) {
+    g_medium.store(medium);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllUnregisterServer() {

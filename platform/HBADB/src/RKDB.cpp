@@ -465,32 +465,23 @@ uint32_t RKDBNextExtTapelib(HWND window, RKDBId* next, RKDBId current) {
                     1, next);
 }
 
-// The pause that the optional table delay(tapelib, ms) asks of each tape enumeration call of a
-// library (none without the table or a row).
-static void PauseTapeEnumeration(HWND window, RKDBId tapelib) {
-    const auto connection = Find(window);
-    if (connection == nullptr) {
-        return;
-    }
-    int64_t milliseconds = 0;
-    {
-        std::lock_guard<std::mutex> hold(connection->lock);
-        Statement query(connection->db, "SELECT ms FROM delay WHERE tapelib = ?");
-        if (!query.Ok()) {
-            return;
-        }
-        query.Bind(1, tapelib);
-        if (query.Step()) {
-            milliseconds = query.Int(0);
-        }
-    }
-    if (milliseconds > 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+namespace {
+std::atomic<Velmora::RKDBTapeEnumerationHook*> g_tapeEnumerationHook{nullptr};
+} // namespace
+
+void RKDBSetTapeEnumerationHook(Velmora::RKDBTapeEnumerationHook* hook) {
+    g_tapeEnumerationHook.store(hook);
+}
+
+// What the installed hook does before a tape enumeration call of a library (nothing without one).
+static void BeforeTapeEnumeration(RKDBId tapelib) {
+    if (Velmora::RKDBTapeEnumerationHook* hook = g_tapeEnumerationHook.load()) {
+        hook->BeforeTapeEnumeration(tapelib);
     }
 }
 
 uint32_t RKDBFirstTape(HWND window, RKDBId* tape, RKDBId tapelib) {
-    PauseTapeEnumeration(window, tapelib);
+    BeforeTapeEnumeration(tapelib);
     const int64_t args[] = {tapelib};
     const uint32_t status =
         ListStep(window, "SELECT id FROM tape WHERE tapelib = ? ORDER BY id", args, 1, tape);
@@ -498,7 +489,7 @@ uint32_t RKDBFirstTape(HWND window, RKDBId* tape, RKDBId tapelib) {
 }
 
 uint32_t RKDBNextTape(HWND window, RKDBId* next, RKDBId current, RKDBId tapelib) {
-    PauseTapeEnumeration(window, tapelib);
+    BeforeTapeEnumeration(tapelib);
     const int64_t args[] = {tapelib, current};
     return ListStep(window, "SELECT id FROM tape WHERE tapelib = ? AND id > ? ORDER BY id", args, 2, next);
 }

@@ -253,7 +253,8 @@ private:
             at += 5 + ((s[at + 3] & 0x0F) << 8 | s[at + 4]);
         }
     }
-    // One frame: a boundary begins a recording (the previous one ends where it began).
+    // One frame: a boundary begins a recording; the previous one ends after its own last frame's
+    // tracks, so that blank tape between the two is no part of it.
     void AuxRecord(const std::vector<uint8_t>& pes) {
         size_t at = 0;
         if (!PesPayload(pes, at) || pes.size() - at < 44) {
@@ -267,7 +268,7 @@ private:
         const uint32_t track = (uint32_t{r[4]} << 16 | uint32_t{r[3]} << 8 | r[2]) & 0x7FFFFF;
         if (boundary || m_entries.empty()) {
             if (!m_entries.empty() && m_entries.back().endTrack == kOpen) {
-                m_entries.back().endTrack = track;
+                m_entries.back().endTrack = m_track;
             }
             HdvScanEntry entry{};
             entry.startTrack = track;

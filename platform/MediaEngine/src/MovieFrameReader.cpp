@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -19,6 +20,9 @@ namespace {
 
 // Seeks that land past the target before decoding starts from the beginning.
 constexpr int kSeekAttempts = 4;
+
+std::atomic<int64_t> g_decodedFrames{0};
+std::atomic<int64_t> g_fullSizeFrames{0};
 
 } // namespace
 
@@ -31,6 +35,7 @@ struct MovieFrameReader::State {
     AVFrame* pending = nullptr; // a decoded frame not yet returned
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    SwsContext* planeScaler = nullptr;
     int quarterTurns = 0;          // clockwise turns that show the pictures upright
     std::vector<uint8_t> unturned; // a scaled picture before it is turned
     int64_t startPts = 0;
@@ -46,9 +51,12 @@ struct MovieFrameReader::State {
     bool countFrames = true;
     // Every picture stands alone (DV, Motion JPEG): a seek lands on the target itself.
     bool intraOnly = false;
+    int threads = 1;
+    bool copyMode = false;
 
     ~State() {
         sws_freeContext(scaler);
+        sws_freeContext(planeScaler);
         av_packet_free(&packet);
         av_frame_free(&pending);
         av_frame_free(&frame);
@@ -56,7 +64,7 @@ struct MovieFrameReader::State {
     }
 };
 
-std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path) {
+std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path, int threads) {
     std::unique_ptr<MovieFrameReader> reader(new MovieFrameReader());
     reader->input_ = FormatInput::OpenFile(path);
     if (!reader->input_) {
@@ -75,6 +83,7 @@ std::unique_ptr<MovieFrameReader> MovieFrameReader::Open(const std::string& path
     state->frame = av_frame_alloc();
     state->pending = av_frame_alloc();
     state->packet = av_packet_alloc();
+    state->threads = std::max(1, threads);
     reader->state_ = std::move(state);
     if (!reader->state_->frame || !reader->state_->pending || !reader->state_->packet ||
         !reader->OpenDecoder(0) || stream->codecpar->width <= 0 || stream->codecpar->height <= 0) {
@@ -128,7 +137,8 @@ bool MovieFrameReader::OpenDecoder(int reduction) {
         avcodec_free_context(&s.decoder);
         return false;
     }
-    s.decoder->thread_count = 1;
+    s.decoder->thread_count = s.threads;
+    s.decoder->skip_loop_filter = s.copyMode ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
     s.decoder->lowres = reduction;
     if (avcodec_open2(s.decoder, s.codec, nullptr) < 0) {
         avcodec_free_context(&s.decoder);
@@ -136,6 +146,44 @@ bool MovieFrameReader::OpenDecoder(int reduction) {
     }
     s.reduction = reduction;
     return true;
+}
+
+int64_t MovieFrameReader::DecodedFrames() {
+    return g_decodedFrames.load();
+}
+
+int64_t MovieFrameReader::FullSizeDecodedFrames() {
+    return g_fullSizeFrames.load();
+}
+
+void MovieFrameReader::SetCopyMode(bool copy) {
+    state_->copyMode = copy;
+    if (state_->decoder != nullptr) {
+        state_->decoder->skip_loop_filter = copy ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
+    }
+}
+
+int64_t MovieFrameReader::FrameDuration() const {
+    return state_->frameDuration;
+}
+
+int64_t MovieFrameReader::FramePts() const {
+    const State& s = *state_;
+    if (!s.haveFrame) {
+        return AV_NOPTS_VALUE;
+    }
+    const int64_t pts = s.frame->best_effort_timestamp;
+    return pts != AV_NOPTS_VALUE ? pts : s.startPts + s.frameIndex * s.frameDuration;
+}
+
+int64_t MovieFrameReader::TargetPts(uint32_t milliseconds) const {
+    const State& s = *state_;
+    int64_t target =
+        s.startPts + av_rescale_q_rnd(milliseconds, AVRational{1, 1000}, s.timeBase, AV_ROUND_DOWN);
+    if (s.lastPts != AV_NOPTS_VALUE) {
+        target = std::min(target, s.lastPts);
+    }
+    return target;
 }
 
 int MovieFrameReader::MaxReduction() const {
@@ -252,6 +300,21 @@ void TurnPicture(const uint8_t* from, int width, int height, int fromStride, int
 
 } // namespace
 
+namespace {
+
+// The lines of `f` a picture of `height` lines is scaled from, and their strides: for a copy, one field
+// of an interlaced picture (every other line from the first, a picture of half the height) where the
+// smaller picture has no more lines than a field; else the whole picture.
+int SourceLines(const AVFrame& f, bool copy, int height, int strides[AV_NUM_DATA_POINTERS]) {
+    const bool oneField = copy && f.interlaced_frame != 0 && height * 2 <= f.height;
+    for (int i = 0; i < AV_NUM_DATA_POINTERS; ++i) {
+        strides[i] = oneField ? f.linesize[i] * 2 : f.linesize[i];
+    }
+    return oneField ? f.height / 2 : f.height;
+}
+
+} // namespace
+
 bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride) {
     State& s = *state_;
     const AVFrame* f = s.frame;
@@ -259,9 +322,13 @@ bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride)
     const bool sideways = s.quarterTurns % 2 == 1;
     const int scaledWidth = sideways ? height : width;
     const int scaledHeight = sideways ? width : height;
-    s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+    int sourceStrides[AV_NUM_DATA_POINTERS];
+    const int sourceHeight = SourceLines(*f, s.copyMode, scaledHeight, sourceStrides);
+    s.scaler = sws_getCachedContext(s.scaler, f->width, sourceHeight, static_cast<AVPixelFormat>(f->format),
                                     scaledWidth, scaledHeight, AV_PIX_FMT_BGR24,
-                                    SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
+                                    s.copyMode ? SWS_AREA | SWS_BITEXACT
+                                               : SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT,
+                                    nullptr, nullptr, nullptr);
     if (!s.scaler) {
         return false;
     }
@@ -274,7 +341,7 @@ bool MovieFrameReader::Scale(int width, int height, uint8_t* pixels, int stride)
     }
     uint8_t* planes[4] = {target, nullptr, nullptr, nullptr};
     int strides[4] = {targetStride, 0, 0, 0};
-    if (sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides) != scaledHeight) {
+    if (sws_scale(s.scaler, f->data, sourceStrides, 0, sourceHeight, planes, strides) != scaledHeight) {
         return false;
     }
     if (s.quarterTurns != 0) {
@@ -289,6 +356,10 @@ int64_t MovieFrameReader::TakeFrame() {
     std::swap(s.frame, s.pending);
     av_frame_unref(s.pending);
     s.haveFrame = true;
+    ++g_decodedFrames;
+    if (s.reduction == 0) {
+        ++g_fullSizeFrames;
+    }
     const int64_t pts = s.frame->best_effort_timestamp;
     // Otherwise frames are numbered from their time stamps at the stream's frame rate, rounded.
     if (s.countFrames || pts == AV_NOPTS_VALUE) {
@@ -308,11 +379,7 @@ int64_t MovieFrameReader::FrameIndex() const {
 
 bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, uint8_t* pixels, int stride) {
     State& s = *state_;
-    int64_t target =
-        s.startPts + av_rescale_q_rnd(milliseconds, AVRational{1, 1000}, s.timeBase, AV_ROUND_DOWN);
-    if (s.lastPts != AV_NOPTS_VALUE) {
-        target = std::min(target, s.lastPts);
-    }
+    const int64_t target = TargetPts(milliseconds);
     // Time-stamp seeking in program streams may land a group of pictures late: when the first frame
     // after the seek is past the target, seek again further back, in the end from the very start.
     const int64_t second = av_rescale_q(1, AVRational{1, 1}, s.timeBase);
@@ -348,7 +415,7 @@ bool MovieFrameReader::DecodeAt(uint32_t milliseconds, int width, int height, ui
     while (s.haveFrame && pts != AV_NOPTS_VALUE && pts + s.frameDuration <= target && ReadFrame()) {
         pts = TakeFrame();
     }
-    return s.haveFrame && Scale(width, height, pixels, stride);
+    return s.haveFrame && (pixels == nullptr || Scale(width, height, pixels, stride));
 }
 
 bool MovieFrameReader::DecodeNext(int width, int height, uint8_t* pixels, int stride) {
@@ -356,7 +423,34 @@ bool MovieFrameReader::DecodeNext(int width, int height, uint8_t* pixels, int st
         return false;
     }
     TakeFrame();
-    return Scale(width, height, pixels, stride);
+    return pixels == nullptr || Scale(width, height, pixels, stride);
+}
+
+bool MovieFrameReader::ScaleLast(int width, int height, uint8_t* pixels, int stride) {
+    return state_->haveFrame && Scale(width, height, pixels, stride);
+}
+
+bool MovieFrameReader::Turned() const {
+    return state_->quarterTurns != 0;
+}
+
+bool MovieFrameReader::ScaleLastToPlanes(int width, int height, uint8_t* const planes[3], const int strides[3]) {
+    State& s = *state_;
+    if (!s.haveFrame || s.quarterTurns != 0) {
+        return false;
+    }
+    const AVFrame* f = s.frame;
+    int sourceStrides[AV_NUM_DATA_POINTERS];
+    const int sourceHeight = SourceLines(*f, s.copyMode, height, sourceStrides);
+    s.planeScaler = sws_getCachedContext(s.planeScaler, f->width, sourceHeight, static_cast<AVPixelFormat>(f->format),
+                                         width, height, AV_PIX_FMT_YUV420P, SWS_AREA | SWS_BITEXACT, nullptr, nullptr,
+                                         nullptr);
+    if (!s.planeScaler) {
+        return false;
+    }
+    uint8_t* to[4] = {planes[0], planes[1], planes[2], nullptr};
+    int toStrides[4] = {strides[0], strides[1], strides[2], 0};
+    return sws_scale(s.planeScaler, f->data, sourceStrides, 0, sourceHeight, to, toStrides) == height;
 }
 
 } // namespace Velmora

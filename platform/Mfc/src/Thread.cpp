@@ -23,13 +23,15 @@ namespace {
 struct ThreadEnd {
     DWORD code = STILL_ACTIVE;
 };
+// Never destroyed: a detached framework thread may still end (and its object go) while the
+// process's statics are destroyed.
 std::mutex& EndLock() {
-    static std::mutex lock;
-    return lock;
+    static std::mutex* lock = new std::mutex;
+    return *lock;
 }
 std::unordered_map<HANDLE, ThreadEnd>& Ends() {
-    static std::unordered_map<HANDLE, ThreadEnd> ends;
-    return ends;
+    static auto* ends = new std::unordered_map<HANDLE, ThreadEnd>;
+    return *ends;
 }
 
 // Thrown by AfxEndThread to leave the thread's procedure; caught where the thread began.

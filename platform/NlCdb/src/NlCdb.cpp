@@ -6,7 +6,6 @@
 //   object_info(id, name, text1, text2, num3, text4, num5)
 //   protocol_info(object, value)                the formats a server offers
 //   secret(object, password)                    the passwords of protected objects
-//   busy(count)                                 that many opens answer "busy"
 // Every outside text reaches SQL as a bound parameter; a query's terms become EXISTS clauses whose
 // values are bound too.
 #include "NlCdb/NlCdbIntegratedDB.h"
@@ -22,6 +21,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -31,6 +31,9 @@
 using namespace Velmora;
 
 namespace {
+
+// The gate installed for the process, none on a machine.
+std::atomic<NlCdbOpenGate*> g_openGate{nullptr};
 
 std::string DatabaseFile() {
     Os::RegistryKey key;
@@ -153,8 +156,7 @@ public:
             sqlite3_busy_timeout(db_, 2000);
             sqlite3_exec(db_, kValuesView, nullptr, nullptr, nullptr);
         }
-        Query busy(db_, "UPDATE busy SET count = count - 1 WHERE count > 0");
-        if (busy.Run() && sqlite3_changes(db_) > 0) {
+        if (NlCdbOpenGate* gate = g_openGate.load(); gate != nullptr && gate->Busy()) {
             return NLCDB_E_BUSY;
         }
         open_ = true;
@@ -411,6 +413,11 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     *object = nullptr;
     return clsid == CLSID_NlCdbIntegratedDB ? g_factory.QueryInterface(iid, object)
                                             : CLASS_E_CLASSNOTAVAILABLE;
+}
+
+// Installs the open gate (tests; none on a machine).
+extern "C" __attribute__((visibility("default"))) void VelmoraSetNlCdbOpenGate(NlCdbOpenGate* gate) {
+    g_openGate.store(gate);
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllCanUnloadNow() {

@@ -133,15 +133,26 @@ HANDLE MakeBlock(const void* bytes, size_t size) {
     return block;
 }
 
-// The converted text of `format` made from its real counterpart; null when that is not rendered.
-HANDLE Convert(ClipboardTable& table, UINT format) {
+// The converted text of `format` made from its real counterpart; null when that is not rendered, or
+// when the conversion failed (`*failed` set): the code page cannot be used, or it cannot hold the
+// text, which would reach the reader with its characters lost.
+HANDLE Convert(ClipboardTable& table, UINT format, bool* failed = nullptr) {
+    const auto fail = [&] {
+        if (failed != nullptr) {
+            *failed = true;
+        }
+        return HANDLE{};
+    };
     if (format == CF_TEXT) {
         Format* source = Find(table, CF_UNICODETEXT);
         if (!source || !source->data) {
             return nullptr;
         }
         std::string ansi;
-        Os::Utf16ToAnsi(ReadUnicode(source->data), ansi);
+        bool exact = false;
+        if (!Os::Utf16ToAnsi(ReadUnicode(source->data), ansi, &exact) || !exact) {
+            return fail();
+        }
         return MakeBlock(ansi.c_str(), ansi.size() + 1);
     }
     Format* source = Find(table, CF_TEXT);
@@ -149,8 +160,21 @@ HANDLE Convert(ClipboardTable& table, UINT format) {
         return nullptr;
     }
     std::u16string unicode;
-    Os::AnsiToUtf16(ReadAnsi(source->data), unicode);
+    if (!Os::AnsiToUtf16(ReadAnsi(source->data), unicode)) {
+        return fail();
+    }
     return MakeBlock(unicode.c_str(), (unicode.size() + 1) * sizeof(char16_t));
+}
+
+// Takes back the converted `format` that could not be made: it is not offered.
+void Withdraw(ClipboardTable& table, UINT format) {
+    std::erase_if(table.formats, [&](const Format& each) {
+        const bool withdrawn = each.format == format && each.converted;
+        if (withdrawn && each.data) {
+            FreeData(each.format, each.data);
+        }
+        return withdrawn;
+    });
 }
 
 // True when the calling thread has the clipboard open; else ERROR_CLIPBOARD_NOT_OPEN.
@@ -331,6 +355,17 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
                     FreeData(each.format, std::exchange(each.data, nullptr)); // made again from the new text
                 }
             }
+            // Text given now is converted now: a conversion that cannot be made is not offered.
+            if (data) {
+                const UINT other = format == CF_TEXT ? CF_UNICODETEXT : CF_TEXT;
+                if (Format* converted = Find(table, other); converted && converted->converted) {
+                    bool failed = false;
+                    converted->data = Convert(table, other, &failed);
+                    if (failed) {
+                        Withdraw(table, other);
+                    }
+                }
+            }
         }
         OrderFormats(table);
         if (!rendering) {
@@ -376,7 +411,13 @@ HANDLE GetClipboardData(UINT format) {
         return nullptr;
     }
     if (found->converted && !found->data) {
-        found->data = Convert(table, format);
+        bool failed = false;
+        found->data = Convert(table, format, &failed);
+        if (failed) {
+            Withdraw(table, format);
+            SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return nullptr;
+        }
     }
     return found->data;
 }

@@ -1,6 +1,7 @@
 // GetACP: the number of the process's ANSI code page.
 #include "UiRuntime/Text.h"
 
+#include "os/DebugOutput.h"
 #include "os/Text.h"
 
 #include <algorithm>
@@ -34,7 +35,15 @@ unsigned GetACP() {
             }
         }
     }
-    return 1252; // a name without a Windows number: the default code page's
+    // A name without a Windows number: the default code page's number, and an error for whoever
+    // set the name, once a process.
+    static const bool told = [&name] {
+        Os::WriteDebugOutput(u"GetACP: error: the code page \"" + Os::Utf8ToUtf16(name) +
+                             u"\" (VELMORA_ACP) has no number; 1252 is answered");
+        return true;
+    }();
+    (void)told;
+    return 1252;
 }
 
 } // namespace Velmora

@@ -38,6 +38,10 @@ struct RuntimeState {
     std::mutex lock;
     bool started = false;
     std::thread::id owner;
+    // The same two for the questions any thread asks while holding other locks of the runtime (the
+    // window tree's, say), which must not wait for this state's lock: the screen is composed under it.
+    std::atomic<bool> running{false};
+    std::atomic<std::thread::id> runningOwner{};
     std::unique_ptr<Ui::Backend> backend;
     std::shared_ptr<cairo_surface_t> screen;
     std::shared_ptr<Ui::ThreadQueue> queue; // the UI thread's
@@ -55,9 +59,9 @@ RuntimeState& State() {
 // True on the owner thread of a running runtime; screen calls elsewhere are a caller's fault.
 bool OnOwnerThread() {
     RuntimeState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    bool owner = state.started && state.owner == std::this_thread::get_id();
-    assert((owner || !state.started) && "a screen call off the UI thread");
+    const bool running = state.running.load();
+    bool owner = running && state.runningOwner.load() == std::this_thread::get_id();
+    assert((owner || !running) && "a screen call off the UI thread");
     return owner;
 }
 
@@ -154,14 +158,11 @@ namespace Ui {
 
 bool IsUiThread() {
     RuntimeState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.started && state.owner == std::this_thread::get_id();
+    return state.running.load() && state.runningOwner.load() == std::this_thread::get_id();
 }
 
 bool IsRuntimeStarted() {
-    RuntimeState& state = State();
-    std::lock_guard<std::mutex> guard(state.lock);
-    return state.started;
+    return State().running.load();
 }
 
 namespace {
@@ -346,6 +347,8 @@ bool StartUiRuntime(const UiRuntimeOptions& options) {
         state.backend = std::move(backend);
         state.owner = std::this_thread::get_id();
         state.started = true;
+        state.runningOwner = state.owner;
+        state.running = true;
     }
     Ui::SetScreenSize(options.screenWidth, options.screenHeight);
     Ui::StartSystemSources();
@@ -375,6 +378,7 @@ void StopUiRuntime() {
     state.screen.reset();
     state.queue.reset();
     state.started = false;
+    state.running = false;
 }
 
 BOOL ChangeUiScreenSize(int width, int height) {
@@ -465,9 +469,16 @@ bool PresentScreen() {
         return false;
     }
     RuntimeState& state = State();
+    std::shared_ptr<cairo_surface_t> kept;
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        kept = state.screen;
+    }
+    // Composed without the state's lock, which other threads take while they hold the window tree's:
+    // the screen surface is the UI thread's own (only it replaces it).
+    ComposeScreen(kept.get());
     std::lock_guard<std::mutex> guard(state.lock);
-    ComposeScreen(state.screen.get());
-    cairo_surface_t* screen = state.screen.get();
+    cairo_surface_t* screen = kept.get();
     return state.backend->Present(cairo_image_surface_get_data(screen), cairo_image_surface_get_width(screen),
                                   cairo_image_surface_get_height(screen),
                                   cairo_image_surface_get_stride(screen));

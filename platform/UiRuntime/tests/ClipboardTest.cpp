@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 using namespace Velmora;
@@ -76,6 +77,26 @@ TEST_F(ClipboardTest, UnicodeTextReadsAsAnsiTextThroughCodePage1252) {
     ASSERT_NE(ansi, nullptr);
     EXPECT_EQ(Bytes(ansi), std::string("\x5A\x6F\xEB\x00", 4));
     EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), block);
+    EXPECT_TRUE(CloseClipboard());
+}
+
+// A text code page 1252 cannot hold is not offered as CF_TEXT (it would arrive with its characters
+// lost); a text it holds is, on the same clipboard.
+TEST_F(ClipboardTest, UnicodeTextTheCodePageCannotHoldIsNotOfferedAsAnsiText) {
+    ASSERT_TRUE(OpenClipboard(m_window));
+    ASSERT_TRUE(EmptyClipboard());
+    const char16_t held[] = u"Zo\u00EB";
+    const char16_t lost[] = u"Zo\u00EB \u65E5\u672C";
+    for (const auto& [text, size, offered] :
+         {std::tuple{lost, sizeof lost, false}, std::tuple{held, sizeof held, true}}) {
+        SCOPED_TRACE(offered);
+        HGLOBAL block = Block(text, size);
+        EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, block), block);
+        EXPECT_EQ(IsClipboardFormatAvailable(CF_TEXT), offered ? TRUE : FALSE);
+        EXPECT_EQ(CountClipboardFormats(), offered ? 2 : 1);
+        EXPECT_EQ(GetClipboardData(CF_TEXT) != nullptr, offered);
+        EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), block);
+    }
     EXPECT_TRUE(CloseClipboard());
 }
 

@@ -4,6 +4,8 @@
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Text.h"
 
+#include "os/DebugOutput.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -195,6 +197,23 @@ TEST(CodePageTest, DefaultIsWindows1252) {
 TEST(CodePageTest, JapaneseFromTheEnvironment) {
     setenv("VELMORA_ACP", "CP932", 1);
     EXPECT_EQ(GetACP(), 932u);
+}
+
+// A name with no number is no code page the program can read: 1252 is answered and the error told
+// once on the debugger output.
+TEST(CodePageTest, ANameWithoutANumberIsAnError) {
+    struct Lines final : Os::DebugOutputSink {
+        void Write(std::u16string_view line) override { lines.emplace_back(line); }
+        std::vector<std::u16string> lines;
+    } sink;
+    Os::SetDebugOutputSink(&sink);
+    setenv("VELMORA_ACP", "KLINGON-7", 1);
+    EXPECT_EQ(GetACP(), 1252u);
+    EXPECT_EQ(GetACP(), 1252u);
+    Os::SetDebugOutputSink(nullptr);
+    EXPECT_EQ(sink.lines, (std::vector<std::u16string>{
+                              u"GetACP: error: the code page \"KLINGON-7\" (VELMORA_ACP) has no number; 1252 is "
+                              u"answered"}));
 }
 
 TEST_F(TextTest, ExtremeRectanglesDrawNothingOutside) {

@@ -211,6 +211,15 @@ void CUxHookCommandSender::SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR nam
     SetCommand(event, CUxCommand(sender, name, text1, text2, number));
 }
 
+void CUxHookCommandSender::SetCommand(LPCTSTR event, LPCTSTR text, const std::vector<CUxCommand>& commands) {
+    const CString first(text ? text : u"");
+    for (const CUxCommand& command : commands) {
+        SetCommand(event, first.IsEmpty() ? command
+                                          : CUxCommand(command.GetSender(), command.GetName(), first,
+                                                       command.GetText2(), command.GetNumber(), command.GetItem()));
+    }
+}
+
 CString CUxHookCommandSender::ItemPtr2String(CItem* item) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%" PRIxPTR, reinterpret_cast<uintptr_t>(item));

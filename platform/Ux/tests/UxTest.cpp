@@ -462,6 +462,35 @@ TEST_F(UxTest, AClickSendsTheButtonsCommandToTheStageThenToEachObserverInTreeOrd
     EXPECT_EQ(CUxHookCommandSender::String2ItemPtr(reference), nullptr);
 }
 
+// The array form binds its commands in their order; a text given becomes each one's first text.
+TEST_F(UxTest, AnEventBoundToACommandArraySendsEachCommandInItsOrder) {
+    TestStage stage(&m_log);
+    ASSERT_TRUE(Open(stage));
+    CItem* button = stage.SearchItem(u"GoButton", u"CUxItemButton");
+    ASSERT_NE(button, nullptr);
+    CUxHookCommandSender* sender = CUxHookCommandSender::CreateModule(dynamic_cast<CUxItem*>(button));
+    ASSERT_NE(sender, nullptr);
+    const std::vector<CUxCommand> commands{CUxCommand(u"FolderListView", u"ShowContextMenu", u"a", u"b", 3),
+                                           CUxCommand(u"FolderListView", u"Second", u"c", u"", 4)};
+    sender->SetCommand(u"RButtonUp", u"", commands);
+    sender->SetCommand(u"Other", u"given", commands);
+    m_log.clear();
+    sender->SendCommands(button, u"RButtonUp");
+    sender->SendCommands(button, u"OTHER");
+    std::vector<std::u16string> sent;
+    for (const Received& each : m_log) {
+        if (each.who == u"stage") {
+            sent.push_back(each.sender + u"." + each.name + u"(" + each.text1 + u"," + each.text2 + u"," +
+                           std::u16string(1, static_cast<char16_t>(u'0' + each.number)) + u")");
+            EXPECT_EQ(each.item, button);
+        }
+    }
+    EXPECT_EQ(sent, (std::vector<std::u16string>{u"FolderListView.ShowContextMenu(a,b,3)",
+                                                  u"FolderListView.Second(c,,4)",
+                                                  u"FolderListView.ShowContextMenu(given,b,3)",
+                                                  u"FolderListView.Second(given,,4)"}));
+}
+
 TEST_F(UxTest, ClassNamesListTheBaseFirstAndModesAreFoundIgnoringCase) {
     TestStage stage(&m_log);
     ASSERT_TRUE(Open(stage));

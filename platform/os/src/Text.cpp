@@ -120,8 +120,11 @@ const std::string& AnsiCodePage() {
     return name;
 }
 
-bool Utf16ToAnsi(std::u16string_view text, std::string& out) {
+bool Utf16ToAnsi(std::u16string_view text, std::string& out, bool* exact) {
     const IconvHandle& handle = ToAnsi();
+    if (exact != nullptr) {
+        *exact = true;
+    }
     if (!handle.Valid()) {
         return false;
     }
@@ -135,15 +138,22 @@ bool Utf16ToAnsi(std::u16string_view text, std::string& out) {
         if (IsHighSurrogate(text[i]) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
             count = 2;
         }
+        bool held = true;
         if (text[i] < 0x80) {
             out.push_back(static_cast<char>(text[i]));
         } else if (IsHighSurrogate(text[i]) && count == 1) {
-            out.push_back('?');
+            held = false;
         } else if (IsLowSurrogate(text[i])) {
-            out.push_back('?');
+            held = false;
         } else if (!ConvertCharacterToAnsi(cd, text.data() + i, count, out)) {
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            held = false;
+        }
+        if (!held) {
             out.push_back('?');
+            if (exact != nullptr) {
+                *exact = false;
+            }
         }
         i += count;
     }

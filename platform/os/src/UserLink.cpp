@@ -292,12 +292,15 @@ bool LinkServer::Start(int slot, Handler handler) {
         return false;
     }
     unlink(state->path.c_str()); // a socket left by an earlier holder of the slot, which we hold now
-    mode_t old = umask(0077);
-    bool bound = bind(state->listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    umask(old);
+    // The socket is made in the user's 0700 object folder, so no one else reaches it between bind and
+    // the chmod that narrows it to the user before it listens. The umask is left alone: it is the
+    // process's, and files that other threads make meanwhile would go with ours.
+    bool bound = bind(state->listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 chmod(state->path.c_str(), 0600) == 0;
     int pipeFds[2] = {-1, -1};
     if (!bound || listen(state->listener, 16) != 0 || pipe2(pipeFds, O_CLOEXEC) != 0) {
         close(state->listener);
+        unlink(state->path.c_str());
         return false;
     }
     state->stopRead = pipeFds[0];

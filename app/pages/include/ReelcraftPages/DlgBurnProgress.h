@@ -130,6 +130,12 @@ public:
     virtual void StartBurning(bool overwrite, bool fitToDisc, bool flag1, bool flag2);
     virtual void AbortBurning();
 
+    // The disc goes into this image file (a POSIX path): the finished state names it (string 45147)
+    // and offers no further disc. Set before DoModal; empty (the default) for a drive.
+    void SetImageFile(const CString& path) { m_imageFile = path; }
+    // Whether the dialog ended because the user's cancel (or a device's) was carried out.
+    bool WasCancelled() const { return m_cancelled != 0; }
+
     int GetPhase() const { return m_phase; }
     int GetFrame() const { return m_frame; }
     const CString& GetCaption() const { return m_caption; }
@@ -208,6 +214,8 @@ protected:
     UINT_PTR m_pictureTimer = 0, m_barTimer = 0;
     UINT m_autoPlayMessage = 0;
     std::unique_ptr<BurnProgressObserver> m_observer;
+    CString m_imageFile;
+    uint8_t m_cancelled = 0;
 
 private:
     class InnerPainter;

@@ -50,6 +50,9 @@ private:
     void OnDrivesChanged();
     void ShowEstimate(int32_t discs, int64_t capacity, int64_t total);
     void StartWriting();
+    // With the disc image file as the writer: its place checked and an earlier image's replacing asked
+    // (~/Videos/<disc title>.iso); false when the writing does not start.
+    bool ConfirmImageTarget(CWnd* owner);
     void RequestEstimate();
 
     uint8_t m_devicesChanged = 0;

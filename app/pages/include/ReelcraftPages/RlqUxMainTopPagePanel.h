@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class TClipPreviewerAX;
@@ -42,6 +43,8 @@ public:
         // The analog recording's minutes.
         int tapeMinutes = 60;
         CWnd* parent = nullptr;
+        // The disc image file the run writes (checked and confirmed before it), empty for a drive.
+        std::u16string imagePath;
     };
 
     // The page window's messages.

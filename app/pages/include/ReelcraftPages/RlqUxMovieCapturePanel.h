@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -136,6 +137,8 @@ public:
     void OnImportFromMediaServer();
     // The movie picker (and the media-server picker) set up and run; true on OK.
     bool RunMoviePicker(PKRContentsSelectionDialog& picker);
+    // The extensions of the picker's "Movie files" filter: every container the media engine opens.
+    static std::list<const char16_t*> MovieFileExtensions();
     bool RunMediaServerPicker(PKRVOBSelectionDialog& picker);
     // The movie folders still free: the most a project holds less those it has, one more when the
     // selected folder holds nothing.

@@ -1,13 +1,18 @@
 // A small menu plug-in for the transition conversion tests: plain coloured frames.
-// Top: 66 frames. Chapter: 6 frames. Free: frame 2 cannot be rendered. Attack: 400 slow frames.
+// Top: 66 frames. Chapter: 6 frames. Free: frame 2 cannot be rendered. Attack: 400 slow frames, each
+// reading the picture of the page's background movie at its frame, as a theme's page reads it.
 #include "TransitionFramework/Transition.h"
 #include "TransitionFramework/TransitionPlugin.h"
 #include "TransitionInterface/TransitionKind.h"
 
+#include "AssetItemInterface/ILAssetItem.h"
+#include "CoreKit/LString.h"
+#include "FormatShifter/LImageGeneratorWrapper.h"
 #include "TBaseU/TImage.h"
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -33,6 +38,7 @@ public:
         }
         if (Is(TransitionKind::Attack)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ReadBackground(frame);
         }
         // The frame stays the effect's, as the framework's pages keep theirs.
         m_frame.Create(width, height, TPixelFormatRGB24);
@@ -43,8 +49,25 @@ public:
 private:
     bool Is(const GUID& kind) const { return TransitionKind::SameGuid(m_kind, kind); }
 
+    void ReadBackground(int frame) {
+        if (!m_movie && GetSource().HasMenu()) {
+            const AssetItemListEx background = GetSource().GetBackgroundList();
+            if (!background.IsEmpty() && background[0].item) {
+                const LString path = background[0].item->GetPathName();
+                m_movie.reset(LImageGeneratorWrapper::CreateMenuInstance(path.GetString()));
+                if (m_movie && m_movie->Open(path.GetString(), 1, -1, 0) < 0) {
+                    m_movie.reset();
+                }
+            }
+        }
+        if (m_movie) {
+            m_movie->GetImage(static_cast<uint32_t>(frame * 1001 / 30));
+        }
+    }
+
     GUID m_kind;
     TImage m_frame;
+    std::unique_ptr<TImage> m_movie;
 };
 
 ITransition* CreateTop() {

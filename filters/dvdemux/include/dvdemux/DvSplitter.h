@@ -1,8 +1,10 @@
-// The DV splitter's class, its event and the format blocks of its connection and its outputs.
+// The DV splitter's class, its event and the format blocks of its connection and its outputs (the
+// picture and sound blocks of its outputs are the graph layer's VIDEOINFOHEADER and WAVEFORMATEX).
 #pragma once
 
 #include "COM/ComBase.h"
 #include "FilterGraph/DShowTypes.h"
+#include "FilterGraph/Formats.h"
 
 #include <cstdint>
 
@@ -28,48 +30,7 @@ struct DVINFO {
 };
 static_assert(sizeof(DVINFO) == 32);
 
-struct DvRect {
-    int32_t left, top, right, bottom;
-};
-
-struct DvBitmapInfoHeader {
-    uint32_t biSize;
-    int32_t biWidth;
-    int32_t biHeight;
-    uint16_t biPlanes;
-    uint16_t biBitCount;
-    uint32_t biCompression;
-    uint32_t biSizeImage;
-    int32_t biXPelsPerMeter;
-    int32_t biYPelsPerMeter;
-    uint32_t biClrUsed;
-    uint32_t biClrImportant;
-};
-static_assert(sizeof(DvBitmapInfoHeader) == 40);
-
-// FORMAT_VideoInfo.
-struct VIDEOINFOHEADER {
-    DvRect rcSource;
-    DvRect rcTarget;
-    uint32_t dwBitRate;
-    uint32_t dwBitErrorRate;
-    REFERENCE_TIME AvgTimePerFrame;
-    DvBitmapInfoHeader bmiHeader;
-};
-static_assert(sizeof(VIDEOINFOHEADER) == 88);
-
-// FORMAT_WaveFormatEx: 18 bytes, or 40 with the extensible part (wFormatTag 0xFFFE, cbSize 22).
-struct WAVEFORMATEX {
-    uint16_t wFormatTag;
-    uint16_t nChannels;
-    uint32_t nSamplesPerSec;
-    uint32_t nAvgBytesPerSec;
-    uint16_t nBlockAlign;
-    uint16_t wBitsPerSample;
-    uint16_t cbSize;
-};
-static_assert(sizeof(WAVEFORMATEX) == 18);
-
+// FORMAT_WaveFormatEx with the extensible part (wFormatTag 0xFFFE, cbSize 22).
 struct WAVEFORMATEXTENSIBLE {
     WAVEFORMATEX Format;
     uint16_t wValidBitsPerSample;

@@ -27,6 +27,10 @@ public:
     // A new image object of the right kind for the file at `path`, not yet opened, owned by the caller;
     // null when the gate or the generator refuses.
     static TImage* CreateInstance(const char16_t* path);
+    // The same for a page of a menu render: a movie that the render reads at the menu's size
+    // (MediaEngine's MenuMovieCopies) gives a picture over that copy, opened; anything else as
+    // CreateInstance gives it.
+    static TImage* CreateMenuInstance(const char16_t* path);
     // The same, limited to the still types.
     static TImage* CreateInstanceStillOnly(const char16_t* path);
     // The same, limited to the movie type.

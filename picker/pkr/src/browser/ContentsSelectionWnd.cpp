@@ -11,17 +11,23 @@
 #include "controls/UIExplorerTreeCtrl.h"
 #include "controls/UIListViewCtrl.h"
 #include "controls/UIMessageDlg.h"
+#include "controls/UIPathField.h"
 #include "controls/UIPopupMenuFactory.h"
 #include "controls/UISourceTreeCtrl.h"
 #include "sources/PKRFilterSet.h"
+#include "sources/PKRPath.h"
 #include "sources/PKRPropertySet.h"
 #include "sources/PKRUrl.h"
+#include "sources/PKRUserPlaces.h"
 
 #include "CommonControls/CommonControlsEx.h"
 #include "UiRuntime/Cursors.h"
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Painting.h"
 #include "UiRuntime/Text.h"
+#include "os/Text.h"
+
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -183,6 +189,8 @@ void ContentsSelectionWnd::LayoutControls() {
         x += m_forwardSize.cx + 10;
     }
     MoveChild(m_upButton.get(), x, 3, m_upSize.cx, m_upSize.cy);
+    x += m_upSize.cx + 10;
+    MoveChild(m_pathField.get(), x, 3, client.right - viewX[0] - 10 - x, m_upSize.cy);
 
     int right = client.right - 10;
     int used = 10;
@@ -222,6 +230,9 @@ void ContentsSelectionWnd::Navigate(const char16_t* url, bool addToHistory, bool
     PKRContentsManager* manager = PKRContentsManager::GetInstance();
     m_currentUrl = url;
     const std::u16string current = m_currentUrl;
+    if (!m_pendingFileUrl.empty() && ParentOf(m_pendingFileUrl) != current) {
+        m_pendingFileUrl.clear();
+    }
     if (addToHistory && current != u"dcf:///" && current != u"nvrc:///") {
         std::u16string name;
         if (manager->GetProperty(&name, PKRPropertyId::Title, url) && !name.empty()) {
@@ -244,6 +255,7 @@ void ContentsSelectionWnd::Navigate(const char16_t* url, bool addToHistory, bool
     const bool underExplorer = StartsWith(current, u"expl:///");
     const bool underVideo = StartsWith(current, u"hb:///") || StartsWith(current, u"mcertv:///") ||
                             StartsWith(current, u"nvrc:///");
+    ShowPathOf(current);
     if (underExplorer) {
         clear(m_cameraTree.get());
         clear(m_serverTree.get());
@@ -515,6 +527,13 @@ LRESULT ContentsSelectionWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
     case kTreeUrlMessage:
         OnTreeUrlChanged(HWND(static_cast<uint32_t>(wParam)));
         return 0;
+    case UIPathField::kEnteredMessage:
+        if (m_pathField && static_cast<uint32_t>(wParam) == m_pathField->GetSafeHwnd().Value()) {
+            CString typed;
+            m_pathField->GetWindowText(typed);
+            GoToTypedPath(typed.GetString());
+        }
+        return 0;
     case kCategoryMessage:
         ShowPane(reinterpret_cast<const char16_t*>(wParam));
         return 0;
@@ -587,6 +606,13 @@ int ContentsSelectionWnd::OnCreateWindow() {
                               this, kFilterId);
         m_filterCombo->SendMessage(
             WM_SETFONT, static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
+    }
+    if (explorer) {
+        m_pathField = std::make_unique<UIPathField>();
+        m_pathField->Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+                            RECT{0, 3, 200, 23}, this, kPathId);
+        m_pathField->SendMessage(WM_SETFONT,
+                                 static_cast<WPARAM>(PKRUIFonts::GetInstance()->GetNormalFont().Value()), 0);
     }
     m_status = std::make_unique<UIStatusWnd>();
     m_status->Create(RECT{0, 0, 100, kStatusHeight}, this, kStatusId);
@@ -706,6 +732,7 @@ void ContentsSelectionWnd::OnDestroyWindow() {
     DestroyChild(m_header);
     DestroyChild(m_status);
     DestroyChild(m_filterCombo);
+    DestroyChild(m_pathField);
 }
 
 void ContentsSelectionWnd::Paint(HDC target) {
@@ -1003,6 +1030,16 @@ void ContentsSelectionWnd::OnSelectionChanged(int selected, int total) {
         }
     }
     summary.count = selected;
+    if (selected == 0) {
+        SelectPendingFile(); // the list changed: the typed file may be listed now
+        PKRViewItemArray chosen;
+        if (m_listView) {
+            m_listView->GetSelected(chosen);
+        }
+        if (chosen.GetCount() != 0) {
+            return; // reported again by that choice
+        }
+    }
     if (m_okButton) {
         m_okButton->EnableButton(selected != 0);
     }
@@ -1308,6 +1345,7 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
             m_lastStatus = 7;
             EndWait();
             EnableSelectAll(m_listView && m_listView->GetCount() > 0);
+            SelectPendingFile();
         }
         dropLoaded();
         break;
@@ -1328,6 +1366,95 @@ void ContentsSelectionWnd::HandleNotification(const PKRNotification& record) {
         }
     } else if (record.url == m_currentUrl) {
         Refresh();
+    }
+}
+
+void ContentsSelectionWnd::ShowPathOf(const std::u16string& url) {
+    if (!m_pathField || !m_pathField->GetSafeHwnd()) {
+        return;
+    }
+    std::u16string path;
+    if (StartsWith(url, u"expl:///") || StartsWith(url, u"file://")) {
+        PKRContentsManager::GetInstance()->ExplorerUrlToPath(&path, url.c_str());
+    }
+    std::u16string shown = path.empty() ? std::u16string() : PKRShownPath(path);
+    // Below the home folder as the field takes it back: "~/Videos".
+    const std::u16string home = Os::Utf8ToUtf16(PKRHomeFolder());
+    if (!home.empty() && home != u"/" && shown.compare(0, home.size(), home) == 0 &&
+        (shown.size() == home.size() || shown[home.size()] == u'/')) {
+        shown = u"~" + shown.substr(home.size());
+    }
+    m_pathField->SetWindowText(shown.c_str());
+}
+
+void ContentsSelectionWnd::ShowPathMessage(UINT textId, const std::u16string& path) {
+    std::u16string text = ResourceText(textId);
+    if (const size_t at = text.find(u"%s"); at != std::u16string::npos) {
+        text.replace(at, 2, path);
+    }
+    UIMessageDlg box(text.c_str(), 0, 0);
+    const char16_t* caption = PKRContentsManager::GetInstance()->GetSubWindowText();
+    box.SetTitle(caption ? caption : u"");
+    box.DoModal();
+    if (m_pathField && m_pathField->GetSafeHwnd()) {
+        m_pathField->SetFocus();
+        m_pathField->SetSel(0, -1);
+    }
+}
+
+bool ContentsSelectionWnd::GoToTypedPath(const std::u16string& typed) {
+    std::string posix;
+    if (!PKRResolveTypedPath(typed, PKRHomeFolder(), posix)) {
+        ShowPathMessage(10056, typed);
+        return false;
+    }
+    struct stat info {};
+    const bool exists = ::stat(posix.c_str(), &info) == 0;
+    const bool folder = exists && S_ISDIR(info.st_mode);
+    if (!exists || (!folder && !S_ISREG(info.st_mode))) {
+        ShowPathMessage(10055, Os::Utf8ToUtf16(posix));
+        return false;
+    }
+    const std::string folderPath =
+        folder ? posix : posix.substr(0, std::max<size_t>(posix.find_last_of('/'), 1));
+    PKRContentsManager* manager = PKRContentsManager::GetInstance();
+    std::u16string url;
+    if (!manager->PathToExplorerUrl(&url, PKRFromNativePath(Os::Utf8ToUtf16(folderPath)).c_str()) ||
+        url.empty() || !manager->Exists(url.c_str())) {
+        ShowPathMessage(10055, Os::Utf8ToUtf16(posix));
+        return false;
+    }
+    if (url.back() != u'/') {
+        url += u'/';
+    }
+    m_pendingFileUrl.clear();
+    if (!folder) {
+        m_pendingFileUrl = url + Os::Utf8ToUtf16(posix.substr(posix.find_last_of('/') + 1));
+    }
+    const bool shown = url == m_currentUrl;
+    SelectPaneOfUrl(url);
+    Navigate(url.c_str(), true, false);
+    ShowPathOf(url);
+    if (shown) {
+        SelectPendingFile();
+    }
+    if (m_pathField && m_pathField->GetSafeHwnd()) {
+        m_pathField->SetFocus(); // the keys stay where the user typed (the tree took them to show the folder)
+    }
+    return true;
+}
+
+void ContentsSelectionWnd::SelectPendingFile() {
+    if (m_pendingFileUrl.empty() || !m_listView || ParentOf(m_pendingFileUrl) != m_currentUrl) {
+        return;
+    }
+    // Taken first: choosing the row reports the selection, which comes back here. A file not shown
+    // yet (its rows come after the listing's end) is chosen when its row comes; going to another
+    // folder forgets it.
+    const std::u16string wanted = std::move(m_pendingFileUrl);
+    m_pendingFileUrl.clear();
+    if (!m_listView->SelectOnlyUrl(wanted)) {
+        m_pendingFileUrl = wanted;
     }
 }
 

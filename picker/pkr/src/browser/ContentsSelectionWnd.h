@@ -29,6 +29,7 @@ class UICategoryList;
 class UIComboBox;
 class UIExplorerTreeCtrl;
 class UIListViewCtrl;
+class UIPathField;
 class UISourceTreeCtrl;
 class UISplitPane;
 
@@ -75,6 +76,7 @@ public:
     static constexpr UINT kHeaderId = 3;
     static constexpr UINT kPaneId = 1000;
     static constexpr UINT kFilterId = 2000;
+    static constexpr UINT kPathId = 2002;
     static constexpr int kStatusHeight = 21;
     static constexpr int kCategoryWidth = 185;
     static constexpr int kCategoryHeight = 24;
@@ -108,6 +110,11 @@ public:
     PKRFlatButton* GetCancelButton() const { return m_cancelButton.get(); }
     PKRFlatButton* GetSelectAllButton() const { return m_selectAllButton.get(); }
     UIComboBox* GetFilterCombo() const { return m_filterCombo.get(); }
+    // The path field above the list (with the explorer's folders only): Enter goes to the folder typed
+    // there ("~" and "~/x" below the home folder); a file's path opens its folder with the file chosen.
+    UIPathField* GetPathField() const { return m_pathField.get(); }
+    // Goes to `typed` as the path field does; false (after a message box) when it names nothing.
+    bool GoToTypedPath(const std::u16string& typed);
     UIExplorerTreeCtrl* GetExplorerTree() const { return m_explorerTree.get(); }
     UICategoryList* GetCategoryList() const { return m_categoryList.get(); }
     PKRNavHistory& GetHistory() { return m_history; }
@@ -164,6 +171,11 @@ protected:
     UISourceTreeCtrl* TreeOfUrl(const std::u16string& url) const;
     void ApplyColumns(const PKRUIProperty* bag);
     void FillFilterCombo();
+    // The path field shows where the list is: the POSIX path of an explorer URL, else nothing.
+    void ShowPathOf(const std::u16string& url);
+    void ShowPathMessage(UINT textId, const std::u16string& path);
+    // The row of the file typed into the path field, chosen once its folder's listing shows it.
+    void SelectPendingFile();
 
     std::unique_ptr<PKRNavButton> m_backButton;
     std::unique_ptr<PKRNavButton> m_forwardButton;
@@ -180,6 +192,8 @@ protected:
     std::unique_ptr<UISourceTreeCtrl> m_videoTree;
     std::unique_ptr<UIListViewCtrl> m_listView;
     std::unique_ptr<UIComboBox> m_filterCombo;
+    std::unique_ptr<UIPathField> m_pathField;
+    std::u16string m_pendingFileUrl;
     std::unique_ptr<UIHeaderWnd> m_header;
     std::unique_ptr<UIStatusWnd> m_status;
     UIDropTarget m_dropTarget;

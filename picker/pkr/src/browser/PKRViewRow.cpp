@@ -326,7 +326,24 @@ int PKRViewRow::HitTest(POINT point, int code, UINT /*keys*/) {
         }
         return hit;
     }
-    return Contains(GetContentRect(), point) ? 1 : 0;
+    // A press on the row's name hits it as a press on its picture does: anywhere on a report line,
+    // below the picture of an icon (its caption), beside the picture of a tile.
+    const RECT picture = GetContentRect();
+    RECT named = picture;
+    switch (m_renderer != nullptr ? m_renderer->GetKind() : -1) {
+    case PKRItemRenderer::kReport:
+        named = m_rect;
+        break;
+    case PKRItemRenderer::kThumbnail:
+        named.bottom = std::max(named.bottom, m_rect.bottom);
+        break;
+    case PKRItemRenderer::kRow:
+        named.right = std::max(named.right, m_rect.right);
+        break;
+    default:
+        break;
+    }
+    return Contains(picture, point) || Contains(named, point) ? 1 : 0;
 }
 
 RECT PKRViewRow::GetContentRect() {

@@ -15,6 +15,8 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdlib>
 #include <map>
 
@@ -238,6 +240,10 @@ void UIExplorerTreeCtrl::OnSelectionTimer() {
     }
     m_currentUrl = url;
     ReportUrl(url);
+    // A chosen folder opens to its sub-folders at once (no second click on its button).
+    if (caret && url != kRootUrl && (GetItemState(caret, TVIS_EXPANDED) & TVIS_EXPANDED) == 0) {
+        Expand(caret, TVE_EXPAND);
+    }
 }
 
 int UIExplorerTreeCtrl::NavigateTo(const char16_t* url, bool force) {
@@ -310,6 +316,21 @@ int UIExplorerTreeCtrl::CompareObjects(LPARAM first, LPARAM second, LPARAM ranks
 }
 
 void UIExplorerTreeCtrl::SortByShell(HTREEITEM item) {
+    if (item == GetRootItem()) {
+        // The user's places keep their source's order (home, its folders, the volumes, "/").
+        PKRExplorerSource* source = ExplorerSource();
+        const std::vector<std::u16string> places =
+            source ? source->GetPlaceUrls() : std::vector<std::u16string>();
+        std::map<LPARAM, size_t> ranks;
+        for (HTREEITEM child = GetChildItem(item); child; child = GetNextSiblingItem(child)) {
+            const auto at = std::find(places.begin(), places.end(), UrlOf(child));
+            ranks.emplace(static_cast<LPARAM>(GetItemData(child)),
+                          static_cast<size_t>(std::distance(places.begin(), at)));
+        }
+        TVSORTCB sort{item, &UIExplorerTreeCtrl::CompareObjects, reinterpret_cast<LPARAM>(&ranks)};
+        SendMessage(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
+        return;
+    }
     // The shell's own order of the children (the namespace's folders first, then by name as the shell
     // orders them), through the desktop folder's comparison of their lists.
     IShellFolder* desktop = nullptr;
@@ -442,6 +463,11 @@ bool UIExplorerTreeCtrl::OnContentsChanged(const std::list<std::u16string>& chil
         break;
     case PKRNotifyListingEnded: {
         Synchronise(item, children, url, true);
+        // The folders listed are its rows even when the manager held the folder as read already.
+        AddChildren(item, children, PKRNotification(0));
+        if (std::u16string_view(url) == kRootUrl) {
+            Expand(item, TVE_EXPAND); // the top (the user's places) is always open
+        }
         const auto pending = std::find_if(m_pending.begin(), m_pending.end(),
                                           [&](const auto& entry) { return entry.first == url; });
         if (pending != m_pending.end()) {

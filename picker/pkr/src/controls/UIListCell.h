@@ -5,6 +5,7 @@
 #pragma once
 
 #include "os/Win32Records.h"
+#include "os/Win32Types.h"
 
 #include "UiRuntime/Handles.h"
 

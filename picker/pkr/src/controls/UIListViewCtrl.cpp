@@ -15,6 +15,7 @@
 #include "UiRuntime/WindowMessages.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace Velmora {
 
@@ -207,6 +208,30 @@ void UIListViewWnd::DeselectAll() {
         CWnd::Invalidate(FALSE);
     }
     NotifySelection(0);
+}
+
+bool UIListViewWnd::SelectOnlyUrl(const std::u16string& url) {
+    const auto same = [&](const std::u16string& other) {
+        return other.size() == url.size() &&
+               std::equal(other.begin(), other.end(), url.begin(),
+                          [](char16_t a, char16_t b) { return std::towupper(a) == std::towupper(b); });
+    };
+    const auto found = std::find_if(m_cells.begin(), m_cells.end(),
+                                    [&](const UIListCell* cell) { return same(cell->m_url); });
+    if (found == m_cells.end()) {
+        return false;
+    }
+    for (UIListCell* cell : m_cells) {
+        cell->SetSelected(cell == *found);
+    }
+    m_anchor = *found;
+    m_imageDirty = true;
+    if (GetSafeHwnd()) {
+        ScrollToFirstSelected();
+        CWnd::Invalidate(FALSE);
+    }
+    NotifySelection(1);
+    return true;
 }
 
 void UIListViewWnd::Refresh(bool reload) {
@@ -859,6 +884,10 @@ void UIListViewCtrl::SelectAll() {
 
 void UIListViewCtrl::DeselectAll() {
     m_inner->DeselectAll();
+}
+
+bool UIListViewCtrl::SelectOnlyUrl(const std::u16string& url) {
+    return m_inner->SelectOnlyUrl(url);
 }
 
 void UIListViewCtrl::Refresh(bool reload) {

@@ -125,6 +125,9 @@ public:
     int GetCount() override { return static_cast<int>(m_cells.size()); }
     void SelectAll() override;
     void DeselectAll() override;
+    // Selects the cell of `url` alone (its URL compared without regard to case) and scrolls it into
+    // view; false, the selection unchanged, when no cell shows it.
+    bool SelectOnlyUrl(const std::u16string& url);
     void Refresh(bool reload) override;
     void Invalidate() override { m_imageDirty = true; }
     int GetViewMode() override { return m_viewMode; }
@@ -316,6 +319,9 @@ public:
     int GetCount() override;
     void SelectAll() override;
     void DeselectAll() override;
+    // Selects the cell of `url` alone (its URL compared without regard to case) and scrolls it into
+    // view; false, the selection unchanged, when no cell shows it.
+    bool SelectOnlyUrl(const std::u16string& url);
     void Refresh(bool reload) override;
     void Invalidate() override;
     int GetViewMode() override;

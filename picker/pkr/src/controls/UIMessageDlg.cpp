@@ -6,6 +6,7 @@
 #include "controls/PKRUIFonts.h"
 #include "sources/PKRContentsManager.h"
 #include "sources/PKRPath.h"
+#include "sources/PKRUserPlaces.h"
 #include "sources/PKRPropertySet.h"
 #include "sources/PKRUrl.h"
 
@@ -427,7 +428,7 @@ BOOL UIPropertyDlg::OnInitDialog() {
             PKRGetFolderOfPath(folder, path);
             std::u16string trimmed;
             PKRRemoveTrailingBackslash(trimmed, folder.c_str());
-            m_texts[1].SetWindowText(trimmed.c_str());
+            m_texts[1].SetWindowText(PKRShownPath(trimmed).c_str()); // the user's own path
         }
     }
     int32_t type = 0;

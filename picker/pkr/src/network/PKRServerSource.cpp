@@ -17,11 +17,20 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Velmora {
 namespace {
 
 constexpr char16_t kRootUrl[] = u"qs://";
+// The root's line when media-server discovery is off (no server has this id: ids are UDNs).
+constexpr char16_t kDiscoveryNoteUrl[] = u"qs://:discovery-off/";
+// Whether the device library finds servers on the network (SSDP), or only those its settings list.
+#ifdef PKR_MEDIA_SERVER_DISCOVERY
+constexpr bool kDiscovers = PKR_MEDIA_SERVER_DISCOVERY != 0;
+#else
+constexpr bool kDiscovers = false;
+#endif
 
 // The media class of a contents type: pictures 2, music 1, video 4 (the lowest bit wins); 0 for none.
 int32_t MediaClassOf(uint32_t contentsType) {
@@ -252,6 +261,9 @@ HRESULT PKRServerSource::ListChildren(std::list<std::u16string>* urls, const std
                 listed.push_back(serverUrl);
             }
         }
+        if (listed.empty() && ListsDiscoveryNote()) {
+            listed.push_back(kDiscoveryNoteUrl);
+        }
         if (urls != nullptr) {
             urls->insert(urls->end(), listed.begin(), listed.end());
         }
@@ -277,6 +289,29 @@ HRESULT PKRServerSource::ListChildren(std::list<std::u16string>* urls, const std
     });
     Deliver(out);
     return started ? S_OK : E_FAIL;
+}
+
+bool PKRServerSource::ListsDiscoveryNote() {
+    int32_t found = 0;
+    // The search has read every listed server before it returned: none found, none will come.
+    const bool none = serverList_ != nullptr && serverList_->GetServerCount(found) == VC_OK && found == 0;
+    std::lock_guard<std::recursive_mutex> hold(treeLock_);
+    discoveryNoteListed_ = !kDiscovers && none && servers_.empty();
+    return discoveryNoteListed_;
+}
+
+void PKRServerSource::DiscoveryNoteProperties(PKRPropertySet& set) {
+    std::u16string title = u"Discovery off: \"Servers\"";
+    if (HMODULE module = PKRGetResourceModule()) {
+        char16_t text[512] = {};
+        if (LoadStringW(module, 10060, text, 512) > 0) {
+            title = text;
+        }
+    }
+    set.SetString(PKRPropertyId::Title, title);
+    set.SetString(PKRPropertyId::ClassCode, u"403");
+    set.SetString(PKRPropertyId::ContentsUrl, kDiscoveryNoteUrl);
+    set.SetBool(PKRServerPropertyId::FilteredOut, true);
 }
 
 bool PKRServerSource::BrowseFolder(PKRServerFolder* folder, uint32_t flags) {
@@ -630,6 +665,7 @@ void PKRServerSource::OnServerEvent(void* context, int32_t event, const VcWStrin
 }
 
 void PKRServerSource::AddServer(const VcWString& id) {
+    bool noteGone = false;
     std::u16string url;
     size_t count = 0;
     {
@@ -664,9 +700,13 @@ void PKRServerSource::AddServer(const VcWString& id) {
         servers_.push_back(root);
         root->BuildUrl(url);
         count = servers_.size();
+        noteGone = std::exchange(discoveryNoteListed_, false);
     }
     Notify(PKRNotification(count == 1 ? PKRNotifyListingEnded : PKRNotifyItemsChanged, kRootUrl,
                            std::list<std::u16string>{url}, 0));
+    if (noteGone) {
+        Notify(PKRNotification(PKRNotifyItemsRemoved, kRootUrl, std::list<std::u16string>{kDiscoveryNoteUrl}, 0));
+    }
 }
 
 void PKRServerSource::RemoveServer(const VcWString& id) {
@@ -740,6 +780,10 @@ HRESULT PKRServerSource::GetProperties(PKRPropertySet* set, const char16_t* url)
     if (set == nullptr || url == nullptr) {
         return E_FAIL;
     }
+    if (PKRView(url) == kDiscoveryNoteUrl) {
+        DiscoveryNoteProperties(*set);
+        return S_OK;
+    }
     std::lock_guard<std::recursive_mutex> hold(treeLock_);
     PKRServerNode* node = FindNode(url);
     if (node == nullptr) {
@@ -767,6 +811,14 @@ HRESULT PKRServerSource::GetPropertyStrings(std::list<std::u16string>* texts, in
 HRESULT PKRServerSource::GetPropertyText(std::u16string* text, int32_t id, const char16_t* url) {
     PKRPropertySet set;
     std::u16string password;
+    if (text != nullptr && url != nullptr && PKRView(url) == kDiscoveryNoteUrl) {
+        DiscoveryNoteProperties(set);
+        if (!set.Exists(id) || id == PKRPropertyId::ThumbnailFile) {
+            return E_FAIL;
+        }
+        *text = PKRView(set.GetValueAsText(id));
+        return S_OK;
+    }
     {
         std::lock_guard<std::recursive_mutex> hold(treeLock_);
         PKRServerNode* node = url != nullptr ? FindNode(url) : nullptr;
@@ -811,7 +863,7 @@ bool PKRServerSource::Exists(const char16_t* url) {
         return true;
     }
     std::lock_guard<std::recursive_mutex> hold(treeLock_);
-    return FindNode(url) != nullptr;
+    return (discoveryNoteListed_ && PKRView(url) == kDiscoveryNoteUrl) || FindNode(url) != nullptr;
 }
 
 HRESULT PKRServerSource::Copy(const char16_t* destination, const char16_t* url, int32_t) {

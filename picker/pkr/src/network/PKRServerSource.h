@@ -68,6 +68,10 @@ private:
     PKRServerNode* FindNode(const std::u16string& url);
     PKRServerRoot* FindServer(const std::u16string& url);
     bool FilterActive() const { return !mimeFilter_.empty(); }
+    // The root's line in a build without media-server discovery when no server was found: a disabled
+    // server row whose title tells discovery is off and names the setting that lists the servers.
+    bool ListsDiscoveryNote();
+    static void DiscoveryNoteProperties(PKRPropertySet& set);
     // GetChildren after its start notification; `ended` set when an end was sent for the URL.
     HRESULT ListChildren(std::list<std::u16string>* urls, const std::u16string& target, bool& ended);
     void Deliver(std::vector<PKRNotification>& notes);
@@ -85,6 +89,8 @@ private:
     bool allowProtected_ = true;
     bool forceAccess_ = false;
     bool searchStarted_ = false;
+    // The root lists the line that tells discovery is off (no server found, none to come).
+    bool discoveryNoteListed_ = false;
     std::vector<PKRServerRoot*> servers_;
     IVcDeviceManager* manager_ = nullptr;
     IVcServerList* serverList_ = nullptr;

@@ -106,20 +106,23 @@ NlCdbConnection::~NlCdbConnection() {
 
 NlCdbConnection* NlCdbConnection::GetInstance() {
     std::lock_guard<std::mutex> hold(g_instanceLock);
-    if (g_instance == nullptr) {
-        auto* made = new NlCdbConnection();
-        void* database = nullptr;
-        if (FAILED(CreateInstanceBesideModule(reinterpret_cast<const void*>(&NlCdbConnection::GetInstance),
-                                              "libNlCdb.so", CLSID_NlCdbIntegratedDB, nullptr,
-                                              CLSCTX_INPROC_SERVER, IID_INlCdbIntegratedDB, &database)) ||
-            database == nullptr) {
-            delete made;
-            return nullptr;
-        }
-        made->database_ = static_cast<INlCdbIntegratedDB*>(database);
-        g_instance = made;
+    // An instance whose last holder let it go is ending (its final release waits for this lock to
+    // clear it): a new one takes its place.
+    if (g_instance != nullptr && g_instance->AddRefIfHeld()) {
+        return g_instance;
     }
-    g_instance->AddRef();
+    auto* made = new NlCdbConnection();
+    void* database = nullptr;
+    if (FAILED(CreateInstanceBesideModule(reinterpret_cast<const void*>(&NlCdbConnection::GetInstance),
+                                          "libNlCdb.so", CLSID_NlCdbIntegratedDB, nullptr,
+                                          CLSCTX_INPROC_SERVER, IID_INlCdbIntegratedDB, &database)) ||
+        database == nullptr) {
+        delete made;
+        return nullptr;
+    }
+    made->database_ = static_cast<INlCdbIntegratedDB*>(database);
+    made->AddRef();
+    g_instance = made;
     return g_instance;
 }
 
@@ -135,14 +138,18 @@ void NlCdbConnection::ReleaseInstance() {
 }
 
 void NlCdbConnection::OnFinalRelease() {
+    {
+        // The instance lock first, never under the connection's own: GetInstance takes a reference
+        // under it.
+        std::lock_guard<std::mutex> instance(g_instanceLock);
+        if (g_instance == this) {
+            g_instance = nullptr;
+        }
+    }
     std::lock_guard<std::recursive_mutex> hold(lock_);
     if (database_ != nullptr) {
         database_->Release();
         database_ = nullptr;
-    }
-    std::lock_guard<std::mutex> instance(g_instanceLock);
-    if (g_instance == this) {
-        g_instance = nullptr;
     }
 }
 

@@ -125,8 +125,13 @@ void NlDBObject::GetAccessStrings(std::u16string& note, std::u16string& password
 }
 
 void NlDBObject::DetachFromParent() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (auto* parent = dynamic_cast<NlDBContainer*>(parent_)) {
+    NlDBObject* parentObject = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        parentObject = parent_;
+    }
+    // The parent's lock without this object's: parents are locked before their children.
+    if (auto* parent = dynamic_cast<NlDBContainer*>(parentObject)) {
         std::lock_guard<std::recursive_mutex> parentHold(parent->lock_);
         auto& children = parent->children_;
         const auto found = std::find(children.begin(), children.end(), this);

@@ -370,7 +370,8 @@ bool HBIFLocalServer::LoadProperties() {
     SetString(200, name); // the URL below needs it
     Chain chain(*this);
     chain.Text(-1, name).Text(200, name).Text(-2, u"303");
-    chain.Text(PKRPropertyId::ContentsUrl, MakeUrl()).Text(-3, u"").Text(501, HBIFConnectionStateText(1));
+    chain.Text(-3, u"").Text(501, HBIFConnectionStateText(1));
+    SetContentsUrl(MakeUrl());
     if (!chain.Ok()) {
         return false;
     }
@@ -431,7 +432,7 @@ bool HBIFTapeLibrary::LoadProperties() {
     if (!WindowOf(root_, window) || Hbadb::RKDBGetTapelibInfo(window, id_, &info) != 0 || info == nullptr) {
         return false;
     }
-    bool result = HBIFMapTapelib(*this, *info) && SetString(PKRPropertyId::ContentsUrl, MakeUrl());
+    bool result = HBIFMapTapelib(*this, *info) && SetContentsUrl(MakeUrl());
     if (result) {
         propertiesChanged_ = false;
         propertiesStale_ = false;
@@ -532,8 +533,7 @@ bool HBIFTape::LoadProperties() {
         Hbadb::RKDBFreeTape(window, info);
         return false;
     }
-    bool chain = MapRecord(*info) && SetString(PKRPropertyId::ContentsUrl, MakeUrl()) &&
-                 SetBool(PKRPropertyId::Locked, hasPassword);
+    bool chain = MapRecord(*info) && SetContentsUrl(MakeUrl()) && SetBool(PKRPropertyId::Locked, hasPassword);
     if (LoadThumbnail() && chain) {
         chain = SetString(PKRPropertyId::ThumbnailFile, GetFile()->GetPath());
     }
@@ -760,8 +760,7 @@ bool HBIFReservationList::LoadProperties() {
     if (!WindowOf(root_, window)) {
         return false;
     }
-    if (!HBIFMapReservationList(*this, id_, kReservationListTitle) ||
-        !SetString(PKRPropertyId::ContentsUrl, MakeUrl())) {
+    if (!HBIFMapReservationList(*this, id_, kReservationListTitle) || !SetContentsUrl(MakeUrl())) {
         return false;
     }
     propertiesChanged_ = false;
@@ -822,11 +821,14 @@ void HBIFRootObject::SetDatabase(HWND window, const HBADBBinder* binder) {
 
 bool HBIFRootObject::OpenTree() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (libraries_ == nullptr) {
-        libraries_ = std::make_unique<PKRDBObjectRegistry>();
-    }
-    if (tapes_ == nullptr) {
-        tapes_ = std::make_unique<PKRDBObjectRegistry>();
+    {
+        std::lock_guard<std::mutex> registries(registriesLock_);
+        if (libraries_ == nullptr) {
+            libraries_ = std::make_unique<PKRDBObjectRegistry>();
+        }
+        if (tapes_ == nullptr) {
+            tapes_ = std::make_unique<PKRDBObjectRegistry>();
+        }
     }
     LoadInfo();
     auto* local = new HBIFLocalServer(this, 0);
@@ -839,6 +841,7 @@ bool HBIFRootObject::OpenTree() {
 bool HBIFRootObject::Close() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     ClearChildren();
+    std::lock_guard<std::mutex> registries(registriesLock_);
     if (tapes_ != nullptr) {
         tapes_->Clear();
     }
@@ -854,8 +857,8 @@ bool HBIFRootObject::RegisterObject(uint32_t id, PKRDBObject* object) {
     if (object == nullptr) {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> hold(lock_);
     const uint32_t kindClass = PKRKind::ClassOf(object->Kind());
+    std::lock_guard<std::mutex> hold(registriesLock_);
     PKRDBObjectRegistry* registry = kindClass == 5   ? libraries_.get()
                                     : kindClass == 6 ? tapes_.get()
                                                      : nullptr;
@@ -866,8 +869,8 @@ bool HBIFRootObject::UnregisterObject(uint32_t id, PKRDBObject* object) {
     if (object == nullptr) {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> hold(lock_);
     const uint32_t kindClass = PKRKind::ClassOf(object->Kind());
+    std::lock_guard<std::mutex> hold(registriesLock_);
     PKRDBObjectRegistry* registry = kindClass == 5   ? libraries_.get()
                                     : kindClass == 6 ? tapes_.get()
                                                      : nullptr;
@@ -875,12 +878,12 @@ bool HBIFRootObject::UnregisterObject(uint32_t id, PKRDBObject* object) {
 }
 
 PKRDBObject* HBIFRootObject::FindTapeLibrary(uint32_t number) const {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(registriesLock_);
     return libraries_ != nullptr ? libraries_->Find(number) : nullptr;
 }
 
 PKRDBObject* HBIFRootObject::FindTape(uint32_t number) const {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
+    std::lock_guard<std::mutex> hold(registriesLock_);
     return tapes_ != nullptr ? tapes_->Find(number) : nullptr;
 }
 
@@ -952,7 +955,8 @@ bool HBIFRootObject::LoadInfo() {
         return true;
     }
     Chain chain(*this);
-    chain.Text(-1, u"").Text(200, u"").Text(-2, u"303").Text(PKRPropertyId::ContentsUrl, MakeUrl());
+    chain.Text(-1, u"").Text(200, u"").Text(-2, u"303");
+    SetContentsUrl(MakeUrl());
     if (chain.Ok()) {
         propertiesChanged_ = false;
         propertiesStale_ = false;
@@ -1029,7 +1033,7 @@ bool HBIFRootObject::EnumerateServers(const PKRListener* listener) {
         auto* server = new HBIFRemoteServer(this, entry & 0xFFFFu);
         server->AddRef();
         server->SetString(200, Format("%u", static_cast<unsigned>(entry & 0xFFFFu)));
-        server->SetString(PKRPropertyId::ContentsUrl, server->MakeUrl());
+        server->SetContentsUrl(server->MakeUrl());
         if (server->CheckAccess() && server->LoadProperties() && AddChild(server)) {
             notify(PKRNotification(PKRNotifyChildrenFound, own, {server->Url()}, 0));
         }

@@ -193,6 +193,9 @@ private:
     std::atomic<bool> stop_{false};
     HWND window_;
     const HBADBBinder* binder_ = nullptr;
+    // The registries' own lock, taken last (after any object's): objects register from their
+    // constructors while their parents hold their own locks.
+    mutable std::mutex registriesLock_;
     std::unique_ptr<PKRDBObjectRegistry> libraries_;
     std::unique_ptr<PKRDBObjectRegistry> tapes_;
 };

@@ -17,25 +17,34 @@ namespace Velmora {
 PKRSharedObject::~PKRSharedObject() = default;
 
 int32_t PKRSharedObject::AddRef() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
     return ++count_;
 }
 
+bool PKRSharedObject::AddRefIfHeld() {
+    int32_t held = count_.load();
+    while (held > 0) {
+        if (count_.compare_exchange_weak(held, held + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int32_t PKRSharedObject::Release() {
-    {
-        std::unique_lock<std::recursive_mutex> hold(lock_);
-        const int32_t held = count_.load();
+    int32_t held = count_.load();
+    do {
         if (held <= 0) {
             // Nobody holds it: destroying it here would free an object its owner still uses.
             assert(!"Release of an object nobody holds");
             return 0;
         }
-        const int32_t left = --count_;
-        if (left > 0) {
-            return left;
-        }
-        OnFinalRelease();
+    } while (!count_.compare_exchange_weak(held, held - 1));
+    if (held > 1) {
+        return held - 1;
     }
+    // No lock of this object is held here: the final release takes its parent's, and a parent takes
+    // its own before its children's.
+    OnFinalRelease();
     delete this;
     return 0;
 }
@@ -231,27 +240,44 @@ PKRDBObject::PKRDBObject(PKRDBContainer* parent, uint32_t id, PKRObjectKind kind
 
 PKRDBObject::~PKRDBObject() = default;
 
+// The root's registry is called with none of this object's locks held: the root locks itself before
+// the objects below it.
 bool PKRDBObject::Register() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    return root_ != nullptr && root_->RegisterObject(id_, this);
+    uint32_t id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        id = id_;
+    }
+    return root_ != nullptr && root_->RegisterObject(id, this);
 }
 
 bool PKRDBObject::Unregister() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    return root_ != nullptr && root_->UnregisterObject(id_, this);
+    uint32_t id = 0;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        id = id_;
+    }
+    return root_ != nullptr && root_->UnregisterObject(id, this);
 }
 
 bool PKRDBObject::CopyFrom(PKRDBObject* other) {
     if (other == nullptr) {
         return false;
     }
-    std::lock_guard<std::recursive_mutex> hold(lock_);
     Unregister();
-    kind_ = other->kind_;
-    id_ = other->id_;
-    other->GetAccessStrings(accessNote_, accessPassword_);
-    TakePropertiesFrom(other);
-    TakeThumbnailFrom(other);
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        kind_ = other->kind_;
+        id_ = other->id_;
+        other->GetAccessStrings(accessNote_, accessPassword_);
+        TakePropertiesFrom(other);
+        TakeThumbnailFrom(other);
+    }
+    {
+        const std::u16string url = other->Url();
+        std::lock_guard<std::mutex> hold(urlLock_);
+        url_ = url;
+    }
     Register();
     return true;
 }
@@ -294,12 +320,17 @@ void PKRDBObject::GetAccessStrings(std::u16string& note, std::u16string& passwor
 }
 
 void PKRDBObject::DetachFromParent() {
-    std::lock_guard<std::recursive_mutex> hold(lock_);
-    if (parent_ == nullptr) {
+    PKRDBContainer* parent = nullptr;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        parent = parent_;
+    }
+    if (parent == nullptr) {
         return;
     }
-    std::lock_guard<std::recursive_mutex> parentHold(parent_->lock_);
-    auto& children = parent_->children_;
+    // The parent's lock without this object's: parents are locked before their children.
+    std::lock_guard<std::recursive_mutex> parentHold(parent->lock_);
+    auto& children = parent->children_;
     const auto it = std::find(children.begin(), children.end(), this);
     if (it != children.end()) {
         children.erase(it);
@@ -312,11 +343,18 @@ void PKRDBObject::MarkStale() {
     propertiesStale_ = true;
 }
 
-std::u16string PKRDBObject::Url() const {
+bool PKRDBObject::SetContentsUrl(const std::u16string& url) {
+    {
+        std::lock_guard<std::mutex> hold(urlLock_);
+        url_ = url;
+    }
     std::lock_guard<std::recursive_mutex> hold(lock_);
-    std::u16string url;
-    GetText(PKRPropertyId::ContentsUrl, url);
-    return url;
+    return SetString(PKRPropertyId::ContentsUrl, url);
+}
+
+std::u16string PKRDBObject::Url() const {
+    std::lock_guard<std::mutex> hold(urlLock_);
+    return url_;
 }
 
 std::u16string PKRDBObject::MakeUrl() const {

@@ -46,8 +46,12 @@ public:
 
     // The new count.
     int32_t AddRef();
-    // The count left; at 0 the final release runs and the object is destroyed. A release of an object
-    // nobody holds is refused (it answers 0 and destroys nothing).
+    // A reference for one who found the object without holding one (a registry of objects): false,
+    // nothing taken, once the last holder let it go (its final release may be running).
+    bool AddRefIfHeld();
+    // The count left; at 0 the final release runs and the object is destroyed, with none of its locks
+    // held (objects lock their parent before themselves, never while holding their own). A release of
+    // an object nobody holds is refused (it answers 0 and destroys nothing).
     int32_t Release();
     int32_t RefCount() const { return count_.load(); }
 
@@ -160,6 +164,10 @@ public:
 
     // The object's URL by the class of its kind (empty when it cannot be made).
     std::u16string MakeUrl() const;
+    // Sets the URL property and the copy that Url answers from.
+    bool SetContentsUrl(const std::u16string& url);
+    // The URL set last, without this object's lock: children make theirs from their parent's while
+    // they hold their own, and a parent holds its own while it works on its children.
     std::u16string Url() const;
 
 protected:
@@ -176,6 +184,10 @@ protected:
     std::u16string accessPassword_;
     PKRDBContainer* parent_;
     PKRDBRoot* root_;
+
+private:
+    mutable std::mutex urlLock_; // taken with no other lock after it
+    std::u16string url_;
 };
 
 // Who hears a children load: a content source, or a test's recorder.
@@ -210,7 +222,8 @@ protected:
     bool LoadChildrenWith(const PKRListener* listener, bool testWindow,
                           const std::function<bool(uint32_t previous, uint32_t& id)>& next,
                           const std::function<PKRDBObject*(uint32_t id)>& make, bool markLoaded = false);
-    bool childrenPending_ = true;
+    // Read by the picker's threads while the recorder's worker loads the children.
+    std::atomic<bool> childrenPending_{true};
     std::vector<PKRDBObject*> children_;
 };
 

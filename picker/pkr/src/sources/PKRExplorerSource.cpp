@@ -12,6 +12,7 @@
 #include "sources/PKRFolderWatcher.h"
 #include "sources/PKRPath.h"
 #include "sources/PKRUrl.h"
+#include "sources/PKRUserPlaces.h"
 #include "sources/PKRVolumeDate.h"
 
 #include <dirent.h>
@@ -747,10 +748,13 @@ bool PKRExplorerSource::WalkToFolder(const std::u16string& target) {
     // From the root item the folder lies below, one level at a time: each level's folder is made known
     // and announced to its parent; a level that is not there, or is a hidden path, ends the walk.
     std::u16string current;
+    std::vector<std::u16string> roots = GetPlaceUrls();
     for (const std::u16string& root : {GetComputerUrl(), GetDocumentsUrl(), GetNetworkUrl()}) {
-        if (!root.empty() && target.compare(0, root.size(), root) == 0) {
+        roots.push_back(root);
+    }
+    for (const std::u16string& root : roots) {
+        if (!root.empty() && target.compare(0, root.size(), root) == 0 && root.size() > current.size()) {
             current = root;
-            break;
         }
     }
     if (current.empty() || ItemOf(current) == nullptr || current == GetNetworkUrl()) {
@@ -910,11 +914,31 @@ bool PKRExplorerSource::PathToUrl(std::u16string* url, const char16_t* path) {
     std::u16string documentsPath;
     std::u16string documentsUrl;
     std::u16string computerUrl;
+    std::vector<Place> places;
     {
         std::lock_guard<std::mutex> guard(lock_);
         documentsPath = documentsPath_;
         documentsUrl = documentsUrl_;
         computerUrl = computerUrl_;
+        places = places_;
+    }
+    // Below the user's place nearest to the path ("~/Videos/a" under Videos, not under Home or "/").
+    std::u16string placeUrl;
+    size_t placeLength = 0;
+    for (const Place& place : places) {
+        std::u16string placeFileUrl;
+        PKRPathToUrl(placeFileUrl, place.path.c_str());
+        if (!EndsWithSlash(placeFileUrl)) {
+            placeFileUrl += u'/';
+        }
+        if (placeFileUrl.size() > placeLength && fileUrl.compare(0, placeFileUrl.size(), placeFileUrl) == 0) {
+            placeUrl = place.url;
+            placeLength = placeFileUrl.size();
+        }
+    }
+    if (!placeUrl.empty()) {
+        *url = placeUrl + fileUrl.substr(placeLength);
+        return true;
     }
     std::u16string documentsFileUrl;
     if (!documentsPath.empty()) {
@@ -938,19 +962,28 @@ bool PKRExplorerSource::UsesNamespace() {
 }
 
 std::list<std::u16string> PKRExplorerSource::RootItemUrls() {
-    std::list<std::u16string> roots;
-    std::u16string documentsPath;
+    std::vector<Place> places;
     {
         std::lock_guard<std::mutex> guard(lock_);
-        documentsPath = documentsPath_;
-        if (!documentsUrl_.empty()) {
-            roots.push_back(documentsUrl_);
-        }
-        roots.push_back(computerUrl_);
-        roots.push_back(networkUrl_);
+        places = places_;
     }
-    if (!documentsPath.empty() && IsHiddenPath(documentsPath)) {
-        roots.pop_front();
+    std::list<std::u16string> roots;
+    for (const Place& place : places) {
+        if (!IsHiddenPath(place.path)) {
+            roots.push_back(place.url);
+        }
+    }
+    // The computer only when it has a drive that no place stands for (a place is the drive's root
+    // folder): its drives are otherwise all reached through the places, by their own names.
+    const std::u16string computerUrl = GetComputerUrl();
+    for (const Os::DriveEntry& drive : Os::GetDrives()) {
+        const std::u16string root = std::u16string(1, drive.letter) + u":\\";
+        if (!computerUrl.empty() && !drive.mountPoint.empty() && drive.letter >= u'C' &&
+            std::none_of(places.begin(), places.end(),
+                         [&](const Place& place) { return place.path == root; })) {
+            roots.push_back(computerUrl);
+            break;
+        }
     }
     return roots;
 }
@@ -1063,19 +1096,53 @@ void PKRExplorerSource::MakeRootItems() {
     }
     const std::u16string computerName = SpecialFolderName(desktop, CSIDL_DRIVES);
     const std::u16string networkName = SpecialFolderName(desktop, CSIDL_NETWORK);
-    const std::u16string desktopName = SpecialFolderName(desktop, CSIDL_DESKTOP);
     desktop->Release();
     // The root itself, the top of the explorer's folder tree.
-    AddItem(root, {}, desktopName.empty() ? u"Desktop" : desktopName);
+    // (Named for what it holds: the user's places, one of which may be a folder called "Desktop".)
+    AddItem(root, {}, u"Places");
     const std::u16string computerUrl = PKRMakeItemUrl(root, computerName, {}, 0xF0000050);
     const std::u16string networkUrl = PKRMakeItemUrl(root, networkName, {}, 0xF0000050);
     AddItem(computerUrl, {}, computerName);
     AddItem(networkUrl, {}, networkName);
+    // The user's places, each by a URL of its own name ("sn:Videos"; "/" is "sn:FileSystem"), made
+    // unique among the root's URLs.
+    std::vector<Place> places;
+    for (const PKRUserPlace& place : PKRListUserPlaces()) {
+        const std::u16string path = TrimFolder(PKRFromNativePath(Os::Utf8ToUtf16(place.path)));
+        if (path.empty() || place.name.empty()) {
+            continue;
+        }
+        const std::u16string token =
+            place.kind == PKRUserPlace::Kind::FileSystem ? u"FileSystem" : place.name;
+        std::u16string url = PKRMakeItemUrl(root, token, {}, 0);
+        for (int n = 2;
+             url == computerUrl || url == networkUrl ||
+             std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.url == url; });
+             ++n) {
+            url = PKRMakeItemUrl(root, token + u" (" + Os::Utf8ToUtf16(std::to_string(n)) + u")", {}, 0);
+        }
+        AddItem(url, path, place.name);
+        places.push_back(Place{url, path});
+        if (place.kind == PKRUserPlace::Kind::Home) {
+            documentsUrl = url; // the home folder is the documents folder
+            documentsPath = path;
+        }
+    }
     std::lock_guard<std::mutex> guard(lock_);
     documentsUrl_ = documentsUrl;
     documentsPath_ = documentsPath;
+    places_ = std::move(places);
     computerUrl_ = computerUrl;
     networkUrl_ = networkUrl;
+}
+
+std::vector<std::u16string> PKRExplorerSource::GetPlaceUrls() {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::vector<std::u16string> urls;
+    for (const Place& place : places_) {
+        urls.push_back(place.url);
+    }
+    return urls;
 }
 
 std::u16string PKRExplorerSource::GetDocumentsUrl() {
@@ -1136,7 +1203,16 @@ bool PKRExplorerSource::NamespaceUrlToPath(std::u16string& path, const std::u16s
     auto below = [&](const std::u16string& prefix) {
         return !prefix.empty() && url.compare(0, prefix.size(), prefix) == 0;
     };
-    if (!below(documentsUrl) && !below(computerUrl) && !below(networkUrl)) {
+    Place place;
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        for (const Place& p : places_) {
+            if (url.compare(0, p.url.size(), p.url) == 0 && p.url.size() > place.url.size()) {
+                place = p;
+            }
+        }
+    }
+    if (place.url.empty() && !below(documentsUrl) && !below(computerUrl) && !below(networkUrl)) {
         return false;
     }
     path.clear();
@@ -1155,7 +1231,13 @@ bool PKRExplorerSource::NamespaceUrlToPath(std::u16string& path, const std::u16s
         return true;
     }
     std::u16string fileUrl;
-    if (below(documentsUrl) && !documentsPath_.empty()) {
+    if (!place.url.empty()) {
+        PKRPathToUrl(fileUrl, place.path.c_str());
+        if (!EndsWithSlash(fileUrl)) {
+            fileUrl += u'/';
+        }
+        fileUrl += url.substr(place.url.size());
+    } else if (below(documentsUrl) && !documentsPath_.empty()) {
         PKRPathToUrl(fileUrl, documentsPath_.c_str());
         if (!EndsWithSlash(fileUrl)) {
             fileUrl += u'/';

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Velmora {
 
@@ -105,9 +106,12 @@ public:
     virtual const char16_t* GetRootUrl();
     virtual void Stop();
 
-    // The shell namespace's root items (made by StartWorkers): the documents folder ("expl:///sn:" and
-    // its display name), the computer with its drives ("expl:///sn:Computer/C:/") and the network
-    // places (nothing below them). Empty until made.
+    // The shell namespace's root items (made by StartWorkers): the user's places (PKRUserPlaces: the
+    // home folder, which is the documents folder, its user folders, the mounted volumes and "/", each
+    // "expl:///sn:" and its name), which "expl:///" lists; and, listed nowhere but still reached by
+    // their URLs, the computer with its drives ("expl:///sn:Computer/C:/") and the network places
+    // (nothing below them). Empty until made.
+    std::vector<std::u16string> GetPlaceUrls();
     std::u16string GetDocumentsUrl();
     std::u16string GetComputerUrl();
     std::u16string GetNetworkUrl();
@@ -189,6 +193,11 @@ private:
     std::u16string documentsPath_;
     std::u16string computerUrl_;
     std::u16string networkUrl_;
+    struct Place {
+        std::u16string url;
+        std::u16string path; // picker form
+    };
+    std::vector<Place> places_;
 
     std::mutex cacheLock_;
     std::map<std::u16string, PKRPropertySet> cache_;

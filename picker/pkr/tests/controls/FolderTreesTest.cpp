@@ -553,20 +553,21 @@ TEST_F(PkrExplorerTreeTest, NavigationAddsTheMissingLevelsAndListsThemOneAfterAn
     // medium is asked again and again, so the queue is not waited out).
     const HTREEITEM computer = tree.FindItemByUrl(u"expl:///sn:Computer/");
     const HTREEITEM t = tree.FindItemByUrl(u"expl:///sn:Computer/T:/");
-    const HTREEITEM network = tree.FindItemByUrl(u"expl:///sn:Network/");
+    const HTREEITEM home = tree.FindItemByUrl(u"expl:///sn:Home/");
     const HTREEITEM c = tree.FindItemByUrl(u"expl:///sn:Computer/C:/");
     const HTREEITEM d = tree.FindItemByUrl(u"expl:///sn:Computer/D:/");
     const HTREEITEM e = tree.FindItemByUrl(u"expl:///sn:Computer/E:/");
-    ASSERT_TRUE(computer && t && network && c && d && e);
+    ASSERT_TRUE(computer && t && home && c && d && e);
+    EXPECT_FALSE(tree.ContainsUrl(u"expl:///sn:Network/")) << "no network places at the top";
     // Every row the picture shows has its own icon first.
     EXPECT_TRUE(SettleUntil([&] {
         return IconOf(computer) == SHELL_ICON_COMPUTER && IconOf(t) == SHELL_ICON_DRIVE &&
-               IconOf(network) == SHELL_ICON_NETWORK && IconOf(x) == SHELL_ICON_FOLDER &&
+               IconOf(home) == SHELL_ICON_FOLDER && IconOf(x) == SHELL_ICON_FOLDER &&
                IconOf(c) == SHELL_ICON_DRIVE && IconOf(d) == SHELL_ICON_REMOVABLE_DRIVE &&
                IconOf(e) == SHELL_ICON_OPTICAL_DRIVE;
     })) << IconOf(computer)
-        << " " << IconOf(t) << " " << IconOf(network) << " " << IconOf(x) << " " << IconOf(c) << " "
-        << IconOf(d) << " " << IconOf(e);
+        << " " << IconOf(t) << " " << IconOf(home) << " " << IconOf(x) << " " << IconOf(c) << " " << IconOf(d)
+        << " " << IconOf(e);
     PkrScrollTest::CompareSnapshot(m_session, tree.GetSafeHwnd(), u"pkr_explorer_tree.png");
 }
 

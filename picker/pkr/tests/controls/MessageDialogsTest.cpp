@@ -371,6 +371,8 @@ TEST_F(PkrMessageDialogsTest, ThePropertyDialogShowsTheFirstContent) {
     set->SetString(static_cast<int32_t>(0x8F0003EEu), u"MPEG movie");
     set->SetString(static_cast<int32_t>(0x8F000002u), u"file:///C:/Movies/Beach.mpg");
     set->SetString(500, u"C:\\Movies\\Beach.mpg");
+    // C: stands for a folder of a fixed name here: the dialog names the folder as the user's own path.
+    drives[0].mountPoint = u"/media/SYSTEM";
     Os::SystemTime when{};
     when.wYear = 2024;
     when.wMonth = 3;
@@ -426,7 +428,7 @@ TEST_F(PkrMessageDialogsTest, ThePropertyDialogShowsTheFirstContent) {
             ASSERT_EQ(texts.size(), 7u);
             EXPECT_EQ(texts[0], u"Beach.mpg") << "only the first";
             EXPECT_EQ(texts[1], u"MPEG movie");
-            EXPECT_EQ(texts[2], u"C:\\Movies");
+            EXPECT_EQ(texts[2], u"/media/SYSTEM/Movies") << "never a drive letter";
             EXPECT_EQ(texts[3], u"1.50 KB");
             EXPECT_NE(texts[4], u"-");
             EXPECT_NE(texts[4].find(u"2024"), std::u16string::npos);

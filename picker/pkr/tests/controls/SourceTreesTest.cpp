@@ -2,6 +2,7 @@
 // scheme (properties per URL): selection by URL and by click, the hand-over (4031), the camera folders'
 // rows, the media servers' rows, styles, disabled rows, the lost-server box and the notice, the video
 // groups with their separators and items, and pictures of each tree filled.
+#include "Resources/ResourceModule.h"
 #include "controls/PKRColorScheme.h"
 #include "controls/PKRResourceScope.h"
 #include "controls/UISourceTreeCtrl.h"
@@ -189,6 +190,22 @@ TEST_F(PkrSourceTreesTest, CameraFoldersFollowTheirRecords) {
 
     EXPECT_TRUE(tree.OnContentsChanged({}, u"dcf:///", PKRNotification(1)));
     EXPECT_EQ(tree.CountNodes(), 0) << "an empty list for dcf:/// removes every row";
+}
+
+// Without discovery and without a server the root lists one disabled row that says so (string 10060).
+TEST_F(PkrSourceTreesTest, TheDiscoveryNoteIsOneDisabledRow) {
+    Manager(0x80000000, 0x0004);
+    auto& tree = Make<UITreeCtrlServer>(0x81);
+    char16_t text[128] = {};
+    ASSERT_GT(LoadStringW(PKRGetResourceModule(), 10060, text, 128), 0);
+    Put(u"qs://:discovery-off/", text, u"403");
+    Catalogue()[u"qs://:discovery-off/"].SetBool(static_cast<int32_t>(0x8F000FA6u), true);
+    EXPECT_TRUE(tree.OnContentsChanged({u"qs://:discovery-off/"}, u"qs://", PKRNotification(5)));
+    UITreeNode* group = tree.GetFirstTopNode();
+    ASSERT_EQ(group->m_children.size(), 1u);
+    EXPECT_TRUE(group->m_children[0]->IsDisabled());
+    EXPECT_EQ(std::u16string(text), u"Discovery off: \"Servers\"");
+    PkrScrollTest::CompareSnapshot(m_session, m_parent, u"pkr_tree_server_discovery_off.png");
 }
 
 TEST_F(PkrSourceTreesTest, MediaServersTheirStylesAndALostServer) {

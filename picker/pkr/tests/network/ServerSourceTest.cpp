@@ -197,6 +197,24 @@ TEST_F(ServerSourceTest, ServersAppearOnceEachAndOneOfferingNoFormatOfTheFilterI
     EXPECT_EQ(children.size(), 2u);
 }
 
+// A build without discovery lists only the servers its settings name; with none found the root says
+// so in one line: a disabled server row whose title names the setting.
+TEST_F(ServerSourceTest, WithoutDiscoveryAndNoServerTheRootSaysDiscoveryIsOff) {
+    StartManager(0, 0, {});
+    std::list<std::u16string> children;
+    manager_->GetChildren(&children, u"qs://", false);
+    ASSERT_EQ(children.size(), 1u);
+    const std::u16string note = children.front();
+    EXPECT_EQ(note.rfind(u"qs://", 0), 0u);
+    EXPECT_EQ(Property(note, -2), u"403");
+    EXPECT_NE(Property(note, -3).find(u"\"Servers\""), std::u16string::npos) << Os::Utf16ToUtf8(Property(note, -3));
+    EXPECT_NE(Property(note, -3).find(u"Discovery off"), std::u16string::npos);
+    EXPECT_EQ(Flag(note, static_cast<int32_t>(0x8F000FA6u)), u"1") << "shown disabled";
+    children.clear();
+    manager_->GetChildren(&children, note.c_str(), false);
+    EXPECT_TRUE(children.empty()) << "nothing below it";
+}
+
 // With no server answering (none listed, or one that is not there) the root's listing still ends,
 // within 5 s and empty; a listing that fails early after its start sends its end (6).
 TEST_F(ServerSourceTest, TheRootsListingEndsWhenNoServerAnswersAndAnEarlyFailureEndsToo) {
@@ -209,7 +227,11 @@ TEST_F(ServerSourceTest, TheRootsListingEndsWhenNoServerAnswersAndAnEarlyFailure
         manager_->GetChildren(&children, u"qs://", false);
         ASSERT_TRUE(observer_.WaitForEnd(u"qs://")) << addresses.size() << " listed";
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-        EXPECT_TRUE(children.empty());
+        // Empty, but for the line that says discovery is off in a build without it.
+        EXPECT_LE(children.size(), 1u);
+        for (const std::u16string& child : children) {
+            EXPECT_EQ(child, u"qs://:discovery-off/");
+        }
         const std::vector<std::string> lines = observer_.Lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), "7 qs://"), 1) << "one end";
 

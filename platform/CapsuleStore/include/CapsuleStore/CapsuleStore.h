@@ -132,7 +132,8 @@ public:
     virtual HRESULT Unused51() = 0;
     virtual HRESULT Unused52() = 0;
     // 53
-    // The path in the system code page into a buffer of 260 bytes.
+    // The path in the system code page, terminated, into a buffer of 260 bytes; `ok` 0 (and an empty
+    // buffer) for a path that does not fit.
     virtual HRESULT GetFilePath(uint32_t id, char* buffer, int32_t* ok) = 0;
     // 54
     virtual HRESULT FirstCheck(uint32_t id, int32_t* value) = 0;

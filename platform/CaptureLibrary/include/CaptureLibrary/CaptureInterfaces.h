@@ -277,6 +277,8 @@ public:
     virtual HRESULT DoCommand(LONG code) = 0;
     virtual HRESULT GetState(LONG item, LONG* value) = 0;
     virtual HRESULT GetTimecode(CAPTURE_TIMECODE* timecode) = 0;
+    // Switches the unit's status polling off (0) or on again; a plug-in that polls nothing answers S_OK.
+    virtual HRESULT SetStatusPolingEnable(DWORD enable) = 0;
 
 protected:
     ~IBasicDeviceControl() = default;

@@ -86,6 +86,18 @@ inline constexpr uint32_t RKDB_E_NOMORE = 3;       // the end of a list
 inline constexpr uint32_t RKDB_E_ACCESS = 4;       // a wrong access password
 inline constexpr uint32_t RKDB_E_NOTSUPPORTED = 5; // a call this library does not serve
 
+// The seam before each tape enumeration call of a library (RKDBFirstTape, RKDBNextTape): nothing on a
+// machine; a test's hook may take its time there, as a slow library does.
+class RKDBTapeEnumerationHook {
+public:
+    virtual ~RKDBTapeEnumerationHook() = default;
+    virtual void BeforeTapeEnumeration(uint32_t tapelib) = 0;
+};
+
+// The name of the export that installs the hook for the process (not owned; null: none).
+inline constexpr const char* kRKDBSetTapeEnumerationHookEntry = "RKDBSetTapeEnumerationHook";
+using RKDBSetTapeEnumerationHookFunction = void (*)(RKDBTapeEnumerationHook*);
+
 } // namespace Velmora
 
 // The calls are the library's exports: the picker finds them by name.
@@ -152,5 +164,6 @@ uint32_t RKDBSeekTapeIndexInfo(HWND window, uint32_t offsetLow, uint32_t offsetH
                                Velmora::RKDBOpenedTape* handle);
 uint32_t RKDBEvalBroadcastMessage(uintptr_t wParam, intptr_t lParam);
 uint32_t RKDBEvalBroadcastMessage2(uintptr_t wParam, intptr_t lParam, Velmora::RKDBBroadcastEvent* event);
+void RKDBSetTapeEnumerationHook(Velmora::RKDBTapeEnumerationHook* hook);
 }
 #pragma GCC visibility pop

@@ -26,6 +26,19 @@ constexpr HRESULT NLCDB_E_BUSY = static_cast<HRESULT>(0x8004201Cu);
 // ReadAttribute: the row has no value of the attribute.
 constexpr HRESULT NLCDB_E_NO_VALUE = static_cast<HRESULT>(0x8004200Bu);
 
+// The seam each Open asks whether the database is busy now: never on a machine (none installed);
+// tests install one that answers busy so many times (tools/TestSupport/NlCdbFixture).
+class NlCdbOpenGate {
+public:
+    virtual ~NlCdbOpenGate() = default;
+    virtual bool Busy() = 0;
+};
+
+// The module's entry that installs the gate for the process (not owned; null: none):
+// void VelmoraSetNlCdbOpenGate(NlCdbOpenGate*).
+inline constexpr const char* kSetNlCdbOpenGateEntry = "VelmoraSetNlCdbOpenGate";
+using SetNlCdbOpenGateFunction = void (*)(NlCdbOpenGate*);
+
 // The events a client's event object hears (IID_INlCdbIntegratedDBEvents): devices of the home
 // network that appeared (1), left (2) or changed (3), with their types; `reserved` is not read.
 class INlCdbIntegratedDBEvents : public IUnknown {

@@ -337,7 +337,7 @@ public:
             return E_POINTER;
         }
         *modes = m_tuner.previewModes;
-        return S_OK;
+        return Said("GetAvailablePreviewMode " + std::to_string(*modes));
     }
     HRESULT PutPreviewMode(int32_t mode, const char16_t* name, int32_t option) override {
         return Said("PutPreviewMode " + std::to_string(mode) + " \"" +
@@ -355,7 +355,7 @@ public:
         }
         *width = m_tuner.width;
         *height = m_tuner.height;
-        return S_OK;
+        return Said("GetNativeVideoSize " + std::to_string(*width) + " " + std::to_string(*height));
     }
     HRESULT RePaint(NolmWindow) override { return Said("RePaint"); }
     HRESULT PowerOn() override { return Said("PowerOn"); }

@@ -161,6 +161,9 @@ public:
     static CUxHookCommandSender* CreateModule(CUxItem* item);
     void SetCommand(LPCTSTR event, const CUxCommand& command);
     void SetCommand(LPCTSTR event, LPCTSTR sender, LPCTSTR name, LPCTSTR text1, LPCTSTR text2, int number);
+    // The array form: binds each command of `commands` to `event`, in their order; a `text` that is not
+    // empty becomes each one's first text.
+    void SetCommand(LPCTSTR event, LPCTSTR text, const std::vector<CUxCommand>& commands);
     // Sends the commands bound to `event` with the item as sender item; a text that is not null takes
     // the place of the bound one.
     void SendCommands(CItem* item, LPCTSTR event, LPCTSTR text1 = nullptr, LPCTSTR text2 = nullptr);

@@ -16,9 +16,10 @@ OS_API std::u16string Utf8ToUtf16(std::string_view text);
 // The name of the process's ANSI code page: $VELMORA_ACP, else "WINDOWS-1252". Read once.
 OS_API const std::string& AnsiCodePage();
 
-// UTF-16 to the ANSI code page. A character with no exact equivalent becomes '?' (no best fit).
-// Returns false only when the code page itself cannot be used.
-OS_API bool Utf16ToAnsi(std::u16string_view text, std::string& out);
+// UTF-16 to the ANSI code page. A character with no exact equivalent becomes '?' (no best fit), and
+// `*exact` (when given) tells whether every character had one. Returns false only when the code page
+// itself cannot be used.
+OS_API bool Utf16ToAnsi(std::u16string_view text, std::string& out, bool* exact = nullptr);
 // The ANSI code page to UTF-16. Bytes that are not valid in the code page become U+FFFD.
 // Returns false only when the code page itself cannot be used.
 OS_API bool AnsiToUtf16(std::string_view text, std::u16string& out);

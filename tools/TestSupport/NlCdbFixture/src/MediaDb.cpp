@@ -1,11 +1,15 @@
 // The test's integrated media database.
 #include "NlCdbFixture/MediaDb.h"
 
+#include "NlCdb/NlCdbIntegratedDB.h"
+#include "ModuleSeams/ModuleEntry.h"
+
 #include "os/Registry.h"
 #include "os/Text.h"
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -56,7 +60,6 @@ MediaDb::MediaDb(const std::string& folder, const std::string& file) : file_(fil
          "TEXT);"
          "CREATE TABLE protocol_info(object TEXT, value TEXT);"
          "CREATE TABLE secret(object TEXT, password TEXT);"
-         "CREATE TABLE busy(count INTEGER);"
          "CREATE TABLE manager(name TEXT);"
          "CREATE TABLE device(identity TEXT, number INTEGER, text1 TEXT, text2 TEXT, text3 TEXT, flags "
          "INTEGER,"
@@ -140,9 +143,31 @@ void MediaDb::AddSecret(const std::string& object, const std::string& password) 
         .Run();
 }
 
+namespace {
+
+// Answers busy so many times, then never; one for the process, installed in the database module.
+class BusyOpens final : public NlCdbOpenGate {
+public:
+    bool Busy() override {
+        int left = left_.load();
+        while (left > 0 && !left_.compare_exchange_weak(left, left - 1)) {
+        }
+        return left > 0;
+    }
+    std::atomic<int> left_{0};
+};
+
+} // namespace
+
 void MediaDb::SetBusy(int count) {
-    Exec("DELETE FROM busy");
-    Insert(db_, "INSERT INTO busy(count) VALUES (?1)").Number(1, count).Run();
+    static BusyOpens gate;
+    static const SetNlCdbOpenGateFunction install =
+        ::ModuleSeams::ModuleEntry<SetNlCdbOpenGateFunction>("libNlCdb.so", kSetNlCdbOpenGateEntry);
+    if (install == nullptr) {
+        throw std::runtime_error("no open gate in libNlCdb.so");
+    }
+    gate.left_.store(count);
+    install(&gate);
 }
 
 void MediaDb::SetManager(const std::string& name) {

@@ -36,8 +36,7 @@ RecorderDb::RecorderDb(std::string file) : file_(std::move(file)) {
          "CREATE TABLE server(id INTEGER PRIMARY KEY, name TEXT);"
          "CREATE TABLE reserve(id INTEGER PRIMARY KEY, tape INTEGER);"
          "CREATE TABLE ext_tape(tapelib INTEGER, tape INTEGER);"
-         "CREATE TABLE event(seq INTEGER PRIMARY KEY, type INTEGER, item INTEGER);"
-         "CREATE TABLE delay(tapelib INTEGER PRIMARY KEY, ms INTEGER);");
+         "CREATE TABLE event(seq INTEGER PRIMARY KEY, type INTEGER, item INTEGER);");
 }
 
 RecorderDb::~RecorderDb() {

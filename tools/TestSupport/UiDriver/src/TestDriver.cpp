@@ -220,6 +220,10 @@ UiScript& UiScript::Call(std::function<void()> call) {
     return Add("Call", std::move(call));
 }
 
+UiScript& UiScript::CallWhen(std::function<bool()> ready, std::function<void()> call) {
+    return Add("CallWhen", std::move(call), std::move(ready));
+}
+
 UiScript& UiScript::AnswerBox(int answer, std::function<void(const UiBoxInfo& box)> check) {
     return Add(
         "AnswerBox " + std::to_string(answer),

@@ -29,7 +29,8 @@ public:
                  const std::optional<std::string>& number5);
     void AddProtocolInfo(const std::string& object, const std::string& value);
     void AddSecret(const std::string& object, const std::string& password);
-    // The next `count` opens answer "busy".
+    // The next `count` opens answer "busy" (the database module's open gate, libNlCdb.so found beside
+    // the test's libraries).
     void SetBusy(int count);
     // The network device client's tables (platform/DevLinkCtl).
     void SetManager(const std::string& name);

@@ -40,6 +40,11 @@ public:
         m_silentScan = true;
         return *this;
     }
+    // The unit knows no transport state for `ms` after it was opened, then reports it.
+    SimCamUnit& StateDelay(int ms) {
+        m_stateDelayMs = ms;
+        return *this;
+    }
     // The receive call `call` (Create, SetFolder, SetFileName or SetSplitCondition) fails with E_FAIL.
     SimCamUnit& Fails(const std::string& call) {
         m_failingCall = call;
@@ -132,6 +137,9 @@ public:
         if (!m_failingCall.empty()) {
             text << "fail = " << m_failingCall << '\n';
         }
+        if (m_stateDelayMs > 0) {
+            text << "statedelay = " << m_stateDelayMs << '\n';
+        }
         text << m_avc << m_extra << m_tape.str();
         return text.str();
     }
@@ -181,6 +189,7 @@ private:
     std::string m_log;
     bool m_silentScan = false;
     std::string m_failingCall;
+    int m_stateDelayMs = 0;
     std::string m_avc;
     std::string m_extra;
     std::ostringstream m_tape;

@@ -96,9 +96,14 @@ public:
     // Moves the session's clock.
     UiScript& Advance(uint64_t milliseconds);
     UiScript& Call(std::function<void()> call);
+    // Calls `call` once `ready` holds, in whichever loop is idle then (a dialog's nested one, when the
+    // step before opened it): the step waits for what it needs, not for a time.
+    UiScript& CallWhen(std::function<bool()> ready, std::function<void()> call);
     // Waits for a box to announce itself, hands its UiBoxInfo to `check`, then ends it with `answer`.
     UiScript& AnswerBox(int answer, std::function<void(const UiBoxInfo& box)> check = {});
-    // How long a loop may stay idle with no step it can run (5 s).
+    // How long a loop may stay idle with no step it can run before the script gives up as stalled (60 s:
+    // a step waits for what it waits for, however loaded the machine; the limit only ends a run that
+    // will never go on, with what it was waiting for, before the test's own time-out).
     UiScript& StallAfter(std::chrono::milliseconds time);
 
     // Runs `body` with the steps fed to whichever loop is idle, then pumps until no step is left and
@@ -129,7 +134,7 @@ private:
     UiTestSession& m_session;
     std::deque<Step> m_steps;
     std::vector<Box> m_boxes;
-    std::chrono::milliseconds m_stallAfter{5000};
+    std::chrono::milliseconds m_stallAfter{60000};
     std::optional<std::chrono::steady_clock::time_point> m_idleSince;
     bool m_quit = false;
     int m_quitCode = 0;
