@@ -35,6 +35,13 @@ std::atomic<uint64_t> g_renderedFrames{0};
 
 } // namespace
 
+uint64_t GetTransitionRunPictureBytes(int renderers, int width, int height) {
+    // The store's window, its spares, the picture each renderer draws into and the one lent to the
+    // MPEG encoder: every picture of the run's size at 24 bits.
+    const auto count = static_cast<uint64_t>(std::max(renderers, 1)) * (kRendererChunk + 1) + FrameStore::kSpares + 1;
+    return count * static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0)) * 3;
+}
+
 uint64_t GetRenderedTransitionFrameCount() {
     return g_renderedFrames.load(std::memory_order_relaxed);
 }
@@ -218,8 +225,12 @@ std::unique_ptr<LVideoFormat> TransitionEncoder::TakeFormat(const LMediaFormat* 
 }
 
 void TransitionEncoder::StartRenderers(ITransition* effect, bool transportStream) {
-    const int count =
-        ChooseRendererCount(m_cpuCount, m_threadCount, transportStream, effect->NeedsOrderedRendering());
+    int count = ChooseRendererCount(m_cpuCount, m_threadCount, transportStream, effect->NeedsOrderedRendering());
+    if (const int limit = m_rendererLimit.load(); limit > 0) {
+        count = std::min(count, limit);
+    }
+    // The store holds the renderers' runs in progress and no more.
+    m_store.SetWindow(int64_t{count} * kRendererChunk);
     m_stop.store(false);
     std::lock_guard lock(m_runMutex);
     for (int i = 0; i < count; ++i) {
@@ -340,6 +351,10 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
 
 void TransitionEncoder::SetEncoderThreadCount(int threads) {
     m_encoderThreads.store(std::max(threads, 0));
+}
+
+void TransitionEncoder::SetRendererLimit(int renderers) {
+    m_rendererLimit.store(std::max(renderers, 0));
 }
 
 bool TransitionEncoder::ReleaseEncoder() {

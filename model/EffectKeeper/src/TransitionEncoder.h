@@ -96,6 +96,7 @@ public:
     bool ReleaseEncoder() override;
     uint32_t AbortEncoding() override;
     void SetEncoderThreadCount(int threads) override;
+    void SetRendererLimit(int renderers) override;
 
     void update(QelObservable& observable, void* record) override;
 
@@ -127,6 +128,7 @@ private:
     std::mutex m_lentMutex;
     std::vector<std::unique_ptr<TImage>> m_lent; // frames the encoder is converting from
     std::atomic<int> m_encoderThreads{0};
+    std::atomic<int> m_rendererLimit{0}; // 0: ChooseRendererCount's answer
     ITransition* m_effect = nullptr;
     int m_width = 0;
     int m_height = 0;
