@@ -307,6 +307,50 @@ Times RunOwnSide(const std::vector<std::string>& arguments, const char* program)
     return Run("/proc/self/exe", all, program, false);
 }
 
+std::vector<double> OwnSideFigures(int repetitions, const char* program) {
+    const fs::path& folder = PrivateFolder(program);
+    std::vector<double> figures;
+    for (int i = 0; i < repetitions; ++i) {
+        const fs::path report = folder / ("figure-" + std::to_string(i) + ".txt");
+        RunOwnSide({report.string()}, program);
+        double figure = 0;
+        FILE* file = std::fopen(report.c_str(), "r");
+        const bool read = file != nullptr && std::fscanf(file, "%lf", &figure) == 1;
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        if (!read) {
+            Abandon(program, "run " + std::to_string(i + 1) + " wrote no figure");
+        }
+        figures.push_back(figure);
+    }
+    return figures;
+}
+
+bool WriteFigure(const std::string& report, double figure) {
+    FILE* file = std::fopen(report.c_str(), "w");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fprintf(file, "%.17g\n", figure) > 0;
+    return std::fclose(file) == 0 && written;
+}
+
+int MeasureInOwnRuns(int argc, char** argv, const char* program, const std::string& what, double goal,
+                     const std::function<double()>& measure) {
+    bool ownSide = false;
+    const std::vector<std::string> arguments = OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        return arguments.size() == 1 && WriteFigure(arguments[0], measure()) ? 0 : 2;
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::vector<double> figures = OwnSideFigures(repetitions, program);
+    for (size_t i = 0; i < figures.size(); ++i) {
+        std::printf("run %zu: %s %.3f\n", i + 1, what.c_str(), figures[i]);
+    }
+    return AtMost(what + " (median of " + std::to_string(repetitions) + " runs)", Median(figures), goal) ? 0 : 1;
+}
+
 std::vector<std::string> OwnSideArguments(int argc, char** argv, bool& ownSide) {
     ownSide = argc > 1 && std::strcmp(argv[1], kOwnSide) == 0;
     return ownSide ? std::vector<std::string>(argv + 2, argv + argc) : std::vector<std::string>();

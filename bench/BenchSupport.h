@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,17 @@ std::vector<std::string> OwnSideArguments(int argc, char** argv, bool& ownSide);
 // SDL2 in it (VELMORA_UI_BACKEND=sdl), for the programs started from now on; the server ends with
 // this program. Abandons when it cannot start.
 void StartXServer(const char* program);
+
+// A measurement made `repetitions` times, each by the benchmark's own side as a program of its own
+// (RunOwnSide, its one argument a report file it writes its figure into with WriteFigure): the figures.
+std::vector<double> OwnSideFigures(int repetitions, const char* program);
+// Writes `figure` into the report file `report`; false when it cannot.
+bool WriteFigure(const std::string& report, double figure);
+// A benchmark's main of that kind: as its own side, `measure` once (its figure into the report);
+// otherwise the median of `[repetitions]` (argv[1], 3 unless given) such runs, each printed, against
+// `goal` (AtMost); the exit status.
+int MeasureInOwnRuns(int argc, char** argv, const char* program, const std::string& what, double goal,
+                     const std::function<double()>& measure);
 
 // Prints "<what> <figure> (goal: at most <goal>): met" or "... MISSED"; true when met.
 bool AtMost(const std::string& what, double figure, double goal);
