@@ -3,10 +3,11 @@
 // into a 48000 Hz 16-bit stereo WAVE by the MP3-to-WAVE converter ("mp3-to-wav") and into AC-3 at
 // 448 kb/s by the MP3-to-AC-3 converter ("mp3-to-ac3": a decode into PCM, then the engine's encode),
 // each against FFmpeg's command-line program with the same encoder and settings, alternately. Every
-// output is checked for its format and the clip's length. Both sides run as whole programs (the
-// converter in this program started again as its own side). Each run prints its own times, the end
-// the median of the runs' ratios per line against its goal of 1.0, and the exit status says whether
-// every line met it.
+// output is checked for its format and the clip's length, and each run prints how the two sides'
+// files compare byte for byte. Both sides run as whole programs (the converter in this program
+// started again as its own side). Each run prints its own times, the end the median of the runs'
+// ratios per line against its goal (ac3-from-dv 1.0, mp3-to-wav 0.7, mp3-to-ac3 0.9), and the exit
+// status says whether every line met it.
 //
 // Usage: bench_audio_conversion [repetitions]
 // The clip is made by the media fixture generator's writer, the MP3 from its sound by FFmpeg's
@@ -100,7 +101,34 @@ Velmora::LAudioFormat WaveTarget() {
 struct Run {
     double seconds = 0;
     bool good = false;
+    std::string bytes; // the output file's contents
 };
+
+std::string ReadWhole(const std::string& path) {
+    std::string bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[1 << 16];
+        size_t read = 0;
+        while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+            bytes.append(buffer, read);
+        }
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// How `own` compares with `reference`: "identical", or their sizes and the bytes that differ.
+std::string CompareBytes(const std::string& own, const std::string& reference) {
+    if (own == reference) {
+        return "identical (" + std::to_string(own.size()) + " bytes)";
+    }
+    size_t differing = std::max(own.size(), reference.size()) - std::min(own.size(), reference.size());
+    for (size_t i = 0; i < std::min(own.size(), reference.size()); ++i) {
+        differing += own[i] != reference[i] ? 1 : 0;
+    }
+    return std::to_string(own.size()) + " against " + std::to_string(reference.size()) + " bytes, " +
+           std::to_string(differing) + " differ";
+}
 
 // The own side: a `Converter` on the file at `path` whose own format is `source`, for the clip's span;
 // the registered file moved to `output` (the converted file goes with the item's record).
@@ -165,6 +193,7 @@ Run ConvertWithOwnSide(const fs::path& folder, const char* name, const std::stri
     Run run;
     run.seconds = Bench::RunOwnSide({folder.string(), name, input, output}, kProgram).wall;
     run.good = check(output);
+    run.bytes = ReadWhole(output);
     fs::remove(output);
     return run;
 }
@@ -178,6 +207,7 @@ Run ConvertWithFfmpeg(const std::string& input, const std::vector<std::string>& 
     Run run;
     run.seconds = Bench::RunProgram(arguments, kProgram).wall;
     run.good = check(output);
+    run.bytes = ReadWhole(output);
     fs::remove(output);
     return run;
 }
@@ -198,6 +228,7 @@ std::string Mp3Clip(const fs::path& folder, const std::string& clip) {
 // One line of the benchmark: `runs` alternate conversions by ours and by FFmpeg's program.
 struct Line {
     const char* name;
+    double goal;
     std::vector<double> ratios;
     std::vector<double> own;
     std::vector<double> references;
@@ -210,14 +241,15 @@ struct Line {
         ratios.push_back(converted.seconds / reference.seconds);
         own.push_back(converted.seconds);
         references.push_back(reference.seconds);
-        std::printf("run %d %s: converter %.3f s, ffmpeg %.3f s, ratio %.3f\n", index, name, converted.seconds,
-                    reference.seconds, ratios.back());
+        std::printf("run %d %s: converter %.3f s, ffmpeg %.3f s, ratio %.3f; files %s\n", index, name,
+                    converted.seconds, reference.seconds, ratios.back(),
+                    CompareBytes(converted.bytes, reference.bytes).c_str());
     }
-    // True when the median ratio is at most 1.
+    // True when the median ratio is at most the goal.
     bool Print() const {
         std::printf("%s: converter %.3f s, ffmpeg %.3f s\n", name, Bench::Median(own),
                     Bench::Median(references));
-        return Bench::AtMost(std::string(name) + " ratio", Bench::Median(ratios), 1.0);
+        return Bench::AtMost(std::string(name) + " ratio", Bench::Median(ratios), goal);
     }
 };
 
@@ -242,9 +274,9 @@ int main(int argc, char** argv) {
     const auto ac3Check = [](const std::string& path) { return IsClipAc3(path); };
     const auto mp3Ac3Check = [](const std::string& path) { return IsClipAc3(path, kMp3Slack); };
     const auto waveCheck = [](const std::string& path) { return IsClipWave(path, kMp3Slack); };
-    Line fromDv{"ac3-from-dv", {}, {}, {}};
-    Line toWave{"mp3-to-wav", {}, {}, {}};
-    Line toAc3{"mp3-to-ac3", {}, {}, {}};
+    Line fromDv{"ac3-from-dv", 1.0, {}, {}, {}};
+    Line toWave{"mp3-to-wav", 0.7, {}, {}, {}};
+    Line toAc3{"mp3-to-ac3", 0.9, {}, {}, {}};
     for (int i = 1; i <= repetitions; ++i) {
         fromDv.Add(ConvertWithOwnSide(folder, fromDv.name, clip, ac3Check),
                    ConvertWithFfmpeg(clip, ac3Settings, (folder / "ffmpeg.ac3").string(), ac3Check), i);

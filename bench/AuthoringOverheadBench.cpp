@@ -1,10 +1,12 @@
 // bench_authoring_overhead: what authoring adds to the encode. The 60-second NTSC DV clip is converted
 // for the disc by the media catalogue's conversion manager (the movie converter; encode time E), then
 // the authoring engine's real back end builds a VIDEO_TS folder of one title from the converted
-// stream (time A), both in this run and both timed inside it. Prints both times and "authoring
-// overhead ratio" A / E against its goal of 0.05; the exit status says whether it was met.
+// stream (time A), both in one run and both timed inside it; three runs (or `repetitions`), each a
+// program of its own (this one started again as its own side). Each prints both times and its ratio
+// A / E; the end the median "authoring overhead ratio" against its goal of 0.05, and the exit status
+// says whether it was met.
 //
-// Usage: bench_authoring_overhead
+// Usage: bench_authoring_overhead [repetitions]
 #include "BenchSupport.h"
 
 #include "AssetItemInterface/ILAssetItem.h"
@@ -19,8 +21,10 @@
 #include "os/Path.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -95,9 +99,9 @@ double BuildFolder(const std::string& stream, const fs::path& work, const fs::pa
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-} // namespace
 
-int main() {
+// One measurement in this process: its times printed, the ratio returned.
+double Measure() {
     const fs::path& folder = Bench::PrivateFolder(kProgram);
     std::vector<Velmora::Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
@@ -132,5 +136,11 @@ int main() {
     }
     std::printf("encode %.2f s, authoring %.2f s\n", encode, authoring);
     catalogue->Release();
-    return Bench::AtMost("authoring overhead ratio", authoring / encode, 0.05) ? 0 : 1;
+    return authoring / encode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Bench::MeasureInOwnRuns(argc, argv, kProgram, "authoring overhead ratio", 0.05, Measure);
 }

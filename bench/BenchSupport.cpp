@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,20 @@ void RemovePrivate() {
     std::error_code ignored;
     if (!Private().empty()) {
         fs::remove_all(Private(), ignored);
+    }
+}
+
+pid_t& XServerProcess() {
+    static pid_t process = 0;
+    return process;
+}
+
+void StopXServer() {
+    pid_t& process = XServerProcess();
+    if (process > 0) {
+        kill(process, SIGTERM);
+        waitpid(process, nullptr, 0);
+        process = 0;
     }
 }
 
@@ -127,15 +142,43 @@ void WriteThemePackSettings(const fs::path& folder, const fs::path& themesFolder
     }
 }
 
+void UseProgramHome(const fs::path& folder, const fs::path& themes, const char* program) {
+    WriteThemePackSettings(folder, themes, program);
+    for (const char* sub : {"tmp", "runtime", "home"}) {
+        fs::create_directories(folder / sub);
+    }
+    setenv("VELMORA_REGISTRY_DIR", (folder / "registry").c_str(), 1);
+    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
+    setenv("HOME", (folder / "home").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "home" / ".config").c_str(), 1);
+}
+
 namespace {
 
-Times Run(const char* file, const std::vector<std::string>& arguments, const char* program, bool search,
-          const std::string& log = "") {
+// Where a started program's standard streams go: its input from `input`, its output to `output` (made
+// anew), and its output (unless `output` takes it) and error to the end of `log`; each unused when empty.
+struct Streams {
+    std::string log;
+    std::string input;
+    std::string output;
+};
+
+// Starts `file` (looked up on PATH when `search`) with `arguments` and `actions`; the spawn's result.
+int Spawn(pid_t& child, const char* file, const std::vector<std::string>& arguments,
+          const posix_spawn_file_actions_t& actions, bool search) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) {
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    return search ? posix_spawnp(&child, file, &actions, nullptr, argv.data(), environ)
+                  : posix_spawn(&child, file, &actions, nullptr, argv.data(), environ);
+}
+
+Times Run(const char* file, const std::vector<std::string>& arguments, const char* program, bool search,
+          const Streams& streams = {}) {
+    const std::string& log = streams.log;
     std::fflush(stdout);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
@@ -144,11 +187,18 @@ Times Run(const char* file, const std::vector<std::string>& arguments, const cha
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!log.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (streams.output.empty()) {
+            posix_spawn_file_actions_adddup2(&actions, 2, 1);
+        }
     }
-    const int spawned = search ? posix_spawnp(&child, file, &actions, nullptr, argv.data(), environ)
-                               : posix_spawn(&child, file, &actions, nullptr, argv.data(), environ);
+    if (!streams.input.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 0, streams.input.c_str(), O_RDONLY, 0);
+    }
+    if (!streams.output.empty()) {
+        posix_spawn_file_actions_addopen(&actions, 1, streams.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
+    const int spawned = Spawn(child, file, arguments, actions, search);
     posix_spawn_file_actions_destroy(&actions);
     // wait4 reports the child's usage with that of the children it waited for.
     if (spawned != 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
@@ -197,17 +247,108 @@ void PinTo(const cpu_set_t& all, int count, const char* program) {
 }
 
 Times RunProgram(const std::vector<std::string>& arguments, const char* program, const std::string& log) {
-    return Run(arguments.at(0).c_str(), arguments, program, true, log);
+    return Run(arguments.at(0).c_str(), arguments, program, true, Streams{log, "", ""});
+}
+
+Times RunFilter(const std::vector<std::string>& arguments, const std::string& input, const std::string& output,
+                const char* program, const std::string& log) {
+    return Run(arguments.at(0).c_str(), arguments, program, true, Streams{log, input, output});
 }
 
 double TimeProgram(const std::vector<std::string>& arguments, const char* program) {
     return RunProgram(arguments, program).wall;
 }
 
+void StartXServer(const char* program) {
+    if (XServerProcess() > 0) {
+        return;
+    }
+    int numbers[2];
+    if (pipe(numbers) != 0) {
+        Abandon(program, "no pipe for the X server's display number");
+    }
+    // -displayfd: the server picks a free display and writes its number. -noreset: it does not start
+    // over when its last client leaves (a program opens and closes the display more than once).
+    const std::string descriptor = std::to_string(numbers[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, numbers[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t server = 0;
+    const int spawned = Spawn(server, "Xvfb",
+                              {"Xvfb", "-displayfd", descriptor, "-screen", "0", "1280x800x24", "-nolisten", "tcp",
+                               "-noreset"},
+                              actions, true);
+    posix_spawn_file_actions_destroy(&actions);
+    close(numbers[1]);
+    if (spawned != 0) {
+        close(numbers[0]);
+        Abandon(program, "Xvfb cannot be started (run scripts/install-deps.sh)");
+    }
+    XServerProcess() = server;
+    std::atexit(StopXServer);
+    // A loaded machine can take many seconds to start the server; the number ends with a new line.
+    std::string number;
+    char c = 0;
+    while (read(numbers[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    close(numbers[0]);
+    if (number.empty()) {
+        Abandon(program, "Xvfb gave no display");
+    }
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    setenv("VELMORA_UI_BACKEND", "sdl", 1);
+}
+
 Times RunOwnSide(const std::vector<std::string>& arguments, const char* program) {
     std::vector<std::string> all = {program, kOwnSide};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return Run("/proc/self/exe", all, program, false);
+}
+
+std::vector<double> OwnSideFigures(int repetitions, const char* program) {
+    const fs::path& folder = PrivateFolder(program);
+    std::vector<double> figures;
+    for (int i = 0; i < repetitions; ++i) {
+        const fs::path report = folder / ("figure-" + std::to_string(i) + ".txt");
+        RunOwnSide({report.string()}, program);
+        double figure = 0;
+        FILE* file = std::fopen(report.c_str(), "r");
+        const bool read = file != nullptr && std::fscanf(file, "%lf", &figure) == 1;
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+        if (!read) {
+            Abandon(program, "run " + std::to_string(i + 1) + " wrote no figure");
+        }
+        figures.push_back(figure);
+    }
+    return figures;
+}
+
+bool WriteFigure(const std::string& report, double figure) {
+    FILE* file = std::fopen(report.c_str(), "w");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fprintf(file, "%.17g\n", figure) > 0;
+    return std::fclose(file) == 0 && written;
+}
+
+int MeasureInOwnRuns(int argc, char** argv, const char* program, const std::string& what, double goal,
+                     const std::function<double()>& measure) {
+    bool ownSide = false;
+    const std::vector<std::string> arguments = OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        return arguments.size() == 1 && WriteFigure(arguments[0], measure()) ? 0 : 2;
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::vector<double> figures = OwnSideFigures(repetitions, program);
+    for (size_t i = 0; i < figures.size(); ++i) {
+        std::printf("run %zu: %s %.3f\n", i + 1, what.c_str(), figures[i]);
+    }
+    return AtMost(what + " (median of " + std::to_string(repetitions) + " runs)", Median(figures), goal) ? 0 : 1;
 }
 
 std::vector<std::string> OwnSideArguments(int argc, char** argv, bool& ownSide) {

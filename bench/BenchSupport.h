@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ std::string DvClip(const std::filesystem::path& folder, const char* program, int
 void WriteThemePackSettings(const std::filesystem::path& folder, const std::filesystem::path& themes,
                             const char* program);
 
+// A new home for the program below `folder`: those settings, and its temporary, runtime, home and
+// configuration folders there; the process's environment points at them, for the programs started
+// from now on.
+void UseProgramHome(const std::filesystem::path& folder, const std::filesystem::path& themes, const char* program);
+
 // Prints "<program>: <why>" and ends the program with status 1.
 [[noreturn]] void Abandon(const char* program, const std::string& why);
 
@@ -59,6 +65,10 @@ struct Times {
 // it could not run or ended with a failure. With `log`, its standard output and error go to the end
 // of that file.
 Times RunProgram(const std::vector<std::string>& arguments, const char* program, const std::string& log = "");
+// The same with its standard input read from the file `input` and its standard output written to the
+// file `output` (made anew); its standard error goes to the end of `log`.
+Times RunFilter(const std::vector<std::string>& arguments, const std::string& input, const std::string& output,
+                const char* program, const std::string& log = "");
 // Its wall time in seconds.
 double TimeProgram(const std::vector<std::string>& arguments, const char* program);
 
@@ -68,6 +78,22 @@ inline constexpr char kOwnSide[] = "--own-side";
 Times RunOwnSide(const std::vector<std::string>& arguments, const char* program);
 // The arguments after kOwnSide when this run is the own side; empty otherwise (`ownSide` says which).
 std::vector<std::string> OwnSideArguments(int argc, char** argv, bool& ownSide);
+
+// Starts a private X server (Xvfb, a 1280 x 800 screen) and points DISPLAY at it, with the runtime on
+// SDL2 in it (VELMORA_UI_BACKEND=sdl), for the programs started from now on; the server ends with
+// this program. Abandons when it cannot start.
+void StartXServer(const char* program);
+
+// A measurement made `repetitions` times, each by the benchmark's own side as a program of its own
+// (RunOwnSide, its one argument a report file it writes its figure into with WriteFigure): the figures.
+std::vector<double> OwnSideFigures(int repetitions, const char* program);
+// Writes `figure` into the report file `report`; false when it cannot.
+bool WriteFigure(const std::string& report, double figure);
+// A benchmark's main of that kind: as its own side, `measure` once (its figure into the report);
+// otherwise the median of `[repetitions]` (argv[1], 3 unless given) such runs, each printed, against
+// `goal` (AtMost); the exit status.
+int MeasureInOwnRuns(int argc, char** argv, const char* program, const std::string& what, double goal,
+                     const std::function<double()>& measure);
 
 // Prints "<what> <figure> (goal: at most <goal>): met" or "... MISSED"; true when met.
 bool AtMost(const std::string& what, double figure, double goal);

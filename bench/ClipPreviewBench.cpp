@@ -2,7 +2,7 @@
 // preview into its headless sink with the clock unthrottled, against FFmpeg's command-line program
 // decoding the same video to a null output, alternately, both as whole programs (the preview in this
 // program started again as its own side). Both must see every picture; each run prints its times,
-// the end the median of the runs' ratios against its goal of 1.0, and the exit status says whether
+// the end the median of the runs' ratios against its goal of 0.9, and the exit status says whether
 // it was met.
 //
 // Usage: bench_clip_preview [repetitions]
@@ -184,5 +184,5 @@ int main(int argc, char** argv) {
     }
     std::printf("median of %d runs: preview %.3f s, ffmpeg %.3f s\n", repetitions, Bench::Median(own),
                 Bench::Median(references));
-    return Bench::AtMost("ratio", Bench::Median(ratios), 1.0) ? 0 : 1;
+    return Bench::AtMost("ratio", Bench::Median(ratios), 0.9) ? 0 : 1;
 }

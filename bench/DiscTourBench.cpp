@@ -1,9 +1,12 @@
 // bench_disc_tour: the whole road to a disc. The disc tour (examples/disc_tour, as ./run.sh runs it:
 // the build tree's chronicle theme, a movie of one title with the theme's menus, the image folder
 // and the disc image) on a 60-second NTSC DV clip, against the FFmpeg program making a DVD stream of
-// the same clip, then dvdauthor making a title and the folder's table of contents, then genisoimage
-// making the disc image: each side a run of whole programs, its wall time and the CPU time of its
-// programs and their children, and its peak memory. The reference's stream is the tour's title:
+// the same clip, a one-button still menu made as a Linux user's front end makes it (its picture and
+// highlight drawn by the FFmpeg program, the picture encoded as a second of MPEG-2, the highlight
+// multiplexed in by spumux), then dvdauthor making the title set with the menu and the title and the
+// folder's table of contents, then genisoimage making the disc image (bench/DiscRoad): each side a run
+// of whole programs, its wall time and the CPU time of its programs and their children, and its peak
+// memory. The reference's stream is the tour's title:
 // MPEG-2 at the tour's 8000 kb/s, groups of 15 pictures with two B pictures, interlaced and bottom
 // field first as DV is, AC-3 sound at 192 kb/s (`-target ntsc-dvd` with those settings). The DVD
 // target's own settings (groups of 18 of I and P pictures only, coded progressive) take about half
@@ -17,6 +20,7 @@
 //
 // Usage: bench_disc_tour [repetitions]
 #include "BenchSupport.h"
+#include "DiscRoad.h"
 
 #include <sched.h>
 
@@ -25,10 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #ifndef VELMORA_DISC_TOUR
@@ -43,22 +44,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kProgram[] = "bench_disc_tour";
-
-[[noreturn]] void Abandon(const std::string& why) {
-    Bench::Abandon(kProgram, why);
-}
-
-// The tour's settings below `folder`: the installed themes are the build tree's pack, the engine's
-// own style set is empty (as ./run.sh sets them). A tour keeps its work folders' place in its user
-// settings, so every home has settings of its own.
-void WriteSettings(const fs::path& folder) {
-    Bench::WriteThemePackSettings(folder, VELMORA_THEMES, kProgram);
-}
-
-// What a side took: the sum of its programs' wall and CPU times, the largest peak memory.
-Bench::Times Add(const Bench::Times& a, const Bench::Times& b) {
-    return Bench::Times{a.wall + b.wall, a.cpu + b.cpu, std::max(a.peakKiB, b.peakKiB)};
-}
 
 // Whether the two files hold the same bytes (read a block at a time: the benchmark stays small, for
 // the programs it starts begin with its memory).
@@ -81,56 +66,12 @@ bool SameBytes(const fs::path& a, const fs::path& b) {
     return true;
 }
 
-// One tour of the clip into `out` with `home` as its home folder and the settings kept there.
-Bench::Times Tour(const fs::path& folder, const std::string& clip, const fs::path& home,
-                  const fs::path& out) {
-    if (!fs::exists(home / "registry")) {
-        WriteSettings(home);
-    }
-    fs::remove_all(out);
-    setenv("HOME", home.c_str(), 1);
-    setenv("VELMORA_REGISTRY_DIR", (home / "registry").c_str(), 1);
-    const Bench::Times times =
-        Bench::RunProgram({VELMORA_DISC_TOUR, clip, out.string()}, kProgram, (folder / "tour.log").string());
-    if (!fs::exists(out / "DVDVolume" / "VIDEO_TS" / "VTS_01_1.VOB") || !fs::exists(out / "disc.iso")) {
-        Abandon("the tour made no title or no disc image in " + out.string());
-    }
-    return times;
+Bench::Times Tour(const fs::path& folder, const std::string& clip, const fs::path& home, const fs::path& out) {
+    return Bench::DiscTour(VELMORA_DISC_TOUR, VELMORA_THEMES, folder, clip, home, out, kProgram);
 }
 
-// How the reference's FFmpeg program encodes: the tour's kind of title, or the DVD target's own.
-enum class Encode { AsTheTour, TargetDefaults };
-
-// The FFmpeg program, dvdauthor and genisoimage on the clip in `out`.
-Bench::Times Reference(const fs::path& folder, const std::string& clip, const fs::path& out, Encode encode) {
-    fs::remove_all(out);
-    fs::create_directories(out);
-    const std::string log = (folder / "reference.log").string();
-    const std::string movie = (out / "movie.mpg").string();
-    const std::string dvd = (out / "dvd").string();
-    setenv("VIDEO_FORMAT", "NTSC", 1);
-    std::vector<std::string> ffmpeg = {"ffmpeg", "-nostdin", "-y",       "-v",   "error", "-i",
-                                       clip,     "-target",  "ntsc-dvd", "-b:v", "8000k"};
-    if (encode == Encode::AsTheTour) {
-        for (const char* argument :
-             {"-vf", "scale=720:480:interl=1,format=pix_fmts=yuv420p,setsar=8/9", "-maxrate", "8000k", "-g",
-              "15", "-bf", "2", "-flags", "+ilme+ildct", "-top", "0", "-b:a", "192k"}) {
-            ffmpeg.emplace_back(argument);
-        }
-    }
-    ffmpeg.push_back(movie);
-    Bench::Times times = Bench::RunProgram(ffmpeg, kProgram, log);
-    times = Add(times, Bench::RunProgram({"dvdauthor", "-o", dvd, "-t", movie}, kProgram, log));
-    times = Add(times, Bench::RunProgram({"dvdauthor", "-o", dvd, "-T"}, kProgram, log));
-    times =
-        Add(times,
-            Bench::RunProgram({"genisoimage", "-quiet", "-dvd-video", "-o", (out / "disc.iso").string(), dvd},
-                              kProgram, log));
-    unsetenv("VIDEO_FORMAT");
-    if (!fs::exists(out / "dvd" / "VIDEO_TS" / "VTS_01_1.VOB") || !fs::exists(out / "disc.iso")) {
-        Abandon("the reference made no title or no disc image");
-    }
-    return times;
+Bench::Times Reference(const fs::path& folder, const std::string& clip, const fs::path& out, Bench::Encode encode) {
+    return Bench::DiscPipeline(folder, clip, out, encode, kProgram);
 }
 
 struct Medians {
@@ -155,10 +96,7 @@ struct Medians {
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const fs::path& folder = Bench::PrivateFolder(kProgram);
-    // Not Bench::Isolate: the tours find their work folders (and what they keep) in their home.
-    fs::create_directories(folder / "tmp");
-    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-    const std::string clip = Bench::DvClip(folder, kProgram);
+    const std::string clip = Bench::DiscRoadClip(folder, kProgram);
     const cpu_set_t all = Bench::AllowedProcessors(kProgram);
     const int processors = CPU_COUNT(&all);
     bool met = true;
@@ -180,9 +118,9 @@ int main(int argc, char** argv) {
             const fs::path home = folder / ("home-" + std::to_string(++round));
             const Bench::Times cold = Tour(folder, clip, home, folder / "first");
             const Bench::Times warm = Tour(folder, clip, home, folder / "second");
-            const Bench::Times theirs = Reference(folder, clip, folder / "reference", Encode::AsTheTour);
+            const Bench::Times theirs = Reference(folder, clip, folder / "reference", Bench::Encode::AsTheTour);
             const Bench::Times targets =
-                Reference(folder, clip, folder / "reference", Encode::TargetDefaults);
+                Reference(folder, clip, folder / "reference", Bench::Encode::TargetDefaults);
             sameMenus = sameMenus && SameBytes(folder / "first" / "DVDVolume" / "VIDEO_TS" / "VTS_01_0.VOB",
                                                folder / "second" / "DVDVolume" / "VIDEO_TS" / "VTS_01_0.VOB");
             first.Add(cold);

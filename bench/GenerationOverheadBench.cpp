@@ -2,11 +2,12 @@
 // 60-second NTSC DV clip is converted into a DVD program stream by the movie converter (through the
 // media catalogue, as the generator's stages convert), then a burn generation runs over a structure
 // holding that movie (one title of ten chapters, the still fixture theme's top and chapter menus) and
-// the project is built on the engine's model back end, all in this run and timed inside it. It prints
-// the times and "ratio" = (generation + build) / conversion against its goal of at most 0.05; the exit
-// status says whether it was met.
+// the project is built on the engine's model back end, all in one run and timed inside it; three runs
+// (or `repetitions`), each a program of its own (this one started again as its own side). Each prints
+// its times and ratio = (generation + build) / conversion; the end the median ratio against its goal
+// of at most 0.05, and the exit status says whether it was met.
 //
-// Usage: bench_generation_overhead
+// Usage: bench_generation_overhead [repetitions]
 #include "BenchSupport.h"
 
 #include "ActionRunner/ILActionRunnerManager.h"
@@ -36,6 +37,7 @@
 #include "Utility/LVideoTimeSpan.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -129,9 +131,9 @@ struct RenderedMenus : StructVisitorBase {
     std::shared_ptr<ILAssetItem> m_movie;
 };
 
-} // namespace
 
-int main() {
+// One measurement in this process: its times printed, the ratio returned.
+double Measure() {
     const fs::path& folder = Bench::PrivateFolder(kProgram);
     std::vector<Os::DriveEntry> drives;
     Bench::Isolate(folder, drives);
@@ -230,5 +232,11 @@ int main() {
     const double build = std::chrono::duration<double>(Clock::now() - buildStart).count();
 
     std::printf("%s: conversion %.3f s, generation %.3f s, build %.3f s\n", kProgram, conversion, generation, build);
-    return Bench::AtMost("ratio", (generation + build) / conversion, 0.05) ? 0 : 1;
+    return (generation + build) / conversion;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return Bench::MeasureInOwnRuns(argc, argv, kProgram, "ratio", 0.05, Measure);
 }

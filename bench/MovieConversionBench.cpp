@@ -5,7 +5,8 @@
 // Both sides run as whole programs (the converter in this program started again as its own side).
 // Both streams are checked to be the same kind of DVD stream with the same number of pictures;
 // each run prints its own times, each setting the median of its runs' ratios against its goal (at
-// most 0.5 on 8 processors or more, at most 1.0 on two), and the first run on every processor both
+// most 0.5 on 8 processors or more, at most 1.0 on two or fewer, in between a straight line from 1.0 on
+// two to 0.5 on eight: 0.917 on three, 0.833 on four and so on), and the first run on every processor both
 // streams' PSNR against the source (libavfilter's psnr filter, through FFmpeg's program), within
 // 0.2 dB of each other. The exit status says whether every goal was met.
 //
@@ -330,12 +331,12 @@ int main(int argc, char** argv) {
                 referencePsnr, ownPsnr - referencePsnr);
     bool met = true;
     for (const Setting& setting : settings) {
-        const double bound = setting.processors >= 8 ? 0.5 : setting.processors <= 2 ? 1.0 : 0.0;
-        if (bound > 0) {
-            met = Bench::AtMost("ratio on " + std::to_string(setting.processors) + " processors",
-                                setting.ratio, bound) &&
-                  met;
-        }
+        const double bound = setting.processors >= 8   ? 0.5
+                             : setting.processors <= 2 ? 1.0
+                                                       : 1.0 - (setting.processors - 2) * (0.5 / 6);
+        met = Bench::AtMost("ratio on " + std::to_string(setting.processors) + " processors", setting.ratio,
+                            bound) &&
+              met;
     }
     met = Bench::AtMost("PSNR difference from ffmpeg's (dB)", std::fabs(ownPsnr - referencePsnr), 0.2) && met;
     return met ? 0 : 1;

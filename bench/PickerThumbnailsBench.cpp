@@ -3,10 +3,11 @@
 // 1920 x 1080, made through file view items and the disk cache - cold (an empty cache: every picture
 // decoded, fitted into 72 x 72 and its cache file written) and warm (every picture read back from its
 // cache file) - each as a whole program (this one started again as its own side), against FFmpeg's
-// command-line program making each 72 x 72 JPEG from the first picture on one thread
-// (`ffmpeg -threads 1`), one program per file as the picker makes one picture per file. Prints each
-// run's times and "thumbnails: cold ratio R, warm ratio S", then each median against its goal (cold
-// at most 0.75, warm at most 0.1); the exit status says whether both were met.
+// command-line program making every 72 x 72 JPEG from each file's first picture, one program for all
+// the files as the picker is one program (each file an input decoded on one thread, `-threads 1`,
+// each picture an output of its own). Prints each run's times and "thumbnails: cold ratio R, warm
+// ratio S", then each median against its goal (cold at most 0.75, warm at most 0.1); the exit status
+// says whether both were met.
 //
 // Usage: bench_picker_thumbnails [repetitions]
 #include "BenchSupport.h"
@@ -135,17 +136,25 @@ double TimeOwnSide(const fs::path& folder, const fs::path& cacheRoot, int& made,
     return seconds;
 }
 
-// FFmpeg's 72 x 72 JPEG of each file's first picture, one program per file on one thread.
+// FFmpeg's 72 x 72 JPEG of each file's first picture, all of them by one program: every file an input
+// decoded on one thread, every picture an output of its own.
 double TimeFfmpeg(const fs::path& folder, const std::vector<std::string>& names) {
-    double seconds = 0;
     const fs::path out = folder / "ffmpeg";
     fs::create_directories(out);
+    std::vector<std::string> arguments = {"ffmpeg", "-nostdin", "-y", "-v", "error"};
     for (const std::string& name : names) {
-        seconds += Bench::TimeProgram({"ffmpeg", "-nostdin", "-y", "-v", "error", "-threads", "1", "-i",
-                                       (folder / "files" / name).string(), "-frames:v", "1", "-vf",
-                                       "scale=72:72:force_original_aspect_ratio=decrease", "-threads", "1",
-                                       (out / (name + ".jpg")).string()},
-                                      kProgram);
+        arguments.insert(arguments.end(), {"-threads", "1", "-i", (folder / "files" / name).string()});
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        arguments.insert(arguments.end(), {"-map", std::to_string(i) + ":v:0", "-frames:v", "1", "-vf",
+                                           "scale=72:72:force_original_aspect_ratio=decrease", "-threads", "1",
+                                           (out / (names[i] + ".jpg")).string()});
+    }
+    const double seconds = Bench::TimeProgram(arguments, kProgram);
+    for (const std::string& name : names) {
+        if (!fs::is_regular_file(out / (name + ".jpg"))) {
+            Bench::Abandon(kProgram, "ffmpeg made no thumbnail of " + name);
+        }
     }
     fs::remove_all(out);
     return seconds;
@@ -186,7 +195,7 @@ int main(int argc, char** argv) {
         const double reference = TimeFfmpeg(folder, names);
         cold.push_back(coldSeconds / reference);
         warm.push_back(warmSeconds / reference);
-        std::printf("run %d: cold %.3f s, warm %.3f s, ffmpeg %.3f s (%d files, whole programs)\n", i + 1,
+        std::printf("run %d: cold %.3f s, warm %.3f s, ffmpeg %.3f s (%d files, one program each side)\n", i + 1,
                     coldSeconds, warmSeconds, reference, total);
         std::printf("thumbnails: cold ratio %.3f, warm ratio %.3f\n", cold.back(), warm.back());
         std::fflush(stdout);

@@ -3,7 +3,7 @@
 // theme), against a raw write of the same bytes through the same atomic save. The save's fixed pause
 // before writing is left out: what is measured is the walk, the document and its save, both timed
 // inside this run, in a private folder it removes. Each run prints its times, the end the median of
-// the runs' ratios (it has no goal of its own).
+// the runs' ratios against its goal of at most 20, and the exit status says whether it was met.
 //
 // Usage: bench_project_save [runs]
 #include "AsPlanKeeper.h"
@@ -173,5 +173,5 @@ int main(int argc, char** argv) {
     }
     std::printf("median of %d runs: project save %.4f s, raw write %.4f s, ratio %.1f\n", runs,
                 Bench::Median(saves), Bench::Median(writes), Bench::Median(ratios));
-    return 0;
+    return Bench::AtMost("ratio", Bench::Median(ratios), 20.0) ? 0 : 1;
 }

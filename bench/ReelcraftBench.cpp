@@ -2,23 +2,26 @@
 //
 // Start-up: Reelcraft from the process's start to its top page's first drawn screen
 // (`reelcraft_walkthrough --startup`, which starts the program as its entry does, prints the seconds
-// since the process started once the top page is drawn and ends it), the median of 5 runs, against
+// since the process started once the top page is drawn and closes it), the median of 5 runs, against
 // the same example drawing one empty runtime window and ending (`--empty-window`, the seconds to that
-// window drawn), also the median of 5. Goals: at most 5 times
-// the empty window, and under one second.
+// window drawn), also the median of 5. Closing: from the top page drawn (and the close asked) to the
+// process's end, the run's whole time less its start-up, the median of the same 5 runs. Both in a
+// real window on SDL2 in a private X server (Xvfb). Goals: start-up at most 0.35 s and at most 5 times
+// the empty window, closing at most 0.2 s.
 //
 // Burn: the walk from the 60-second NTSC DV clip to a disc (`reelcraft_walkthrough MOVIE OUT`), timed
 // from the burn button's press to the finished image (the walk's "burn seconds S"), against the disc
 // tour making the same disc (`disc_tour MOVIE OUT --divide-at 30 --top-menu-title "Lake Holiday"`, its
 // whole run). Goal: at most 1.10 of the tour.
 //
-// Both run headless in settings of their own (the build tree's theme pack, an empty engine style
-// set), each a new home. The last two lines are "start-up ratio R" and "burn ratio R"; the exit
-// status says whether every goal was met.
+// The walk and the tour run headless. Every run has settings of its own (the build tree's theme pack,
+// an empty engine style set), each a new home. The last two lines are "start-up ratio R" and "burn
+// ratio R"; the exit status says whether every goal was met.
 //
 // Usage: bench_reelcraft
 #include "BenchSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -53,37 +56,35 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A new home below `folder` with its own settings: the build tree's theme pack as the installed
-// themes, the engine's own style set empty; the process's environment points at it.
 void UseHome(const fs::path& folder) {
-    Bench::WriteThemePackSettings(folder, VELMORA_THEMES, kProgram);
-    for (const char* sub : {"tmp", "runtime", "home"}) {
-        fs::create_directories(folder / sub);
-    }
-    setenv("VELMORA_REGISTRY_DIR", (folder / "registry").c_str(), 1);
-    setenv("TMPDIR", (folder / "tmp").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (folder / "runtime").c_str(), 1);
-    setenv("HOME", (folder / "home").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (folder / "home" / ".config").c_str(), 1);
+    Bench::UseProgramHome(folder, VELMORA_THEMES, kProgram);
 }
 
-// The median of `runs` runs of the walk example with `mode`, each in a new home: the seconds from the
-// process's start to its first drawn screen, as the run prints them ("... drawn after S s").
-double MedianStart(const fs::path& root, const char* mode) {
+struct StartTimes {
+    double start = 0; // the process's start to its first drawn screen
+    double close = 0; // that screen drawn to the process's end
+};
+
+// The medians of `runs` runs of the walk example with `mode`, each in a new home: the seconds from the
+// process's start to its first drawn screen, as the run prints them ("... drawn after S s"), and the
+// rest of its whole run.
+StartTimes MedianStart(const fs::path& root, const char* mode) {
     std::vector<double> times;
+    std::vector<double> closes;
     for (int i = 0; i < kStartRuns; ++i) {
         const fs::path home = root / (std::string(mode + 2) + "-" + std::to_string(i));
         UseHome(home);
         const fs::path log = home / "run.log";
-        Bench::RunProgram({VELMORA_WALKTHROUGH, mode}, kProgram, log.string());
+        const double whole = Bench::RunProgram({VELMORA_WALKTHROUGH, mode}, kProgram, log.string()).wall;
         const std::string text = ReadAll(log);
         const size_t at = text.rfind("drawn after ");
         if (at == std::string::npos) {
             Abandon(std::string(mode) + " printed no drawing time (" + log.string() + ")");
         }
         times.push_back(std::strtod(text.c_str() + at + 12, nullptr));
+        closes.push_back(std::max(0.0, whole - times.back()));
     }
-    return Bench::Median(times);
+    return StartTimes{Bench::Median(times), Bench::Median(closes)};
 }
 
 // The seconds after "burn seconds " in the walk's log.
@@ -99,15 +100,18 @@ double BurnSeconds(const fs::path& log) {
 } // namespace
 
 int main() {
-    setenv("VELMORA_UI_BACKEND", "headless", 1);
     const fs::path root = Bench::PrivateFolder(kProgram);
     const std::string clip = Bench::DvClip(root, kProgram);
 
-    const double empty = MedianStart(root, "--empty-window");
-    const double start = MedianStart(root, "--startup");
+    Bench::StartXServer(kProgram);
+    const double empty = MedianStart(root, "--empty-window").start;
+    const StartTimes top = MedianStart(root, "--startup");
+    const double start = top.start;
     std::printf("empty runtime window: %.3f s (median of %d)\n", empty, kStartRuns);
-    std::printf("start-up to the top page: %.3f s (median of %d)\n", start, kStartRuns);
+    std::printf("start-up to the top page: %.3f s, closing %.3f s (medians of %d, in Xvfb)\n", start,
+                top.close, kStartRuns);
 
+    setenv("VELMORA_UI_BACKEND", "headless", 1);
     UseHome(root / "walk");
     const fs::path walkLog = root / "walk.log";
     Bench::RunProgram({VELMORA_WALKTHROUGH, clip, (root / "walk-out").string()}, kProgram, walkLog.string());
@@ -119,7 +123,8 @@ int main() {
     std::printf("burn, from the press to the finished image: %.2f s\n", burn);
     std::printf("disc tour of the same disc: %.2f s\n", tour);
 
-    bool met = Bench::AtMost("start-up seconds", start, 1.0);
+    bool met = Bench::AtMost("start-up seconds", start, 0.35);
+    met = Bench::AtMost("closing seconds", top.close, 0.2) && met;
     met = Bench::AtMost("start-up against the empty window", start / empty, 5.0) && met;
     met = Bench::AtMost("burn against the disc tour", burn / tour, 1.10) && met;
     std::printf("start-up ratio %.2f\n", start / empty);

@@ -1,9 +1,10 @@
 // bench_transition_encoder: a 300-frame effect (a picture background, a moving box and an outlined
 // title) encoded by the transition encoder into a DVD MPEG-2 program stream with silent sound, against
 // FFmpeg's command-line program encoding 300 synthetic 720x480 frames with the same encoder settings,
-// alternately, both as whole programs. Both streams are checked by ffprobe to hold 300 pictures of
-// 720x480 at 29.97; each run prints its times, the end the median of the runs' ratios against its goal
-// of 1.2, and the exit status says whether it was met.
+// alternately, both as whole programs. The reference's frames are made as 24-bit BGR pictures and
+// converted to 4:2:0 by its scaler, as the transition encoder's drawn pictures are. Both streams are
+// checked by ffprobe to hold 300 pictures of 720x480 at 29.97; each run prints its times, the end the
+// median of the runs' ratios against its goal of 1.0, and the exit status says whether it was met.
 //
 // Usage: bench_transition_encoder [repetitions]
 #include "BenchSupport.h"
@@ -133,7 +134,7 @@ double EncodeWithFfmpeg(const std::string& output) {
                                                 "-f",
                                                 "lavfi",
                                                 "-i",
-                                                "testsrc2=size=720x480:rate=30000/1001",
+                                                "testsrc2=size=720x480:rate=30000/1001,format=bgr24",
                                                 "-f",
                                                 "lavfi",
                                                 "-i",
@@ -221,5 +222,5 @@ int main(int argc, char** argv) {
     }
     std::printf("median of %d runs: transition encoder %.3f s, ffmpeg %.3f s\n", repetitions,
                 Bench::Median(own), Bench::Median(references));
-    return Bench::AtMost("ratio", Bench::Median(ratios), 1.2) ? 0 : 1;
+    return Bench::AtMost("ratio", Bench::Median(ratios), 1.0) ? 0 : 1;
 }

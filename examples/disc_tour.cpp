@@ -326,8 +326,8 @@ int WriteDisc(const fs::path& volume, const fs::path& image) {
     if (keeper == nullptr) {
         return Stop("no drive manager");
     }
+    // The keeper polls the write at its own interval, as the program's burn does.
     keeper->BeginDriveControl();
-    keeper->SetPollingInterval(0);
     std::vector<uint32_t> letters;
     keeper->GetDriveLetterIndexList(letters, 1);
     int imageLetter = -1;

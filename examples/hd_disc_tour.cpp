@@ -313,8 +313,8 @@ int Tour(char** argv) {
         structure->Release();
         return Stop("no drive manager");
     }
+    // The keeper polls the write at its own interval, as the program's burn does.
     keeper->BeginDriveControl();
-    keeper->SetPollingInterval(0);
     std::vector<uint32_t> letters;
     keeper->GetDriveLetterIndexList(letters, 1);
     int result = 1;

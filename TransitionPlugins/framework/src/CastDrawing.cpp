@@ -214,15 +214,23 @@ void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& pictu
 
 void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& picture,
                        const MdRect& sourceRect, int alpha, bool reusable) {
-    TImage* output = stage.GetPicture();
     const int width = destination.GetWidth();
     const int height = destination.GetHeight();
-    if (output == nullptr || !output->IsValid() || !picture.IsValid() || width <= 0 || height <= 0) {
+    if (!stage.GetPicture()->IsValid() || !picture.IsValid() || width <= 0 || height <= 0) {
         return;
     }
     const int constant = std::clamp(alpha, 0, 255);
+    // A 24-bit block placed whole at full alpha is copied over what lies under it: one over the whole
+    // picture leaves nothing of the render's clear to see.
+    const auto outputFor = [&](const TImage& placed, const MdRect& block) {
+        const bool copied = constant == 255 && placed.GetPixelFormat() == TPixelFormatRGB24 && block.left >= 0 &&
+                            block.top >= 0 && block.right <= placed.GetWidth() &&
+                            block.bottom <= placed.GetHeight();
+        return copied ? stage.GetPictureToCover(destination) : stage.GetPicture();
+    };
     if (sourceRect.GetWidth() == width && sourceRect.GetHeight() == height) {
-        TAlphaBlend::BltAlpha(output, destination.left, destination.top, width, height, &picture,
+        TAlphaBlend::BltAlpha(outputFor(picture, sourceRect), destination.left, destination.top, width, height,
+                              &picture,
                               sourceRect.left, sourceRect.top, constant);
         return;
     }
@@ -255,7 +263,8 @@ void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& 
             KeepOpaqueAs24Bit(m_work);
         }
     }
-    TAlphaBlend::BltAlpha(output, destination.left, destination.top, width, height, &m_work, 0, 0, constant);
+    TAlphaBlend::BltAlpha(outputFor(m_work, MdRect{0, 0, width, height}), destination.left, destination.top, width,
+                          height, &m_work, 0, 0, constant);
 }
 
 MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress) {

@@ -69,10 +69,33 @@ void MdStage::Render(int frame, int width, int height) {
         return;
     }
     ScalesFor(width, height, m_scaleX, m_scaleY);
-    std::memset(m_picture.GetBits(), 0, m_picture.GetSize());
+    m_clearPending = true;
     for (const auto& sprite : m_sprites) {
         sprite->Update(*this);
     }
+}
+
+TImage* MdStage::GetPicture() {
+    if (m_clearPending) {
+        m_clearPending = false;
+        if (m_picture.IsValid()) {
+            std::memset(m_picture.GetBits(), 0, m_picture.GetSize());
+        }
+    }
+    return &m_picture;
+}
+
+bool MdStage::ExchangePicture(TImage& picture) {
+    GetPicture(); // a clear still owed belongs to the picture handed out
+    return m_picture.SwapPixels(picture);
+}
+
+TImage* MdStage::GetPictureToCover(const MdRect& cover) {
+    if (m_clearPending && cover.left <= 0 && cover.top <= 0 && cover.right >= m_picture.GetWidth() &&
+        cover.bottom >= m_picture.GetHeight()) {
+        m_clearPending = false;
+    }
+    return GetPicture();
 }
 
 void MdStage::ScalePoints(MdPoint* points, int count) const {

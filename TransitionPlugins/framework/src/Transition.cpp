@@ -72,6 +72,10 @@ TImage* Transition::RenderFrame(int mode, int frame, int width, int height) {
     return m_stage.GetPicture();
 }
 
+bool Transition::ExchangePicture(TImage& picture) {
+    return m_stage.ExchangePicture(picture);
+}
+
 TImage* Transition::RenderFrameMode0(int frame, int width, int height) {
     return RenderFrame(0, frame, width, height);
 }

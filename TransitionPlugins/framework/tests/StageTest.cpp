@@ -1,11 +1,14 @@
 // The stage: cast registry, rendering frames at any size, sprite evaluation and coordinate scaling.
 #include "TransitionFramework/MdStage.h"
+#include "TransitionFramework/MdCastBitmap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -175,6 +178,74 @@ TEST_F(StageTest, RenderMakesAClearedPictureOfTheAskedSize) {
     m_stage.ScaleRect(full);
     EXPECT_EQ(full, (MdRect{0, 0, 720, 576}));
 }
+
+// A picture drawn over all or part of the stage, at full or half alpha: whatever pixels the stage was
+// handed (ExchangePicture) and whether its clear was left out under a whole cover, each render is the
+// render of a stage that never exchanged anything.
+struct CoverCase {
+    const char* name;
+    MdPoint size; // of the sprite, stage pixels
+    int alpha;
+};
+
+void PrintTo(const CoverCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StageCoverTest : public testing::TestWithParam<CoverCase> {};
+
+void BuildCoverScene(MdStage& stage, const CoverCase& c) {
+    stage.SetSize(640, 480);
+    TImage gradient;
+    ASSERT_TRUE(gradient.Create(640, 480, TPixelFormatRGB24));
+    for (int y = 0; y < 480; ++y) {
+        uint8_t* row = gradient.GetLine(y);
+        for (int x = 0; x < 640; ++x) {
+            row[3 * x] = static_cast<uint8_t>(x * 255 / 639);
+            row[3 * x + 1] = static_cast<uint8_t>(y * 255 / 479);
+            row[3 * x + 2] = 96;
+        }
+    }
+    auto cast = std::make_unique<MdCastBitmap>("picture");
+    cast->SetImage(gradient);
+    stage.AddCast(std::move(cast));
+    const int index = stage.AddSprite(std::make_unique<MdSprite>(&stage, "picture"));
+    MdSprite& sprite = stage.GetSprite(index);
+    sprite.SetSize(c.size.x, c.size.y);
+    sprite.SetAlpha(c.alpha);
+    sprite.AddTween(std::make_unique<MdTween>(1, 3));
+}
+
+std::vector<uint8_t> Pixels(const TImage& picture) {
+    return {picture.GetBits(), picture.GetBits() + picture.GetSize()};
+}
+
+TEST_P(StageCoverTest, ExchangedPixelsNeverShow) {
+    MdStage plain;
+    MdStage exchanging;
+    BuildCoverScene(plain, GetParam());
+    BuildCoverScene(exchanging, GetParam());
+    for (int frame = 1; frame <= 3; ++frame) {
+        plain.Render(frame, 720, 480);
+        exchanging.Render(frame, 720, 480);
+        ASSERT_EQ(Pixels(*exchanging.GetPicture()), Pixels(*plain.GetPicture())) << "frame " << frame;
+        TImage garbage;
+        ASSERT_TRUE(garbage.Create(720, 480, TPixelFormatRGB24));
+        std::fill(garbage.GetBits(), garbage.GetBits() + garbage.GetSize(), uint8_t{0xAB});
+        ASSERT_TRUE(exchanging.ExchangePicture(garbage));
+        EXPECT_EQ(Pixels(garbage), Pixels(*plain.GetPicture())); // the host got the rendered frame
+    }
+    TImage otherSize;
+    ASSERT_TRUE(otherSize.Create(64, 48, TPixelFormatRGB24));
+    EXPECT_FALSE(exchanging.ExchangePicture(otherSize));
+}
+
+INSTANTIATE_TEST_SUITE_P(Covers, StageCoverTest,
+                         testing::Values(CoverCase{"WholeOpaque", {640, 480}, 255},
+                                         CoverCase{"WholeHalfAlpha", {640, 480}, 128},
+                                         CoverCase{"LeftHalfOpaque", {320, 480}, 255},
+                                         CoverCase{"LargerThanTheStage", {700, 500}, 255}),
+                         [](const testing::TestParamInfo<CoverCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StageTest, ScalingRoundsHalfToEven) {
     m_stage.Render(1, 960, 480);

@@ -264,20 +264,19 @@ void CUxStageCustom::StopCore() {
     }
     m_discFlowKeeper->RequestStop();
     // The core's event thread ends on its own; a core that never says so must not keep the program
-    // from ending, so the wait is bounded and the facade is then left as it is.
+    // from ending, so the wait is bounded and the facade is then left as it is. It is asked at once and
+    // then every 10 ms, so the program ends within moments of the core.
+    constexpr uint32_t kFinishPollMs = 10;
     uint32_t waited = 0;
-    for (;;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        waited += 100;
-        if (m_discFlowKeeper->CanFinish()) {
-            break;
-        }
+    while (!m_discFlowKeeper->CanFinish()) {
         if (waited >= m_finishWaitMs) {
             LFILE_LOG(u"CUxStageCustom: the core did not finish within %u ms; left unreleased\n", waited);
             g_lastTeardownGaveUp = true;
             m_discFlowKeeper = nullptr;
             return;
         }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kFinishPollMs));
+        waited += kFinishPollMs;
     }
     m_discFlowKeeper->Release();
     m_discFlowKeeper = nullptr;

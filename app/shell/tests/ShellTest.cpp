@@ -202,7 +202,7 @@ TEST_F(ShellTest, TeardownGivesUpOnACoreThatNeverFinishes) {
     stage->SetFinishWaitLimit(300);
     stage.reset();
     EXPECT_EQ(core.stopRequests, 1);
-    EXPECT_EQ(core.canFinishQueries, 3);
+    EXPECT_EQ(core.canFinishQueries, 31) << "asked at once, then every 10 ms up to the 300 ms limit";
     EXPECT_EQ(core.releases, 0);
     EXPECT_TRUE(CUxStageCustom::LastTeardownGaveUp());
     facade->Release(); // the test's own clean-up

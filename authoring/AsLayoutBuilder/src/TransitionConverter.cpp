@@ -37,6 +37,11 @@ namespace {
 
 constexpr uint32_t kProgressPollMs = 200;
 constexpr unsigned kPagesSideBySide = 6;
+// Beside its pictures in the encoder: a page's MPEG encoder of one thread, and each renderer's clone
+// of the effect (its stage, background and texts).
+constexpr uint64_t kPageEncoderBytes = uint64_t{12} << 20;
+constexpr uint64_t kRendererEffectBytes = uint64_t{4} << 20;
+constexpr int kMostRenderers = 8;
 constexpr int kMenuWidth = 720;
 constexpr int kMenuLines = 480;
 
@@ -81,6 +86,36 @@ void TransitionCollectorVisitor::VisitStructLinkInfo(ILStructLinkInfo* node) {
     }
 }
 
+MenuPagePlan PlanMenuPages(size_t jobs, unsigned processors, uint64_t budgetBytes, int width, int lines) {
+    processors = std::max(processors, 1u);
+    const size_t wanted = std::max<size_t>(std::min<size_t>(jobs, std::max(kPagesSideBySide, processors / 2)), 1);
+    const auto pageBytes = [&](int renderers) {
+        return GetTransitionRunPictureBytes(renderers, width, lines) + kPageEncoderBytes +
+               static_cast<uint64_t>(renderers) * kRendererEffectBytes;
+    };
+    MenuPagePlan best;
+    size_t bestThreads = 0;
+    for (size_t pages = wanted; pages >= 1; --pages) {
+        const int shared = static_cast<int>(std::clamp<size_t>(processors / pages, 1, kMostRenderers));
+        for (int renderers = shared; renderers >= 1; --renderers) {
+            if (pages == 1 && renderers == 1) {
+                // One page of one renderer is the least a run renders with, whatever the budget.
+            } else if (pages * pageBytes(renderers) > budgetBytes) {
+                continue;
+            }
+            // Renderers beyond the processors add nothing; of plans as busy, the one of more pages (each
+            // page's encoder is one thread).
+            const size_t threads = std::min<size_t>(pages * static_cast<size_t>(renderers), processors);
+            if (threads > bestThreads) {
+                best = MenuPagePlan{pages, renderers};
+                bestThreads = threads;
+            }
+            break;
+        }
+    }
+    return best;
+}
+
 // One transition rendered on a worker ahead of the menu stage: from the cache, else through its own
 // transition encoder, whose results it keeps until the stage takes them.
 class TransitionConverter::RenderJob : public QelObserver {
@@ -120,7 +155,8 @@ public:
         }
     }
 
-    void Run(LSignalEvent& abort) {
+    // Renders through an encoder of at most `renderers` renderer threads.
+    void Run(LSignalEvent& abort, int renderers) {
         if (m_effect == nullptr || abort.IsActive()) {
             Finish(m_effect == nullptr ? TransitionConversionInfo::STATE_DONE
                                        : TransitionConversionInfo::STATE_ABORTED);
@@ -140,10 +176,11 @@ public:
             m_encoder = encoder;
         }
         encoder->AddObserver(this);
-        // The pages render side by side, each with renderers for every processor: an encoder of one
-        // thread each keeps them all busy with less hand-over, and the same page makes the same bytes
-        // on any machine.
+        // The pages render side by side, the processors shared among their renderers: an encoder of
+        // one thread each keeps them all busy with less hand-over, and the same page makes the same
+        // bytes on any machine.
         encoder->SetEncoderThreadCount(1);
+        encoder->SetRendererLimit(renderers);
         if (!encoder->StartEncodeTransition(m_effect, nullptr)) {
             Finish(TransitionConversionInfo::STATE_FAILED);
         } else if (!WaitUnlessAborted(m_done, abort)) {
@@ -317,19 +354,23 @@ void TransitionConverter::StartEarly() {
         }
         m_jobs.push_back(std::make_unique<RenderJob>(effect, std::move(key)));
     }
-    // Half the processors this process may use (not the machine's: a run kept to a few processors
-    // would start as many pages side by side as on the whole machine, each with its renderers and
-    // pictures waiting for its encoder), and no fewer than kPagesSideBySide: the pages of a theme
-    // often show the same pictures (a movie behind every page), which pages rendered side by side
-    // prepare once for all of them.
+    // The processors this process may use (not the machine's: a run kept to a few processors would
+    // start as many pages side by side as on the whole machine, each with its renderers and pictures
+    // waiting for its encoder); no fewer than kPagesSideBySide pages where the memory budget holds
+    // them: the pages of a theme often show the same pictures (a movie behind every page), which
+    // pages rendered side by side prepare once for all of them.
     const unsigned processors = static_cast<unsigned>(std::max(1, TCPUInfo::GetThreadCount()));
-    const size_t workers = std::min<size_t>(m_jobs.size(), std::max(kPagesSideBySide, processors / 2));
+    const unsigned long lines = LVideoSystemSetting::GetResolution();
+    const MenuPagePlan plan = PlanMenuPages(m_jobs.size(), processors, kMenuRenderBudgetBytes, kMenuWidth,
+                                            lines != 0 ? static_cast<int>(lines) : kMenuLines);
+    m_renderers = plan.renderers;
+    const size_t workers = std::min(m_jobs.size(), plan.pages);
     for (size_t w = 0; w < workers; ++w) {
         try {
             m_workers.emplace_back([this] {
                 for (size_t next = m_nextJob++; next < m_jobs.size(); next = m_nextJob++) {
                     try {
-                        m_jobs[next]->Run(m_abort);
+                        m_jobs[next]->Run(m_abort, m_renderers);
                     } catch (...) {
                         LFILE_LOG(u"TransitionConverter - a render ended on an exception.\n");
                         m_jobs[next]->Stop();
@@ -342,7 +383,7 @@ void TransitionConverter::StartEarly() {
     }
     if (m_workers.empty()) {
         for (auto& job : m_jobs) {
-            job->Run(m_abort); // no thread to be had: render here
+            job->Run(m_abort, m_renderers); // no thread to be had: render here
         }
     }
 }

@@ -29,6 +29,23 @@ class ILEffectKeeper;
 // or holds stills; any other page only in chapter groups.
 bool IsMenuMotionRendered(int kind, int groupKind);
 
+// How the pages render side by side: `pages` at once, each through a transition encoder of at most
+// `renderers` renderer threads.
+struct MenuPagePlan {
+    size_t pages = 1;
+    int renderers = 1;
+};
+
+// The plan for `jobs` pages of `width` x `lines` on `processors`: up to half the processors and at least
+// six pages at once (fewer when there are fewer), each with its share of the processors as renderers
+// or fewer, within the memory budget (`budgetBytes`: what the pages' encoders hold in pictures, the
+// effects' own pictures and the MPEG encoders); of those, the plan of the most renderers (up to the
+// processors), then of the most pages. One page of one renderer whatever the budget.
+MenuPagePlan PlanMenuPages(size_t jobs, unsigned processors, uint64_t budgetBytes, int width, int lines);
+
+// The memory the menu pages rendering side by side may take together.
+inline constexpr uint64_t kMenuRenderBudgetBytes = uint64_t{192} << 20;
+
 // Walks the DVD root and appends every transition that still needs its movie to the list.
 class TransitionCollectorVisitor : public StructVisitorBase {
 public:
@@ -97,6 +114,7 @@ private:
     std::mutex m_jobsMutex;
     std::vector<std::unique_ptr<RenderJob>> m_jobs;
     std::vector<std::thread> m_workers;
+    int m_renderers = 1; // the renderers of each page's encoder
     std::atomic<size_t> m_nextJob{0};
     bool m_started = false;
     std::unique_ptr<MenuMovieCopies> m_copies; // while the renders run

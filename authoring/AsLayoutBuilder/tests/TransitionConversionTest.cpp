@@ -182,6 +182,31 @@ TEST(TransitionConversionRule, MenuMotionsByMenuAndGroupKind) {
     }
 }
 
+TEST(TransitionConversionRule, PagesSideBySideWithinTheMemoryBudget) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    struct Case {
+        size_t jobs;
+        unsigned processors;
+        uint64_t budget;
+        size_t pages;
+        int renderers;
+    } const cases[] = {
+        {10, 8, 1024 * kMiB, 4, 2},       // four pages of two renderers keep the eight busy
+        {10, 8, 192 * kMiB, 4, 2},        // and fit the budget
+        {10, 8, 180 * kMiB, 2, 4},        // two pages of four where four of two do not fit
+        {10, 8, 40 * kMiB, 1, 1},         // one page of one renderer whatever the budget
+        {10, 2, 192 * kMiB, 5, 1},        // two processors: as many pages of one as the budget holds
+        {2, 16, 1024 * kMiB, 2, 8},       // two pages: eight renderers each, no more
+        {0, 4, 192 * kMiB, 1, 4},         // nothing to render: one page planned
+        {20, 32, 4096 * kMiB, 16, 2},     // half the processors as pages
+    };
+    for (const Case& c : cases) {
+        const MenuPagePlan plan = PlanMenuPages(c.jobs, c.processors, c.budget, 720, 480);
+        EXPECT_EQ(plan.pages, c.pages) << c.jobs << " jobs on " << c.processors << ", " << c.budget / kMiB;
+        EXPECT_EQ(plan.renderers, c.renderers) << c.jobs << " jobs on " << c.processors << ", " << c.budget / kMiB;
+    }
+}
+
 TEST_F(TransitionConversion, OnlyTransitionsWithoutTheirMovieAreCollected) {
     ILStructMenu& menu = PluginMenu(TransitionKind::Chapter);
     ILStructMenu& other = PluginMenu(TransitionKind::Chapter);

@@ -14,12 +14,10 @@
 #include "Utility/LCamcorderIntakeSetting.h"
 #include "os/Clock.h"
 
-#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 
 namespace Velmora {
@@ -116,19 +114,25 @@ LRESULT MessageReceiveWnd::Procedure(HWND window, UINT message, WPARAM wParam, L
     }
 }
 
+// Dispatches every message queued for this thread (sent ones too); false once `stop`, when there is
+// one, is signalled.
+bool DispatchQueued(HANDLE stop) {
+    MSG message{};
+    while (PeekMessageW(&message, HWND{}, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        if (stop != nullptr && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PumpMessagesUntil(HANDLE stop) {
     for (;;) {
         const DWORD woken = MsgWaitForMultipleObjects(1, &stop, FALSE, INFINITE, QS_ALLINPUT);
-        if (woken != WAIT_OBJECT_0 + 1) {
+        if (woken != WAIT_OBJECT_0 + 1 || !DispatchQueued(stop)) {
             return; // the stop event, or a wait that failed
-        }
-        MSG message{};
-        while (PeekMessageW(&message, HWND{}, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-            if (WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) {
-                return;
-            }
         }
     }
 }
@@ -191,8 +195,9 @@ void VideoDeviceEventReceiverThread::run() {
                 if (registered && SUCCEEDED(source->Activate())) {
                     PumpMessagesUntil(m_stop);
                     source->Unregister(cookie);
-                    // Lets an event already on its way reach the window before it goes.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    // An event already on its way reaches the window before it goes: what is queued
+                    // (or being sent) now is dispatched, without waiting for more.
+                    DispatchQueued(nullptr);
                 } else if (registered) {
                     source->Unregister(cookie);
                 }

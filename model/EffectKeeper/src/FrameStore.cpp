@@ -1,11 +1,19 @@
 // FrameStore: the bounded, ordered hand-over of rendered frames.
 #include "FrameStore.h"
 
+#include <algorithm>
+
 namespace Velmora {
+
+void FrameStore::SetWindow(int64_t frames) {
+    std::lock_guard lock(m_mutex);
+    m_window = std::clamp<int64_t>(frames, 1, kMaxAhead);
+    m_changed.notify_all();
+}
 
 bool FrameStore::Put(int64_t index, std::unique_ptr<TImage> picture) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [&] { return m_stopped || index < m_next + kMaxAhead; });
+    m_changed.wait(lock, [&] { return m_stopped || index < m_next + m_window; });
     if (m_stopped) {
         return false;
     }

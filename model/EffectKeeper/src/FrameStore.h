@@ -13,8 +13,9 @@
 namespace Velmora {
 
 // Renderers put frames (a null picture for a frame the effect could not render); the encoder's frame
-// provider takes them by index. A renderer waits while its frame lies 64 or more frames ahead of the
-// frame the provider needs next, so the store never holds more than 64 pictures. Thread-safe.
+// provider takes them by index. A renderer waits while its frame lies a window's length or more ahead
+// of the frame the provider needs next (64 frames unless a run sets fewer: its renderers' runs), so the
+// store never holds more than that many pictures. Thread-safe.
 class FrameStore {
 public:
     static constexpr int64_t kMaxAhead = 64;
@@ -22,6 +23,8 @@ public:
 
     enum class Taken { Frame, Failed, Aborted };
 
+    // The window of the runs from now on: `frames`, 1 to kMaxAhead.
+    void SetWindow(int64_t frames);
     // Stores the picture (replacing one of the same index); waits for room first. False, nothing
     // stored, when the store was stopped meanwhile.
     bool Put(int64_t index, std::unique_ptr<TImage> picture);
@@ -49,6 +52,7 @@ private:
     std::map<int64_t, std::unique_ptr<TImage>> m_frames; // a null picture marks an unrenderable frame
     std::vector<std::unique_ptr<TImage>> m_spares;
     int64_t m_next = 0;
+    int64_t m_window = kMaxAhead;
     bool m_aborted = false;
     bool m_stopped = false;
 };

@@ -35,6 +35,13 @@ std::atomic<uint64_t> g_renderedFrames{0};
 
 } // namespace
 
+uint64_t GetTransitionRunPictureBytes(int renderers, int width, int height) {
+    // The store's window, its spares, the picture each renderer draws into and the one lent to the
+    // MPEG encoder: every picture of the run's size at 24 bits.
+    const auto count = static_cast<uint64_t>(std::max(renderers, 1)) * (kRendererChunk + 1) + FrameStore::kSpares + 1;
+    return count * static_cast<uint64_t>(std::max(width, 0)) * static_cast<uint64_t>(std::max(height, 0)) * 3;
+}
+
 uint64_t GetRenderedTransitionFrameCount() {
     return g_renderedFrames.load(std::memory_order_relaxed);
 }
@@ -129,7 +136,11 @@ void TransitionRenderer::Run() {
             picture->GetHeight() == m_height && picture->GetPixelFormat() == TPixelFormatRGB24) {
             copy = m_store.TakeSpare();
             if (copy) {
-                *copy = *picture; // into the spare's buffer
+                // The spare's pixels go to the effect for its next frame where it renders every frame
+                // anew; otherwise the frame is copied into them.
+                if (!m_clone->ExchangePicture(*copy)) {
+                    *copy = *picture;
+                }
             } else {
                 copy = std::make_unique<TImage>(*picture);
             }
@@ -214,8 +225,12 @@ std::unique_ptr<LVideoFormat> TransitionEncoder::TakeFormat(const LMediaFormat* 
 }
 
 void TransitionEncoder::StartRenderers(ITransition* effect, bool transportStream) {
-    const int count =
-        ChooseRendererCount(m_cpuCount, m_threadCount, transportStream, effect->NeedsOrderedRendering());
+    int count = ChooseRendererCount(m_cpuCount, m_threadCount, transportStream, effect->NeedsOrderedRendering());
+    if (const int limit = m_rendererLimit.load(); limit > 0) {
+        count = std::min(count, limit);
+    }
+    // The store holds the renderers' runs in progress and no more.
+    m_store.SetWindow(int64_t{count} * kRendererChunk);
     m_stop.store(false);
     std::lock_guard lock(m_runMutex);
     for (int i = 0; i < count; ++i) {
@@ -272,7 +287,7 @@ bool TransitionEncoder::StartEncodeTransition(ITransition* effect, const LMediaF
         }
         m_mpeg = CreateMpegEncoder();
         if (m_mpeg != nullptr) {
-            m_mpeg->SetThreadCount(m_encoderThreads.load());
+            StartEncoder(*m_mpeg);
         }
     }
     if (m_mpeg == nullptr) {
@@ -310,7 +325,7 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
     }
     ILMpegEncoder* mpeg = CreateMpegEncoder();
     if (mpeg != nullptr) {
-        mpeg->SetThreadCount(m_encoderThreads.load());
+        StartEncoder(*mpeg);
     }
     std::unique_ptr<LVideoFormat> video = mpeg != nullptr ? TakeFormat(format) : nullptr;
     std::shared_ptr<ILAssetItem> item;
@@ -336,6 +351,10 @@ std::shared_ptr<ILAssetItem> TransitionEncoder::EncodeTransition(ITransition* ef
 
 void TransitionEncoder::SetEncoderThreadCount(int threads) {
     m_encoderThreads.store(std::max(threads, 0));
+}
+
+void TransitionEncoder::SetRendererLimit(int renderers) {
+    m_rendererLimit.store(std::max(renderers, 0));
 }
 
 bool TransitionEncoder::ReleaseEncoder() {
@@ -396,6 +415,46 @@ void TransitionEncoder::update(QelObservable&, void* record) {
     if (ended) {
         m_finished.Set();
     }
+}
+
+void TransitionEncoder::StartEncoder(ILMpegEncoder& mpeg) {
+    mpeg.SetThreadCount(m_encoderThreads.load());
+    mpeg.SetFrameLender(&LendFrame, &ReturnFrame);
+}
+
+int TransitionEncoder::LendFrame(uint32_t frameLow, uint32_t frameHigh, const uint8_t** bytes, void* context) {
+    auto* encoder = static_cast<TransitionEncoder*>(context);
+    const int64_t index = static_cast<int64_t>(static_cast<uint64_t>(frameHigh) << 32 | frameLow);
+    std::unique_ptr<TImage> picture;
+    if (encoder == nullptr || bytes == nullptr ||
+        encoder->m_store.Take(index, picture) != FrameStore::Taken::Frame) {
+        return kNotProvided;
+    }
+    *bytes = static_cast<const uint8_t*>(picture->GetBits());
+    const std::lock_guard lock(encoder->m_lentMutex);
+    encoder->m_lent.push_back(std::move(picture));
+    return kProvided;
+}
+
+void TransitionEncoder::ReturnFrame(const uint8_t* bytes, void* context) {
+    auto* encoder = static_cast<TransitionEncoder*>(context);
+    if (encoder == nullptr) {
+        return;
+    }
+    std::unique_ptr<TImage> picture;
+    {
+        const std::lock_guard lock(encoder->m_lentMutex);
+        auto& lent = encoder->m_lent;
+        const auto found = std::find_if(lent.begin(), lent.end(), [&](const std::unique_ptr<TImage>& p) {
+            return static_cast<const uint8_t*>(p->GetBits()) == bytes;
+        });
+        if (found == lent.end()) {
+            return;
+        }
+        picture = std::move(*found);
+        lent.erase(found);
+    }
+    encoder->m_store.Recycle(std::move(picture));
 }
 
 int TransitionEncoder::ProvideFrame(uint32_t frameLow, uint32_t frameHigh, void* buffer, void* context) {

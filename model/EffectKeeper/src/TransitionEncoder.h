@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace Velmora {
 
@@ -95,6 +96,7 @@ public:
     bool ReleaseEncoder() override;
     uint32_t AbortEncoding() override;
     void SetEncoderThreadCount(int threads) override;
+    void SetRendererLimit(int renderers) override;
 
     void update(QelObservable& observable, void* record) override;
 
@@ -105,6 +107,11 @@ public:
 private:
     // The frame provider of the MPEG encoder: 0 with the frame's bytes in `buffer`, 3 when it has none.
     static int ProvideFrame(uint32_t frameLow, uint32_t frameHigh, void* buffer, void* context);
+    // The same frame lent to the encoder instead of copied (it converts from the picture itself),
+    // and taken back into the store's spares.
+    static int LendFrame(uint32_t frameLow, uint32_t frameHigh, const uint8_t** bytes, void* context);
+    static void ReturnFrame(const uint8_t* bytes, void* context);
+    void StartEncoder(ILMpegEncoder& mpeg);
 
     void Reset();
     void Report(LCommandResultId result, std::shared_ptr<ILAssetItem> item = nullptr);
@@ -118,7 +125,10 @@ private:
 
     std::mutex m_runMutex; // the MPEG encoder pointer and the renderers
     ILMpegEncoder* m_mpeg = nullptr;
+    std::mutex m_lentMutex;
+    std::vector<std::unique_ptr<TImage>> m_lent; // frames the encoder is converting from
     std::atomic<int> m_encoderThreads{0};
+    std::atomic<int> m_rendererLimit{0}; // 0: ChooseRendererCount's answer
     ITransition* m_effect = nullptr;
     int m_width = 0;
     int m_height = 0;

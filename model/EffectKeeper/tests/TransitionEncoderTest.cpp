@@ -163,29 +163,50 @@ TEST(TransitionEncoderPlan, ThirtyFramesOnTwoThreadsGoInRunsOfEight) {
     }
 }
 
-TEST(TransitionEncoderPlan, TheStoreHoldsAtMost64FramesAheadAndHandsOverInOrder) {
-    FrameStore store;
-    for (int64_t i = 0; i < FrameStore::kMaxAhead; ++i) {
-        ASSERT_TRUE(store.Put(i, std::make_unique<TImage>()));
+TEST(TransitionEncoderPlan, TheStoreHoldsAtMostItsWindowAheadAndHandsOverInOrder) {
+    // The window: 64 frames unless a run sets fewer (its renderers' runs), never more than 64.
+    struct Case {
+        int64_t set; // 0: left as it is
+        int64_t window;
+    };
+    for (const Case& c : {Case{0, 64}, Case{8, 8}, Case{16, 16}, Case{500, 64}, Case{-3, 1}}) {
+        SCOPED_TRACE(c.set);
+        FrameStore store;
+        if (c.set != 0) {
+            store.SetWindow(c.set);
+        }
+        for (int64_t i = 0; i < c.window; ++i) {
+            ASSERT_TRUE(store.Put(i, std::make_unique<TImage>()));
+        }
+        std::atomic<bool> stored{false};
+        std::thread ahead([&] {
+            store.Put(c.window, std::make_unique<TImage>());
+            stored.store(true);
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_FALSE(stored.load()) << "the frame past the window waits while frame 0 is still stored";
+        EXPECT_EQ(store.GetCount(), static_cast<size_t>(c.window));
+        std::unique_ptr<TImage> picture;
+        EXPECT_EQ(store.Take(0, picture), FrameStore::Taken::Frame);
+        ahead.join();
+        EXPECT_TRUE(stored.load());
+        ASSERT_TRUE(store.Put(1, nullptr));
+        EXPECT_EQ(store.Take(1, picture), FrameStore::Taken::Failed) << "an unrenderable frame";
+        store.Abort();
+        EXPECT_EQ(store.Take(200, picture), FrameStore::Taken::Aborted);
+        store.Stop();
+        EXPECT_FALSE(store.Put(1000, std::make_unique<TImage>()));
     }
-    std::atomic<bool> stored{false};
-    std::thread ahead([&] {
-        store.Put(FrameStore::kMaxAhead, std::make_unique<TImage>());
-        stored.store(true);
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(stored.load()) << "frame 64 waits while frame 0 is still stored";
-    EXPECT_EQ(store.GetCount(), 64u);
-    std::unique_ptr<TImage> picture;
-    EXPECT_EQ(store.Take(0, picture), FrameStore::Taken::Frame);
-    ahead.join();
-    EXPECT_TRUE(stored.load());
-    ASSERT_TRUE(store.Put(1, nullptr));
-    EXPECT_EQ(store.Take(1, picture), FrameStore::Taken::Failed) << "an unrenderable frame";
-    store.Abort();
-    EXPECT_EQ(store.Take(200, picture), FrameStore::Taken::Aborted);
-    store.Stop();
-    EXPECT_FALSE(store.Put(1000, std::make_unique<TImage>()));
+}
+
+TEST(TransitionEncoderPlan, ARunHoldsAtMostItsRenderersRunsInPictures) {
+    // A run of r renderers at 720 x 480: the window of r runs of 8, the picture each draws, 8 spares
+    // and the one lent to the MPEG encoder, 24-bit.
+    constexpr uint64_t kPicture = 720 * 480 * 3;
+    EXPECT_EQ(GetTransitionRunPictureBytes(1, 720, 480), (9 + 9) * kPicture);
+    EXPECT_EQ(GetTransitionRunPictureBytes(8, 720, 480), (72 + 9) * kPicture);
+    EXPECT_EQ(GetTransitionRunPictureBytes(0, 720, 480), GetTransitionRunPictureBytes(1, 720, 480));
+    EXPECT_EQ(GetTransitionRunPictureBytes(2, 720, 576), (18 + 9) * uint64_t{720 * 576 * 3});
 }
 
 TEST(TransitionEncoderPlan, TheDefaultFormatFollowsTheVideoSystem) {
@@ -268,6 +289,24 @@ TEST_F(TransitionEncoderTest, RenderersShareTheFramesInRunsOfEight) {
     ASSERT_NE(log.item, nullptr);
     for (LCommandId id : log.ids) {
         EXPECT_EQ(id, 13000);
+    }
+}
+
+TEST_F(TransitionEncoderTest, ARendererLimitKeepsTheRunToThatManyRenderers) {
+    // 40 frames: five runs of 8, so up to five renderers find work.
+    for (const int limit : {1, 2}) {
+        SCOPED_TRACE(limit);
+        TransitionEncoder limited;
+        ResultLog results;
+        limited.AddObserver(&results);
+        RenderLog renders;
+        LoggingEffect effect(renders, 40, false);
+        limited.SetRendererLimit(limit);
+        ASSERT_TRUE(limited.StartEncodeTransition(&effect, nullptr));
+        EXPECT_EQ(results.WaitForEnd(), COMMAND_RESULT_COMPLETED);
+        EXPECT_LE(renders.framesByThread.size(), static_cast<size_t>(limit));
+        EXPECT_EQ(Probe(Narrow(limited.GetOutputPath().Text())), "720,480,30000/1001,40");
+        limited.RemoveObserver(&results);
     }
 }
 

@@ -13,7 +13,11 @@ extern "C" {
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -225,7 +229,19 @@ struct DvConvertFilterGraph::Pipeline {
     int64_t nextPts = 0;
     std::unique_ptr<VideoBranch> video;
 
+    // The sound's second stage: the streaming thread reads and decodes, this thread resamples,
+    // encodes and writes what was decoded, in the same order (one decoder and one resampler, so the
+    // output is the same as one thread's; the two halves take about as long as each other).
+    std::thread soundStage;
+    std::mutex soundLock;
+    std::condition_variable soundChanged;
+    std::deque<AVFrame*> decodedSound; // decoded, not yet resampled
+    bool soundEnding = false;          // no more frames will come
+    bool soundFailed = false;          // the stage's resampling or writing failed
+    static constexpr size_t kSoundAhead = 32;
+
     ~Pipeline() {
+        EndSoundStage();
         video.reset();
         av_audio_fifo_free(fifo);
         CloseOutput(output);
@@ -289,12 +305,72 @@ struct DvConvertFilterGraph::Pipeline {
         return ok && Drain(false);
     }
 
+    void StartSoundStage() {
+        soundStage = std::thread([this] { RunSoundStage(); });
+    }
+    void RunSoundStage() {
+        for (;;) {
+            AVFrame* frame = nullptr;
+            {
+                std::unique_lock lock(soundLock);
+                soundChanged.wait(lock, [this] { return !decodedSound.empty() || soundEnding; });
+                if (decodedSound.empty()) return;
+                frame = decodedSound.front();
+                decodedSound.pop_front();
+            }
+            soundChanged.notify_all();
+            const bool ok = Take(frame);
+            av_frame_free(&frame);
+            if (!ok) {
+                const std::lock_guard hold(soundLock);
+                soundFailed = true;
+                for (AVFrame*& left : decodedSound) av_frame_free(&left);
+                decodedSound.clear();
+                return;
+            }
+        }
+    }
+    // Hands a decoded frame (its data moved out of `frame`) to the stage; false once it failed.
+    bool Hand(AVFrame* frame) {
+        AVFrame* moved = av_frame_alloc();
+        if (!moved) return false;
+        av_frame_move_ref(moved, frame);
+        {
+            std::unique_lock lock(soundLock);
+            soundChanged.wait(lock, [this] { return decodedSound.size() < kSoundAhead || soundFailed; });
+            if (soundFailed) {
+                av_frame_free(&moved);
+                return false;
+            }
+            decodedSound.push_back(moved);
+        }
+        soundChanged.notify_all();
+        return true;
+    }
+    // Waits for the stage to take every frame handed to it; false when it failed.
+    bool EndSoundStage() {
+        if (!soundStage.joinable()) return true;
+        {
+            const std::lock_guard hold(soundLock);
+            soundEnding = true;
+        }
+        soundChanged.notify_all();
+        soundStage.join();
+        for (AVFrame*& left : decodedSound) av_frame_free(&left);
+        decodedSound.clear();
+        return !soundFailed;
+    }
+
     bool Decode(const AVPacket* packet) {
+        if (soundStage.joinable()) {
+            return DecodeInto(decoder, packet, [this](AVFrame* frame) { return Hand(frame); });
+        }
         return DecodeInto(decoder, packet, [this](AVFrame* frame) { return Take(frame); });
     }
 
     bool FinishAudio() {
-        bool ok = Decode(nullptr) && Take(nullptr) && Drain(true) && avcodec_send_frame(encoder, nullptr) >= 0 &&
+        bool ok = Decode(nullptr) && EndSoundStage() && Take(nullptr) && Drain(true) &&
+                  avcodec_send_frame(encoder, nullptr) >= 0 &&
                   WriteEncoded(encoder, output) && av_write_trailer(output) >= 0;
         if (output->pb && avio_closep(&output->pb) < 0) ok = false;
         return ok;
@@ -518,6 +594,7 @@ void DvConvertFilterGraph::Stream() {
     // The position follows the video branch when there is one, else the sound.
     const int timed = p.video ? p.video->stream : p.audioStream;
     const AVRational timeBase = p.input->streams[timed]->time_base;
+    if (p.HasAudio()) p.StartSoundStage();
     while (ok && !m_stop) {
         const int err = av_read_frame(p.input, packet);
         if (err < 0) break;
@@ -533,7 +610,11 @@ void DvConvertFilterGraph::Stream() {
         av_packet_unref(packet);
     }
     av_packet_free(&packet);
-    if (ok && !m_stop) ok = p.Finish();
+    if (ok && !m_stop) {
+        ok = p.Finish();
+    } else {
+        p.EndSoundStage();
+    }
     if (ok && !m_stop) {
         m_position = m_duration;
         m_complete = true;
@@ -541,6 +622,7 @@ void DvConvertFilterGraph::Stream() {
         m_failed = true;
     }
     m_ended = true;
+    if (m_endHandler) m_endHandler();
 }
 
 int32_t DvConvertFilterGraph::WaitForState(int32_t count) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -74,6 +75,9 @@ public:
     // an elementary stream (the video dump). The sound-file kinds have no video branch, and in them
     // the sound branch must connect.
     bool Build();
+    // Called on the streaming thread once streaming has ended (complete, failed or stopped), so that a
+    // watcher can wait for the end instead of polling for it. Set before Run.
+    void SetEndHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
     // Starts streaming; false without a built pipeline or when already run.
     bool Run();
     // Polls `count` times, 500 ms at most each: 0 running, 1 finished, 2 failed.
@@ -113,6 +117,7 @@ private:
     int32_t m_waveChannels = 2;
     int32_t m_waveBits = 16;
     std::unique_ptr<Pipeline> m_pipeline;
+    std::function<void()> m_endHandler;
     std::thread m_streamer;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_complete{false};

@@ -149,6 +149,12 @@ bool DvFormatShifter::WaitAbort(long milliseconds) {
     return m_abortChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_abort; });
 }
 
+bool DvFormatShifter::WaitAbortOrEnd(long milliseconds) {
+    std::unique_lock<std::mutex> lock(m_abortLock);
+    m_abortChanged.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return m_abort || m_graphEnded; });
+    return m_abort;
+}
+
 bool DvFormatShifter::HasEnoughSpace() const {
     if (!m_outputFolder) return true;
     try {
@@ -228,6 +234,19 @@ void DvFormatShifter::RunGraph() {
 }
 
 void DvFormatShifter::ReportLoopAndFinish(DvConvertFilterGraph& graph) {
+    {
+        std::lock_guard<std::mutex> lock(m_abortLock);
+        m_graphEnded = false;
+    }
+    // The loop below waits for a report's interval or the end of the streaming, whichever is first:
+    // a conversion shorter than the interval is not held up to it.
+    graph.SetEndHandler([this] {
+        {
+            std::lock_guard<std::mutex> lock(m_abortLock);
+            m_graphEnded = true;
+        }
+        m_abortChanged.notify_all();
+    });
     const int32_t state = graph.Run() ? graph.WaitForState(500) : DvConvertFilterGraph::STATE_FAILED;
     if (state == DvConvertFilterGraph::STATE_FAILED) {
         graph.Stop();
@@ -237,7 +256,7 @@ void DvFormatShifter::ReportLoopAndFinish(DvConvertFilterGraph& graph) {
     if (state == DvConvertFilterGraph::STATE_RUNNING) {
         Report(LDvFormatShifterResult::NOTIFY_STARTED, LDvFormatShifterResult::ERROR_NONE);
         for (;;) {
-            if (WaitAbort(kReportInterval)) {
+            if (WaitAbortOrEnd(kReportInterval)) {
                 graph.Stop();
                 Report(LDvFormatShifterResult::NOTIFY_ABORTED, LDvFormatShifterResult::ERROR_NONE);
                 return;

@@ -54,6 +54,8 @@ private:
     bool IsMovieToPcm() const;
     void PadPcmOutput(bool reportProgress);
     bool WaitAbort(long milliseconds);
+    // Waits as WaitAbort does, ending early when the graph's streaming ends; whether aborted.
+    bool WaitAbortOrEnd(long milliseconds);
     bool HasEnoughSpace() const;
     void Report(int32_t code, int32_t error);
     void ReportProgress(uint32_t progress);
@@ -71,10 +73,11 @@ private:
     uint32_t m_videoBitRate = 0;
     uint32_t m_audioBitRate = 0;
     bool m_started = false;
-    // The manual-reset abort event.
+    // The manual-reset abort event; it also wakes the report loop when the graph's streaming ends.
     std::mutex m_abortLock;
     std::condition_variable m_abortChanged;
     bool m_abort = false;
+    bool m_graphEnded = false;
     std::unique_ptr<LFolder> m_outputFolder;
 };
 

@@ -10,7 +10,7 @@ namespace Velmora {
 namespace {
 constexpr int32_t kMp3Kind = 7;
 constexpr int32_t kWaveCode = 3;
-constexpr auto kPoll = std::chrono::milliseconds(10);
+constexpr auto kPoll = std::chrono::milliseconds(100);
 } // namespace
 
 Mp3WaveConversion::Mp3WaveConversion(std::string source, std::string output, int32_t samplingRate,
@@ -19,11 +19,21 @@ Mp3WaveConversion::Mp3WaveConversion(std::string source, std::string output, int
                                                      std::move(output), kWaveCode)),
       m_callback(std::move(callback)) {
     m_graph->SetWaveFormat(samplingRate, channels, bitsPerSample);
+    m_graph->SetEndHandler([this] { Wake(); });
+}
+
+void Mp3WaveConversion::Wake() {
+    {
+        std::lock_guard lock(m_wakeLock);
+        m_woken = true;
+    }
+    m_wake.notify_all();
 }
 
 Mp3WaveConversion::~Mp3WaveConversion() {
     Stop();
     if (m_watcher.joinable()) m_watcher.join();
+    m_graph->Stop(); // its streaming thread wakes this object: it ends before the members go
 }
 
 bool Mp3WaveConversion::Start() {
@@ -52,7 +62,10 @@ void Mp3WaveConversion::Watch() {
             event = 5;
             break;
         }
-        std::this_thread::sleep_for(kPoll);
+        // The end of the streaming and a stop wake the watcher; the poll is a fallback only.
+        std::unique_lock lock(m_wakeLock);
+        m_wake.wait_for(lock, kPoll, [this] { return m_woken; });
+        m_woken = false;
     }
     if (m_callback) m_callback(event);
 }
@@ -61,6 +74,9 @@ int64_t Mp3WaveConversion::GetPosition() const { return m_graph->GetPosition(); 
 
 int64_t Mp3WaveConversion::GetTotal() const { return m_graph->GetDuration(); }
 
-void Mp3WaveConversion::Stop() { m_stop.store(true); }
+void Mp3WaveConversion::Stop() {
+    m_stop.store(true);
+    Wake();
+}
 
 } // namespace Velmora

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,12 +39,17 @@ public:
 
 private:
     void Watch();
+    void Wake();
 
     std::unique_ptr<DvConvertFilterGraph> m_graph;
     Callback m_callback;
     std::thread m_watcher;
     std::atomic<bool> m_stop{false};
     bool m_started = false;
+    // Wakes the watcher when the streaming ends or a stop is asked.
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;
+    bool m_woken = false;
 };
 
 } // namespace Velmora

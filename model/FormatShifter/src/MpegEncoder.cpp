@@ -294,6 +294,42 @@ int32_t MpegEncoder::GetPicture(uint32_t, uint32_t frameLow, uint32_t frameHigh,
     return QIV_E_INPUT_STOPPED;
 }
 
+void MpegEncoder::SetFrameLender(MpegEncoderLendCallback lend, MpegEncoderReturnCallback giveBack) {
+    const bool both = lend && giveBack;
+    m_lend.store(both ? lend : nullptr);
+    m_giveBack.store(both ? giveBack : nullptr);
+}
+
+int32_t MpegEncoder::LendPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint32_t length,
+                                 const uint8_t** bytes) {
+    const MpegEncoderLendCallback lend = m_lend.load();
+    if (!lend || !bytes) {
+        return IQivDecodeRequest::LendPicture(stream, frameLow, frameHigh, length, bytes);
+    }
+    *bytes = nullptr;
+    if (!m_aborted.load() && m_callback.load()) {
+        const int answer = lend(frameLow, frameHigh, bytes, m_userValue.load());
+        if ((answer == 0 || answer == 1) && *bytes) {
+            return QIV_S_OK;
+        }
+        if (*bytes) {
+            ReturnPicture(*bytes);
+            *bytes = nullptr;
+        }
+    } else if (!m_callback.load()) {
+        return QIV_E_INVALIDARG;
+    }
+    SetEvent(m_inputStopped);
+    return QIV_E_INPUT_STOPPED;
+}
+
+void MpegEncoder::ReturnPicture(const uint8_t* bytes) {
+    const MpegEncoderReturnCallback giveBack = m_giveBack.load();
+    if (giveBack && bytes) {
+        giveBack(bytes, m_userValue.load());
+    }
+}
+
 int32_t MpegEncoder::FillBuffer(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t* buffer, uint32_t* length) {
     if (!buffer || !length) {
         return QIV_E_OUTOFMEMORY;

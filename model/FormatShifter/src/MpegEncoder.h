@@ -47,12 +47,16 @@ public:
                 MpegEncoderFrameCallback callback, void* userValue) override;
     void Abort() override;
     void SetThreadCount(int threads) override { m_threadCount.store(threads < 0 ? 0 : threads); }
+    void SetFrameLender(MpegEncoderLendCallback lend, MpegEncoderReturnCallback giveBack) override;
 
     int Notify(int type, int value) override;
     int Error(int64_t code, const QivRenderErrorInfo& info) override;
 
     int32_t GetPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer,
                        uint32_t length, QivDecodeResult* result) override;
+    int32_t LendPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint32_t length,
+                        const uint8_t** bytes) override;
+    void ReturnPicture(const uint8_t* bytes) override;
     int32_t FillBuffer(uint32_t stream, uint32_t first, uint32_t second, uint32_t sampleFrames,
                        uint8_t* buffer, uint32_t* length) override;
 
@@ -67,6 +71,8 @@ private:
     std::shared_ptr<QivRenderer> m_renderer;
     std::atomic<MpegEncoderFrameCallback> m_callback{nullptr};
     std::atomic<void*> m_userValue{nullptr};
+    std::atomic<MpegEncoderLendCallback> m_lend{nullptr};
+    std::atomic<MpegEncoderReturnCallback> m_giveBack{nullptr};
     std::atomic<bool> m_aborted{false};
     std::atomic<int> m_threadCount{0};
     std::atomic<bool> m_completed{false};

@@ -243,6 +243,64 @@ TEST_F(MpegEncoderTest, OneThreadMakesTheSameBytesOnAnyNumberOfProcessors) {
     EXPECT_TRUE(bytes[0] == bytes[1]);
 }
 
+// Frames lent by the caller make the stream that the same frames filled into the engine's buffer
+// make, and every lent frame comes back once.
+TEST_F(MpegEncoderTest, LentFramesMakeTheBytesOfFilledOnesAndAllComeBack) {
+    struct Frames {
+        static void Paint(uint32_t low, uint8_t* pixel) {
+            for (uint32_t y = 0; y < 240; ++y) {
+                for (uint32_t x = 0; x < 352 * 3; ++x) {
+                    *pixel++ = static_cast<uint8_t>((x + 7 * low) * (y / 8 + 1) / 8);
+                }
+            }
+        }
+        static int Fill(uint32_t low, uint32_t, void* buffer, void*) {
+            Paint(low, static_cast<uint8_t*>(buffer));
+            return 0;
+        }
+        static int Lend(uint32_t low, uint32_t, const uint8_t** bytes, void* user) {
+            auto& self = *static_cast<Frames*>(user);
+            auto picture = std::make_unique<std::vector<uint8_t>>(size_t{352} * 3 * 240);
+            Paint(low, picture->data());
+            *bytes = picture->data();
+            self.out.push_back(std::move(picture));
+            ++self.lent;
+            return 0;
+        }
+        static void GiveBack(const uint8_t* bytes, void* user) {
+            auto& self = *static_cast<Frames*>(user);
+            const auto found = std::find_if(self.out.begin(), self.out.end(),
+                                            [&](const auto& picture) { return picture->data() == bytes; });
+            if (found != self.out.end()) {
+                self.out.erase(found);
+                ++self.returned;
+            }
+        }
+        std::vector<std::unique_ptr<std::vector<uint8_t>>> out;
+        int lent = 0;
+        int returned = 0;
+    };
+    std::vector<std::string> bytes;
+    Frames frames;
+    for (const bool lend : {false, true}) {
+        const std::string output = Output(lend ? "lent.mpg" : "filled.mpg");
+        EncoderPointer encoder = NewEncoder();
+        ASSERT_TRUE(encoder);
+        encoder->SetThreadCount(1);
+        if (lend) {
+            encoder->SetFrameLender(&Frames::Lend, &Frames::GiveBack);
+        }
+        ASSERT_TRUE(encoder->EncodeAndWait(LString(Os::Utf8ToUtf16(output).c_str()),
+                                           EncodeTarget(5, 352, 240, 2997), 20, &Frames::Fill, &frames));
+        bytes.push_back(TestSupport::ReadFileBytes(output));
+    }
+    EXPECT_FALSE(bytes[0].empty());
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+    EXPECT_EQ(frames.lent, 20);
+    EXPECT_EQ(frames.returned, 20);
+    EXPECT_TRUE(frames.out.empty());
+}
+
 TEST_F(MpegEncoderTest, AnEncodeThatCannotGoOnReturnsFalseAndLeavesNoFile) {
     // A callback that stops on the first frame.
     {

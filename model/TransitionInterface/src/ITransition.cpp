@@ -11,6 +11,10 @@ bool ITransition::NeedsOrderedRendering() {
     return false;
 }
 
+bool ITransition::ExchangePicture(TImage&) {
+    return false;
+}
+
 ITransition::~ITransition() = default;
 ITransitionMenu::~ITransitionMenu() = default;
 ITransitionTitler::~ITransitionTitler() = default;

@@ -10,6 +10,15 @@
 namespace Velmora {
 
 IQivDecodeRequest::~IQivDecodeRequest() = default;
+
+int32_t IQivDecodeRequest::LendPicture(uint32_t, uint32_t, uint32_t, uint32_t, const uint8_t** bytes) {
+    if (bytes) {
+        *bytes = nullptr;
+    }
+    return 0;
+}
+
+void IQivDecodeRequest::ReturnPicture(const uint8_t*) {}
 IQivBasebandObject::~IQivBasebandObject() = default;
 
 namespace {

@@ -55,6 +55,9 @@ struct RenderPullSource::State {
     int sourceChannels = 2;
     uint32_t sourceMask = 0;
     std::vector<uint8_t> pictureBytes;
+    // The source said it filled a whole picture: its buffer is not cleared for the next ones (each
+    // overwrites it all).
+    bool sourceFills = false;
     std::vector<uint8_t> soundBytes;
     SwsContext* scaler = nullptr;
     // The pictures converted for the encoder: it holds on to some while later ones lean on them, and
@@ -228,21 +231,47 @@ void RenderPullSource::ConvertPictures() {
 AVFrame* RenderPullSource::ConvertPicture(int64_t frame) {
     State& s = *m_state;
     const uint64_t index = static_cast<uint64_t>(s.mediaIn + frame);
-    QivDecodeResult result;
-    std::fill(s.pictureBytes.begin(), s.pictureBytes.end(), uint8_t{0});
+    const auto low = static_cast<uint32_t>(index);
+    const auto high = static_cast<uint32_t>(index >> 32);
+    const auto length = static_cast<uint32_t>(s.pictureBytes.size());
+    // A source that lends its own picture is converted from directly; any other fills the buffer,
+    // cleared first (a picture left unfilled is black) unless the source fills whole pictures.
+    const uint8_t* lent = nullptr;
     {
         const std::lock_guard<std::mutex> hold(s.sourceMutex);
-        if (s.source->GetPicture(0, static_cast<uint32_t>(index), static_cast<uint32_t>(index >> 32),
-                                 s.pictureBytes.data(), static_cast<uint32_t>(s.pictureBytes.size()),
-                                 &result) != 0) {
+        if (s.source->LendPicture(0, low, high, length, &lent) != 0) {
             return nullptr;
         }
     }
-    AVFrame* picture = FreePicture();
+    if (!lent) {
+        QivDecodeResult result;
+        if (!s.sourceFills) {
+            std::fill(s.pictureBytes.begin(), s.pictureBytes.end(), uint8_t{0});
+        }
+        const std::lock_guard<std::mutex> hold(s.sourceMutex);
+        if (s.source->GetPicture(0, low, high, s.pictureBytes.data(), length, &result) != 0) {
+            return nullptr;
+        }
+        s.sourceFills = result.filled == 1;
+    }
+    const auto giveBack = [&] {
+        if (lent) {
+            const std::lock_guard<std::mutex> hold(s.sourceMutex);
+            s.source->ReturnPicture(lent);
+        }
+    };
+    AVFrame* picture = nullptr;
+    try {
+        picture = FreePicture();
+    } catch (...) {
+        giveBack();
+        throw;
+    }
     const QivVideoInfo& video = s.media->GetVideoInfo();
-    const uint8_t* planes[1] = {s.pictureBytes.data()};
+    const uint8_t* planes[1] = {lent ? lent : s.pictureBytes.data()};
     const int strides[1] = {static_cast<int>((video.width * 3 + 3) / 4 * 4)};
     sws_scale(s.scaler, planes, strides, 0, static_cast<int>(video.height), picture->data, picture->linesize);
+    giveBack();
     picture->sample_aspect_ratio = AVRational{s.format.aspectNumerator, s.format.aspectDenominator};
     picture->top_field_first = s.format.fieldOrder == RenderFieldOrder::BottomFirst ? 0 : 1;
     AVFrame* handed = av_frame_clone(picture);

@@ -159,16 +159,28 @@ int TImageSkelda::GetDisplayDimension(int* width, int* height) {
     return 0;
 }
 
+bool TImageSkelda::IsPictureOf(int width, int height) const {
+    return IsValid() && GetWidth() == width && GetHeight() == height && GetPixelFormat() == TPixelFormatRGB24;
+}
+
 int TImageSkelda::Decode(uint32_t milliseconds, int width, int height) {
     if (!m_reader) {
         return kFailed;
     }
-    TImage picture;
-    if (!picture.Create(width, height, TPixelFormatRGB24) ||
-        !m_reader->DecodeAt(milliseconds, width, height, picture.GetBits(), picture.GetWidthBytes())) {
-        return kFailed;
+    // A picture of the size asked is decoded into again (the reader writes the pixels only once the
+    // frame is decoded); another is made anew.
+    if (IsPictureOf(width, height)) {
+        if (!m_reader->DecodeAt(milliseconds, width, height, GetBits(), GetWidthBytes())) {
+            return kFailed;
+        }
+    } else {
+        TImage picture;
+        if (!picture.Create(width, height, TPixelFormatRGB24) ||
+            !m_reader->DecodeAt(milliseconds, width, height, picture.GetBits(), picture.GetWidthBytes())) {
+            return kFailed;
+        }
+        TakePicture(picture);
     }
-    TakePicture(picture);
     AddUInt32(u"current_frame", static_cast<uint32_t>(m_reader->FrameIndex()));
     return 0;
 }
@@ -222,12 +234,18 @@ int TImageSkelda::GetNextImage() {
     }
     const int width = IsValid() ? GetWidth() : m_reader->Width();
     const int height = IsValid() ? GetHeight() : m_reader->Height();
-    TImage picture;
-    if (!picture.Create(width, height, TPixelFormatRGB24) ||
-        !m_reader->DecodeNext(width, height, picture.GetBits(), picture.GetWidthBytes())) {
-        return kFailed;
+    if (IsPictureOf(width, height)) {
+        if (!m_reader->DecodeNext(width, height, GetBits(), GetWidthBytes())) {
+            return kFailed;
+        }
+    } else {
+        TImage picture;
+        if (!picture.Create(width, height, TPixelFormatRGB24) ||
+            !m_reader->DecodeNext(width, height, picture.GetBits(), picture.GetWidthBytes())) {
+            return kFailed;
+        }
+        TakePicture(picture);
     }
-    TakePicture(picture);
     AddUInt32(u"current_frame", static_cast<uint32_t>(m_reader->FrameIndex()));
     return 0;
 }

@@ -37,6 +37,15 @@ TImage::TImage(const TImage& other) = default;
 TImage& TImage::operator=(const TImage& other) = default;
 TImage::~TImage() = default;
 
+bool TImage::SwapPixels(TImage& other) {
+    if (!IsValid() || !other.IsValid() || m_width != other.m_width || m_height != other.m_height ||
+        m_format != other.m_format || m_stride != other.m_stride) {
+        return false;
+    }
+    m_bits.swap(other.m_bits);
+    return true;
+}
+
 bool TImage::Create(int width, int height, TPixelFormat format, int /*flags*/) {
     Destroy();
     if (width <= 0 || height <= 0 || !IsKnownFormat(format)) {

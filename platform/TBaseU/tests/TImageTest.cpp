@@ -80,6 +80,46 @@ TEST(TImage, CopiesOwnTheirPixelsAndAttributes) {
     EXPECT_EQ(copy.GetPalette(), assigned.GetPalette());
 }
 
+// Pixels change hands only between valid pictures of one size and format; otherwise nothing changes.
+TEST(TImage, SwapPixelsOnlyBetweenPicturesOfOneShape) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        TPixelFormat format;
+        bool swapped;
+    };
+    const Case cases[] = {
+        {"same shape", 9, 5, TPixelFormatRGB24, true},
+        {"other width", 10, 5, TPixelFormatRGB24, false},
+        {"other height", 9, 6, TPixelFormatRGB24, false},
+        {"other format", 9, 5, TPixelFormatARGB32, false},
+        {"invalid", 0, 0, TPixelFormatRGB24, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TImage mine = TBaseUTest::MakePattern(9, 5, TPixelFormatRGB24);
+        TImage theirs;
+        if (c.width > 0) {
+            theirs = TBaseUTest::MakePattern(c.width, c.height, c.format);
+            theirs.GetLine(0)[0] ^= 0x5A;
+        }
+        const TImage mineBefore(mine);
+        const TImage theirsBefore(theirs);
+        const uint8_t* mineBits = mine.GetBits();
+        EXPECT_EQ(mine.SwapPixels(theirs), c.swapped);
+        if (c.swapped) {
+            EXPECT_EQ(theirs.GetBits(), mineBits); // exchanged, not copied
+            EXPECT_EQ(TBaseUTest::LargestDifference(mine, theirsBefore), 0);
+            EXPECT_EQ(TBaseUTest::LargestDifference(theirs, mineBefore), 0);
+        } else {
+            EXPECT_EQ(mine.GetBits(), mineBits);
+            EXPECT_EQ(TBaseUTest::LargestDifference(mine, mineBefore), 0);
+            EXPECT_EQ(theirs.IsValid(), theirsBefore.IsValid());
+        }
+    }
+}
+
 TEST(TImage, AttributesAreFoundCopiedAndRemoved) {
     TImage image;
     EXPECT_EQ(image.FindString(u"missing"), nullptr);

@@ -270,16 +270,11 @@ public:
             return Fail("SDL_CreateWindow");
         }
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0"); // nearest neighbour
-        // The offscreen driver has no display to accelerate: software rendering, no GL stack loaded.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        bool offscreen = driver && std::string(driver) == "offscreen";
-        if (offscreen) {
-            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        }
-        m_renderer = offscreen ? nullptr : SDL_CreateRenderer(m_window, -1, 0);
-        if (!m_renderer) {
-            m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        // Every pixel is drawn by the runtime; the renderer only copies the screen's texture into the
+        // window. A software renderer does that without loading a GL stack (tens of megabytes of
+        // libraries resident, and their loading at start-up), on every video driver.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
         if (!m_renderer) {
             return Fail("SDL_CreateRenderer");
         }

@@ -49,7 +49,15 @@ public:
     // it is not of that size, sets the scales, clears it to black and lets every sprite draw itself in
     // the order added. A picture that cannot be made stays invalid and nothing is drawn.
     void Render(int frame, int width, int height);
-    TImage* GetPicture() { return &m_picture; }
+    // The picture, cleared to black first when a render has begun and nothing covered it yet (the
+    // clear is left until the picture is first asked for).
+    TImage* GetPicture();
+    // The picture for a draw that writes every pixel of it opaquely when `cover` (output pixels)
+    // holds the whole picture: the render's clear is then not made. Otherwise as GetPicture.
+    TImage* GetPictureToCover(const MdRect& cover);
+    // Exchanges the rendered picture's pixels with `picture`'s (TImage::SwapPixels): every render
+    // clears or covers the whole picture, so what the exchanged pixels held does not show.
+    bool ExchangePicture(TImage& picture);
 
     int GetCurrentFrame() const { return m_currentFrame; }
     void SetRenderMode(int mode) { m_renderMode = mode; }
@@ -76,6 +84,7 @@ private:
 
     std::vector<std::unique_ptr<MdSprite>> m_sprites;
     TImage m_picture;
+    bool m_clearPending = false; // the render's clear to black is not made yet
     int m_width = 0;
     int m_height = 0;
     int m_currentFrame = 0;

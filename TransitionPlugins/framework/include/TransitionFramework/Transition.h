@@ -40,6 +40,8 @@ public:
     TImage* RenderFrameMode0(int frame, int width, int height) override;
     TImage* RenderFrameMode1(int frame, int width, int height) override;
     TImage* RenderFrameMode2(int frame, int width, int height) override;
+    // The stage clears or covers its whole picture at every render.
+    bool ExchangePicture(TImage& picture) override;
     int GetLength() override;
 
     MdStage& GetStage() { return m_stage; }

@@ -56,10 +56,18 @@ public:
     // 0, the default, lets it choose; 1 where several runs go side by side, their renderers keeping
     // the processors busy, and for a clip that is the same byte for byte wherever it is made.
     virtual void SetEncoderThreadCount(int threads) = 0;
+    // At most `renderers` renderer threads for the runs started from now on; 0, the default, as many
+    // as above. Fewer renderers also hold fewer frames waiting for the MPEG encoder (their runs).
+    virtual void SetRendererLimit(int renderers) = 0;
 };
 
 // A new encoder, or null when memory runs out.
 EFFECTKEEPER_API ILTransitionEncoder* CreateTransitionEncoder();
+
+// The most a run of `renderers` renderer threads holds in pictures of `width` x `height` (what a
+// caller running several side by side budgets for); the effects' own pictures and the MPEG encoder
+// come on top.
+EFFECTKEEPER_API uint64_t GetTransitionRunPictureBytes(int renderers, int width, int height);
 
 // The frames every transition encoder of the process has had its effects render so far (what a run's
 // summary counts; a render taken from elsewhere adds nothing). Any thread.

@@ -20,6 +20,14 @@ struct LVideoFormat;
 using MpegEncoderFrameCallback = int (*)(uint32_t frameLow, uint32_t frameHigh, void* buffer,
                                          void* userValue);
 
+// Instead of filling a buffer: sets `*bytes` to frame `frameLow` | `frameHigh` << 32, laid out as the
+// frame callback fills it, held by the caller until the matching return callback; answers as the
+// frame callback does. Called on the engine's thread.
+using MpegEncoderLendCallback = int (*)(uint32_t frameLow, uint32_t frameHigh, const uint8_t** bytes,
+                                        void* userValue);
+// Takes back the bytes a lend callback lent.
+using MpegEncoderReturnCallback = void (*)(const uint8_t* bytes, void* userValue);
+
 // Each encoder encodes once. Observers receive LEncodeCommandResult records (command id 12000) on
 // the engine's thread: STARTED, PROGRESS in whole per cents, then COMPLETED, ABORTED or FAILED with
 // the engine's error mapped as the converters map it. The output is complete and closed when
@@ -51,6 +59,10 @@ public:
     // many as the engine chooses for the processors, 1 for a stream that comes out the same byte for
     // byte on any machine (and for encodes that run side by side with others).
     virtual void SetThreadCount(int threads) = 0;
+    // For the encodes started from now on: frames are lent by `lend` (with the encode's user value)
+    // and converted from the caller's own memory instead of copied into the engine's buffer; both
+    // null (the default) or both set. The frame callback is still required.
+    virtual void SetFrameLender(MpegEncoderLendCallback lend, MpegEncoderReturnCallback giveBack) = 0;
 
 protected:
     virtual ~ILMpegEncoder() = default;

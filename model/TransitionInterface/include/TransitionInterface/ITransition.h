@@ -34,6 +34,11 @@ public:
     virtual int GetLength() = 0;
     // True when the host must render the frames in ascending order on one thread. False here.
     virtual bool NeedsOrderedRendering();
+    // Takes `picture`'s pixels in exchange for those of the last rendered picture, when the object
+    // renders every frame anew whatever its picture held and `picture` is of the last render's size
+    // and format: the host keeps the frame without copying it. True when exchanged; false (the
+    // default) leaves both as they are.
+    virtual bool ExchangePicture(TImage& picture);
 
 protected:
     // Defined out of line, so the type information lives in this library and dynamic_cast works

@@ -15,7 +15,8 @@ constexpr int32_t QIV_E_INPUT_STOPPED = static_cast<int32_t>(0x80002005u);
 
 // What a picture request reports besides its answer.
 struct QivDecodeResult {
-    uint32_t filled = 0; // 1: the buffer holds the picture
+    uint32_t filled = 0; // 1: the buffer holds the whole picture (see RenderPullSource: it is then
+                         // not cleared before the next pictures are asked)
     uint32_t reserved[3] = {};
     uint32_t status = 0; // 0
 };
@@ -34,6 +35,15 @@ public:
     // to a multiple of 4 bytes. `stream` is 0.
     virtual int32_t GetPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer,
                                uint32_t length, QivDecodeResult* result) = 0;
+    // Instead of GetPicture, for a source that holds each picture in memory of its own: sets `*bytes`
+    // to picture `frameLow` | `frameHigh` << 32, `length` bytes laid out as GetPicture lays them out,
+    // lent to the render until it hands them back through ReturnPicture (the render converts from
+    // them instead of a copy). An answer other than 0 ends the render as failed, as GetPicture's
+    // does. The default lends nothing (`*bytes` stays null): the render then asks GetPicture.
+    virtual int32_t LendPicture(uint32_t stream, uint32_t frameLow, uint32_t frameHigh, uint32_t length,
+                                const uint8_t** bytes);
+    // Takes back the bytes LendPicture lent.
+    virtual void ReturnPicture(const uint8_t* bytes);
     // Fills `*length` bytes of `buffer` with the next `sampleFrames` sample frames of sound:
     // big-endian 16-bit samples, channels interleaved. `stream`, `first` and `second` are 0.
     virtual int32_t FillBuffer(uint32_t stream, uint32_t first, uint32_t second, uint32_t sampleFrames,

@@ -54,6 +54,8 @@ public:
     int SetSetting(int setting) override;
 
 private:
+    // Whether the picture held is a 24-bit one of width x height (decoded into again).
+    bool IsPictureOf(int width, int height) const;
     // Decodes the frame at `milliseconds` scaled to width x height (0 x 0: the coded size).
     int Decode(uint32_t milliseconds, int width, int height);
 

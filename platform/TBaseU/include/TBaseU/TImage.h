@@ -50,6 +50,9 @@ public:
     bool Create(int width, int height, int bitCount);
     // Drops the pixels; the picture becomes invalid.
     void Destroy();
+    // Exchanges the pixels (not the palettes or attributes) with `other` when both are valid pictures
+    // of one size and format, without copying them; false, changing nothing, otherwise.
+    bool SwapPixels(TImage& other);
 
     bool IsValid() const { return !m_bits.empty(); }
     int GetWidth() const { return m_width; }
