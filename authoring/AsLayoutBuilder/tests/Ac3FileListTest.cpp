@@ -167,6 +167,7 @@ protected:
         reports = std::make_unique<StageReports>(*notifier);
         estimate.seconds = {0, 100, 0, 0, 0, 0};
         abort.SetEventInActive();
+        LayoutTest::RemakeUniqueFolders();
     }
     AudioTimelineRenderFactory Factory() {
         return [this](bool oneChannel) { return std::make_unique<ScriptedRender>(renders, oneChannel); };

@@ -14,6 +14,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
 #include "Utility/LAudioFormat.h"
+#include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoTime.h"
 #include "os/Text.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -33,6 +35,17 @@ namespace Hooks = Velmora::AsEngineTest;
 using Velmora::LString;
 
 inline std::vector<std::string> Calls() { return Hooks::GetRecordedCalls(); }
+
+// The process's LUnique makes its run, still, temporary and disc-image folders once; a test that
+// shares the process with earlier ones finds the environment's folders emptied, so a fixture whose
+// converters write there makes them again.
+inline void RemakeUniqueFolders() {
+    const Velmora::LUnique& unique = *Velmora::LUnique::GetInstance();
+    for (const Velmora::LFolder* folder : {&unique.GetWorkAndCaptureFolder(), &unique.GetStillFolder(),
+                                           &unique.GetTempFolder(), &unique.GetDvdImageFolder()}) {
+        std::filesystem::create_directories(Velmora::Os::Utf16ToUtf8(folder->GetPath().Text()));
+    }
+}
 
 inline size_t CallCount(const std::string& name) {
     const std::vector<std::string> calls = Calls();

@@ -82,6 +82,7 @@ protected:
         observable.addObserver(&sent);
         estimate.seconds = {100, 0, 100, 0, 0, 0};
         abortEvent.Reset();
+        LayoutTest::RemakeUniqueFolders();
     }
     void TearDown() override { observable.removeObserver(&sent); }
     // A menu of the top group with `music` as its background music.

@@ -187,6 +187,7 @@ class SkeldaTimelineTest : public testing::Test {
 protected:
     void SetUp() override {
         LUnique::GetInstance(); // it chooses the video system when it is made
+        LayoutTest::RemakeUniqueFolders();
         LVideoTime::SetVideoSystem(VS_NTSC);
         units = ILStructMediaUnitList::Create();
     }

@@ -5,6 +5,7 @@
 #include "MenuRenderCache.h"
 #include "ConvertObservable.h"
 #include "TransitionConversionInfo.h"
+#include "LayoutTestSupport.h"
 #include "TransitionConversionObserver.h"
 #include "TransitionConverter.h"
 
@@ -126,6 +127,7 @@ protected:
         observable.addObserver(&sent);
         estimate.seconds = {0, 0, 0, 0, 100, 0};
         empty = std::make_unique<TransitionConversionList>(*keeper);
+        LayoutTest::RemakeUniqueFolders();
     }
     TransitionConversionList& GetEmptyList() { return *empty; }
     void TearDown() override {

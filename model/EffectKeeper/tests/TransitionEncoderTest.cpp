@@ -228,6 +228,10 @@ class TransitionEncoderTest : public testing::Test {
 protected:
     void SetUp() override {
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        // The process's LUnique makes its work-and-capture folder, where the clips go, once; a test
+        // that shares the process with earlier ones finds the environment's folders emptied, so the
+        // folder is made again here.
+        fs::create_directories(Narrow(LUnique::GetInstance()->GetWorkAndCaptureFolder().GetPath().Text()));
         encoder = std::make_unique<TransitionEncoder>();
         encoder->AddObserver(&log);
     }

@@ -285,6 +285,10 @@ protected:
         Os::SetTestDriveTable(&m_drives);
         LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
             .Save(LString(u"WorkAndCaptureFolder"), LString(Os::Utf8ToUtf16(m_base).c_str()));
+        // The process's LUnique read its base once; a test that shares the process with earlier ones
+        // moves it to its own, whose run and temporary folders it makes.
+        LUnique::GetInstance()->SetWorkAndCaptureFolderBase(
+            LFolder(LString(Os::Utf8ToUtf16(m_base).c_str())));
         m_source = MediaFixtures::FixturePath16("dv_ntsc.avi");
     }
     void TearDown() override { Os::SetTestDriveTable(nullptr); }

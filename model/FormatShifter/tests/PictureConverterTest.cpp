@@ -16,6 +16,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LAudioFormat.h"
 #include "Utility/LPictureFormat.h"
+#include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "os/Text.h"
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 
 namespace Velmora::Testing {
 namespace {
@@ -203,6 +205,11 @@ protected:
         LVideoTime::SetVideoSystem(VS_NTSC);
         m_previous = TImageGenerator::SetMovieImageProvider(&m_engine);
         m_folder = ::TestSupport::MakeScratchFolder("pictures");
+        // The process's LUnique makes its temporary folder, where converted pictures go, once; a
+        // test that shares the process with earlier ones finds the environment's folders emptied,
+        // so the folder is made again here.
+        std::filesystem::create_directories(
+            Os::Utf16ToUtf8(LUnique::GetInstance()->GetTempFolder().GetPath().GetString()));
     }
     void TearDown() override { TImageGenerator::SetMovieImageProvider(m_previous); }
 

@@ -12,10 +12,12 @@
 #include "TBaseU/TImagePNG.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LAudioFormat.h"
+#include "Utility/LUnique.h"
 #include "Utility/LVideoTime.h"
 #include "os/Text.h"
 
 #include <chrono>
+#include <filesystem>
 
 namespace Velmora::Testing {
 namespace {
@@ -156,6 +158,11 @@ void PhotoKeeperTest::SetUp() {
     LVideoTime::SetVideoSystem(VS_PAL);
     TImageGenerator::SetMovieImageProvider(&gate);
     folder = TestSupport::MakeScratchFolder("stills");
+    // The process's LUnique makes its run folder, where imported stills are copied, once; a test that
+    // shares the process with earlier ones finds the environment's folders emptied, so the folder is
+    // made again here.
+    std::filesystem::create_directories(
+        Os::Utf16ToUtf8(LUnique::GetInstance()->GetStillFolder().GetPath().GetString()));
     runners = CreateActionRunnerManager();
     structure = CreateDvdStructManager();
     ASSERT_NE(runners, nullptr);
