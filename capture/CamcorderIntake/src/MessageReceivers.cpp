@@ -14,6 +14,7 @@
 #include "Utility/LCamcorderIntakeSetting.h"
 #include "os/Clock.h"
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -114,11 +115,12 @@ LRESULT MessageReceiveWnd::Procedure(HWND window, UINT message, WPARAM wParam, L
     }
 }
 
-// Dispatches every message queued for this thread (sent ones too); false once `stop`, when there is
-// one, is signalled.
-bool DispatchQueued(HANDLE stop) {
+// Dispatches every message queued for this thread (sent ones too), until none is left or `until`
+// passes; false once `stop`, when there is one, is signalled.
+bool DispatchQueued(HANDLE stop,
+                    std::chrono::steady_clock::time_point until = std::chrono::steady_clock::time_point::max()) {
     MSG message{};
-    while (PeekMessageW(&message, HWND{}, 0, 0, PM_REMOVE)) {
+    while (std::chrono::steady_clock::now() < until && PeekMessageW(&message, HWND{}, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
         if (stop != nullptr && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0) {
@@ -196,8 +198,9 @@ void VideoDeviceEventReceiverThread::run() {
                     PumpMessagesUntil(m_stop);
                     source->Unregister(cookie);
                     // An event already on its way reaches the window before it goes: what is queued
-                    // (or being sent) now is dispatched, without waiting for more.
-                    DispatchQueued(nullptr);
+                    // (or being sent) now is dispatched, without waiting for more, and for half a
+                    // second at most however much keeps coming.
+                    DispatchQueued(nullptr, std::chrono::steady_clock::now() + std::chrono::milliseconds(500));
                 } else if (registered) {
                     source->Unregister(cookie);
                 }
