@@ -315,7 +315,7 @@ protected:
         const size_t end = hive.find('\n', at);
         hive.replace(at, end - at, "\"ThemeFolder\"=\"" + std::string(VELMORA_THEME_PACK) + "\"");
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg", hive);
-        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(m_ntsc);
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
         m_facade = CreateDiscFlowKeeper();
         ASSERT_NE(m_facade, nullptr);
@@ -490,6 +490,7 @@ protected:
 
     int m_extraChapters = 0;
     bool m_withAlbum = false;
+    bool m_ntsc = true;
     UiTestSession m_session;
     PagesTesting::ProgramResources m_resources;
     ILDiscFlowKeeper* m_facade = nullptr;
@@ -790,34 +791,6 @@ TEST_F(MenuEditPageTest, ThePointerRestingOnACaptionOrAButtonShowsItsTip) {
     }
 }
 
-// A first title of four chapters: its chapter page shows a row of three and a row of one.
-class MenuEditChapterPageTest : public MenuEditPageTest {
-protected:
-    MenuEditChapterPageTest() { m_extraChapters = 3; }
-    // The menu's frame 1 at `size` as its page effect draws it (with no dashed frames), or an invalid
-    // picture when the effect cannot be made.
-    TImage Rendered(ILStructMenu* menu, CSize size) {
-        TImage picture;
-        auto* unit = dynamic_cast<ILStructTransitionUnit*>(menu->GetMenuTransitionData());
-        if (unit == nullptr) {
-            return picture;
-        }
-        const GUID plugin = unit->GetPluginGuid().GetGuid();
-        const GUID kind = unit->GetTransitionGuid().GetGuid();
-        ITransition* made = m_facade->GetEffectKeeper().CreateTransition(&plugin, &kind);
-        if (auto* effect = dynamic_cast<ITransitionMenu*>(made)) {
-            effect->SetMenus(menu, nullptr);
-            if (const TImage* drawn = effect->RenderFrameMode2(1, size.cx, size.cy)) {
-                picture = *drawn;
-            }
-        }
-        if (made != nullptr) {
-            made->Release();
-        }
-        return picture;
-    }
-};
-
 // Where a text is drawn: the pixels of the page that change when the text is emptied, the box around
 // them and how many of them lie inside `frame`.
 struct Ink {
@@ -850,92 +823,138 @@ Ink InkBetween(const TImage& with, const TImage& without, const CRect& frame) {
     return ink;
 }
 
+// A first title of four chapters: its chapter page shows a row of three and a row of one.
+class MenuEditChapterPageTest : public MenuEditPageTest {
+protected:
+    MenuEditChapterPageTest() { m_extraChapters = 3; }
+    // The menu's frame 1 at `size` as its page effect draws it (with no dashed frames), or an invalid
+    // picture when the effect cannot be made.
+    TImage Rendered(ILStructMenu* menu, CSize size) {
+        TImage picture;
+        auto* unit = dynamic_cast<ILStructTransitionUnit*>(menu->GetMenuTransitionData());
+        if (unit == nullptr) {
+            return picture;
+        }
+        const GUID plugin = unit->GetPluginGuid().GetGuid();
+        const GUID kind = unit->GetTransitionGuid().GetGuid();
+        ITransition* made = m_facade->GetEffectKeeper().CreateTransition(&plugin, &kind);
+        if (auto* effect = dynamic_cast<ITransitionMenu*>(made)) {
+            effect->SetMenus(menu, nullptr);
+            if (const TImage* drawn = effect->RenderFrameMode2(1, size.cx, size.cy)) {
+                picture = *drawn;
+            }
+        }
+        if (made != nullptr) {
+            made->Release();
+        }
+        return picture;
+    }
+    // Shows the first chapter page with its title and captions named and checks that each text's
+    // frame, click and tip lie where the page effect draws the text; the canvas is compared with the
+    // picture `golden` of tests/snapshots.
+    void CheckChapterPage(const char* golden) {
+        // The menus were made for the system the test asked for.
+        ASSERT_EQ(MenuEditWnd::MenuGlyphSize().cy, m_ntsc ? 480 : 576);
+        // The generated page's title and captions are empty: they are named first.
+        int named = 0;
+        for (const TextFrame& frame :
+             TextFrames(RealPages().GetChapterMenuGroup(0)->GetStructMenu(0), CSize(720, 480))) {
+            auto* button = dynamic_cast<ILGlyphButton*>(frame.text->GetParent());
+            if (button == nullptr) {
+                frame.text->SetText(LString(u"Summer holiday"));
+            } else if (button->GetNaviType() == ILGlyphButton::NAVI_NONE) {
+                frame.text->SetText(
+                    LString(u"Chapter " + std::u16string(1, static_cast<char16_t>(u'1' + named++))));
+            }
+        }
+        ASSERT_EQ(named, 4);
+        ILStructMenu* chapters = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
+        Wait(MenuEditWnd::kRefreshDelayMs);
+        const TImage* preview = Canvas()->GetPreviewPicture();
+        ASSERT_NE(preview, nullptr);
+        const CSize size(preview->GetWidth(), preview->GetHeight());
+        CRect client;
+        Canvas()->GetClientRect(&client);
+        const CPoint offset((client.Width() - size.cx) / 2, (client.Height() - size.cy) / 2);
+        const TImage drawn = Rendered(chapters, size);
+        ASSERT_TRUE(drawn.IsValid());
+        ASSERT_GE(drawn.GetBitCount(), 24);
+
+        // The title (at the bottom of the page, below its rule) and the four captions (below their
+        // thumbnails); the navigation buttons' texts are empty.
+        struct Shown {
+            ILGlyphEffectText* text;
+            CRect frame;
+            Ink ink;
+        };
+        std::vector<Shown> shown;
+        for (const auto& [text, rect] : TextFrames(chapters, size)) {
+            const LString kept = text->GetText();
+            if (kept.IsEmpty()) {
+                continue;
+            }
+            text->SetText(LString());
+            const TImage without = Rendered(chapters, size);
+            text->SetText(kept);
+            ASSERT_TRUE(without.IsValid());
+            // A pixel of rounding either way.
+            CRect room(rect);
+            room.InflateRect(1, 1);
+            shown.push_back({text, CRect(rect), InkBetween(drawn, without, room)});
+        }
+        ASSERT_EQ(shown.size(), 5u);
+        int below = 0;
+        for (const Shown& s : shown) {
+            SCOPED_TRACE(Os::Utf16ToUtf8(s.text->GetText().Text()));
+            ASSERT_GT(s.ink.pixels, 20);
+            // The text lies in its frame: its middle, its top row and nearly all its pixels (the lines of
+            // a text are as high as its font's line, which may reach a little below the box the page
+            // draws it in).
+            EXPECT_TRUE(s.frame.PtInRect(s.ink.box.CenterPoint()) && s.frame.top <= s.ink.box.top + 1 &&
+                        s.ink.inFrame * 10 >= s.ink.pixels * 9)
+                << "ink " << s.ink.box.left << "," << s.ink.box.top << "-" << s.ink.box.right << ","
+                << s.ink.box.bottom << " (" << s.ink.inFrame << " of " << s.ink.pixels
+                << " pixels in the frame) frame " << s.frame.left << "," << s.frame.top << "-"
+                << s.frame.right << "," << s.frame.bottom;
+            below += s.ink.box.top > size.cy * 3 / 4 ? 1 : 0;
+        }
+        EXPECT_EQ(below, 1); // the title alone is drawn on the page's last quarter
+
+        // A click on a text's ink edits that text; the pointer resting there shows a tip.
+        for (const Shown& s : shown) {
+            SCOPED_TRACE(Os::Utf16ToUtf8(s.text->GetText().Text()));
+            const CPoint at = s.ink.box.CenterPoint() + CSize(offset.x, offset.y);
+            CString edited;
+            UiScript script(m_session);
+            script.Click(Canvas()->m_hWnd, at.x, at.y)
+                .Call([&] {
+                    ASSERT_NE(Canvas()->GetEditor(), nullptr);
+                    EXPECT_TRUE(Canvas()->GetEditor()->IsEditing());
+                    Canvas()->GetEditor()->GetWindowText(edited);
+                })
+                .Key(VK_ESCAPE)
+                .Run();
+            EXPECT_EQ(edited, CString(s.text->GetText().GetString()));
+            EXPECT_TRUE(TipShownAt(at));
+        }
+        PagesTesting::PaintNow(Canvas()->m_hWnd);
+        m_session.CompareSnapshot(Canvas()->m_hWnd, VELMORA_PAGES_SNAPSHOTS, golden);
+    }
+};
+
 TEST_F(MenuEditChapterPageTest, TheFramesClicksAndTipsOfAChapterPageLieWhereTheThemeDrawsItsTexts) {
-    // The generated page's title and captions are empty: they are named first.
-    int named = 0;
-    for (const TextFrame& frame :
-         TextFrames(RealPages().GetChapterMenuGroup(0)->GetStructMenu(0), CSize(720, 480))) {
-        auto* button = dynamic_cast<ILGlyphButton*>(frame.text->GetParent());
-        if (button == nullptr) {
-            frame.text->SetText(LString(u"Summer holiday"));
-        } else if (button->GetNaviType() == ILGlyphButton::NAVI_NONE) {
-            frame.text->SetText(
-                LString(u"Chapter " + std::u16string(1, static_cast<char16_t>(u'1' + named++))));
-        }
-    }
-    ASSERT_EQ(named, 4);
-    ILStructMenu* chapters = nullptr;
-    ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
-    Wait(MenuEditWnd::kRefreshDelayMs);
-    const TImage* preview = Canvas()->GetPreviewPicture();
-    ASSERT_NE(preview, nullptr);
-    const CSize size(preview->GetWidth(), preview->GetHeight());
-    CRect client;
-    Canvas()->GetClientRect(&client);
-    const CPoint offset((client.Width() - size.cx) / 2, (client.Height() - size.cy) / 2);
-    const TImage drawn = Rendered(chapters, size);
-    ASSERT_TRUE(drawn.IsValid());
-    ASSERT_GE(drawn.GetBitCount(), 24);
+    CheckChapterPage("MenuEditWnd-chapter-frames");
+}
 
-    // The title (at the bottom of the page, below its rule) and the four captions (below their
-    // thumbnails); the navigation buttons' texts are empty.
-    struct Shown {
-        ILGlyphEffectText* text;
-        CRect frame;
-        Ink ink;
-    };
-    std::vector<Shown> shown;
-    for (const auto& [text, rect] : TextFrames(chapters, size)) {
-        const LString kept = text->GetText();
-        if (kept.IsEmpty()) {
-            continue;
-        }
-        text->SetText(LString());
-        const TImage without = Rendered(chapters, size);
-        text->SetText(kept);
-        ASSERT_TRUE(without.IsValid());
-        // A pixel of rounding either way.
-        CRect room(rect);
-        room.InflateRect(1, 1);
-        shown.push_back({text, CRect(rect), InkBetween(drawn, without, room)});
-    }
-    ASSERT_EQ(shown.size(), 5u);
-    int below = 0;
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(Os::Utf16ToUtf8(s.text->GetText().Text()));
-        ASSERT_GT(s.ink.pixels, 20);
-        // The text lies in its frame: its middle, its top row and nearly all its pixels (the lines of
-        // a text are as high as its font's line, which may reach a little below the box the page
-        // draws it in).
-        EXPECT_TRUE(s.frame.PtInRect(s.ink.box.CenterPoint()) && s.frame.top <= s.ink.box.top + 1 &&
-                    s.ink.inFrame * 10 >= s.ink.pixels * 9)
-            << "ink " << s.ink.box.left << "," << s.ink.box.top << "-" << s.ink.box.right << ","
-            << s.ink.box.bottom << " (" << s.ink.inFrame << " of " << s.ink.pixels
-            << " pixels in the frame) frame " << s.frame.left << "," << s.frame.top << "-" << s.frame.right
-            << "," << s.frame.bottom;
-        below += s.ink.box.top > size.cy * 3 / 4 ? 1 : 0;
-    }
-    EXPECT_EQ(below, 1); // the title alone is drawn on the page's last quarter
+// The same page on the PAL system, whose pages are 576 lines high.
+class MenuEditPalChapterPageTest : public MenuEditChapterPageTest {
+protected:
+    MenuEditPalChapterPageTest() { m_ntsc = false; }
+};
 
-    // A click on a text's ink edits that text; the pointer resting there shows a tip.
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(Os::Utf16ToUtf8(s.text->GetText().Text()));
-        const CPoint at = s.ink.box.CenterPoint() + CSize(offset.x, offset.y);
-        CString edited;
-        UiScript script(m_session);
-        script.Click(Canvas()->m_hWnd, at.x, at.y)
-            .Call([&] {
-                ASSERT_NE(Canvas()->GetEditor(), nullptr);
-                EXPECT_TRUE(Canvas()->GetEditor()->IsEditing());
-                Canvas()->GetEditor()->GetWindowText(edited);
-            })
-            .Key(VK_ESCAPE)
-            .Run();
-        EXPECT_EQ(edited, CString(s.text->GetText().GetString()));
-        EXPECT_TRUE(TipShownAt(at));
-    }
-    PagesTesting::PaintNow(Canvas()->m_hWnd);
-    m_session.CompareSnapshot(Canvas()->m_hWnd, VELMORA_PAGES_SNAPSHOTS, "MenuEditWnd-chapter-frames");
+TEST_F(MenuEditPalChapterPageTest, TheFramesClicksAndTipsOfAChapterPageLieWhereTheThemeDrawsItsTexts) {
+    CheckChapterPage("MenuEditWnd-chapter-frames-pal");
 }
 
 TEST_F(MenuEditPageTest, TheFirstPlaySettingsOpenFromTheTaskPane) {
