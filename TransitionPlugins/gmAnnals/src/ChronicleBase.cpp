@@ -35,10 +35,6 @@ constexpr int kPreviewHeight = 480;
 
 constexpr const char* kButtonCasts[4] = {"play_video", "video_chapters", "slide_show_menu", "calendar_view"};
 
-// Top-menu item points: a 2 x 2 grid for four buttons, else a centred column.
-constexpr MdPoint kGridPoints[4] = {{176, 368}, {464, 368}, {176, 424}, {464, 424}};
-constexpr MdPoint kColumnPoints[3] = {{320, 336}, {320, 380}, {320, 424}};
-
 std::string Numbered(const char* pattern, int number) {
     char name[32];
     std::snprintf(name, sizeof name, pattern, number);
@@ -356,6 +352,10 @@ bool ChronicleBase::ReadBackground(int64_t index, bool still, bool averaged, TIm
 
 // --- Script helpers ----------------------------------------------------------------------------
 
+MdSprite* ChronicleBase::AddSprite(const std::string& cast, const ChronicleLayout::StageBox& box) {
+    return AddSprite(cast, box.x, box.y, box.width, box.height);
+}
+
 MdSprite* ChronicleBase::AddSprite(const std::string& cast, int x, int y, int width, int height) {
     MdStage& stage = GetStage();
     auto sprite = std::make_unique<MdSprite>(&stage, cast);
@@ -415,22 +415,22 @@ std::vector<SpriteGroup> ChronicleBase::AddTopItems(MenuInformation& top) {
     std::vector<SpriteGroup> items;
     const int count = top.GetTopItemCount();
     for (int o = 0; o < 4 && HasButton(top, o + 1); ++o) {
-        const MdPoint point = count == 4 ? kGridPoints[o] : kColumnPoints[o < 3 ? o : 2];
+        const ChronicleLayout::StagePoint point = ChronicleLayout::TopItemPoint(o, count);
         MdSprite* frame = AddSprite("text_frame", point.x, point.y);
         frame->SetCenter(frame->GetWidth() / 2, frame->GetHeight() / 2);
-        MdSprite* caption = AddSprite(kButtonCasts[o], point.x, point.y, 247, 36);
-        caption->SetCenter(caption->GetWidth() / 2, caption->GetHeight() / 2 - 3);
+        MdSprite* caption = AddSprite(kButtonCasts[o], point.x, point.y, ChronicleLayout::kTopCaptionWidth,
+                                      ChronicleLayout::kTopCaptionHeight);
+        caption->SetCenter(caption->GetWidth() / 2,
+                           caption->GetHeight() / 2 - ChronicleLayout::kTopCaptionRaise);
         items.push_back({frame, caption});
     }
     return items;
 }
 
 SpriteGroup ChronicleBase::AddChapterPair(int k, int i) {
-    const int slot = i % 6;
-    const int column = slot % 3;
-    const int row = slot / 3;
-    MdSprite* movie = AddSprite(Numbered("chapter_movie_%d", k), 48 + 192 * column, 48 + 160 * row, 160, 120);
-    MdSprite* caption = AddSprite(Numbered("chapter_%d", k), 35 + 192 * column, 170 + 160 * row, 183, 24);
+    const int slot = i % ChronicleLayout::kChapterSlots;
+    MdSprite* movie = AddSprite(Numbered("chapter_movie_%d", k), ChronicleLayout::ChapterThumbnail(slot));
+    MdSprite* caption = AddSprite(Numbered("chapter_%d", k), ChronicleLayout::ChapterCaption(slot));
     return {movie, caption};
 }
 
@@ -444,11 +444,15 @@ SpriteGroup ChronicleBase::AddFolderRow(int k, int i) {
 }
 
 SpriteGroup ChronicleBase::AddChrome() {
-    return {AddSprite("title_chapter", 50, 423, 540, 30), AddSprite("line_h", 0, 417, 640, 4)};
+    return {AddSprite("title_chapter", ChronicleLayout::kChapterTitle),
+            AddSprite("line_h", ChronicleLayout::kChapterRule)};
 }
 
 SpriteGroup ChronicleBase::AddArrows() {
-    return {AddSprite("arrow_top", 432, 366), AddSprite("arrow_prev", 510, 366), AddSprite("arrow_next", 559, 366)};
+    using ChronicleLayout::kArrowNext, ChronicleLayout::kArrowPrevious, ChronicleLayout::kArrowTop;
+    return {AddSprite("arrow_top", kArrowTop.x, kArrowTop.y),
+            AddSprite("arrow_prev", kArrowPrevious.x, kArrowPrevious.y),
+            AddSprite("arrow_next", kArrowNext.x, kArrowNext.y)};
 }
 
 int ChronicleBase::ArrowLevel(const MenuInformation& menu, int j) {

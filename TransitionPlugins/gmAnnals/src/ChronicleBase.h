@@ -5,6 +5,8 @@
 
 #include "ChronicleFilters.h"
 
+#include "ChronicleLayout/ChronicleLayout.h"
+
 #include "TransitionFramework/MdCastBitmap.h"
 #include "TransitionFramework/MdCastText.h"
 #include "TransitionFramework/MdSprite.h"
@@ -53,6 +55,8 @@ public:
     // --- Script helpers -------------------------------------------------------------------------
     // A sprite of `cast` at (x, y), sized when width and height are not negative, added on top.
     MdSprite* AddSprite(const std::string& cast, int x, int y, int width = -1, int height = -1);
+    // A sprite of `cast` on a box of the pages' layout.
+    MdSprite* AddSprite(const std::string& cast, const ChronicleLayout::StageBox& box);
     // The tween of frames first to last whose "alpha" runs from `from` to `to`.
     static std::unique_ptr<MdTween> Fade(int first, int last, int from, int to);
     // The same tween without keys.

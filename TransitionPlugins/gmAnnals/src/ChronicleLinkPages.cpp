@@ -9,7 +9,7 @@ namespace {
 using Base = ChronicleBase;
 
 void Start(Base& page) {
-    page.GetStage().SetSize(640, 480);
+    page.GetStage().SetSize(ChronicleLayout::kStageWidth, ChronicleLayout::kStageHeight);
 }
 
 MdSprite* Arrow(const SpriteGroup& arrows, int j) {
@@ -59,7 +59,7 @@ void TopItemsIn(Base& page, MenuInformation& top, int begin, int length) {
 
 // The title and the top menu's items of the source fading out over 1-15.
 void TopOut(Base& page) {
-    Base::Tween({page.AddSprite("title", 40, 50, 560, 36)}, 1, 15, 204, 0);
+    Base::Tween({page.AddSprite("title", ChronicleLayout::kTitle)}, 1, 15, 204, 0);
     for (const SpriteGroup& item : page.AddTopItems(page.GetSource())) {
         Base::Tween(item, 1, 15, 204, 0);
     }
@@ -248,7 +248,7 @@ void ChronicleChapterToTop::BuildScene() {
     AddButtonTextCasts();
     AddAllChapterCasts();
     AddArrowCasts();
-    MdSprite* title = AddSprite("title", 40, 50, 560, 36);
+    MdSprite* title = AddSprite("title", ChronicleLayout::kTitle);
     Tween({title}, 41, 70, 0, 204);
     Tween({title}, 70, 120, 204, 204);
     TopItemsIn(*this, GetDestination(), 61, 120);
@@ -291,7 +291,7 @@ void ChronicleFreeToTop::BuildScene() {
     AddButtonTextCasts();
     AddArrowCasts();
     AddAllFolderCasts();
-    MdSprite* title = AddSprite("title", 40, 50, 560, 36);
+    MdSprite* title = AddSprite("title", ChronicleLayout::kTitle);
     Tween({title}, 21, 50, 0, 204);
     Tween({title}, 51, 90, 204, 204);
     TopItemsIn(*this, GetDestination(), 36, 90);

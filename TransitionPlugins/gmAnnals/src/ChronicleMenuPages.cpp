@@ -27,13 +27,13 @@ constexpr MenuPageTiming kPalPage = {{1, 25, 26, 725, 726, 750}, 76};
 constexpr int kChapterDim = 153;
 
 void BuildAttack(ChronicleBase& page, const AttackTiming& timing, int length) {
-    page.GetStage().SetSize(640, 480);
+    page.GetStage().SetSize(ChronicleLayout::kStageWidth, ChronicleLayout::kStageHeight);
     page.AddBackdropCasts();
     page.AddTitleCast();
     page.AddButtonTextCasts();
     page.AddMovieCast();
     page.AddBackdrop(timing.movie, 76, 0, length);
-    MdSprite* title = page.AddSprite("title", 40, 50, 560, 36);
+    MdSprite* title = page.AddSprite("title", ChronicleLayout::kTitle);
     title->AddTween(ChronicleBase::Fade(timing.titleFade[0], timing.titleFade[1], 0, 204));
     title->AddTween(ChronicleBase::Fade(timing.titleHold[0], timing.titleHold[1], 204, 204));
     int k = 0;
@@ -45,13 +45,13 @@ void BuildAttack(ChronicleBase& page, const AttackTiming& timing, int length) {
 }
 
 void BuildTop(ChronicleBase& page, const MenuPageTiming& timing, int length) {
-    page.GetStage().SetSize(640, 480);
+    page.GetStage().SetSize(ChronicleLayout::kStageWidth, ChronicleLayout::kStageHeight);
     page.AddBackdropCasts();
     page.AddTitleCast();
     page.AddButtonTextCasts();
     page.AddMovieCast();
     page.AddBackdrop(timing.movie, timing.dim, 1, length);
-    ChronicleBase::Tween({page.AddSprite("title", 40, 50, 560, 36)}, 1, length, 204, 204);
+    ChronicleBase::Tween({page.AddSprite("title", ChronicleLayout::kTitle)}, 1, length, 204, 204);
     for (const SpriteGroup& item : page.AddTopItems(page.GetSource())) {
         ChronicleBase::Tween(item, 1, length, 204, 204);
     }
@@ -66,7 +66,7 @@ void AddArrowSprites(ChronicleBase& page, int length) {
 }
 
 void BuildChapter(ChronicleBase& page, const MenuPageTiming& timing, int length) {
-    page.GetStage().SetSize(640, 480);
+    page.GetStage().SetSize(ChronicleLayout::kStageWidth, ChronicleLayout::kStageHeight);
     page.AddBackdropCasts();
     page.AddMovieCast();
     page.AddChapterTitleCasts();
@@ -81,7 +81,7 @@ void BuildChapter(ChronicleBase& page, const MenuPageTiming& timing, int length)
 }
 
 void BuildFree(ChronicleBase& page, const MenuPageTiming& timing, int length) {
-    page.GetStage().SetSize(640, 480);
+    page.GetStage().SetSize(ChronicleLayout::kStageWidth, ChronicleLayout::kStageHeight);
     page.AddBackdropCasts();
     page.AddChapterTitleCasts();
     page.AddMovieCast();

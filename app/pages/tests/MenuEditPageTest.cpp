@@ -36,6 +36,7 @@
 #include "DiscLayout/ILStructSlideShow.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
+#include "EffectKeeper/ILEffectKeeper.h"
 #include "GlyphPainter/ILCanvas.h"
 #include "GlyphPainter/ILHitTestVisitor.h"
 #include "MediaFixtures/FixturePath.h"
@@ -48,6 +49,7 @@
 #include "StyleKeeper/LStyleKeeperCommandResult.h"
 #include "TBaseU/TImage.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TransitionInterface/ITransitionMenu.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSystemSetting.h"
@@ -56,6 +58,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -184,13 +188,52 @@ struct GlyphPoints {
     bool hasCaption = false, hasThumbnail = false, hasNavigation = false;
 };
 
+// A canvas and its hit-test visitor as the menu canvas makes them for a picture of `size`.
+class GlyphHits {
+public:
+    explicit GlyphHits(CSize size) : m_canvas(CreateCanvas(*GetAssetItemManager())) {
+        const CSize glyphs = MenuEditWnd::MenuGlyphSize();
+        m_canvas->SetScale(glyphs.cx, glyphs.cy, static_cast<float>(size.cx) / glyphs.cx,
+                           static_cast<float>(size.cy) / glyphs.cy);
+        m_visitor.reset(CreateHitTestVisitor(*m_canvas));
+    }
+    ~GlyphHits() {
+        m_visitor.reset();
+        m_canvas->Release();
+    }
+    GlyphHits(const GlyphHits&) = delete;
+    GlyphHits& operator=(const GlyphHits&) = delete;
+    ILHitTestVisitor* operator->() const { return m_visitor.get(); }
+
+private:
+    ILCanvas* m_canvas;
+    std::unique_ptr<ILHitTestVisitor> m_visitor;
+};
+
+// The editable texts of `menu` on a picture of `size`, each with the rectangle of its dashed frame.
+struct TextFrame {
+    ILGlyphEffectText* text;
+    RECT rect;
+};
+
+std::vector<TextFrame> TextFrames(ILStructMenu* menu, CSize size) {
+    GlyphHits visitor(size);
+    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kTextFilter);
+    const std::vector<RECT> rects = visitor->GetRects();
+    std::vector<TextFrame> frames;
+    for (const RECT& rect : rects) {
+        const CPoint middle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        if (auto* text = dynamic_cast<ILGlyphEffectText*>(
+                visitor->HitTestWithFilter(menu, middle, MenuEditWnd::kTextFilter))) {
+            frames.push_back({text, rect});
+        }
+    }
+    return frames;
+}
+
 GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
     GlyphPoints points;
-    ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
-    const CSize glyphs = MenuEditWnd::MenuGlyphSize();
-    canvas->SetScale(glyphs.cx, glyphs.cy, static_cast<float>(size.cx) / glyphs.cx,
-                     static_cast<float>(size.cy) / glyphs.cy);
-    std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
+    GlyphHits visitor(size);
     const auto centre = [](const RECT& rect) {
         return CPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
     };
@@ -234,9 +277,29 @@ GlyphPoints FindGlyphs(ILStructMenu* menu, CSize size) {
             }
         }
     }
-    visitor.reset();
-    canvas->Release();
     return points;
+}
+
+// The canvas's tooltip window (owned, as every pop-up, by the canvas's top-level window) while it shows.
+HWND ShownTooltipOf(HWND canvas) {
+    struct Search {
+        HWND canvas;
+        HWND found;
+    } search{canvas, HWND()};
+    EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+            auto* wanted = reinterpret_cast<Search*>(data);
+            char16_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::u16string(name) == TOOLTIPS_CLASSW && IsWindowVisible(window) &&
+                GetWindow(window, GW_OWNER) == GetAncestor(wanted->canvas, GA_ROOT)) {
+                wanted->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
 }
 
 class MenuEditPageTest : public testing::Test {
@@ -252,7 +315,7 @@ protected:
         const size_t end = hive.find('\n', at);
         hive.replace(at, end - at, "\"ThemeFolder\"=\"" + std::string(VELMORA_THEME_PACK) + "\"");
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg", hive);
-        LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+        LVideoSystemSetting::SetVideoSystemToNtscTemporary(m_ntsc);
         LFirstPlaySetting::SetFirstPlayToTopMenuTemporary(true);
         m_facade = CreateDiscFlowKeeper();
         ASSERT_NE(m_facade, nullptr);
@@ -387,6 +450,33 @@ protected:
         UiScript script(m_session);
         script.Advance(ms).Run();
     }
+    // The tooltip window that shows once the pointer rests at `at` of the canvas (coming from outside
+    // it), or null; a snapshot of the screen named `snapshot` is written when one shows.
+    HWND TipShownAt(CPoint at, const char* snapshot = nullptr) {
+        const HWND canvas = Canvas()->m_hWnd;
+        HWND tip{};
+        bool finished = false;
+        UiScript script(m_session);
+        script.MoveTo(m_host.m_hWnd, 2, 2)
+            .Advance(600)
+            .MoveTo(canvas, at.x - 1, at.y)
+            .MoveTo(canvas, at.x, at.y)
+            .Advance(500)
+            .Call([&] {
+                tip = ShownTooltipOf(canvas);
+                if (tip && snapshot != nullptr) {
+                    PagesTesting::WriteSnapshot(m_session, HWND(), snapshot);
+                }
+                finished = true;
+                PostMessageW(m_host.m_hWnd, WM_NULL, 0, 0);
+            })
+            // The program's message pump: the canvas sees the pointer's moves before they are handled.
+            .Run([&] {
+                while (!finished && AfxPumpMessage()) {
+                }
+            });
+        return tip;
+    }
     // How many 2524s the panel window has waiting (taken from its queue).
     int Refreshes() {
         int count = 0;
@@ -400,6 +490,7 @@ protected:
 
     int m_extraChapters = 0;
     bool m_withAlbum = false;
+    bool m_ntsc = true;
     UiTestSession m_session;
     PagesTesting::ProgramResources m_resources;
     ILDiscFlowKeeper* m_facade = nullptr;
@@ -634,28 +725,6 @@ TEST_F(MenuEditPageTest, ClicksOnTheCanvasEditCaptionsAndTellThePageOfThumbnailB
     owner.DestroyWindow();
 }
 
-// The canvas's tooltip window (owned, as every pop-up, by the canvas's top-level window) while it shows.
-HWND ShownTooltipOf(HWND canvas) {
-    struct Search {
-        HWND canvas;
-        HWND found;
-    } search{canvas, HWND()};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* wanted = reinterpret_cast<Search*>(data);
-            char16_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (std::u16string(name) == TOOLTIPS_CLASSW && IsWindowVisible(window) &&
-                GetWindow(window, GW_OWNER) == GetAncestor(wanted->canvas, GA_ROOT)) {
-                wanted->found = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
-
 TEST_F(MenuEditPageTest, TheDashedFramesSitOnTheTextsTheyEdit) {
     Enter();
     Wait(MenuEditWnd::kRefreshDelayMs);
@@ -663,21 +732,12 @@ TEST_F(MenuEditPageTest, TheDashedFramesSitOnTheTextsTheyEdit) {
     ASSERT_NE(picture, nullptr);
     ASSERT_GE(picture->GetBitCount(), 24);
     const CSize size(picture->GetWidth(), picture->GetHeight());
-    ILCanvas* canvas = CreateCanvas(*GetAssetItemManager());
-    const CSize glyphs = MenuEditWnd::MenuGlyphSize();
-    canvas->SetScale(glyphs.cx, glyphs.cy, static_cast<float>(size.cx) / glyphs.cx,
-                     static_cast<float>(size.cy) / glyphs.cy);
-    std::unique_ptr<ILHitTestVisitor> visitor(CreateHitTestVisitor(*canvas));
     ILStructMenu* menu = Canvas()->GetMenu();
     ASSERT_NE(menu, nullptr);
-    visitor->HitTestWithFilter(menu, POINT{0, 0}, MenuEditWnd::kTextFilter);
-    const std::vector<RECT> texts = visitor->GetRects();
     const int bytes = picture->GetBitCount() / 8;
     int captions = 0;
-    for (const RECT& rect : texts) {
-        const CPoint middle((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-        auto* text = dynamic_cast<ILGlyphEffectText*>(visitor->HitTestWithFilter(menu, middle, MenuEditWnd::kTextFilter));
-        if (text == nullptr || text->GetText().IsEmpty()) {
+    for (const auto& [text, rect] : TextFrames(menu, size)) {
+        if (text->GetText().IsEmpty()) {
             continue; // an empty text has nothing drawn in its frame
         }
         ++captions;
@@ -693,7 +753,6 @@ TEST_F(MenuEditPageTest, TheDashedFramesSitOnTheTextsTheyEdit) {
         EXPECT_GT(lit, 20) << Os::Utf16ToUtf8(text->GetText().Text()) << " at " << rect.left << "," << rect.top;
     }
     EXPECT_GE(captions, 2); // "Play all" and "Chapters"
-    canvas->Release();
     PagesTesting::WriteSnapshot(m_session, Canvas()->m_hWnd, "MenuEditWnd-frames-on-texts");
 }
 
@@ -714,28 +773,8 @@ TEST_F(MenuEditPageTest, ThePointerRestingOnACaptionOrAButtonShowsItsTip) {
     ASSERT_FALSE(textTip.IsEmpty());
     for (const CPoint& at : {points.thumbnail, points.caption}) {
         SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
-        HWND tip{};
-        bool finished = false;
-        UiScript script(m_session);
-        script.MoveTo(m_host.m_hWnd, 2, 2)
-            .Advance(600)
-            .MoveTo(canvas, at.x - 1, at.y)
-            .MoveTo(canvas, at.x, at.y)
-            .Advance(500)
-            .Call([&] {
-                tip = ShownTooltipOf(canvas);
-                if (tip) {
-                    PagesTesting::WriteSnapshot(m_session, HWND(),
-                                                at == points.caption ? "MenuEditWnd-text-tip" : "MenuEditWnd-button-tip");
-                }
-                finished = true;
-                PostMessageW(m_host.m_hWnd, WM_NULL, 0, 0);
-            })
-            // The program's message pump: the canvas sees the pointer's moves before they are handled.
-            .Run([&] {
-                while (!finished && AfxPumpMessage()) {
-                }
-            });
+        const HWND tip =
+            TipShownAt(at, at == points.caption ? "MenuEditWnd-text-tip" : "MenuEditWnd-button-tip");
         ASSERT_TRUE(tip);
         // The texts' tools first (a caption's tip wins over its button's), then the buttons'.
         const int tools = static_cast<int>(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0));
@@ -750,6 +789,172 @@ TEST_F(MenuEditPageTest, ThePointerRestingOnACaptionOrAButtonShowsItsTip) {
         EXPECT_EQ(texts.front(), std::u16string(textTip.GetString()));
         EXPECT_EQ(texts.back(), std::u16string(buttonTip.GetString()));
     }
+}
+
+// Where a text is drawn: the pixels of the page that change when the text is emptied, the box around
+// them and how many of them lie inside `frame`.
+struct Ink {
+    CRect box;
+    int pixels = 0;
+    int inFrame = 0;
+};
+
+Ink InkBetween(const TImage& with, const TImage& without, const CRect& frame) {
+    Ink ink;
+    const int bytes = with.GetBitCount() / 8;
+    for (int y = 0; y < with.GetHeight(); ++y) {
+        const uint8_t* a = with.GetLine(y);
+        const uint8_t* b = without.GetLine(y);
+        for (int x = 0; x < with.GetWidth(); ++x) {
+            int most = 0;
+            for (int c = 0; c < 3; ++c) {
+                most = std::max(most, std::abs(a[x * bytes + c] - b[x * bytes + c]));
+            }
+            if (most <= 24) {
+                continue;
+            }
+            ink.box = ink.pixels++ == 0
+                          ? CRect(x, y, x + 1, y + 1)
+                          : CRect(std::min<int>(ink.box.left, x), std::min<int>(ink.box.top, y),
+                                  std::max<int>(ink.box.right, x + 1), std::max<int>(ink.box.bottom, y + 1));
+            ink.inFrame += frame.PtInRect(CPoint(x, y)) ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// A first title of four chapters: its chapter page shows a row of three and a row of one.
+class MenuEditChapterPageTest : public MenuEditPageTest {
+protected:
+    MenuEditChapterPageTest() { m_extraChapters = 3; }
+    // The menu's frame 1 at `size` as its page effect draws it (with no dashed frames), or an invalid
+    // picture when the effect cannot be made.
+    TImage Rendered(ILStructMenu* menu, CSize size) {
+        TImage picture;
+        auto* unit = dynamic_cast<ILStructTransitionUnit*>(menu->GetMenuTransitionData());
+        if (unit == nullptr) {
+            return picture;
+        }
+        const GUID plugin = unit->GetPluginGuid().GetGuid();
+        const GUID kind = unit->GetTransitionGuid().GetGuid();
+        ITransition* made = m_facade->GetEffectKeeper().CreateTransition(&plugin, &kind);
+        if (auto* effect = dynamic_cast<ITransitionMenu*>(made)) {
+            effect->SetMenus(menu, nullptr);
+            if (const TImage* drawn = effect->RenderFrameMode2(1, size.cx, size.cy)) {
+                picture = *drawn;
+            }
+        }
+        if (made != nullptr) {
+            made->Release();
+        }
+        return picture;
+    }
+    // Shows the first chapter page with its title and captions named and checks that each text's
+    // frame, click and tip lie where the page effect draws the text; the canvas is compared with the
+    // picture `golden` of tests/snapshots.
+    void CheckChapterPage(const char* golden) {
+        // The menus were made for the system the test asked for.
+        ASSERT_EQ(MenuEditWnd::MenuGlyphSize().cy, m_ntsc ? 480 : 576);
+        // The generated page's title and captions are empty: they are named first.
+        int named = 0;
+        for (const TextFrame& frame :
+             TextFrames(RealPages().GetChapterMenuGroup(0)->GetStructMenu(0), CSize(720, 480))) {
+            auto* button = dynamic_cast<ILGlyphButton*>(frame.text->GetParent());
+            if (button == nullptr) {
+                frame.text->SetText(LString(u"Summer holiday"));
+            } else if (button->GetNaviType() == ILGlyphButton::NAVI_NONE) {
+                frame.text->SetText(
+                    LString(u"Chapter " + std::u16string(1, static_cast<char16_t>(u'1' + named++))));
+            }
+        }
+        ASSERT_EQ(named, 4);
+        ILStructMenu* chapters = nullptr;
+        ASSERT_NO_FATAL_FAILURE(ShowFirstChapterMenu(chapters));
+        Wait(MenuEditWnd::kRefreshDelayMs);
+        const TImage* preview = Canvas()->GetPreviewPicture();
+        ASSERT_NE(preview, nullptr);
+        const CSize size(preview->GetWidth(), preview->GetHeight());
+        CRect client;
+        Canvas()->GetClientRect(&client);
+        const CPoint offset((client.Width() - size.cx) / 2, (client.Height() - size.cy) / 2);
+        const TImage drawn = Rendered(chapters, size);
+        ASSERT_TRUE(drawn.IsValid());
+        ASSERT_GE(drawn.GetBitCount(), 24);
+
+        // The title (at the bottom of the page, below its rule) and the four captions (below their
+        // thumbnails); the navigation buttons' texts are empty.
+        struct Shown {
+            ILGlyphEffectText* text;
+            CRect frame;
+            Ink ink;
+        };
+        std::vector<Shown> shown;
+        for (const auto& [text, rect] : TextFrames(chapters, size)) {
+            const LString kept = text->GetText();
+            if (kept.IsEmpty()) {
+                continue;
+            }
+            text->SetText(LString());
+            const TImage without = Rendered(chapters, size);
+            text->SetText(kept);
+            ASSERT_TRUE(without.IsValid());
+            // A pixel of rounding either way.
+            CRect room(rect);
+            room.InflateRect(1, 1);
+            shown.push_back({text, CRect(rect), InkBetween(drawn, without, room)});
+        }
+        ASSERT_EQ(shown.size(), 5u);
+        int below = 0;
+        for (const Shown& s : shown) {
+            SCOPED_TRACE(Os::Utf16ToUtf8(s.text->GetText().Text()));
+            ASSERT_GT(s.ink.pixels, 20);
+            // The text lies in its frame: its middle, its top row and nearly all its pixels (the lines of
+            // a text are as high as its font's line, which may reach a little below the box the page
+            // draws it in).
+            EXPECT_TRUE(s.frame.PtInRect(s.ink.box.CenterPoint()) && s.frame.top <= s.ink.box.top + 1 &&
+                        s.ink.inFrame * 10 >= s.ink.pixels * 9)
+                << "ink " << s.ink.box.left << "," << s.ink.box.top << "-" << s.ink.box.right << ","
+                << s.ink.box.bottom << " (" << s.ink.inFrame << " of " << s.ink.pixels
+                << " pixels in the frame) frame " << s.frame.left << "," << s.frame.top << "-"
+                << s.frame.right << "," << s.frame.bottom;
+            below += s.ink.box.top > size.cy * 3 / 4 ? 1 : 0;
+        }
+        EXPECT_EQ(below, 1); // the title alone is drawn on the page's last quarter
+
+        // A click on a text's ink edits that text; the pointer resting there shows a tip.
+        for (const Shown& s : shown) {
+            SCOPED_TRACE(Os::Utf16ToUtf8(s.text->GetText().Text()));
+            const CPoint at = s.ink.box.CenterPoint() + CSize(offset.x, offset.y);
+            CString edited;
+            UiScript script(m_session);
+            script.Click(Canvas()->m_hWnd, at.x, at.y)
+                .Call([&] {
+                    ASSERT_NE(Canvas()->GetEditor(), nullptr);
+                    EXPECT_TRUE(Canvas()->GetEditor()->IsEditing());
+                    Canvas()->GetEditor()->GetWindowText(edited);
+                })
+                .Key(VK_ESCAPE)
+                .Run();
+            EXPECT_EQ(edited, CString(s.text->GetText().GetString()));
+            EXPECT_TRUE(TipShownAt(at));
+        }
+        PagesTesting::PaintNow(Canvas()->m_hWnd);
+        m_session.CompareSnapshot(Canvas()->m_hWnd, VELMORA_PAGES_SNAPSHOTS, golden);
+    }
+};
+
+TEST_F(MenuEditChapterPageTest, TheFramesClicksAndTipsOfAChapterPageLieWhereTheThemeDrawsItsTexts) {
+    CheckChapterPage("MenuEditWnd-chapter-frames");
+}
+
+// The same page on the PAL system, whose pages are 576 lines high.
+class MenuEditPalChapterPageTest : public MenuEditChapterPageTest {
+protected:
+    MenuEditPalChapterPageTest() { m_ntsc = false; }
+};
+
+TEST_F(MenuEditPalChapterPageTest, TheFramesClicksAndTipsOfAChapterPageLieWhereTheThemeDrawsItsTexts) {
+    CheckChapterPage("MenuEditWnd-chapter-frames-pal");
 }
 
 TEST_F(MenuEditPageTest, TheFirstPlaySettingsOpenFromTheTaskPane) {

@@ -3,6 +3,9 @@
 // plug-in, the background tune and the machine hive section.
 #include "ThemePack.h"
 
+#include "Artwork.h"
+
+#include "ChronicleLayout/ChronicleLayout.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 
 #include "AssetItem/ILAssetItemManager.h"
@@ -78,36 +81,58 @@ constexpr Fixtures::FixtureCategory kCategory = {CHRONICLE_CATEGORY_NAME, CHRONI
 
 constexpr char kBackgroundMovie[] = "Background.mpg";
 
-// A rectangle of the plug-in's 640 x 480 stage on the system's 720-wide picture, scaled as the stage
-// scales its sprites (to the nearest pixel, ties to even).
-Fixtures::PictureRect OnPicture(double left, double top, double width, double height, bool pal) {
-    const double x = 720.0 / 640.0;
-    const double y = (pal ? 576.0 : 480.0) / 480.0;
-    const int l = static_cast<int>(std::nearbyint(left * x));
-    const int t = static_cast<int>(std::nearbyint(top * y));
-    return {l, t, static_cast<int>(std::nearbyint((left + width) * x)) - l,
-            static_cast<int>(std::nearbyint((top + height) * y)) - t};
+// A box of the plug-in's stage on the system's 720-wide picture, scaled as the stage scales its
+// sprites (to the nearest pixel, ties to even).
+Fixtures::PictureRect OnPicture(const ChronicleLayout::StageBox& box, bool pal) {
+    const double x = 720.0 / ChronicleLayout::kStageWidth;
+    const double y = (pal ? 576.0 : 480.0) / ChronicleLayout::kStageHeight;
+    const int l = static_cast<int>(std::nearbyint(box.x * x));
+    const int t = static_cast<int>(std::nearbyint(box.y * y));
+    return {l, t, static_cast<int>(std::nearbyint((box.x + box.width) * x)) - l,
+            static_cast<int>(std::nearbyint((box.y + box.height) * y)) - t};
 }
 
-// Where the pages draw their buttons: the top page's caption frames (256 x 32 about the points of its
-// column), the chapter page's six thumbnails (160 x 120, three to a row) and its link arrows. The
-// folder pages keep the fixture's places.
+// The box of the picture `fileName` of ArtworkPictures() with its left and top corner at `at`.
+ChronicleLayout::StageBox PictureAt(const char* fileName, ChronicleLayout::StagePoint at) {
+    for (const ArtworkPicture& picture : ArtworkPictures()) {
+        if (std::strcmp(picture.fileName, fileName) == 0) {
+            return {at.x, at.y, picture.width, picture.height};
+        }
+    }
+    throw std::logic_error(std::string("no picture ") + fileName);
+}
+
+// Where the pages draw their buttons and texts, from the pages' own layout: the top page's title, the
+// caption frames about the points of its column and the captions in them; the chapter page's six
+// thumbnails with their captions, its title at the bottom and its link arrows. The folder pages keep
+// the fixture's places.
 Fixtures::GroupPlacement TopPlacement(bool pal) {
     Fixtures::GroupPlacement top;
-    for (const int centre : {336, 380, 424}) {
-        top.mainButtons.push_back(OnPicture(320 - 128, centre - 16, 256, 32, pal));
+    constexpr int kColumn = 3;
+    for (int o = 0; o < kColumn; ++o) {
+        // The caption frame is centred on the item's point.
+        ChronicleLayout::StageBox frame =
+            PictureAt("text_frame.png", ChronicleLayout::TopItemPoint(o, kColumn));
+        frame.x -= frame.width / 2;
+        frame.y -= frame.height / 2;
+        top.mainButtons.push_back(OnPicture(frame, pal));
+        top.captions.push_back(OnPicture(ChronicleLayout::TopCaption(o, kColumn), pal));
     }
+    top.title = OnPicture(ChronicleLayout::kTitle, pal);
     return top;
 }
 
 Fixtures::GroupPlacement ChapterPlacement(bool pal) {
     Fixtures::GroupPlacement chapter;
-    for (int i = 0; i < 6; ++i) {
-        chapter.mainButtons.push_back(OnPicture(48 + 192 * (i % 3), 48 + 160 * (i / 3), 160, 120, pal));
+    for (int i = 0; i < ChronicleLayout::kChapterSlots; ++i) {
+        chapter.mainButtons.push_back(OnPicture(ChronicleLayout::ChapterThumbnail(i), pal));
+        chapter.captions.push_back(OnPicture(ChronicleLayout::ChapterCaption(i), pal));
     }
-    chapter.top = OnPicture(432, 366, 30, 28, pal);
-    chapter.previous = OnPicture(510, 366, 33, 28, pal);
-    chapter.next = OnPicture(559, 366, 33, 28, pal);
+    chapter.title = OnPicture(ChronicleLayout::kChapterTitle, pal);
+    // "arrow_prev" is "arrow_next" mirrored.
+    chapter.top = OnPicture(PictureAt("arrow_top.png", ChronicleLayout::kArrowTop), pal);
+    chapter.previous = OnPicture(PictureAt("arrow_next.png", ChronicleLayout::kArrowPrevious), pal);
+    chapter.next = OnPicture(PictureAt("arrow_next.png", ChronicleLayout::kArrowNext), pal);
     return chapter;
 }
 

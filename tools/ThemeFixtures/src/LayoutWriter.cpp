@@ -46,7 +46,8 @@ Rect ForSystem(const Rect& rect, bool pal) {
     return Rect{rect.x, rect.y * 6 / 5, rect.width, rect.height * 6 / 5};
 }
 
-// A main button of a grid and its neighbours by id (1-based, 0 for none).
+// A main button of a grid and its neighbours by id (1-based, 0 for none), and its caption's place
+// (width 0: along the bottom of the button).
 struct GridButton {
     Rect rect;
     int id;
@@ -54,6 +55,7 @@ struct GridButton {
     int downId;
     int leftId;
     int rightId;
+    Rect caption{};
 };
 
 // The theme's own places for a group's buttons, or null for the fixture grid.
@@ -78,10 +80,11 @@ std::vector<GridButton> GridButtons(const FixtureTheme& theme, size_t groupIndex
         for (int index = 0; index < count; ++index) {
             const int id = index + 1;
             const int column = index % columns;
-            buttons.push_back(GridButton{own->mainButtons[static_cast<size_t>(index)], id,
-                                         id > columns ? id - columns : 0,
+            const size_t at = static_cast<size_t>(index);
+            buttons.push_back(GridButton{own->mainButtons[at], id, id > columns ? id - columns : 0,
                                          id + columns <= count ? id + columns : 0, column > 0 ? id - 1 : 0,
-                                         column + 1 < columns && id < count ? id + 1 : 0});
+                                         column + 1 < columns && id < count ? id + 1 : 0,
+                                         at < own->captions.size() ? own->captions[at] : Rect{}});
         }
         return buttons;
     }
@@ -109,6 +112,7 @@ std::vector<GridButton> SubButtonsOf(const FixtureTheme& theme, size_t groupInde
             GridButton button =
                 i < mains.size() ? mains[i] : GridButton{{}, static_cast<int>(i) + 1, 0, 0, 0, 0};
             button.rect = own->subButtons[i];
+            button.caption = Rect{};
             buttons.push_back(button);
         }
         return buttons;
@@ -121,6 +125,7 @@ std::vector<GridButton> SubButtonsOf(const FixtureTheme& theme, size_t groupInde
         break;
     case SubButtons::belowEachMain:
         for (GridButton button : GridButtons(theme, groupIndex, false)) {
+            button.caption = Rect{};
             const Rect& main = button.rect;
             button.rect = ForSystem(
                 Rect{main.x, main.y + main.height + SUB_BUTTON_GAP, main.width, SUB_BUTTON_HEIGHT}, pal);
@@ -189,7 +194,11 @@ void WriteButton(LXmlFileWriter& writer, const GridButton& button, const char* p
     Attribute(writer, "right_id", button.rightId);
     CoordinateAttributes(writer, button.rect);
     const Rect& rect = button.rect;
-    WriteText(writer, Rect{rect.x, rect.y + rect.height - CAPTION_HEIGHT, rect.width, CAPTION_HEIGHT}, false);
+    WriteText(writer,
+              button.caption.width > 0
+                  ? button.caption
+                  : Rect{rect.x, rect.y + rect.height - CAPTION_HEIGHT, rect.width, CAPTION_HEIGHT},
+              false);
     StartElement(writer, "ButtonPicture");
     Attribute(writer, "source", picture);
     Attribute(writer, "mask_picture_source", "ButtonMask.png");
@@ -264,7 +273,8 @@ void WriteMenu(LXmlFileWriter& writer, const FixtureTheme& theme, size_t groupIn
     StartElement(writer, "Bgm");
     Attribute(writer, "source", BGM_FILE_NAME);
     writer.WriteEndElement();
-    WriteText(writer, ForSystem(TITLE_BOX, pal), true);
+    const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
+    WriteText(writer, own != nullptr && own->title.width > 0 ? own->title : ForSystem(TITLE_BOX, pal), true);
     if (group.navigation) {
         WriteNavigation(writer, NavigationOf(theme, groupIndex, pal));
     }

@@ -30,15 +30,18 @@ struct PictureRect {
     int height = 0;
 };
 
-// Where a theme's own pages draw the buttons of one menu group, in pixels of the system's picture.
-// An empty list keeps the fixture's grid (and its sub buttons); a navigation rectangle of width 0
-// keeps the fixture's.
+// Where a theme's own pages draw the buttons and texts of one menu group, in pixels of the system's
+// picture. An empty list keeps the fixture's grid (and its sub buttons); a navigation rectangle of
+// width 0 keeps the fixture's. `captions` holds the caption of each main button (one missing, or of
+// width 0, lies along the bottom of its button), `title` the menu's title (width 0: the fixture's).
 struct GroupPlacement {
     std::vector<PictureRect> mainButtons;
     std::vector<PictureRect> subButtons;
     PictureRect previous;
     PictureRect next;
     PictureRect top;
+    std::vector<PictureRect> captions;
+    PictureRect title;
 };
 
 // A theme whose pages a menu plug-in draws: every menu's `BackGroundMovie` (a file the theme's
