@@ -4,7 +4,7 @@
 // cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
-// [--top-menu-title TEXT] [--movie MOVIE]... The image
+// [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] The image
 // folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image file"
 // target writes it: no drive table). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
 // frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
@@ -12,7 +12,9 @@
 // manager's) makes two chapters of the movie at SECONDS; with --top-menu-title the top menu's title
 // is TEXT, set as the menu edit page sets it, instead of the theme's default. Each --movie adds a
 // further movie, played after the ones before as a chapter of its own, that the menus do not list
-// (they show the first movie). A movie whose header names more than the file holds makes a disc of
+// (they show the first movie). The drive manager polls the write at its own interval, as the
+// program's burn does; --burn-poll-seconds sets another (0: each state of the write is reported as it
+// comes, which a check that stops the tour at a given report needs). A movie whose header names more than the file holds makes a disc of
 // what it holds, and a warning on standard error names it. Exit code 0 when both are made; 1 with
 // one line on standard error otherwise (a bad option value too, before any disc is made).
 //
@@ -319,15 +321,18 @@ int BuildImage(ILDvdStructManager& structure, Managers& managers, long long mill
 
 // Writes `volume` into the disc image file `image` (the staging image) the way the burn workflow
 // writes onto the burn page's "Disc image file".
-int WriteDisc(const fs::path& volume, const fs::path& image) {
+int WriteDisc(const fs::path& volume, const fs::path& image, std::optional<uint32_t> pollSeconds) {
     BurningSdk::OfferDiscImageFile(true);
     BurningSdk::SetDiscImageFilePath(image.string());
     ILBurnerKeeper* keeper = CreateBurnerKeeper();
     if (keeper == nullptr) {
         return Stop("no drive manager");
     }
-    // The keeper polls the write at its own interval, as the program's burn does.
+    // The keeper polls the write at its own interval, as the program's burn does, unless told another.
     keeper->BeginDriveControl();
+    if (pollSeconds) {
+        keeper->SetPollingInterval(*pollSeconds);
+    }
     std::vector<uint32_t> letters;
     keeper->GetDriveLetterIndexList(letters, 1);
     int imageLetter = -1;
@@ -525,6 +530,7 @@ struct TourOptions {
     std::optional<double> divideAt;          // seconds into the movie
     std::optional<std::string> topMenuTitle; // UTF-8
     std::vector<std::string> furtherMovies;
+    std::optional<uint32_t> burnPollSeconds; // the drive manager's own interval without one
 };
 
 int Tour(const std::string& movie, const std::string& outArgument, const TourOptions& options) {
@@ -626,7 +632,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
     }
     structure->Release();
     if (result == 0) {
-        result = WriteDisc(stagedVolume, stagedImage);
+        result = WriteDisc(stagedVolume, stagedImage, options.burnPollSeconds);
     }
     // Both whole: the disc first, then the folder it was written from.
     if (result == 0 && !ReplaceWhole(stagedImage, image)) {
@@ -670,6 +676,11 @@ int main(int argc, char** argv) {
             options.topMenuTitle = value;
         } else if (option == "--movie") {
             options.furtherMovies.emplace_back(value);
+        } else if (option == "--burn-poll-seconds") {
+            char* end = nullptr;
+            const long seconds = std::strtol(value, &end, 10);
+            usage = end == value || *end != '\0' || seconds < 0 || seconds > 60;
+            options.burnPollSeconds = static_cast<uint32_t>(seconds);
         } else {
             usage = true;
         }
@@ -677,7 +688,7 @@ int main(int argc, char** argv) {
     if (usage) {
         std::fprintf(
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
-                    "                 [--top-menu-title TEXT] [--movie MOVIE]...\n");
+                    "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n");
         return 2;
     }
     if (refusal.empty() && options.divideAt && options.chapters > 1) {

@@ -203,7 +203,9 @@ foreach(point "registering|0" "converting the sound|0" "converting the movie|500
   string(REPLACE "|" ";" point "${point}")
   list(GET point 0 stage)
   list(GET point 1 delay)
-  execute_process(COMMAND ${INTERRUPT} ${stage} ${delay} ${TOUR} ${short} ${WORK}/out RESULT_VARIABLE result
+  # (The write's states reported as they come: at the drive manager's own interval a short disc's
+  # write can end before its first report, and no report then falls inside it.)
+  execute_process(COMMAND ${INTERRUPT} ${stage} ${delay} ${TOUR} ${short} ${WORK}/out --burn-poll-seconds 0 RESULT_VARIABLE result
     OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "disc_tour was not killed at \"${stage}\" + ${delay} ms: ${output}${errors}")

@@ -113,8 +113,11 @@ foreach(block ${blocks})
 endforeach()
 
 # The rip: started, its progress rising to 100, finished; the file an MPEG-2 program stream with the
-# title's sound, as long as the title.
-if(NOT out MATCHES "notify 100 0 0 vob:///D:/00_0000\n(notify 101 [0-9]+ 0 vob:///D:/00_0000\n)+notify 103 0 0 vob:///D:/00_0000\n")
+# title's sound, as long as the title. (Its notices, read apart from those of the other sources
+# listed meanwhile, which may come between them.)
+string(REGEX MATCHALL "notify [0-9]+ [0-9]+ [0-9]+ vob:///D:/00_0000\n" rip "${out}")
+string(JOIN "" rip ${rip})
+if(NOT rip MATCHES "notify 100 0 0 vob:///D:/00_0000\n(notify 101 [0-9]+ 0 vob:///D:/00_0000\n)+notify 103 0 0 vob:///D:/00_0000\n")
   message(FATAL_ERROR "the rip:\n${out}")
 endif()
 string(REGEX MATCHALL "notify 101 [0-9]+ 0 vob:///D:/00_0000" progress "${out}")
