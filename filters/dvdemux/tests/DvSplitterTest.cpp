@@ -2,6 +2,7 @@
 // media fixtures' frames, a dump sink on each output, and what reaches them.
 #include "dvdemux/DvSplitter.h"
 
+#include "DvInfoFromPacks.h"
 #include "DvTestFrames/DvFrames.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestGraph.h"
@@ -50,16 +51,7 @@ Frame MakeFrame(FrameSpec spec) {
 
 // The connection type a camcorder source offers for frames like `frame`: its packs in DVINFO.
 CMediaType InterleavedType(const Frame& frame, const GUID& subtype = MEDIASUBTYPE_dvsd) {
-    DvSystemData record;
-    int code = 1;
-    AUXPACKS_GetSystemData(frame.data(), frame.size() != kDvFrameSize525, &record, &code);
-    DVINFO info{};
-    info.dwDVAAuxSrc = record.aauxSource1;
-    info.dwDVAAuxCtl = record.aauxControl1;
-    info.dwDVAAuxSrc1 = record.aauxSource2;
-    info.dwDVAAuxCtl1 = record.aauxControl2;
-    info.dwDVVAuxSrc = record.vauxSource;
-    info.dwDVVAuxCtl = record.vauxControl;
+    DVINFO info = DvInfoFromPacks(frame.data(), frame.size() != kDvFrameSize525);
     CMediaType type(&MEDIATYPE_Interleaved);
     type.SetSubtype(&subtype);
     type.SetFormatType(&FORMAT_DvInfo);

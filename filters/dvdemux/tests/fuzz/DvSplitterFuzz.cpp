@@ -3,6 +3,7 @@
 // outputs made from it, then the rest cut into frame samples (a short last one among them), each
 // demultiplexed: packs read, the sound decoded for its output, system changes announced.
 #include "DvSplitter.h"
+#include "../DvInfoFromPacks.h"
 
 #include "FilterGraph/Allocator.h"
 #include "FilterGraph/MediaType.h"
@@ -19,17 +20,7 @@ namespace {
 DVINFO InfoOfFrame(const uint8_t* frame, size_t size) {
     std::vector<uint8_t> padded(kDvFrameSize625, 0xFF);
     std::memcpy(padded.data(), frame, std::min(size, padded.size()));
-    DvSystemData record;
-    int code = 1;
-    AUXPACKS_GetSystemData(padded.data(), size >= kDvFrameSize625 ? 1 : 0, &record, &code);
-    DVINFO info{};
-    info.dwDVAAuxSrc = record.aauxSource1;
-    info.dwDVAAuxCtl = record.aauxControl1;
-    info.dwDVAAuxSrc1 = record.aauxSource2;
-    info.dwDVAAuxCtl1 = record.aauxControl2;
-    info.dwDVVAuxSrc = record.vauxSource;
-    info.dwDVVAuxCtl = record.vauxControl;
-    return info;
+    return DvInfoFromPacks(padded.data(), size >= kDvFrameSize625);
 }
 
 } // namespace
