@@ -418,6 +418,12 @@ TEST_F(NetWorkerTest, DeviceEventsReachTheSourceAsChanges) {
     } heard;
     ASSERT_NE(Source(), nullptr);
     Source()->AddObserver(&heard);
+    // The worker must not tell a listener gone with this frame, however the test body leaves.
+    struct Unhear {
+        PKRContentsSource* source;
+        PKRSourceObserver* observer;
+        ~Unhear() { source->RemoveObserver(observer); }
+    } unhear{Source(), &heard};
     // With a device's identity, and as the list's own change, which names no device.
     int64_t sequence = 3;
     for (const char* identity : {"uuid:rec-1", ""}) {
@@ -432,7 +438,6 @@ TEST_F(NetWorkerTest, DeviceEventsReachTheSourceAsChanges) {
         EXPECT_TRUE(heard.changed.wait_for(hold, std::chrono::seconds(15), [&] { return heard.seen; }));
         EXPECT_EQ(heard.items, 0u);
     }
-    Source()->RemoveObserver(&heard);
 }
 
 #ifdef PKR_TEST_PICKER_LIST_PATH

@@ -39,7 +39,7 @@ public:
     }
     void Run() {
         if (sqlite3_step(stmt_) != SQLITE_DONE) {
-            throw std::runtime_error("insert failed");
+            throw std::runtime_error(std::string("insert failed: ") + sqlite3_errmsg(sqlite3_db_handle(stmt_)));
         }
     }
 
@@ -54,6 +54,8 @@ MediaDb::MediaDb(const std::string& folder, const std::string& file) : file_(fil
     if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) {
         throw std::runtime_error("cannot make " + file);
     }
+    // The program's own connection reads while a test writes: a write waits for its reads to end.
+    sqlite3_busy_timeout(db_, 15000);
     Exec("CREATE TABLE object(id TEXT, parent TEXT, class INTEGER);"
          "CREATE TABLE attr(object TEXT, attr INTEGER, idx INTEGER, value TEXT);"
          "CREATE TABLE object_info(id TEXT, name TEXT, text1 TEXT, text2 TEXT, num3 TEXT, text4 TEXT, num5 "
