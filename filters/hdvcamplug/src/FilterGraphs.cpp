@@ -1097,6 +1097,9 @@ HRESULT CThumbnailScanFilterGraph::FinishPictures() {
     }
     Stop();
     std::lock_guard<std::mutex> guard(m_pictureLock);
+    if (m_finished) {
+        return S_OK;
+    }
     DWORD count = 0;
     if (SUCCEEDED(m_thumbnailControl->GetRecordingCount(&count)) && count > 0) {
         TellUpTo(count - 1);
@@ -1104,7 +1107,7 @@ HRESULT CThumbnailScanFilterGraph::FinishPictures() {
     if (m_told >= 0) {
         TellPicture(static_cast<uint32_t>(m_told), false);
     }
-    m_told = -1;
+    m_finished = true;
     return S_OK;
 }
 
@@ -1114,7 +1117,8 @@ void CThumbnailScanFilterGraph::OnEvent(LONG code, LONG_PTR param1, LONG_PTR) {
     } else if (code == EC_THUMBNAIL_RECORDING && param1 >= 0 && m_thumbnailControl != nullptr) {
         DWORD count = 0;
         std::lock_guard<std::mutex> guard(m_pictureLock);
-        if (SUCCEEDED(m_thumbnailControl->GetRecordingCount(&count)) && count > 0) {
+        // An event the graph queued before it stopped may come after the scan's end.
+        if (!m_finished && SUCCEEDED(m_thumbnailControl->GetRecordingCount(&count)) && count > 0) {
             TellUpTo(std::min<uint32_t>(static_cast<uint32_t>(param1), count - 1));
         }
     }

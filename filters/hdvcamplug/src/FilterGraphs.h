@@ -255,6 +255,7 @@ private:
     IMpegVideoThumbnail* m_thumbnailControl = nullptr;
     std::mutex m_pictureLock;
     int64_t m_told = -1; // the last recording whose first picture was told; -1: none
+    bool m_finished = false; // the scan's end told its last pictures: a late event tells nothing again
 };
 
 class CTransmitFilterGraph : public CFilterGraph {
