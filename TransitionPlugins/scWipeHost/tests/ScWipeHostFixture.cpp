@@ -36,12 +36,24 @@ std::u16string ScWipeHostTest::WideFolder() const {
     return Os::Utf8ToUtf16(m_folder + "/");
 }
 
+namespace {
+
+// Copies a built library into the folder as a loader takes it: writable by its owner only.
+void CopyLibrary(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to);
+    std::filesystem::permissions(to, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                         std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                         std::filesystem::perms::others_exec);
+}
+
+} // namespace
+
 void ScWipeHostTest::InstallProbe(const std::string& name) {
-    std::filesystem::copy_file(std::string(PT_PROBE_FOLDER) + "/ptProbe.so", m_folder + "/" + name);
+    CopyLibrary(std::string(PT_PROBE_FOLDER) + "/ptProbe.so", m_folder + "/" + name);
 }
 
 void ScWipeHostTest::InstallNoCreate(const std::string& name) {
-    std::filesystem::copy_file(std::string(PT_PROBE_FOLDER) + "/ptProbeNoCreate.so", m_folder + "/" + name);
+    CopyLibrary(std::string(PT_PROBE_FOLDER) + "/ptProbeNoCreate.so", m_folder + "/" + name);
 }
 
 void ScWipeHostTest::WriteText(const std::string& name, const std::string& text) {
@@ -50,7 +62,7 @@ void ScWipeHostTest::WriteText(const std::string& name, const std::string& text)
 
 void ScWipeHostTest::LoadPlugin() {
     const std::string plugin = m_folder + "/scWipeHost.so";
-    std::filesystem::copy_file(SCWIPEHOST_PLUGIN, plugin);
+    CopyLibrary(SCWIPEHOST_PLUGIN, plugin);
     if (!std::filesystem::exists(m_folder + "/ptBlank.txt")) {
         std::filesystem::copy_file(SCWIPEHOST_NAMES, m_folder + "/ptBlank.txt");
     }
