@@ -120,9 +120,10 @@ TEST(PictureRoutines, FitSizesKeepTheAspectAndNeverReachZero) {
 TEST(PictureRoutines, FittingWithABorderDrawsTheShadowAndDeletesThePicture) {
     TImage frame = Picture(64, 48, 0x12345678);
     auto* incoming = new TImage(Picture(64, 48, 0xFFFFFFFF));
-    // A parameter of a border 4 pixels wide.
+    // A parameter of a border of its own width.
     class Bordered final : public IParameter {
     public:
+        explicit Bordered(int32_t width) : m_width(width) {}
         void Reserved1(int32_t) override {}
         void Reserved2() override {}
         void Reserved3(int32_t) override {}
@@ -134,11 +135,24 @@ TEST(PictureRoutines, FittingWithABorderDrawsTheShadowAndDeletesThePicture) {
         uintptr_t GetBackgroundBrush() override { return 0; }
         int32_t Reserved10() override { return 0; }
         int32_t Reserved11() override { return 0; }
-        int32_t GetBorderWidth() override { return 4; }
+        int32_t GetBorderWidth() override { return m_width; }
         int32_t Reserved13() override { return 0; }
         int32_t GetHorizontalScale() override { return 65536; }
         int32_t GetVerticalScale() override { return 65536; }
-    } bordered;
+
+    private:
+        int32_t m_width;
+    } bordered(4);
+    // 640 x 480 into 640 x 480 with a border of 8: the picture at (1, 0, 631, 472), the shadow after it.
+    TImage large = Picture(640, 480, 0x12345678);
+    Bordered eight(8);
+    FitPictureIntoFrame(&large, new TImage(Picture(640, 480, 0xFFFFFFFF)), &eight);
+    EXPECT_EQ(PixelAt(large, 0, 240), 0u);
+    EXPECT_EQ(PixelAt(large, 1, 240) & 0x00FFFFFF, 0x00FFFFFFu);
+    EXPECT_EQ(PixelAt(large, 630, 471) & 0x00FFFFFF, 0x00FFFFFFu);
+    EXPECT_EQ(PixelAt(large, 631, 240) & 0x00FFFFFF, 0u);
+    EXPECT_EQ(PixelAt(large, 320, 472) & 0x00FFFFFF, 0u);
+
     FitPictureIntoFrame(&frame, incoming, &bordered); // the picture is deleted (the sanitizer sees a leak)
     // The picture lies at (0..59, 0..43); the shadow is black shaded, so it stays black.
     EXPECT_EQ(PixelAt(frame, 10, 10) & 0x00FFFFFF, 0x00FFFFFFu);
