@@ -37,4 +37,4 @@ if(result EQUAL 0 OR NOT errors MATCHES "no scene change is named")
   message(FATAL_ERROR "an unknown scene change was not refused: ${result} ${errors}")
 endif()
 
-ui_screenshot_check(${TOUR} ${SCRIPT} ${WORK} SECONDS 15 ARGS ${WORK}/stills --scene-change "Probe fade")
+ui_screenshot_check(${TOUR} ${SCRIPT} ${WORK} SECONDS 8 ARGS ${WORK}/stills --scene-change "Probe fade")
