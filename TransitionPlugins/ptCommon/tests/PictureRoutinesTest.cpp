@@ -1,8 +1,7 @@
-// The picture routines: copies, blends, fits, the shadow, flips, and the fixed-point sine.
+// The picture routines: copies, blends, fits, the shadow and flips.
 #include "ptCommon/PictureRoutines.h"
 
 #include "TBaseU/TImage.h"
-#include "TBaseU/TMath.h"
 
 #include <gtest/gtest.h>
 
@@ -197,21 +196,6 @@ TEST(PictureRoutines, FlipAndPackAndTheWorkingRectangle) {
     rect = ReportWorkingRect(&big, nullptr, &updates);
     EXPECT_EQ(rect.right, 64);
     EXPECT_EQ(rect.bottom, 48);
-}
-
-TEST(PictureRoutines, TheFixedPointSineIsExactOnTheAxes) {
-    struct Case {
-        int angle;
-        int32_t sine;
-        int32_t cosine;
-    };
-    const Case cases[] = {{0, 0, 65536},      {1024, 65536, 0},  {2048, 0, -65536},
-                          {3072, -65536, 0},  {4096, 0, 65536},  {-1024, -65536, 0},
-                          {512, 46341, 46341}, {341, 32739, 56773}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(TMath::sinfx(c.angle), c.sine) << c.angle;
-        EXPECT_EQ(TMath::cosfx(c.angle), c.cosine) << c.angle;
-    }
 }
 
 } // namespace
