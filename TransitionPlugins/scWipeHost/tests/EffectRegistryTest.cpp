@@ -19,8 +19,9 @@ namespace {
 
 class EffectRegistry : public ScWipeHostTest {
 protected:
-    std::unique_ptr<PtEffectRegistry> Make() {
+    std::unique_ptr<PtEffectRegistry> Make(int nameBytes = 256) {
         PtEffectRegistry::Settings settings;
+        settings.nameBytes = nameBytes;
         settings.folder = WideFolder();
         settings.builtIn = [] { return static_cast<TransitionBase*>(new TransitionNormal()); };
         settings.builtInNamesFile = WideFolder() + u"ptBlank.txt";
@@ -66,9 +67,10 @@ TEST_F(EffectRegistry, LibrariesComeInNameOrderAndTheFirstOfAnIdWinsFind) {
     EXPECT_EQ(registry->Find(kProbeWipe)->GetDuration(), 1200);
 
     registry.reset();
+    EXPECT_EQ(*Make(8)->GetName(1), u"Alpha w") << "a name buffer of 8 bytes holds 7 and the terminator";
     const auto lines = LogLines();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "PRBW Delete"), 2) << "effects die before dlclose";
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "PRBF Delete"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "PRBW Delete"), 4) << "effects die before dlclose";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "PRBF Delete"), 4);
 }
 
 TEST_F(EffectRegistry, FilesThatMayNotBeLoadedGiveNothingAndTheRestIsListed) {
