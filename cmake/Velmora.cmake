@@ -301,3 +301,24 @@ include(${CMAKE_CURRENT_LIST_DIR}/PngResources.cmake)
 if(VELMORA_TESTS)
   include(${CMAKE_SOURCE_DIR}/tools/TestShards/TestShards.cmake)
 endif()
+
+# velmora_plugin_module(NAME EXPORTS ... [OUTPUT_DIRECTORY dir]): finishes the MODULE library NAME as a
+# plug-in the suite loads by file name: no "lib" prefix, a version script that keeps every symbol but
+# the EXPORTS inside it (hidden visibility alone leaves the standard library's template instances
+# visible), built into the build tree's plug-in folder (lib/velmora/TransitionPlugins, and installed
+# there) unless another folder is given; installed, it finds the suite's libraries one folder up.
+function(velmora_plugin_module name)
+  cmake_parse_arguments(A "" "OUTPUT_DIRECTORY" "EXPORTS" ${ARGN})
+  velmora_target_options(${name})
+  list(JOIN A_EXPORTS ";\n    " export_lines)
+  set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${name}.exports)
+  file(WRITE ${version_script} "{\n  global:\n    ${export_lines};\n  local:\n    *;\n};\n")
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}")
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${version_script})
+  if(NOT A_OUTPUT_DIRECTORY)
+    set(A_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib/velmora/TransitionPlugins)
+    install(TARGETS ${name} LIBRARY DESTINATION lib/velmora/TransitionPlugins)
+  endif()
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${A_OUTPUT_DIRECTORY}
+                        INSTALL_RPATH "$ORIGIN/..")
+endfunction()

@@ -57,9 +57,14 @@ function(hd_disc_image tour isoinfo movie image listing_var)
   set(${listing_var} "${listing}" PARENT_SCOPE)
 endfunction()
 
-# When Xvfb is there: runs `tour` (with no arguments) through scripts/ui-screenshot.sh for a second
-# and fails unless the last frame kept is a PNG of the screen's 1280 x 800. Without Xvfb it says so.
+# When Xvfb is there: runs `tour` (with no arguments, or ARGS) through scripts/ui-screenshot.sh for a
+# second (or SECONDS) and fails unless the last frame kept is a PNG of the screen's 1280 x 800. Without
+# Xvfb it says so. ui_screenshot_check(tour script work [SECONDS s] [ARGS ...])
 function(ui_screenshot_check tour script work)
+  cmake_parse_arguments(A "" "SECONDS" "ARGS" ${ARGN})
+  if(NOT A_SECONDS)
+    set(A_SECONDS 1)
+  endif()
   find_program(XVFB Xvfb)
   if(NOT XVFB)
     message(STATUS "no Xvfb: the screenshot script is not run")
@@ -67,7 +72,7 @@ function(ui_screenshot_check tour script work)
   endif()
   unset(ENV{VELMORA_UI_BACKEND})
   unset(ENV{VELMORA_SCREEN})
-  execute_process(COMMAND bash ${script} -o ${work}/shown -t 1 ${tour} RESULT_VARIABLE result)
+  execute_process(COMMAND bash ${script} -o ${work}/shown -t ${A_SECONDS} ${tour} ${A_ARGS} RESULT_VARIABLE result)
   if(NOT result EQUAL 0 OR NOT EXISTS ${work}/shown/final.png)
     message(FATAL_ERROR "ui-screenshot.sh did not keep a last frame: ${result}")
   endif()

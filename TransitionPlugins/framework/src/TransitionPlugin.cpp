@@ -19,6 +19,7 @@ namespace Velmora {
 namespace {
 
 const TransitionPluginDefinition* g_definition = nullptr;
+ITransition* (*g_create)(const GUID* kind, bool pal) = nullptr;
 
 struct ModuleData {
     const void* handle = nullptr;
@@ -54,6 +55,13 @@ const ModuleData& Module() {
 
 TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition) {
     g_definition = &definition;
+    g_create = nullptr;
+}
+
+TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition,
+                                                           ITransition* (*create)(const GUID* kind, bool pal)) {
+    g_definition = &definition;
+    g_create = create;
 }
 
 const TransitionPluginDefinition* GetTransitionPluginDefinition() {
@@ -125,6 +133,14 @@ extern "C" Velmora::ITransition* CreateInstance(const Velmora::GUID* kind, bool 
     const Velmora::TransitionPluginDefinition* definition = Velmora::GetTransitionPluginDefinition();
     if (definition == nullptr) {
         return nullptr;
+    }
+    if (Velmora::g_create != nullptr) {
+        try {
+            return Velmora::g_create(kind, pal);
+        } catch (...) {
+            Velmora::LFILE_LOG(u"CreateInstance: the plug-in's factory failed\n");
+            return nullptr;
+        }
     }
     return Velmora::CreateFromClassTable(definition->rows, definition->rowCount, kind, pal);
 }

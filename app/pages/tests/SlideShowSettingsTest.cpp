@@ -159,7 +159,7 @@ protected:
         ASSERT_NE(Photos().GetBgmList(), nullptr);
         Photos().GetBgmList()->DeleteAllStructAudio(); // no installer's default music here
         Photos().SetRandomTransition(false);           // a new album draws its scene changes
-        ASSERT_EQ(Photos().GetSceneChangeCount(), 3);
+        ASSERT_EQ(Photos().GetSceneChangeCount(), SceneChangeCount());
     }
     void TearDown() override {
         SetMenuMusicPicker({}, {});
@@ -180,13 +180,19 @@ protected:
         }
         return escaped;
     }
+    // The plug-in folder's files as (source, name in the folder); the scene probe by default.
+    virtual std::vector<std::pair<std::string, std::string>> ScenePluginFiles() {
+        return {{std::string(SCENE_PROBE_PLUGIN_FOLDER) + "/scPagesProbe.so", "scPagesProbe.so"}};
+    }
+    virtual int SceneChangeCount() { return 3; }
     void InstallScenePlugin() {
         const std::string folder = TestSupport::MakeScratchFolder("slide-show-plugins");
-        const std::string target = folder + "/scPagesProbe.so";
-        fs::copy_file(std::string(SCENE_PROBE_PLUGIN_FOLDER) + "/scPagesProbe.so", target,
-                      fs::copy_options::overwrite_existing);
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                    fs::perms::others_read);
+        for (const auto& [source, name] : ScenePluginFiles()) {
+            const std::string target = folder + "/" + name;
+            fs::copy_file(source, target, fs::copy_options::overwrite_existing);
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+        }
         fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                     fs::perms::others_read | fs::perms::others_exec);
         LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\Transition");
@@ -651,6 +657,93 @@ TEST_F(SlideShowSettingsTest, PickedMusicIsFetchedOnceWhereNeededAndCopiedOffARe
     EXPECT_EQ(downloads, (std::vector<std::vector<CString>>{{u"http://server/one.wav"}}));
     // Cancel: the slide show has none of it.
     EXPECT_EQ(Photos().GetBgmCount(), 0u);
+}
+
+// The real scene-change plug-in with its ptBlank.txt and the pt probe library beside it: the list is
+// the built-in cut, then each installed effect, and each previews between the album's stills.
+class SceneChangeListTest : public SlideShowSettingsTest {
+protected:
+    std::vector<std::pair<std::string, std::string>> ScenePluginFiles() override {
+        const std::string plugin = SCWIPEHOST_PLUGIN_FILE;
+        const std::string plugins = fs::path(plugin).parent_path().string();
+        return {{plugin, "scWipeHost.so"},
+                {plugins + "/ptBlank.txt", "ptBlank.txt"},
+                {std::string(PT_PROBE_FOLDER) + "/ptProbe.so", "ptProbe.so"},
+                {std::string(PT_PROBE_FOLDER) + "/ptProbe.txt", "ptProbe.txt"}};
+    }
+    int SceneChangeCount() override { return 3; }
+};
+
+TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPreviewsAtItsMiddle) {
+    AddStills({"red.bmp", "blue.bmp"});
+    Photos().SelectTransition(1);
+    DlgSlideShowSettings dialog(&m_firstBrowse, &Photos(), &m_facade->GetAssetItemManager(), &m_parent);
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            DlgSlideShowSettingsTransition& page = *dialog.TransitionPage();
+            CWnd& effects = *page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
+            const std::vector<std::u16string> expected = {u"Cut", u"Probe wipe", u"Probe fade"};
+            ASSERT_EQ(effects.SendMessage(CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                CString text;
+                static_cast<CComboBox&>(effects).GetLBText(static_cast<int>(i), text);
+                EXPECT_EQ(std::u16string(text.GetString()), expected[i]) << i;
+            }
+            EXPECT_EQ(effects.SendMessage(CB_GETCURSEL, 0, 0), 1);
+            // The list open over the page, and the preview of the chosen wipe under way.
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+                m_session.Advance(ReelettePlayer::kFramePeriodMs);
+                return dialog.Preview()->GetPosition() >= 22;
+            }));
+            dialog.Preview()->Pause();
+            effects.SendMessage(CB_SHOWDROPDOWN, TRUE, 0);
+            PagesTesting::PaintNow(dialog.m_hWnd);
+            // The screen: the open list is a window of its own above the dialog.
+            PagesTesting::WriteSnapshot(m_session, HWND(), "DlgSlideShowSettings-SceneChanges");
+            effects.SendMessage(CB_SHOWDROPDOWN, FALSE, 0);
+
+            const COLORREF red = RGB(220, 40, 40);
+            const COLORREF blue = RGB(40, 60, 220);
+            const char* letters[] = {"NOML", "PRBW", "PRBF"};
+            for (int effect : {1, 2, 0}) {
+                SCOPED_TRACE(letters[effect]);
+                effects.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(effect), 0);
+                Notify(page, DlgSlideShowSettingsTransition::IDC_EFFECTS, CBN_SELCHANGE);
+                ReelettePlayer& preview = *dialog.Preview();
+                // The clone is 1500 ms long: 44 frames; hold the play at its middle.
+                ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+                    if (preview.GetPosition() < 22) {
+                        m_session.Advance(ReelettePlayer::kFramePeriodMs);
+                    }
+                    return preview.GetPosition() >= 22;
+                }));
+                preview.Pause();
+                ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !preview.IsPlaying(); }));
+                PagesTesting::PaintNow(preview.m_hWnd);
+                CRect client;
+                preview.GetClientRect(&client);
+                const COLORREF left = PagesTesting::PixelAt(preview.m_hWnd, 4, client.Height() / 2);
+                const COLORREF right = PagesTesting::PixelAt(preview.m_hWnd, client.Width() - 4, client.Height() / 2);
+                if (effect == 0) {
+                    EXPECT_EQ(left, right) << "the cut shows the incoming still whole";
+                    EXPECT_TRUE(left == red || left == blue) << std::hex << left;
+                } else if (effect == 1) {
+                    EXPECT_TRUE((left == red && right == blue) || (left == blue && right == red))
+                        << std::hex << left << " " << right;
+                } else {
+                    EXPECT_EQ(left, right);
+                    EXPECT_NE(left, red) << "half way between the two stills";
+                    EXPECT_NE(left, blue);
+                }
+                PagesTesting::WriteSnapshot(m_session, preview.m_hWnd,
+                                            std::string("SceneChangePreview-") + letters[effect]);
+            }
+            dialog.PostMessage(WM_COMMAND, DlgSlideShowSettings::IDC_OK, 0);
+        })
+        .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
+    EXPECT_EQ(Photos().GetSelectedTransition(), 0);
+    EXPECT_FALSE(Photos().IsUseTransition()) << "the cut is stored as no scene change";
 }
 
 } // namespace

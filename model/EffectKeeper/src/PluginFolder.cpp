@@ -1,6 +1,7 @@
 // The plug-in folder choice, the safety rules for loading code from it, and its listing.
 #include "PluginFolder.h"
 
+#include "os/CodeFile.h"
 #include "os/FolderListing.h"
 #include "os/Path.h"
 
@@ -75,20 +76,7 @@ bool IsSafeFolder(const std::u16string& folder) {
 }
 
 const char16_t* RefusalReason(const std::u16string& path) {
-    struct stat status {};
-    if (lstat(Os::ToNativePath(path).c_str(), &status) != 0) {
-        return u"it cannot be examined";
-    }
-    if (!S_ISREG(status.st_mode)) {
-        return u"it is not a regular file";
-    }
-    if (status.st_uid != geteuid() && status.st_uid != 0) {
-        return u"it belongs to another user";
-    }
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        return u"others may write it";
-    }
-    return nullptr;
+    return Os::CodeFileRefusal(Os::ToNativePath(path));
 }
 
 std::vector<std::u16string> ListCandidates(const std::u16string& folder) {

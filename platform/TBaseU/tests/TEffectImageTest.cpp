@@ -1,6 +1,7 @@
-// Tests of resizing, depth conversion and quarter turns: exact pixels and sizes.
+// Tests of resizing, depth conversion and quarter turns: exact pixels and sizes; the fixed-point sine.
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
+#include "TBaseU/TMath.h"
 #include "TBaseU/TRect.h"
 #include "TBaseU/TRowDivider.h"
 
@@ -263,6 +264,21 @@ TEST(TEffectImageDepth, ExpandsFiveAndSixBitFieldsByRepeatingTheirTopBits) {
     const uint8_t* p = image.GetLine(0);
     EXPECT_EQ((std::vector<int>{p[0], p[1], p[2], p[3], p[4], p[5]}),
               (std::vector<int>{255, 0, 132, 0, 255, 8}));
+}
+
+TEST(TMath, TheFixedPointSineIsExactOnTheAxesAndRoundedBetween) {
+    struct Case {
+        int angle;
+        int32_t sine;
+        int32_t cosine;
+    };
+    const Case cases[] = {{0, 0, 65536},      {1024, 65536, 0},  {2048, 0, -65536},
+                          {3072, -65536, 0},  {4096, 0, 65536},  {-1024, -65536, 0},
+                          {512, 46341, 46341}, {341, 32739, 56773}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(TMath::sinfx(c.angle), c.sine) << c.angle;
+        EXPECT_EQ(TMath::cosfx(c.angle), c.cosine) << c.angle;
+    }
 }
 
 } // namespace

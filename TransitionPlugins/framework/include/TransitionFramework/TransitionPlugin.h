@@ -44,6 +44,10 @@ struct TransitionPluginDefinition {
 class TransitionPluginRegistration {
 public:
     explicit TransitionPluginRegistration(const TransitionPluginDefinition& definition);
+    // A plug-in whose kinds are not all rows of its table (the scene change answers a GUID per effect)
+    // gives CreateInstance's whole work: `create` is called in place of the class-table walk.
+    TransitionPluginRegistration(const TransitionPluginDefinition& definition,
+                                 ITransition* (*create)(const GUID* kind, bool pal));
     TransitionPluginRegistration(const TransitionPluginRegistration&) = delete;
     TransitionPluginRegistration& operator=(const TransitionPluginRegistration&) = delete;
 };

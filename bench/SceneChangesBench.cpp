@@ -1,0 +1,215 @@
+// bench_scene_changes: every scene change the plug-in lists (the built-in cut and the effects of the pt
+// libraries installed beside it, with the probe library when the tests are built), each over its own
+// length rendered frame by frame by RenderFrameMode0 at 640 x 480 between two stills, against FFmpeg's
+// command-line program cross-fading the same two stills with its xfade filter at that size and
+// length, alternately, both as whole programs. Each effect prints its four letters with the median of
+// the runs' ratios against its goal of 2.0; the exit status says whether every goal was met.
+//
+// Usage: bench_scene_changes [repetitions]
+#include "BenchSupport.h"
+
+#include "ModelDoubles/FakeAssetItem.h"
+#include "TBaseU/TImage.h"
+#include "TBaseU/TImagePNG.h"
+#include "TransitionInterface/ITransitionSceneChange.h"
+#include "TransitionInterface/TransitionInfo.h"
+#include "TransitionInterface/TransitionKind.h"
+#include "Utility/LVideoSystemSetting.h"
+#include "Utility/LVideoTime.h"
+#include "os/Text.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kProgram[] = "bench_scene_changes";
+constexpr double kGoal = 2.0;
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+[[noreturn]] void Abandon(const std::string& why) {
+    Bench::Abandon(kProgram, why);
+}
+
+std::string Letters(int id) {
+    std::string letters;
+    for (int shift = 0; shift < 32; shift += 8) {
+        letters.push_back(static_cast<char>((static_cast<uint32_t>(id) >> shift) & 0xFF));
+    }
+    return letters;
+}
+
+// A still of two colour bands, written as PNG.
+void WriteStill(const std::string& path, uint32_t top, uint32_t bottom) {
+    TImage picture;
+    if (!picture.Create(kWidth, kHeight, 24)) {
+        Abandon("no picture");
+    }
+    for (int y = 0; y < kHeight; ++y) {
+        const uint32_t colour = y < kHeight / 2 ? top : bottom;
+        uint8_t* row = picture.GetLine(y);
+        for (int x = 0; x < kWidth; ++x) {
+            row[3 * x] = static_cast<uint8_t>(colour);
+            row[3 * x + 1] = static_cast<uint8_t>(colour >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(colour >> 16);
+        }
+    }
+    if (picture.SetImage(TImagePNG(), Velmora::Os::Utf8ToUtf16(path).c_str(), 1) != 0) {
+        Abandon("cannot write " + path);
+    }
+}
+
+// The plug-in folder: the scene-change plug-in with its names file and every pt library installed
+// beside it, and the probe library when there is one.
+void MakePluginFolder(const fs::path& folder) {
+    fs::create_directories(folder);
+    const fs::path installed = fs::path(SCENE_CHANGE_PLUGIN).parent_path();
+    for (const fs::directory_entry& entry : fs::directory_iterator(installed)) {
+        const std::string name = entry.path().filename().string();
+        if (name == "scWipeHost.so" || name == "ptBlank.txt" || name.rfind("pt", 0) == 0) {
+            fs::copy_file(entry.path(), folder / name, fs::copy_options::overwrite_existing);
+        }
+    }
+#ifdef PT_PROBE_FOLDER
+    for (const char* name : {"ptProbe.so", "ptProbe.txt"}) {
+        fs::copy_file(fs::path(PT_PROBE_FOLDER) / name, folder / name, fs::copy_options::overwrite_existing);
+    }
+#endif
+}
+
+struct Plugin {
+    void* library = nullptr;
+    Velmora::CreateInstanceFunction create = nullptr;
+};
+
+Plugin LoadPlugin(const fs::path& folder) {
+    Plugin plugin;
+    plugin.library = dlopen((folder / "scWipeHost.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (plugin.library == nullptr) {
+        Abandon(std::string("the plug-in does not load: ") + dlerror());
+    }
+    plugin.create = reinterpret_cast<Velmora::CreateInstanceFunction>(
+        dlsym(plugin.library, Velmora::CREATE_INSTANCE_EXPORT));
+    if (plugin.create == nullptr) {
+        Abandon("the plug-in has no CreateInstance");
+    }
+    return plugin;
+}
+
+struct Effect {
+    int id;
+    int durationMs;
+    int frames;
+};
+
+// The listed effects, with their lengths in frames at 29.97.
+std::vector<Effect> ListEffects(const Plugin& plugin) {
+    Velmora::ITransition* object = plugin.create(&Velmora::TransitionKind::SceneChange, false);
+    auto* face = dynamic_cast<Velmora::ITransitionSceneChange*>(object);
+    if (face == nullptr) {
+        Abandon("the plug-in gave no scene-change object");
+    }
+    std::vector<Effect> effects;
+    for (int i = 0; i < face->GetEffectCount(); ++i) {
+        const int duration = face->GetEffectDuration(i);
+        effects.push_back({face->GetEffectId(i), duration,
+                           static_cast<int>(Velmora::LVideoTime(duration).GetFrameIndex())});
+    }
+    object->Release();
+    return effects;
+}
+
+// The own side: the effect `id` rendered over its length between the two stills.
+int RenderEffect(const fs::path& folder, int id) {
+    Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+    const Plugin plugin = LoadPlugin(folder / "plugins");
+    const Velmora::GUID kind = Velmora::TransitionKind::SceneChangeEffectGuid(static_cast<uint32_t>(id));
+    Velmora::ITransition* object = plugin.create(&kind, false);
+    auto* face = dynamic_cast<Velmora::ITransitionSceneChange*>(object);
+    if (face == nullptr) {
+        Abandon("no object for " + Letters(id));
+    }
+    object->SetFrameRate(30000, 1001);
+    const std::u16string from = Velmora::Os::Utf8ToUtf16((folder / "from.png").string());
+    const std::u16string to = Velmora::Os::Utf8ToUtf16((folder / "to.png").string());
+    face->SetClips(std::make_shared<Velmora::Testing::FakeAssetItem>(from.c_str(), 0, 0), 0,
+                   std::make_shared<Velmora::Testing::FakeAssetItem>(to.c_str(), 0, 0), 0);
+    face->SetLength(Velmora::LVideoTime(face->GetEffectDuration(id)));
+    const int frames = object->GetLength();
+    for (int frame = 1; frame <= frames; ++frame) {
+        TImage* picture = object->RenderFrameMode0(frame, kWidth, kHeight);
+        if (picture == nullptr || picture->GetWidth() != kWidth || picture->GetHeight() != kHeight) {
+            Abandon("frame " + std::to_string(frame) + " of " + Letters(id) + " was not rendered");
+        }
+        // The middle frame shows the stills: something of them is drawn, not the empty black stage.
+        if (frame == (frames + 1) / 2 &&
+            std::all_of(picture->GetBits(), picture->GetBits() + picture->GetSize(), [](uint8_t b) { return b == 0; })) {
+            Abandon("the middle frame of " + Letters(id) + " is black: the stills were not read");
+        }
+    }
+    object->Release();
+    dlclose(plugin.library);
+    return 0;
+}
+
+// FFmpeg's cross-fade of the same stills, at the same size and length, decoded to nothing.
+double FadeWithFfmpeg(const fs::path& folder, const Effect& effect) {
+    const std::string seconds = std::to_string(effect.durationMs / 1000.0);
+    const std::vector<std::string> arguments = {
+        "ffmpeg", "-nostdin", "-v", "error", "-loop", "1", "-framerate", "30000/1001", "-t", seconds, "-i",
+        (folder / "from.png").string(), "-loop", "1", "-framerate", "30000/1001", "-t", seconds, "-i",
+        (folder / "to.png").string(), "-filter_complex",
+        "[0][1]xfade=transition=fade:duration=" + seconds + ":offset=0,scale=" + std::to_string(kWidth) + ":" +
+            std::to_string(kHeight) + ",format=bgra",
+        "-frames:v", std::to_string(std::max(effect.frames, 1)), "-f", "null", "-"};
+    return Bench::RunProgram(arguments, kProgram).wall;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    bool ownSide = false;
+    const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
+    if (ownSide) {
+        return arguments.size() == 2 ? RenderEffect(arguments[0], std::atoi(arguments[1].c_str())) : 2;
+    }
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const fs::path& folder = Bench::PrivateFolder(kProgram);
+    std::vector<Velmora::Os::DriveEntry> drives;
+    Bench::Isolate(folder, drives);
+    Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+    WriteStill((folder / "from.png").string(), 0xC03020, 0x2040A0);
+    WriteStill((folder / "to.png").string(), 0x20A040, 0xE0E0E0);
+    MakePluginFolder(folder / "plugins");
+    std::vector<Effect> effects;
+    {
+        const Plugin plugin = LoadPlugin(folder / "plugins");
+        effects = ListEffects(plugin);
+        dlclose(plugin.library);
+    }
+    bool met = true;
+    for (const Effect& effect : effects) {
+        std::vector<double> ratios;
+        for (int i = 0; i < repetitions; ++i) {
+            const double own =
+                Bench::RunOwnSide({folder.string(), std::to_string(effect.id)}, kProgram).wall;
+            const double reference = FadeWithFfmpeg(folder, effect);
+            ratios.push_back(own / reference);
+            std::printf("%s run %d: %d frames, scene change %.3f s, ffmpeg xfade %.3f s, ratio %.3f\n",
+                        Letters(effect.id).c_str(), i + 1, effect.frames, own, reference, ratios.back());
+            std::fflush(stdout);
+        }
+        met = Bench::AtMost(Letters(effect.id) + " ratio", Bench::Median(ratios), kGoal) && met;
+    }
+    return met ? 0 : 1;
+}
