@@ -12,7 +12,7 @@ namespace {
 constexpr int32_t kMpegKind = 5;
 constexpr int32_t kBinClamp = 3000000;
 
-int32_t Clamp(int32_t v, int32_t low, int32_t high) {
+int32_t ClampTo(int32_t v, int32_t low, int32_t high) {
     return v < low ? low : (v > high ? high : v);
 }
 
@@ -83,7 +83,7 @@ void StoreThumbnail(VideoScanner* s, const uint8_t* pixels, int32_t picture, int
     s->latestPicture = picture;
 }
 
-const Thumbnail* Held(const VideoScanner* s, int32_t index) {
+const Thumbnail* HeldThumbnail(const VideoScanner* s, int32_t index) {
     if (s == nullptr || s->thumbnails == nullptr || index < 0 || index >= s->produced ||
         index < s->produced - s->capacity) {
         return nullptr;
@@ -175,7 +175,7 @@ void CutHistogram(const uint8_t* pixels, bool stretch, CutRecord& record) {
         for (int ch = 0; ch < 3; ++ch) {
             int v = pixels[3 * p + ch];
             if (stretch) {
-                v = Clamp(((v * 288) >> 8) - 16, 0, 255);
+                v = ClampTo(((v * 288) >> 8) - 16, 0, 255);
             }
             point[ch] = v / 64;
             fraction[ch] = (v >> 2) & 15;
@@ -207,7 +207,7 @@ void CutHistogram(const uint8_t* pixels, bool stretch, CutRecord& record) {
 
 } // namespace AvCue
 
-using AvCue::Held;
+using AvCue::HeldThumbnail;
 
 extern "C" {
 
@@ -273,17 +273,17 @@ int32_t VideoScannerLatest(const VideoScanner* s) {
 }
 
 const uint8_t* VideoScannerThumbnail(const VideoScanner* s, int32_t index) {
-    const AvCue::Thumbnail* t = Held(s, index);
+    const AvCue::Thumbnail* t = HeldThumbnail(s, index);
     return t ? t->pixels : nullptr;
 }
 
 int32_t VideoScannerThumbnailTime(const VideoScanner* s, int32_t index) {
-    const AvCue::Thumbnail* t = Held(s, index);
+    const AvCue::Thumbnail* t = HeldThumbnail(s, index);
     return t ? AvCue::PictureTime(t->picture, s->frameRate) : AVCUE_MISSING;
 }
 
 int32_t VideoScannerThumbnailValue(const VideoScanner* s, int32_t index) {
-    const AvCue::Thumbnail* t = Held(s, index);
+    const AvCue::Thumbnail* t = HeldThumbnail(s, index);
     return t ? t->cutKind : AVCUE_MISSING;
 }
 
