@@ -153,13 +153,7 @@ void BuildPicture(MpegDcParser* p) {
         for (int x = 0; x < kPictureWidth; ++x) {
             const int sx = x * w / kPictureWidth;
             const uint8_t* mb = p->dc + 6 * ((sy >> 1) * p->mbWidth + (sx >> 1));
-            const int luma = mb[((sy & 1) << 1) | (sx & 1)];
-            const uint8_t cb = mb[4];
-            const uint8_t cr = mb[5];
-            uint8_t* out = p->rgb + 3 * (y * kPictureWidth + x);
-            out[0] = Clamp255(luma + kChroma.redCr[cr]);
-            out[1] = Clamp255(luma - kChroma.greenCb[cb] - kChroma.greenCr[cr]);
-            out[2] = Clamp255(luma + kChroma.blueCb[cb]);
+            YCbCrToRgb(mb[((sy & 1) << 1) | (sx & 1)], mb[4], mb[5], p->rgb + 3 * (y * kPictureWidth + x));
         }
     }
     p->state = 2;
@@ -393,6 +387,12 @@ void Reset(MpegDcParser* p) {
 }
 
 } // namespace
+
+void YCbCrToRgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t* rgb) {
+    rgb[0] = Clamp255(y + kChroma.redCr[cr]);
+    rgb[1] = Clamp255(y - kChroma.greenCb[cb] - kChroma.greenCr[cr]);
+    rgb[2] = Clamp255(y + kChroma.blueCb[cb]);
+}
 
 int32_t MpegDcParserFeedSome(MpegDcParser* p, const uint8_t* data, int32_t length, int32_t* consumed,
                              int32_t* failure) {

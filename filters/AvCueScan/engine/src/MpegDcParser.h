@@ -63,6 +63,10 @@ struct MpegDcParser {
     bool sawSlice = false;
 };
 
+// R = Y + 1.402 (Cr - 128), G = Y - 0.344 (Cb - 128) - 0.714 (Cr - 128), B = Y + 1.772 (Cb - 128), each
+// chroma term rounded, the result clamped to 0..255.
+void YCbCrToRgb(uint8_t y, uint8_t cb, uint8_t cr, uint8_t* rgb);
+
 // Feeds `length` bytes, stopping early (after the start code that completed it) when an intra picture
 // is completed: `consumed` tells how far it got. Answers the bit set; the first failure among the
 // bytes taken goes to `failure` (0 when none), and the parsing goes on past it.

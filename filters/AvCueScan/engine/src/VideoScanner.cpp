@@ -2,6 +2,7 @@
 // between consecutive thumbnails.
 #include "VideoScanner.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -94,6 +95,8 @@ const Thumbnail* HeldThumbnail(const VideoScanner* s, int32_t index) {
 void FreeParts(VideoScanner* s) {
     std::free(s->thumbnails);
     s->thumbnails = nullptr;
+    std::free(s->reduced);
+    s->reduced = nullptr;
     if (s->parser) {
         MpegDcParserDestroy(&s->parser);
     }
@@ -138,6 +141,166 @@ int32_t FeedMpeg(VideoScanner* s, const uint8_t* data, int32_t length) {
         return result;
     }
     return sequenceEnd ? 4 : 0;
+}
+
+// Sizes the reducer for pictures of w x h: boxes of ceil(w / 90) x ceil(h / 60) pixels.
+int32_t SizeReducer(VideoScanner* s, int32_t w, int32_t h) {
+    if (w < 1 || h < 1 || w > 8192 || h > 8192) {
+        return AVCUE_MISSING;
+    }
+    s->inputWidth = w;
+    s->inputHeight = h;
+    s->boxWidth = (w + kPictureWidth - 1) / kPictureWidth;
+    s->boxHeight = (h + kPictureHeight - 1) / kPictureHeight;
+    for (int x = 0; x < kPictureWidth; ++x) {
+        if (w == 704 || w == 352) {
+            // These widths are taken as 720 and 360 wide, the last two columns as the third-to-last.
+            const int column = x < kPictureWidth - 2 ? x : kPictureWidth - 3;
+            s->columnStart[x] = column * (w == 704 ? 720 : 360) / kPictureWidth;
+        } else {
+            s->columnStart[x] = x * w / kPictureWidth;
+        }
+    }
+    for (int y = 0; y < kPictureHeight; ++y) {
+        s->rowStart[y] = y * h / kPictureHeight;
+    }
+    s->reduced = static_cast<uint8_t*>(std::calloc(4, kPictureBytes));
+    return s->reduced ? 0 : AVCUE_NO_MEMORY;
+}
+
+int64_t NeededBytes(int32_t kind, int64_t w, int64_t h) {
+    switch (kind) {
+    case 1: return w * h + 2 * ((w + 1) / 2) * ((h + 1) / 2);
+    case 2: return 2 * w * h;
+    default: return 3 * w * h;
+    }
+}
+
+// The picture reduced to 90 x 60 RGB by box averages.
+void Reduce(const VideoScanner* s, const uint8_t* data, uint8_t* out) {
+    const int32_t w = s->inputWidth;
+    const int32_t h = s->inputHeight;
+    const int32_t chromaWidth = (w + 1) / 2;
+    const uint8_t* uPlane = data + static_cast<int64_t>(w) * h;
+    const uint8_t* vPlane = uPlane + static_cast<int64_t>(chromaWidth) * ((h + 1) / 2);
+    for (int y = 0; y < kPictureHeight; ++y) {
+        const int32_t y0 = s->rowStart[y];
+        const int32_t y1 = std::min(y0 + s->boxHeight, h);
+        for (int x = 0; x < kPictureWidth; ++x) {
+            const int32_t x0 = s->columnStart[x];
+            const int32_t x1 = std::min(x0 + s->boxWidth, w);
+            const int32_t step = s->kind == 4 ? 2 : 1;
+            int64_t sum[3] = {0, 0, 0};
+            int64_t count = 0;
+            for (int32_t py = y0; py < y1; ++py) {
+                for (int32_t px = x0; px < x1; px += step) {
+                    const int64_t at = static_cast<int64_t>(py) * w + px;
+                    int v[3];
+                    switch (s->kind) {
+                    case 1: {
+                        const int64_t c = static_cast<int64_t>(py / 2) * chromaWidth + px / 2;
+                        v[0] = data[at];
+                        v[1] = uPlane[c];
+                        v[2] = vPlane[c];
+                        break;
+                    }
+                    case 2: {
+                        const uint8_t* pair = data + 2 * (static_cast<int64_t>(py) * w + (px & ~1));
+                        v[0] = data[2 * at];
+                        v[1] = pair[1];
+                        v[2] = pair[3];
+                        break;
+                    }
+                    case 3:
+                        v[0] = data[3 * at];
+                        v[1] = data[3 * at + 1];
+                        v[2] = data[3 * at + 2];
+                        break;
+                    default: {
+                        const uint8_t* p = data + 3 * (static_cast<int64_t>(h - 1 - py) * w + px);
+                        v[0] = p[2];
+                        v[1] = p[1];
+                        v[2] = p[0];
+                        break;
+                    }
+                    }
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += v[c];
+                    }
+                    ++count;
+                }
+            }
+            uint8_t* pixel = out + 3 * (y * kPictureWidth + x);
+            uint8_t mean[3];
+            for (int c = 0; c < 3; ++c) {
+                mean[c] = static_cast<uint8_t>(count ? sum[c] / count : 0);
+            }
+            if (s->kind <= 2) {
+                YCbCrToRgb(mean[0], mean[1], mean[2], pixel);
+            } else {
+                std::memcpy(pixel, mean, 3);
+            }
+        }
+    }
+}
+
+// Uncompressed pictures, one a feed: reduced, then the windowed cut test at the picture 3 back.
+int32_t FeedPictures(VideoScanner* s, const uint8_t* data, int32_t w, int32_t h, int32_t length) {
+    if (s->firstCall) {
+        s->firstCall = false;
+        if (const int32_t sized = SizeReducer(s, w, h); sized < 0) {
+            FreeParts(s);
+            return sized;
+        }
+    } else if (w != s->inputWidth || h != s->inputHeight) {
+        return AVCUE_MISSING;
+    }
+    if (data == nullptr || length < NeededBytes(s->kind, w, h)) {
+        return AVCUE_MISSING;
+    }
+    const int32_t n = ++s->pictureCounter;
+    uint8_t* picture = s->reduced + static_cast<size_t>(n % 4) * kPictureBytes;
+    Reduce(s, data, picture);
+    CutRecord current;
+    CutHistogram(picture, false, current);
+    int64_t sum = 0;
+    if (n > 0) {
+        for (int i = 0; i < kHistogramBins; ++i) {
+            sum += std::abs(current.histogram[i] - s->previous.histogram[i]);
+        }
+    }
+    s->previous = current;
+    s->windowDistance[n % 8] = static_cast<int32_t>(sum >> 10);
+    s->windowDark[n % 8] = current.dark;
+    s->windowBright[n % 8] = current.bright;
+    bool cut = false;
+    if (n >= 4) {
+        const int32_t back = n - 3;
+        int32_t largest = -1;
+        int32_t largestAt = -1;
+        for (int32_t t = n; t >= std::max(1, n - 6); --t) {
+            if (s->windowDistance[t % 8] > largest) {
+                largest = s->windowDistance[t % 8];
+                largestAt = t;
+            }
+        }
+        const int32_t darkA = s->windowDark[back % 8];
+        const int32_t darkB = s->windowDark[(back - 1) % 8];
+        const int32_t brightA = s->windowBright[back % 8];
+        const int32_t brightB = s->windowBright[(back - 1) % 8];
+        int32_t threshold = darkA >= 9501 && darkB >= 9501 ? 280 : 1200;
+        if (darkA < 7001 || darkB < 7001) {
+            threshold = brightA > 6000 && brightB > 6000 ? 1500 : 3000;
+        }
+        cut = (largestAt == back && largest >= threshold) || ((darkA > 10700) != (darkB > 10700));
+    }
+    const int32_t back = n - 3;
+    if (back < 0 || (!cut && back < s->noted)) {
+        return 0;
+    }
+    StoreThumbnail(s, s->reduced + static_cast<size_t>(back % 4) * kPictureBytes, back, cut ? 1 : 0);
+    s->noted = n + 12;
+    return cut ? 3 : 1;
 }
 
 } // namespace
@@ -228,7 +391,7 @@ int32_t VideoScannerInit(VideoScanner* s, int32_t capacity, int32_t kind) {
     if (s == nullptr) {
         return AVCUE_MISSING;
     }
-    if (kind != AvCue::kMpegKind) {
+    if (kind < 1 || kind > AvCue::kMpegKind) {
         return AVCUE_WRONG_KIND;
     }
     AvCue::FreeParts(s);
@@ -239,6 +402,9 @@ int32_t VideoScannerInit(VideoScanner* s, int32_t capacity, int32_t kind) {
                                                                 sizeof(AvCue::Thumbnail)));
     if (s->thumbnails == nullptr) {
         return AVCUE_NO_MEMORY;
+    }
+    if (kind != AvCue::kMpegKind) {
+        return 0; // the reducer is sized by the first picture
     }
     int32_t made = MpegDcParserCreate(&s->parser);
     if (made == 0) {
@@ -251,13 +417,14 @@ int32_t VideoScannerInit(VideoScanner* s, int32_t capacity, int32_t kind) {
     return 0;
 }
 
-int32_t VideoScannerFeed(VideoScanner* s, const uint8_t* data, int32_t /*width*/, int32_t /*height*/,
-                         int32_t length) {
-    if (s == nullptr || s->thumbnails == nullptr || s->parser == nullptr || length < 0 ||
-        (data == nullptr && length > 0)) {
+int32_t VideoScannerFeed(VideoScanner* s, const uint8_t* data, int32_t width, int32_t height, int32_t length) {
+    if (s == nullptr || s->thumbnails == nullptr || length < 0 || (data == nullptr && length > 0)) {
         return AVCUE_MISSING;
     }
-    return AvCue::FeedMpeg(s, data, length);
+    if (s->kind != AvCue::kMpegKind) {
+        return AvCue::FeedPictures(s, data, width, height, length);
+    }
+    return s->parser ? AvCue::FeedMpeg(s, data, length) : AVCUE_MISSING;
 }
 
 int32_t VideoScannerWidth(const VideoScanner*) {
@@ -287,12 +454,17 @@ int32_t VideoScannerThumbnailValue(const VideoScanner* s, int32_t index) {
     return t ? t->cutKind : AVCUE_MISSING;
 }
 
+// The current picture; for uncompressed pictures the one the cut test has reached (3 back).
+static int32_t CurrentPicture(const VideoScanner* s) {
+    return s->kind == AvCue::kMpegKind ? s->pictureCounter : s->pictureCounter - 3;
+}
+
 int32_t VideoScannerCurrentTime(const VideoScanner* s) {
-    return s == nullptr ? AVCUE_MISSING : AvCue::PictureTime(s->pictureCounter, s->frameRate);
+    return s == nullptr ? AVCUE_MISSING : AvCue::PictureTime(CurrentPicture(s), s->frameRate);
 }
 
 int32_t VideoScannerPictureCount(const VideoScanner* s) {
-    return s == nullptr ? AVCUE_MISSING : s->pictureCounter;
+    return s == nullptr ? AVCUE_MISSING : CurrentPicture(s);
 }
 
 int32_t VideoScannerNextCut(VideoScanner* s) {

@@ -44,6 +44,20 @@ struct VideoScannerRecord {
     MpegDcParser* parser = nullptr;
     CutRecord cuts[2];
     int32_t cutCount = 0;
+    // Kinds 1 to 4: the reducer, sized on the first feed, and the windowed cut test.
+    bool firstCall = true;
+    int32_t inputWidth = 0;
+    int32_t inputHeight = 0;
+    int32_t boxWidth = 0;
+    int32_t boxHeight = 0;
+    int32_t columnStart[kPictureWidth] = {};
+    int32_t rowStart[kPictureHeight] = {};
+    uint8_t* reduced = nullptr; // the last 4 reduced pictures, by picture number modulo 4
+    CutRecord previous;        // the histogram of the picture before
+    int32_t windowDistance[8] = {}; // by picture number modulo 8: distance to the picture before
+    int32_t windowDark[8] = {};
+    int32_t windowBright[8] = {};
+    int32_t noted = 0;         // the picture number (less 3) from which the next regular thumbnail is due
 };
 
 // Time in ms of picture `n` at `frameRate` (1/1000 pictures a second); 0 for n < 0 or other rates.

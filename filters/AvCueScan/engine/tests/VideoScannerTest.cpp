@@ -193,6 +193,92 @@ TEST(VideoScannerTest, FourTwoTwoIsRefusedAndTheScannerStaysUsable) {
     EXPECT_EQ(FeedAll(scanner.get(), ReadBytes(FixturePath("cue_scenes_ntsc.m2v")), 4096).size(), 5u);
 }
 
+// Planar YUV pictures, one a feed: regular thumbnails of the picture 3 back every 15 pictures (the
+// first after 4 feeds), and a cut at the first bright picture once 3 more have come, timed at 29.97.
+TEST(VideoScannerTest, UncompressedPicturesWindowedCutTest) {
+    Scanner scanner(nullptr);
+    {
+        VideoScanner* s = nullptr;
+        ASSERT_EQ(VideoScannerCreate(&s), 0);
+        ASSERT_EQ(VideoScannerInit(s, 1, 1), 0);
+        scanner.reset(s);
+    }
+    const int w = 720;
+    const int h = 480;
+    const auto picture = [&](uint8_t luma) {
+        std::vector<uint8_t> yuv(static_cast<size_t>(w * h), luma);
+        yuv.resize(static_cast<size_t>(w * h * 3 / 2), 128);
+        return yuv;
+    };
+    const std::vector<uint8_t> black = picture(16);
+    const std::vector<uint8_t> bright = picture(200);
+    std::vector<std::pair<int, int32_t>> answers; // feed index, answer (non-zero only)
+    for (int i = 0; i < 30; ++i) {
+        const std::vector<uint8_t>& p = i < 10 ? black : bright;
+        const int32_t r = VideoScannerFeed(scanner.get(), p.data(), w, h, static_cast<int32_t>(p.size()));
+        ASSERT_GE(r, 0) << i;
+        if (r != 0) {
+            answers.emplace_back(i, r);
+        }
+        if (r == 3) {
+            const int32_t latest = VideoScannerLatest(scanner.get());
+            EXPECT_EQ(VideoScannerThumbnailTime(scanner.get(), latest), 334); // picture 10
+            EXPECT_EQ(VideoScannerThumbnail(scanner.get(), latest)[0], 200);
+        }
+    }
+    EXPECT_EQ(answers, (std::vector<std::pair<int, int32_t>>{{3, 1}, {13, 3}, {28, 1}}));
+    EXPECT_EQ(VideoScannerPictureCount(scanner.get()), 26);
+    EXPECT_EQ(VideoScannerFeed(scanner.get(), black.data(), w, h, 1000), AVCUE_MISSING); // too short
+    EXPECT_EQ(VideoScannerFeed(scanner.get(), black.data(), 352, 240, 352 * 240 * 3 / 2), AVCUE_MISSING);
+}
+
+// 24-bit RGB top row first and BGR bottom row first give the same thumbnail of a picture of 8 x 8
+// blocks; widths 704 and 352 are boxed as 720 and 360.
+TEST(VideoScannerTest, UncompressedRgbAndBgrPictures) {
+    const int w = 720;
+    const int h = 480;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w * h * 3));
+    std::vector<uint8_t> bgr(rgb.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const uint8_t colour[3] = {static_cast<uint8_t>(x / 8 * 2), static_cast<uint8_t>(y / 8 * 4), 77};
+            uint8_t* top = &rgb[static_cast<size_t>(3 * (y * w + x))];
+            uint8_t* bottom = &bgr[static_cast<size_t>(3 * ((h - 1 - y) * w + x))];
+            for (int c = 0; c < 3; ++c) {
+                top[c] = colour[c];
+                bottom[2 - c] = colour[c];
+            }
+        }
+    }
+    std::vector<std::vector<uint8_t>> thumbnails;
+    for (int kind : {3, 4}) {
+        VideoScanner* s = nullptr;
+        ASSERT_EQ(VideoScannerCreate(&s), 0);
+        Scanner scanner(s);
+        ASSERT_EQ(VideoScannerInit(s, 1, kind), 0);
+        const std::vector<uint8_t>& p = kind == 3 ? rgb : bgr;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_EQ(VideoScannerFeed(s, p.data(), w, h, static_cast<int32_t>(p.size())), i == 3 ? 1 : 0);
+        }
+        const uint8_t* t = VideoScannerThumbnail(s, 0);
+        thumbnails.emplace_back(t, t + AvCue::kPictureBytes);
+    }
+    EXPECT_EQ(thumbnails[0], thumbnails[1]);
+    const uint8_t* pixel = &thumbnails[0][3 * (20 * 90 + 50)];
+    EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 3), (std::vector<uint8_t>{100, 80, 77}));
+
+    VideoScanner* s = nullptr;
+    ASSERT_EQ(VideoScannerCreate(&s), 0);
+    Scanner narrow(s);
+    ASSERT_EQ(VideoScannerInit(s, 1, 3), 0);
+    const std::vector<uint8_t> picture(704 * 480 * 3, 50);
+    ASSERT_EQ(VideoScannerFeed(s, picture.data(), 704, 480, static_cast<int32_t>(picture.size())), 0);
+    EXPECT_EQ(s->columnStart[10], 80);
+    EXPECT_EQ(s->columnStart[88], 696);
+    EXPECT_EQ(s->columnStart[89], 696);
+    EXPECT_EQ(s->boxWidth, 8);
+}
+
 TEST(VideoScannerTest, InputKindsAndMissingScanner) {
     VideoScanner* s = nullptr;
     ASSERT_EQ(VideoScannerCreate(&s), 0);
@@ -200,6 +286,9 @@ TEST(VideoScannerTest, InputKindsAndMissingScanner) {
     EXPECT_EQ(VideoScannerInit(s, 1, 0), AVCUE_WRONG_KIND);
     const uint8_t byte = 0;
     EXPECT_EQ(VideoScannerFeed(s, &byte, 0, 0, 1), AVCUE_MISSING); // not initialised
+    // Uncompressed pictures whose size cannot be boxed: the reducer is not made.
+    ASSERT_EQ(VideoScannerInit(s, 1, 2), 0);
+    EXPECT_EQ(VideoScannerFeed(s, &byte, 0, 0, 1), AVCUE_MISSING);
     EXPECT_EQ(VideoScannerDestroy(&s), 0);
     EXPECT_EQ(s, nullptr);
     EXPECT_EQ(VideoScannerFeed(nullptr, &byte, 0, 0, 1), AVCUE_MISSING);
