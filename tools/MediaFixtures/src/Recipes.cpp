@@ -186,8 +186,8 @@ std::vector<Recipe> BuildRecipes() {
     all.push_back(Sound("audio.mp2", "mp2", Audio("mp2", 48000, 2, 224000, 1.5)));
     // For the cut detection of the marker filter: MPEG-2 without B pictures, a picture group of 15,
     // every scene change on an I picture (the encoder's own scene detection off). NTSC: two groups of
-    // black, then three of still colour bars; PAL: one group of black, then testsrc2 (with the other
-    // coefficient table and 9-bit intra DC); and a short 4:2:2 stream.
+    // black, then three of still colour bars; PAL: one group of black, then testsrc2 (interlaced
+    // coding, with the other coefficient table and 9-bit intra DC); and a short 4:2:2 stream.
     const auto cueVideo = [](int width, int height, bool pal, int frames, const std::string& source) {
         VideoRecipe v = MpegVideo("mpeg2video", width, height, pal, frames);
         v.gopSize = 15;
@@ -204,6 +204,7 @@ std::vector<Recipe> BuildRecipes() {
     VideoRecipe cuePal = cueVideo(720, 576, true, 32,
                                   "color=c=black:s=720x576:r=25,trim=end_frame=15[a];"
                                   "testsrc2=s=720x576:r=25[b];[a][b]concat=n=2:v=1:a=0");
+    cuePal.interlaced = true;
     cuePal.encoderOptions.push_back({"intra_vlc", "1"});
     cuePal.encoderOptions.push_back({"dc", "9"});
     all.push_back(Movie("cue_scenes_pal.m2v", "mpeg2video", cuePal));

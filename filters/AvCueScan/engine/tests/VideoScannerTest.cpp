@@ -80,8 +80,8 @@ class DcPictureTest : public testing::TestWithParam<DecodeCase> {};
 
 // Every intra picture's thumbnail lies within 8 per channel of FFmpeg's picture averaged per 8 x 8
 // block, and within 4 on average: MPEG-2 at 720 x 480 and at 720 x 576 (90 x 72 DC pictures taken
-// by rows 0, 1, 2, 3, 4, 6, ...; the second coefficient table and 9-bit DC), MPEG-1 at 352 x 240
-// with B pictures (44 x 30 resampled).
+// by rows 0, 1, 2, 3, 4, 6, ...; interlaced coding, the second coefficient table and 9-bit DC),
+// MPEG-1 at 352 x 240 with B pictures (44 x 30 resampled).
 TEST_P(DcPictureTest, ThumbnailsMatchTheDecodedPicturesBlockByBlock) {
     const std::string path = FixturePath(GetParam().file);
     const std::vector<std::vector<uint8_t>> decoded = DecodedIntraPictures(path);
