@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -311,6 +312,81 @@ TEST(FeatureStoreTest, TakeCutsMovesTheScannersCuts) {
     EXPECT_EQ(store->cuts.ring[0].time, 1035);
     EXPECT_EQ(store->cuts.ring[0].kind, 1);
     VideoScannerDestroy(&scanner);
+}
+
+// The modules driven as the marker filter drives them (rings of one record, each written to its dump
+// as soon as it exists), over the NTSC scenes stream and two seconds of a tone: the result file holds
+// five picture record pairs, six audio record pairs and the one cut.
+TEST(FeatureStoreTest, TheFiltersCallOrderGivesTheResultFile) {
+    const std::string folder = MakeScratchFolder("pipeline");
+    const std::string base = folder + "/rec";
+    Store store = MakeStore(1, 0x1F);
+    AudioLevels* levels = nullptr;
+    FrameSignature* signature = nullptr;
+    VideoScanner* scanner = nullptr;
+    AudioFormat* format = nullptr;
+    ASSERT_EQ(AudioLevelsCreate(&levels), 0);
+    ASSERT_EQ(AudioLevelsInit(levels), 0);
+    ASSERT_EQ(FrameSignatureCreate(&signature), 0);
+    ASSERT_EQ(FrameSignatureInit(signature), 0);
+    ASSERT_EQ(VideoScannerCreate(&scanner), 0);
+    ASSERT_EQ(VideoScannerInit(scanner, 1, 5), 0);
+    ASSERT_EQ(AudioFormatCreate(&format), 0);
+    EXPECT_EQ(format->bitsPerSample, 16);
+    ASSERT_EQ(FeatureStoreOpenDumps(base.c_str(), store.get(), 0x1F), 0);
+
+    const std::vector<uint8_t> video = AvCueTest::ReadBytes(MediaFixtures::FixturePath("cue_scenes_ntsc.m2v"));
+    for (size_t at = 0; at < video.size(); at += 2048) {
+        const int32_t r = VideoScannerFeed(scanner, video.data() + at, 0, 0,
+                                           static_cast<int32_t>(std::min<size_t>(2048, video.size() - at)));
+        ASSERT_GE(r, 0);
+        if ((r & 1) == 0) {
+            continue;
+        }
+        if (FeatureStoreTakeCuts(store.get(), scanner) == 2) {
+            EXPECT_EQ(FeatureStoreFlush(store.get(), 0x10), 0);
+        }
+        if (FrameSignatureSample(store.get(), signature, scanner) == 1) {
+            EXPECT_EQ(FeatureStoreFlush(store.get(), 0x0C), 0);
+        }
+    }
+    std::vector<int16_t> pcm(2 * 1152);
+    for (int block = 0; block * 1152 < 96000; ++block) {
+        for (int i = 0; i < 1152; ++i) {
+            pcm[static_cast<size_t>(2 * i)] = pcm[static_cast<size_t>(2 * i + 1)] =
+                static_cast<int16_t>(6000 * std::sin(2 * M_PI * 1000 * (block * 1152 + i) / 48000.0));
+        }
+        format->sampleRate = 48000;
+        format->channels = 2;
+        format->data = pcm.data();
+        format->samples = std::min(1152, 96000 - block * 1152);
+        if (AudioLevelsFeed(store.get(), format, levels) == 1) {
+            EXPECT_EQ(FeatureStoreFlush(store.get(), 0x03), 0);
+        }
+    }
+    ASSERT_EQ(FeatureStoreCloseDumps(store.get(), 0x1F), 0);
+    ASSERT_EQ(FeatureStoreFinalize(base.c_str(), base.c_str()), 0x1F);
+    ASSERT_EQ(FeatureStoreRemoveDumps(base.c_str(), 0x1F), 0);
+    EXPECT_TRUE(ReadFileData(base + ".zqa").empty());
+
+    Store result = MakeStore(1, 0);
+    ASSERT_EQ(FeatureStoreReadResultFile(base.c_str(), result.get(), 0xFF), 0x1F);
+    EXPECT_EQ(result->records[0].produced, 6);
+    EXPECT_EQ(result->records[1].produced, 6);
+    EXPECT_EQ(result->records[2].produced, 5);
+    EXPECT_EQ(result->records[3].produced, 5);
+    ASSERT_EQ(result->cuts.produced, 1);
+    EXPECT_EQ(result->cuts.ring[0].time, 1035);
+    EXPECT_EQ(result->version, 19);
+    // The first picture is black: its brightness bytes are those of RGB 16.
+    EXPECT_EQ(result->records[3].ring[0], 16);
+    EXPECT_EQ(result->records[3].ring[1], 16);
+
+    AudioFormatDestroy(&format);
+    VideoScannerDestroy(&scanner);
+    FrameSignatureDestroy(&signature);
+    AudioLevelsDestroy(&levels);
+    EXPECT_EQ(format, nullptr);
 }
 
 TEST(ResultQueueTest, RingOfRecordsOldestFirst) {
