@@ -180,7 +180,9 @@ void MakeVideoStream(Stream& s, const VideoRecipe& v, int muxerFlags) {
     char description[256];
     std::snprintf(description, sizeof description, "testsrc2=size=%dx%d:rate=%d/%d,format=%s", v.width,
                   v.height, v.rateNumerator, v.rateDenominator, v.pixelFormat.c_str());
-    s.graph = MakeSourceGraph(description, &s.sink, true);
+    const std::string source = v.source.empty() ? std::string(description)
+                                                : v.source + ",format=" + v.pixelFormat;
+    s.graph = MakeSourceGraph(source, &s.sink, true);
 }
 
 void MakeAudioStream(Stream& s, const AudioRecipe& a, double seconds, int muxerFlags, int frequency = 440) {

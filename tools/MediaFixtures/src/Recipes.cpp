@@ -184,6 +184,33 @@ std::vector<Recipe> BuildRecipes() {
     m1v.bitRate = 1150000;
     all.push_back(Movie("video.m1v", "mpeg1video", m1v));
     all.push_back(Sound("audio.mp2", "mp2", Audio("mp2", 48000, 2, 224000, 1.5)));
+    // For the cut detection of the marker filter: MPEG-2 without B pictures, a picture group of 15,
+    // every scene change on an I picture (the encoder's own scene detection off). NTSC: two groups of
+    // black, then three of still colour bars; PAL: one group of black, then testsrc2 (interlaced
+    // coding, with the other coefficient table and 9-bit intra DC); and a short 4:2:2 stream.
+    const auto cueVideo = [](int width, int height, bool pal, int frames, const std::string& source) {
+        VideoRecipe v = MpegVideo("mpeg2video", width, height, pal, frames);
+        v.gopSize = 15;
+        v.bFrames = 0;
+        v.bitRate = 1000000;
+        v.source = source;
+        v.encoderOptions = {{"sc_threshold", "1000000000"}};
+        return v;
+    };
+    all.push_back(Movie("cue_scenes_ntsc.m2v", "mpeg2video",
+                        cueVideo(720, 480, false, 76,
+                                 "color=c=black:s=720x480:r=30000/1001,trim=end_frame=30[a];"
+                                 "smptebars=s=720x480:r=30000/1001[b];[a][b]concat=n=2:v=1:a=0")));
+    VideoRecipe cuePal = cueVideo(720, 576, true, 32,
+                                  "color=c=black:s=720x576:r=25,trim=end_frame=15[a];"
+                                  "testsrc2=s=720x576:r=25[b];[a][b]concat=n=2:v=1:a=0");
+    cuePal.interlaced = true;
+    cuePal.encoderOptions.push_back({"intra_vlc", "1"});
+    cuePal.encoderOptions.push_back({"dc", "9"});
+    all.push_back(Movie("cue_scenes_pal.m2v", "mpeg2video", cuePal));
+    VideoRecipe cue422 = cueVideo(720, 480, false, 2, "");
+    cue422.pixelFormat = "yuv422p";
+    all.push_back(Movie("cue_422.m2v", "mpeg2video", cue422));
 
     // Sound files.
     all.push_back(Sound("tone.wav", "wav", Audio("pcm_s16le", 48000, 2, 0, 1.5)));
@@ -326,6 +353,9 @@ std::string RecipeKey(const Recipe& r) {
             << v.aspectDenominator << " b=" << v.bitRate << " max=" << v.maxRate << " min=" << v.minRate
             << " buf=" << v.bufferSize << " gop=" << v.gopSize << " bf=" << v.bFrames
             << " frames=" << v.frames << " interlaced=" << v.interlaced << " cc=" << v.closedCaptions << "\n";
+        if (!v.source.empty()) {
+            key << "video source=" << v.source << "\n";
+        }
         if (v.rotation != 0 || v.variableRate || !v.codecTag.empty() || !v.encoderOptions.empty()) {
             key << "video rotation=" << v.rotation << " variable=" << v.variableRate << " tag=" << v.codecTag;
             for (const auto& [name, value] : v.encoderOptions) {

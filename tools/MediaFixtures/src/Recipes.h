@@ -37,6 +37,9 @@ struct VideoRecipe {
     bool variableRate = false; // the first half of the pictures at the rate, the rest at two thirds of it
     std::string codecTag;      // the container's tag for the codec (e.g. "hvc1"), empty for the default
     std::vector<std::pair<std::string, std::string>> encoderOptions;
+    // The synthetic source as an FFmpeg filter graph with one open output (its pixel format is added),
+    // for pictures testsrc2 does not give (scenes cut together, still pictures); empty: testsrc2.
+    std::string source;
 };
 
 struct AudioRecipe {
