@@ -32,8 +32,7 @@ struct Display {
     PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
 };
 
-template <typename F>
-F Proc(const char* name) {
+template <typename F> F Proc(const char* name) {
     return reinterpret_cast<F>(eglGetProcAddress(name));
 }
 
@@ -67,9 +66,20 @@ Display* OpenDisplay() {
         if (d.display == EGL_NO_DISPLAY || !eglInitialize(d.display, &major, &minor)) {
             return;
         }
-        const EGLint pbufferAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
-                                            EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                                            EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 24,
+        const EGLint pbufferAttributes[] = {EGL_SURFACE_TYPE,
+                                            EGL_PBUFFER_BIT,
+                                            EGL_RENDERABLE_TYPE,
+                                            EGL_OPENGL_BIT,
+                                            EGL_RED_SIZE,
+                                            8,
+                                            EGL_GREEN_SIZE,
+                                            8,
+                                            EGL_BLUE_SIZE,
+                                            8,
+                                            EGL_ALPHA_SIZE,
+                                            8,
+                                            EGL_DEPTH_SIZE,
+                                            24,
                                             EGL_NONE};
         EGLint count = 0;
         if (!eglChooseConfig(d.display, pbufferAttributes, &d.pbufferConfig, 1, &count) || count < 1) {
@@ -131,9 +141,7 @@ struct OffscreenSurface::State {
     GLuint colour = 0;
     GLuint depth = 0;
 
-    bool Current() const {
-        return eglMakeCurrent(display->display, surface, surface, context) == EGL_TRUE;
-    }
+    bool Current() const { return eglMakeCurrent(display->display, surface, surface, context) == EGL_TRUE; }
 
     // Ends the surface, its frame buffer and its context; the context is current here when the
     // frame buffer exists.
@@ -238,7 +246,8 @@ struct OffscreenSurface::State {
         if (renderbufferLimit <= 0) {
             return false;
         }
-        const int madeWidth = std::min({w, static_cast<int>(viewportWidth), static_cast<int>(renderbufferLimit)});
+        const int madeWidth =
+            std::min({w, static_cast<int>(viewportWidth), static_cast<int>(renderbufferLimit)});
         const int madeHeight =
             std::min({h, static_cast<int>(viewportHeight), static_cast<int>(renderbufferLimit)});
         display->genFramebuffers(1, &framebuffer);
