@@ -84,7 +84,7 @@ const Api kSystemApi = {
     glTexGenfv,
     glTexImage2D,
     glTexSubImage2D,
-    glCopyTexSubImage2D,
+    glCopyTexSubImage2D, glGetTexParameteriv, glGetTexEnviv, glGetTexGeniv,
     gluPerspective,
     gluLookAt,
     gluScaleImage,

@@ -11,6 +11,7 @@ void CountClear(GLbitfield) {
 }
 
 TEST(GlApiTest, InstalledTableAnswersUntilRemoved) {
+    g_clears = 0;
     EXPECT_EQ(&GetApi(), &SystemApi());
     EXPECT_NE(SystemApi().Clear, nullptr);
     EXPECT_NE(SystemApi().Perspective, nullptr);

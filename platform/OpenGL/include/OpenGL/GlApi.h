@@ -109,6 +109,9 @@ struct Api {
                           GLsizei height, GLenum format, GLenum type, const GLvoid* pixels);
     void (*CopyTexSubImage2D)(GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y,
                               GLsizei width, GLsizei height);
+    void (*GetTexParameteriv)(GLenum target, GLenum pname, GLint* params);
+    void (*GetTexEnviv)(GLenum target, GLenum pname, GLint* params);
+    void (*GetTexGeniv)(GLenum coord, GLenum pname, GLint* params);
 
     // GLU
     void (*Perspective)(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);

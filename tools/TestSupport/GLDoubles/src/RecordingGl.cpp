@@ -450,6 +450,21 @@ void CopyTexSubImage2D(GLenum target, GLint level, GLint xoffset, GLint yoffset,
     Record("CopyTexSubImage2D", target, level, xoffset, yoffset, x, y, width, height);
 }
 
+void GetTexParameteriv(GLenum target, GLenum pname, GLint* params) {
+    Record("GetTexParameteriv", target, pname);
+    *params = 0;
+}
+
+void GetTexEnviv(GLenum target, GLenum pname, GLint* params) {
+    Record("GetTexEnviv", target, pname);
+    *params = 0;
+}
+
+void GetTexGeniv(GLenum coord, GLenum pname, GLint* params) {
+    Record("GetTexGeniv", coord, pname);
+    *params = 0;
+}
+
 GLint ScaleImage(GLenum format, GLint wIn, GLint hIn, GLenum typeIn, const void* dataIn, GLint wOut,
                  GLint hOut, GLenum typeOut, void* dataOut) {
     Record("ScaleImage", format, wIn, hIn, typeIn, dataIn, wOut, hOut, typeOut, dataOut);
@@ -540,6 +555,9 @@ const Api kRecordingApi = {
     TexImage2D,
     TexSubImage2D,
     CopyTexSubImage2D,
+    GetTexParameteriv,
+    GetTexEnviv,
+    GetTexGeniv,
     Perspective,
     LookAt,
     ScaleImage,

@@ -30,8 +30,9 @@ public:
     // The calls whose name is `name`.
     std::vector<std::string> CallsNamed(const std::string& name) const;
 
-    // A call as it is recorded: the name without "gl", then each argument: unsigned values (enums,
-    // names, masks) in hexadecimal, signed ones in decimal, reals with "%g", pointers as "ptr".
+    // A call as it is recorded: the name without "gl", then each argument: integers (enums, names,
+    // masks, counts) in hexadecimal with their sign, booleans as true or false, reals with "%g",
+    // pointers as "ptr".
     template <typename... Args> static std::string Call(const char* name, Args... args) {
         std::string text = name;
         (Append(text, args), ...);
@@ -58,7 +59,12 @@ private:
         std::snprintf(buffer, sizeof buffer, " 0x%X", value);
         text += buffer;
     }
-    static void Append(std::string& text, int value) { text += " " + std::to_string(value); }
+    static void Append(std::string& text, int value) {
+        char buffer[16];
+        std::snprintf(buffer, sizeof buffer, value < 0 ? " -0x%X" : " 0x%X",
+                      value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value));
+        text += buffer;
+    }
     static void Append(std::string& text, unsigned char value) { text += value ? " true" : " false"; }
     static void Append(std::string& text, double value) {
         char buffer[32];
