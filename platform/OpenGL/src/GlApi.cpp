@@ -19,7 +19,7 @@ const Api kSystemApi = {
     glAlphaFunc,
     glDepthFunc,
     glDepthMask,
-    glPolygonMode,
+    glPolygonMode, glPolygonOffset,
     glPixelStorei,
     glGetError,
     glGetIntegerv,

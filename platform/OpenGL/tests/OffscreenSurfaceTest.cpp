@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace Velmora::Gl {
@@ -46,6 +47,13 @@ TEST_P(ClearReadBack, ClearColourReadsAsBgraBottomRowFirst) {
     EXPECT_EQ(std::vector<unsigned char>(pixels.begin() + 640 * 4, pixels.begin() + 641 * 4), colour);
     EXPECT_EQ(std::vector<unsigned char>(pixels.end() - 4, pixels.end()), colour);
     EXPECT_GT(surface->GetMaxTextureSize(), 0);
+    // Mesa's software rasteriser draws it.
+    const auto* renderer = reinterpret_cast<const char*>(GetApi().GetString(GL_RENDERER));
+    ASSERT_NE(renderer, nullptr);
+    const std::string name = renderer;
+    EXPECT_TRUE(name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                name.find("swrast") != std::string::npos)
+        << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ClearReadBack,

@@ -109,8 +109,8 @@ void ResampleImage(ARImage* image, const ARDimension& size) {
     if (!target || made.width <= 0 || made.height <= 0 || source.width <= 0 || source.height <= 0) {
         return;
     }
-    const float ratioX = static_cast<float>(source.width / made.width);
-    const float ratioY = static_cast<float>(source.height / made.height);
+    const float ratioX = static_cast<float>(source.width) / static_cast<float>(made.width);
+    const float ratioY = static_cast<float>(source.height) / static_cast<float>(made.height);
     for (int32_t i = 0; i < made.height; ++i) {
         const int32_t row = std::min(static_cast<int32_t>(ratioY * static_cast<float>(i)), source.height - 1);
         for (int32_t j = 0; j < made.width; ++j) {

@@ -255,6 +255,12 @@ TEST(TexturesTest, ResampleTakesTheNearestSourcePixels) {
     ResampleImage(&image, ARDimension(2, 2));
     EXPECT_EQ(std::vector<uint8_t>(image.GetPixels(), image.GetPixels() + 16), expected);
     ResampleImage(nullptr, ARDimension(2, 2));
+
+    // Up: 2 x 2 to 4 x 4 repeats each source pixel over two columns and two rows.
+    ResampleImage(&image, ARDimension(4, 4));
+    EXPECT_EQ(image.GetImageSize(), ARDimension(4, 4));
+    EXPECT_EQ(image.GetPixels()[(1 * 4 + 3) * 4 + 1], 2); // row 1, column 3: source column 2 of row 0
+    EXPECT_EQ(image.GetPixels()[(3 * 4 + 0) * 4 + 0], 2); // row 3, column 0: source row 2
 }
 
 } // namespace

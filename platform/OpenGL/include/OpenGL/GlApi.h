@@ -28,6 +28,7 @@ struct Api {
     void (*DepthFunc)(GLenum func);
     void (*DepthMask)(GLboolean flag);
     void (*PolygonMode)(GLenum face, GLenum mode);
+    void (*PolygonOffset)(GLfloat factor, GLfloat units);
     void (*PixelStorei)(GLenum pname, GLint param);
     GLenum (*GetError)();
     void (*GetIntegerv)(GLenum pname, GLint* params);

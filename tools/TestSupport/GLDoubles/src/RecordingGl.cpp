@@ -267,6 +267,10 @@ void PolygonMode(GLenum face, GLenum mode) {
     Record("PolygonMode", face, mode);
 }
 
+void PolygonOffset(GLfloat factor, GLfloat units) {
+    Record("PolygonOffset", factor, units);
+}
+
 void PixelStorei(GLenum pname, GLint param) {
     Record("PixelStorei", pname, param);
 }
@@ -490,6 +494,7 @@ const Api kRecordingApi = {
     DepthFunc,
     DepthMask,
     PolygonMode,
+    PolygonOffset,
     PixelStorei,
     GetError,
     GetIntegerv,
