@@ -1,4 +1,5 @@
 #include "ptScene3DEngine/ARArray.h"
+#include "ptScene3DEngine/ARContainer.h"
 #include "ptScene3DEngine/ARFloat.h"
 #include "ptScene3DEngine/ARMatrixStack.h"
 #include "ptScene3DEngine/ARObject.h"

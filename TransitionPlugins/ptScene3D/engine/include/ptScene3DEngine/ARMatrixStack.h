@@ -2,7 +2,7 @@
 // transformations between a push and its pop stay local to the models between them.
 #pragma once
 
-#include "ptScene3DEngine/ARObject.h"
+#include "ptScene3DEngine/ARContainer.h"
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
-// The root of every class of the 3-D engine, the serialisable container that every scene object
-// derives from, and the type identifiers by which the engine tells its classes apart.
+// The root of every class of the 3-D engine and the type identifiers by which the engine tells its
+// classes apart.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@
 namespace Velmora {
 
 class ARString;
-class ARScene;
 
 // h = h x 37 + c over the bytes of `name` taken as signed 8-bit values, in wrapping 32-bit arithmetic;
 // the absolute value of h (the most negative value stays as it is). The empty name gives 0.
@@ -55,44 +54,6 @@ private:
     std::unique_ptr<ARString> text_;
     std::unique_ptr<ARObject> attachment_;
     uint8_t unregistered_ = 0;
-};
-
-// The serialisable base; never made on its own.
-class ARSerializable : public ARObject {
-public:
-    // Two reserved operations, empty in every class.
-    virtual void Reserved3(void*) {}
-    virtual void Reserved4(void*) {}
-
-protected:
-    ARSerializable() = default;
-};
-
-// The base of every scene object: its per-frame operations and the enabled flag and owner scene.
-class ARContainer : public ARSerializable {
-public:
-    // The class identifier: the hash of "c" followed by the class name, computed on every call.
-    virtual int GetClassId() const { return HashTypeName("cARContainer"); }
-    // Once for each rendered frame, before its passes.
-    virtual void BeginFrame(int) {}
-    // Brings the object's state for frame `t` into the GL context.
-    virtual void Apply(int) {}
-    // After every render pass.
-    virtual void EndPass(int) {}
-    // Back to the initial settings.
-    virtual void Reset() {}
-
-    void SetEnabled(bool enabled) { enabled_ = enabled ? 1 : 0; }
-    bool IsEnabled() const { return enabled_ == 1; }
-    void SetOwnerScene(ARScene* scene) { ownerScene_ = scene; }
-    ARScene* GetOwnerScene() const { return ownerScene_; }
-
-protected:
-    ARContainer() = default;
-    uint8_t enabled_ = 1;
-
-private:
-    ARScene* ownerScene_ = nullptr;
 };
 
 } // namespace Velmora

@@ -3,6 +3,7 @@
 // nearest-neighbour resampling of a picture.
 #pragma once
 
+#include "ptScene3DEngine/ARContainer.h"
 #include "ptScene3DEngine/ARDimension.h"
 #include "ptScene3DEngine/ARString.h"
 

@@ -2,7 +2,7 @@
 // the progress is held; and the process's frame clock, one millisecond sample a frame.
 #pragma once
 
-#include "ptScene3DEngine/ARObject.h"
+#include "ptScene3DEngine/ARContainer.h"
 
 #include <cstdint>
 
