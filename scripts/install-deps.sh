@@ -16,6 +16,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libfontconfig-dev libsdl2-dev fonts-dejavu-core fonts-liberation2 fonts-vlgothic
   libdvdnav-dev lsdvd
   libsqlite3-dev
+  libegl-dev libgl-dev libglu1-mesa-dev libegl-mesa0 libgl1-mesa-dri
   xvfb
   uuid-dev
   libraw1394-dev libavc1394-dev libiec61883-dev
