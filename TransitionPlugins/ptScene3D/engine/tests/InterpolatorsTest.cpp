@@ -92,6 +92,7 @@ TEST(InterpolatorsTest, ValuesAtTimerPositions) {
         Hold(timer, c.position, 1000.0f, 10.0f);
         auto interpolator = Make(c.kind, c.keys);
         interpolator->SetTimer(&timer);
+        EXPECT_EQ(interpolator->GetTypeId(), 1655830003) << c.what;
         EXPECT_FLOAT_EQ(interpolator->evaluate(0), c.expected) << c.what;
         if (c.kind != Kind::Constant && c.keys.size() > 1) {
             EXPECT_FLOAT_EQ(interpolator->GetEvaluationTime(), c.position) << c.what;

@@ -90,14 +90,17 @@ TEST(OffscreenTest, BadSizesAndReadsAreRefused) {
 }
 
 TEST(OffscreenTest, OversizedRequestReportsTheClampedSize) {
-    AROffscreen offscreen(ARDimension(1 << 20, 2), false);
-    const ARDimension size = offscreen.GetSize();
-    ASSERT_GT(size.width, 0);
-    EXPECT_LT(size.width, 1 << 20);
-    EXPECT_EQ(size.height, 2);
-    std::vector<unsigned char> pixels(static_cast<size_t>(size.width + 1) * 2 * 4);
-    EXPECT_FALSE(offscreen.ReadPixels(pixels.data(), ARDimension(size.width + 1, 2), 1));
-    EXPECT_TRUE(offscreen.ReadPixels(pixels.data(), size, 1));
+    for (bool usePbuffer : {true, false}) {
+        AROffscreen offscreen(ARDimension(1 << 20, 2), usePbuffer);
+        const ARDimension size = offscreen.GetSize();
+        ASSERT_GT(size.width, 0);
+        EXPECT_LT(size.width, 1 << 20);
+        EXPECT_EQ(size.height, 2);
+        std::vector<unsigned char> pixels(static_cast<size_t>(size.width + 1) * 2 * 4, 7);
+        EXPECT_FALSE(offscreen.ReadPixels(pixels.data(), ARDimension(size.width + 1, 2), 1));
+        EXPECT_EQ(pixels[0], 7);
+        EXPECT_TRUE(offscreen.ReadPixels(pixels.data(), size, 1));
+    }
 }
 
 TEST(OffscreenTest, SurfacesLiveSideBySide) {
