@@ -3,6 +3,7 @@
 #include "ptScene3DEngine/ARRenderTargetTexture.h"
 #include "ptScene3DEngine/ARTextTexture.h"
 #include "ptScene3DEngine/ARTexture.h"
+#include "ptScene3DEngine/ARVideoTexture.h"
 
 #include "OpenGL/GlApi.h"
 
@@ -175,6 +176,12 @@ void ARRenderTargetTexture::Bind(int) {
                   static_cast<float>(usedSize_.height) / static_cast<float>(allocatedSize_.height), 1.0f);
     }
     gl.MatrixMode(GL_MODELVIEW);
+}
+
+void ARVideoTexture::SetSource(const ARString& source) {
+    if (&source != &source_) {
+        source_ = ARString(source.GetText());
+    }
 }
 
 } // namespace Velmora

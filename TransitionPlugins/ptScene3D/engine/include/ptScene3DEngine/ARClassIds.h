@@ -1,0 +1,107 @@
+// The engine's class identifiers in the order the engine computes them when the library is loaded,
+// and the identifiers of the classes that are not built here yet or that no class reports.
+#pragma once
+
+#include "ptScene3DEngine/AROffscreen.h"
+#include "ptScene3DEngine/ARColorf.h"
+#include "ptScene3DEngine/ARContainer.h"
+#include "ptScene3DEngine/ARDimension.h"
+#include "ptScene3DEngine/ARFloat.h"
+#include "ptScene3DEngine/ARImage.h"
+#include "ptScene3DEngine/ARInteger.h"
+#include "ptScene3DEngine/ARInterpolator.h"
+#include "ptScene3DEngine/ARMatrix33f.h"
+#include "ptScene3DEngine/ARMatrix34f.h"
+#include "ptScene3DEngine/ARMatrix44f.h"
+#include "ptScene3DEngine/ARMatrixStack.h"
+#include "ptScene3DEngine/ARObject.h"
+#include "ptScene3DEngine/ARPoint.h"
+#include "ptScene3DEngine/ARRectangle.h"
+#include "ptScene3DEngine/ARRotationf.h"
+#include "ptScene3DEngine/ARScalingf.h"
+#include "ptScene3DEngine/ARString.h"
+#include "ptScene3DEngine/ARTexture.h"
+#include "ptScene3DEngine/ARTimer.h"
+#include "ptScene3DEngine/ARTranslationf.h"
+#include "ptScene3DEngine/ARVector2f.h"
+#include "ptScene3DEngine/ARVector3f.h"
+#include "ptScene3DEngine/ARVector4f.h"
+
+#include <array>
+#include <string_view>
+
+namespace Velmora {
+
+// The identifiers of classes that do not exist in this library yet; each class answers its constant
+// when it is built.
+inline constexpr int kARSceneTypeId = HashTypeName("iARScene");
+inline constexpr int kARRendererTypeId = HashTypeName("iARRenderer");
+inline constexpr int kARModelTypeId = HashTypeName("iARModel");
+inline constexpr int kARObjectManagerTypeId = HashTypeName("iARObjectManager");
+inline constexpr int kARSceneManagerTypeId = HashTypeName("iARSceneManager");
+inline constexpr int kARMaterialTypeId = HashTypeName("iARMaterial");
+inline constexpr int kARTransformationSRTTypeId = HashTypeName("iARTransformationSRT");
+inline constexpr int kARLightTypeId = HashTypeName("iARLight");
+inline constexpr int kARCameraTypeId = HashTypeName("iARCamera");
+inline constexpr int kARMeshTypeId = HashTypeName("iARMesh");
+inline constexpr int kARFogTypeId = HashTypeName("iARFog");
+inline constexpr int kARPrimitiveArrayTypeId = HashTypeName("iARPrimitiveArray");
+inline constexpr int kARSceneBuilderTypeId = HashTypeName("iARSceneBuilder");
+inline constexpr int kARSceneBuilderXSITypeId = HashTypeName("iARSceneBuilderXSI");
+inline constexpr int kARBoneTypeId = HashTypeName("iARBone");
+inline constexpr int kARVertexTypeId = HashTypeName("iARVertex");
+// Identifiers that no class reports.
+inline constexpr int kARContainerTypeId = HashTypeName("iARContainer");
+inline constexpr int kARImageConverterTypeId = HashTypeName("iARImageConverter");
+
+struct ARClassId {
+    std::string_view name;
+    int id;
+};
+
+// Every class with an identifier, in load order; a class built here is listed with its own constant.
+inline constexpr std::array<ARClassId, 41> kARClassIds{{
+    {"ARScene", kARSceneTypeId},
+    {"ARTimer", ARTimer::kTypeId},
+    {"ARRenderer", kARRendererTypeId},
+    {"ARModel", kARModelTypeId},
+    {"ARObject", ARObject::kTypeId},
+    {"ARFloat", ARFloat::kTypeId},
+    {"ARVector3f", ARVector3f::kTypeId},
+    {"ARVector4f", ARVector4f::kTypeId},
+    {"ARString", ARString::kTypeId},
+    {"ARDimension", ARDimension::kTypeId},
+    {"ARInteger", ARInteger::kTypeId},
+    {"ARColorf", ARColorf::kTypeId},
+    {"ARPoint", ARPoint::kTypeId},
+    {"ARRectangle", ARRectangle::kTypeId},
+    {"ARScalingf", ARScalingf::kTypeId},
+    {"ARRotationf", ARRotationf::kTypeId},
+    {"ARTranslationf", ARTranslationf::kTypeId},
+    {"ARObjectManager", kARObjectManagerTypeId},
+    {"ARSceneManager", kARSceneManagerTypeId},
+    {"ARMaterial", kARMaterialTypeId},
+    {"ARTransformationSRT", kARTransformationSRTTypeId},
+    {"ARImage", ARImage::kTypeId},
+    {"ARLight", kARLightTypeId},
+    {"ARCamera", kARCameraTypeId},
+    {"ARMesh", kARMeshTypeId},
+    {"ARContainer", kARContainerTypeId},
+    {"ARFog", kARFogTypeId},
+    {"ARMatrixStack", ARMatrixStack::kTypeId},
+    {"ARVector2f", ARVector2f::kTypeId},
+    {"ARTexture", ARTexture::kTypeId},
+    {"ARImageConverter", kARImageConverterTypeId},
+    {"AROffscreen", AROffscreen::kTypeId},
+    {"ARMatrix44f", ARMatrix44f::kTypeId},
+    {"ARMatrix34f", ARMatrix34f::kTypeId},
+    {"ARMatrix33f", ARMatrix33f::kTypeId},
+    {"ARPrimitiveArray", kARPrimitiveArrayTypeId},
+    {"ARSceneBuilder", kARSceneBuilderTypeId},
+    {"ARSceneBuilderXSI", kARSceneBuilderXSITypeId},
+    {"ARInterpolator", ARInterpolator::kTypeId},
+    {"ARBone", kARBoneTypeId},
+    {"ARVertex", kARVertexTypeId},
+}};
+
+} // namespace Velmora
