@@ -29,10 +29,11 @@ size_t MappedBytes() {
 // With the library's defaults the first freed picture raises the mapping threshold and the next
 // pictures stay in the arena when freed.
 TEST(HeapPolicy, PicturesAreMappedAndGiveTheirMemoryBackEveryTime) {
+    const bool kept = Velmora::Os::KeepHeapCompact(); // harmless where the allocator takes no policy
     if (kOwnAllocator) {
         GTEST_SKIP() << "the sanitizer's allocator takes no policy";
     }
-    ASSERT_TRUE(Velmora::Os::KeepHeapCompact());
+    ASSERT_TRUE(kept);
     for (const size_t bytes : {Velmora::Os::kMappedBlockBytes, size_t{720 * 480 * 3}, size_t{4} << 20}) {
         for (int round = 0; round < 3; ++round) {
             const size_t before = MappedBytes();
