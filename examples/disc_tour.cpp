@@ -66,6 +66,7 @@
 #include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTime.h"
 #include "os/File.h"
+#include "os/HeapPolicy.h"
 #include "os/Path.h"
 #include "os/Text.h"
 
@@ -653,6 +654,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
 } // namespace
 
 int main(int argc, char** argv) {
+    Velmora::Os::KeepHeapCompact(); // as the program's entry does
     TourOptions options;
     std::string refusal;
     bool usage = argc < 3 || argc % 2 == 0;

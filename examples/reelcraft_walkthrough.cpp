@@ -76,6 +76,7 @@
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
+#include "os/HeapPolicy.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -1263,6 +1264,7 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    Velmora::Os::KeepHeapCompact(); // as the program's entry does
     // The program's folder in front of the path, as the program's entry puts it.
     if (argc > 0 && argv[0]) {
         const fs::path folder = fs::absolute(argv[0]).parent_path();

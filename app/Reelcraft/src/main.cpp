@@ -8,6 +8,7 @@
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 
 #include "Mfc/AfxWin.h"
+#include "os/HeapPolicy.h"
 #include "os/Text.h"
 
 #include <cstdlib>
@@ -19,6 +20,8 @@ Velmora::CCorvanneApp theApp;
 } // namespace
 
 int main(int argc, char** argv) {
+    // Pages, pictures and renders on many threads: memory they free goes back to the system.
+    Velmora::Os::KeepHeapCompact();
     if (argc > 0 && argv[0]) {
         const std::string program(argv[0]);
         const size_t slash = program.find_last_of('/');

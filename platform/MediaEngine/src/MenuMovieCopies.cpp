@@ -1,5 +1,5 @@
-// MenuMovieCopies: one decode of each large movie of a menu render into a file of menu-size Motion
-// JPEG pictures, made from where and as far as the pages read, and the movie pictures that read it.
+// MenuMovieCopies: one decode of each large movie of a menu render into a file of menu-size pictures
+// (4:2:0 planes), made from where and as far as the pages read, and the movie pictures that read it.
 #include "MediaEngine/MenuMovieCopies.h"
 
 #include "MovieFrameReader.h"
@@ -40,8 +40,6 @@ namespace {
 constexpr int kNoPicture = -1;
 // How far the copy runs ahead of the furthest picture a page asked for.
 constexpr size_t kLead = 64;
-// Motion JPEG quality (the encoder's quantiser; 2 is its finest in practice).
-constexpr int kQuality = 2;
 constexpr int kMaxDecoderThreads = 8;
 constexpr int kMaxReduction = 3;
 
@@ -60,91 +58,15 @@ struct Record {
     int64_t index = 0;
 };
 
-// Encodes pictures of one size as Motion JPEG pictures of 4:2:0 planes in the movie's own (limited)
-// range, as its decoder gave them (the copy's reader reads them back in that range): from planes, or
-// from 24-bit blue-green-red pictures (a movie shown turned).
-class PictureEncoder {
-public:
-    bool Open(int width, int height) {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MJPEG);
-        context_ = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-        frame_ = av_frame_alloc();
-        packet_ = av_packet_alloc();
-        if (context_ == nullptr || frame_ == nullptr || packet_ == nullptr) {
-            return false;
-        }
-        context_->width = width;
-        context_->height = height;
-        context_->pix_fmt = AV_PIX_FMT_YUV420P;
-        context_->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
-        context_->time_base = AVRational{1, 25};
-        context_->flags |= AV_CODEC_FLAG_QSCALE;
-        context_->global_quality = FF_QP2LAMBDA * kQuality;
-        context_->thread_count = 1;
-        if (avcodec_open2(context_, codec, nullptr) < 0) {
-            return false;
-        }
-        frame_->width = width;
-        frame_->height = height;
-        frame_->format = AV_PIX_FMT_YUV420P;
-        frame_->quality = context_->global_quality;
-        return av_frame_get_buffer(frame_, 0) >= 0;
-    }
+// The bytes of a `width` x `height` picture of 4:2:0 planes laid one after the other (rows unpadded).
+int PlaneBytes(int width, int height) {
+    return av_image_get_buffer_size(AV_PIX_FMT_YUV420P, width, height, 1);
+}
 
-    ~PictureEncoder() {
-        sws_freeContext(scaler_);
-        av_packet_free(&packet_);
-        av_frame_free(&frame_);
-        avcodec_free_context(&context_);
-    }
-
-    // The planes to fill before Encode(); false when they cannot be written.
-    bool Planes(uint8_t* planes[3], int strides[3]) {
-        if (av_frame_make_writable(frame_) < 0) {
-            return false;
-        }
-        for (int i = 0; i < 3; ++i) {
-            planes[i] = frame_->data[i];
-            strides[i] = frame_->linesize[i];
-        }
-        return true;
-    }
-
-    // The planes from a 24-bit blue-green-red picture.
-    bool FromPixels(const uint8_t* pixels, int stride) {
-        uint8_t* planes[3];
-        int strides[3];
-        scaler_ = sws_getCachedContext(scaler_, context_->width, context_->height, AV_PIX_FMT_BGR24, context_->width,
-                                       context_->height, AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT, nullptr,
-                                       nullptr, nullptr);
-        if (scaler_ == nullptr || !Planes(planes, strides)) {
-            return false;
-        }
-        const uint8_t* from[4] = {pixels, nullptr, nullptr, nullptr};
-        const int fromStrides[4] = {stride, 0, 0, 0};
-        uint8_t* to[4] = {planes[0], planes[1], planes[2], nullptr};
-        int toStrides[4] = {strides[0], strides[1], strides[2], 0};
-        return sws_scale(scaler_, from, fromStrides, 0, context_->height, to, toStrides) == context_->height;
-    }
-
-    // The picture in the planes as the bytes of one Motion JPEG picture in `out`.
-    bool Encode(std::vector<uint8_t>& out) {
-        frame_->pts = pts_++;
-        if (avcodec_send_frame(context_, frame_) < 0 || avcodec_receive_packet(context_, packet_) < 0) {
-            return false;
-        }
-        out.assign(packet_->data, packet_->data + packet_->size);
-        av_packet_unref(packet_);
-        return true;
-    }
-
-private:
-    AVCodecContext* context_ = nullptr;
-    AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    SwsContext* scaler_ = nullptr;
-    int64_t pts_ = 0;
-};
+// The planes of such a picture at `bytes`.
+void PlanesAt(uint8_t* bytes, int width, int height, uint8_t* planes[4], int strides[4]) {
+    av_image_fill_arrays(planes, strides, bytes, AV_PIX_FMT_YUV420P, width, height, 1);
+}
 
 } // namespace
 
@@ -323,13 +245,17 @@ private:
     }
 
     void Make(Run& run) {
-        PictureEncoder encoder;
-        // Turned pictures are turned by the reader in 24 bits; the others go to the encoder's planes.
+        // Turned pictures are turned by the reader in 24 bits, then converted to planes; the others are
+        // scaled straight into the planes.
         const bool turned = run.reader->Turned();
         const int stride = width_ * 3;
         std::vector<uint8_t> pixels(turned ? static_cast<size_t>(stride) * height_ : 0);
-        std::vector<uint8_t> bytes;
-        bool good = encoder.Open(width_, height_);
+        SwsContext* converter = nullptr;
+        std::vector<uint8_t> bytes(static_cast<size_t>(std::max(0, PlaneBytes(width_, height_))));
+        uint8_t* planes[4];
+        int strides[4];
+        PlanesAt(bytes.data(), width_, height_, planes, strides);
+        bool good = !bytes.empty();
         for (bool first = true; good; first = false) {
             {
                 std::unique_lock lock(mutex_);
@@ -340,14 +266,17 @@ private:
             }
             const bool decoded = first ? run.reader->DecodeAt(run.startMilliseconds, width_, height_, nullptr, 0)
                                        : run.reader->DecodeNext(width_, height_, nullptr, 0);
-            uint8_t* planes[3];
-            int strides[3];
-            const bool scaled =
-                decoded && (turned ? run.reader->ScaleLast(width_, height_, pixels.data(), stride) &&
-                                         encoder.FromPixels(pixels.data(), stride)
-                                   : encoder.Planes(planes, strides) &&
-                                         run.reader->ScaleLastToPlanes(width_, height_, planes, strides));
-            if (!scaled || !encoder.Encode(bytes)) {
+            bool scaled = decoded && !turned && run.reader->ScaleLastToPlanes(width_, height_, planes, strides);
+            if (decoded && turned && run.reader->ScaleLast(width_, height_, pixels.data(), stride)) {
+                converter = sws_getCachedContext(converter, width_, height_, AV_PIX_FMT_BGR24, width_, height_,
+                                                 AV_PIX_FMT_YUV420P, SWS_POINT | SWS_BITEXACT, nullptr, nullptr,
+                                                 nullptr);
+                const uint8_t* from[4] = {pixels.data(), nullptr, nullptr, nullptr};
+                const int fromStrides[4] = {stride, 0, 0, 0};
+                scaled = converter != nullptr &&
+                         sws_scale(converter, from, fromStrides, 0, height_, planes, strides) == height_;
+            }
+            if (!scaled) {
                 break;
             }
             Record record;
@@ -373,6 +302,7 @@ private:
             run.records.push_back(record);
             Wake(&run, false);
         }
+        sws_freeContext(converter);
         std::lock_guard lock(mutex_);
         run.finished = true;
         Wake(&run, true);
@@ -395,8 +325,8 @@ private:
 
 namespace {
 
-// A movie picture over a copy: decodes its Motion JPEG pictures (reduced where a small box is asked
-// for) into 24-bit blue-green-red pictures.
+// A movie picture over a copy: converts its pictures' planes into 24-bit blue-green-red pictures, in
+// one step to a half, a quarter or an eighth of the copy's size where a small box is asked for.
 class TImageMenuCopy final : public TImage {
 public:
     explicit TImageMenuCopy(std::shared_ptr<MenuMovieCopy> copy) : copy_(std::move(copy)) {}
@@ -404,12 +334,9 @@ public:
     TImageMenuCopy& operator=(const TImageMenuCopy&) = delete;
 
     ~TImageMenuCopy() override {
-        for (AVCodecContext*& decoder : decoders_) {
-            avcodec_free_context(&decoder);
+        for (SwsContext*& scaler : scalers_) {
+            sws_freeContext(scaler);
         }
-        av_frame_free(&frame_);
-        av_packet_free(&packet_);
-        sws_freeContext(scaler_);
     }
 
     TImage* CreateObject() const override { return new TImageMenuCopy(copy_); }
@@ -456,63 +383,32 @@ private:
         return copy_ && copy_->Find(milliseconds, run, k) ? Show(*run, k, reduction) : kNoPicture;
     }
 
-    AVCodecContext* Decoder(int reduction) {
-        AVCodecContext*& decoder = decoders_[static_cast<size_t>(reduction)];
-        if (decoder == nullptr) {
-            const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
-            decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-            if (decoder == nullptr) {
-                return nullptr;
-            }
-            decoder->thread_count = 1;
-            decoder->lowres = std::min<int>(reduction, codec->max_lowres);
-            if (avcodec_open2(decoder, codec, nullptr) < 0) {
-                avcodec_free_context(&decoder);
-            }
-        }
-        return decoder;
-    }
-
     int Show(MenuMovieCopy::Run& run, int64_t k, int reduction) {
         Record record;
         if (!copy_ || !copy_->Get(run, k, record) || !copy_->Read(record, bytes_)) {
             return kNoPicture;
         }
-        AVCodecContext* decoder = Decoder(reduction);
-        if (frame_ == nullptr) {
-            frame_ = av_frame_alloc();
-        }
-        if (packet_ == nullptr) {
-            packet_ = av_packet_alloc();
-        }
-        if (decoder == nullptr || frame_ == nullptr || packet_ == nullptr) {
-            return kNoPicture;
-        }
-        packet_->data = bytes_.data();
-        packet_->size = record.size;
-        const bool decoded = avcodec_send_packet(decoder, packet_) >= 0 &&
-                             avcodec_receive_frame(decoder, frame_) >= 0;
-        packet_->data = nullptr;
-        packet_->size = 0;
-        if (!decoded) {
-            return kNoPicture;
-        }
+        const int fromWidth = copy_->Width();
+        const int fromHeight = copy_->Height();
+        const auto reduced = [reduction](int size) { return (size + (1 << reduction) - 1) >> reduction; };
+        const int width = reduced(fromWidth);
+        const int height = reduced(fromHeight);
+        // Area averaging where the picture is reduced; each pixel converted as it is otherwise.
+        SwsContext*& scaler = scalers_[static_cast<size_t>(reduction)];
+        scaler = sws_getCachedContext(scaler, fromWidth, fromHeight, AV_PIX_FMT_YUV420P, width, height,
+                                      AV_PIX_FMT_BGR24, (reduction > 0 ? SWS_AREA : SWS_POINT) | SWS_BITEXACT,
+                                      nullptr, nullptr, nullptr);
         TImage picture;
-        const int width = frame_->width;
-        const int height = frame_->height;
-        // The planes hold the movie's own range, whatever a JPEG decoder takes them for.
-        const auto format = static_cast<AVPixelFormat>(frame_->format);
-        scaler_ = sws_getCachedContext(scaler_, width, height, format == AV_PIX_FMT_YUVJ420P ? AV_PIX_FMT_YUV420P : format, width,
-                                       height, AV_PIX_FMT_BGR24, SWS_POINT | SWS_BITEXACT,
-                                       nullptr, nullptr, nullptr);
-        bool good = scaler_ != nullptr && picture.Create(width, height, TPixelFormatRGB24);
-        if (good) {
-            uint8_t* planes[4] = {picture.GetBits(), nullptr, nullptr, nullptr};
-            int strides[4] = {picture.GetWidthBytes(), 0, 0, 0};
-            good = sws_scale(scaler_, frame_->data, frame_->linesize, 0, height, planes, strides) == height;
+        if (scaler == nullptr || record.size < PlaneBytes(fromWidth, fromHeight) ||
+            !picture.Create(width, height, TPixelFormatRGB24)) {
+            return kNoPicture;
         }
-        av_frame_unref(frame_);
-        if (!good) {
+        uint8_t* from[4];
+        int fromStrides[4];
+        PlanesAt(bytes_.data(), fromWidth, fromHeight, from, fromStrides);
+        uint8_t* planes[4] = {picture.GetBits(), nullptr, nullptr, nullptr};
+        int strides[4] = {picture.GetWidthBytes(), 0, 0, 0};
+        if (sws_scale(scaler, from, fromStrides, 0, fromHeight, planes, strides) != height) {
             return kNoPicture;
         }
         TakePicture(picture);
@@ -524,10 +420,7 @@ private:
     }
 
     std::shared_ptr<MenuMovieCopy> copy_;
-    std::array<AVCodecContext*, kMaxReduction + 1> decoders_{};
-    AVFrame* frame_ = nullptr;
-    AVPacket* packet_ = nullptr;
-    SwsContext* scaler_ = nullptr;
+    std::array<SwsContext*, kMaxReduction + 1> scalers_{}; // by reduction
     std::vector<uint8_t> bytes_;
     MenuMovieCopy::Run* run_ = nullptr; // of the picture shown (the copy keeps its runs)
     int64_t current_ = -1;
@@ -616,7 +509,7 @@ TImage* MenuMovieCopies::CreatePicture(const char16_t* path) {
                 std::filesystem::create_directories(render.folder, error);
                 const std::string file = (std::filesystem::path(render.folder) /
                                           ("MenuCopy-" + std::to_string(::getpid()) + "-" +
-                                           std::to_string(++render.made) + ".mjpeg"))
+                                           std::to_string(++render.made) + ".yuv"))
                                              .string();
                 const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
                 if (fd >= 0) {

@@ -13,7 +13,7 @@ namespace Velmora {
 // While one lives, the process renders menus: a movie its pages read that is larger than the menu's
 // pictures (width x height) is decoded once, in order, each picture scaled to fit the menu's pictures
 // at the movie's shape (an interlaced one from its first field, by area averaging) and kept in a file
-// of that render in `folder` (Motion JPEG pictures); every page of the render then reads that copy
+// of that render in `folder` (4:2:0 planes as they are); every page of the render then reads that copy
 // instead of the movie. The copy is made in runs, each from the first time a page asks for that no
 // run holds or nears (within two seconds) and on a thread of its own, as far as the pages read (64
 // pictures ahead of the furthest one asked for): the parts of a long movie no page shows are not
