@@ -146,7 +146,9 @@ int32_t BoundaryDetectorInit(BoundaryDetector* d, const DetectorSettings* settin
     d->mode = s.mode;
     d->offset = s.thresholdOffset;
     d->adaptive = s.adaptive;
-    d->unit = s.levelUnit;
+    // Every threshold and relative level divides by the unit: a starting unit of 0 or less would make
+    // them meaningless (and divide by zero), so it counts as the default.
+    d->unit = s.levelUnit > 0 ? s.levelUnit : 100;
     int32_t r = SignatureLibraryCreate(&d->library);
     if (r == 0) {
         r = SignatureLibraryInit(d->library, s.libraryPath);

@@ -67,6 +67,36 @@ TEST(SilenceListTest, StartsEndsAndMinima) {
     EXPECT_EQ(list.low, 35);
 }
 
+// The decision windows follow the largest enabled length; the boundary silences wait that long and
+// the length's own extra time, at least 24.55 s; mode bit 0x20 adds 100 to the threshold offset.
+TEST(CandidateManagerTest, WindowsByTheLargestLength) {
+    struct Case {
+        int32_t mode, limit1, limit2, limit3, delay, outputDelay;
+    };
+    for (const Case& c : {Case{0x0F, 23550, 38550, 68550, 71800, 137800}, Case{0x06, 23550, 38550, 38550, 41800, 77800},
+                          Case{0x13, 23550, 23550, 23550, 26800, 47800}, Case{0x01, 18550, 18550, 18550, 21800, 37800},
+                          Case{0x50, 8550, 8550, 8550, 11800, 24550}}) {
+        AvCue::CandidateManager m;
+        AvCue::CandidateManagerInit(m);
+        AvCue::CandidateManagerSetMode(m, c.mode);
+        EXPECT_EQ(m.gapLimits[0], c.limit1) << c.mode;
+        EXPECT_EQ(m.gapLimits[1], c.limit2) << c.mode;
+        EXPECT_EQ(m.gapLimits[2], c.limit3) << c.mode;
+        EXPECT_EQ(m.decisionDelay, c.delay) << c.mode;
+        AvCue::BoundarySilences b;
+        AvCue::BoundarySilencesInit(b, c.mode, m.decisionDelay);
+        EXPECT_EQ(b.outputDelay, c.outputDelay) << c.mode;
+    }
+    AvCue::CandidateManager m;
+    AvCue::CandidateManagerInit(m);
+    AvCue::CandidateManagerSetMode(m, 0x24);
+    AvCue::CandidateManagerSetOffset(m, 7);
+    EXPECT_EQ(m.offset, 107);
+    AvCue::CandidateManagerSetMode(m, 0x04);
+    AvCue::CandidateManagerSetOffset(m, 7);
+    EXPECT_EQ(m.offset, 7);
+}
+
 AvCue::CandidateManager Detected(int32_t total, int32_t rearLevel) {
     AvCue::CandidateManager m;
     AvCue::CandidateManagerInit(m);

@@ -51,6 +51,19 @@ TEST(DetectorFrontEndTest, RatesChannelsAndTheEmptyDetector) {
     EXPECT_EQ(settings->thresholdOffset, 0);
     EXPECT_EQ(settings->libraryPath, nullptr);
     EXPECT_EQ(DetectorSettingsDestroy(&settings), 0);
+    // A starting unit of 0 or less counts as 100; no settings at all are the defaults.
+    BoundaryDetector* other = nullptr;
+    ASSERT_EQ(BoundaryDetectorCreate(&other), 0);
+    EXPECT_EQ(BoundaryDetectorFinish(det.queue, other), AVCUE_MISSING); // not initialised
+    const DetectorSettings zeroUnit{0x10, 0, 1, 0, nullptr};
+    ASSERT_EQ(BoundaryDetectorInit(other, &zeroUnit), 0);
+    EXPECT_EQ(other->unit, 100);
+    EXPECT_EQ(other->silences.high, 140);
+    ASSERT_EQ(BoundaryDetectorInit(other, nullptr), 0);
+    EXPECT_EQ(other->mode, 14);
+    EXPECT_EQ(other->manager.decisionDelay, 71800);
+    EXPECT_EQ(BoundaryDetectorDestroy(&other), 0);
+    EXPECT_EQ(other, nullptr);
 }
 
 // Whatever the rate, one second of input makes 100 blocks of 80 picked samples and one stereo record;
@@ -297,6 +310,20 @@ TEST(DetectorBoundaryTest, TwoSilencesAndTwoCuts) {
     EXPECT_EQ(det.d->boundaries.unit, det.d->unit);
     EXPECT_EQ(det.d->manager.unit, det.d->unit);
     EXPECT_EQ(det.d->library->unit, det.d->unit);
+
+    // A queue with room for one: the second insertion fails, and the call answers the failure with
+    // the first record queued but not counted.
+    Detector small(0x50);
+    ASSERT_EQ(ResultQueueInit(small.queue, 1), 0);
+    for (int32_t t : {5000, 14500, 15500}) {
+        ASSERT_EQ(BoundaryDetectorNoteCut(small.d, t), 0);
+    }
+    ASSERT_EQ(small.Feed(pcm.samples), 0);
+    EXPECT_EQ(BoundaryDetectorFinish(small.queue, small.d), AVCUE_NOTHING_MORE);
+    int32_t record[9];
+    ASSERT_EQ(ResultQueuePop(small.queue, record), 0);
+    EXPECT_EQ(std::vector<int32_t>(record, record + 9), det.results[0]);
+    EXPECT_EQ(ResultQueuePop(small.queue, record), AVCUE_QUEUE_EMPTY);
 }
 
 } // namespace
