@@ -34,7 +34,7 @@ void ReadFile(SignatureLibrary& library) {
     uint8_t header[kHeaderBytes];
     if (std::fread(header, 1, kHeaderBytes, file) == kHeaderBytes && std::memcmp(header, "PCAL", 4) == 0) {
         const int32_t count = std::clamp(Get32(header + 4), 0, kLibraryCapacity); // top bit: 0
-        library.nextIdentifier = Get32(header + 8);
+        library.nextIdentifier = std::max(Get32(header + 8), 0); // identifiers are never negative
         library.unit = FileUnit(Get32(header + 12));
         uint8_t b[kEntryBytes];
         while (library.count < count && std::fread(b, 1, kEntryBytes, file) == kEntryBytes) {

@@ -327,6 +327,21 @@ TEST(SignatureLibraryTest, DamagedFilesAndUnits) {
         ASSERT_EQ(written.size(), 16u + 32u * static_cast<size_t>(c.count));
         EXPECT_EQ(AvCue::Get32(&written[12]), c.unit) << c.bytes.size();
     }
+    // A negative next identifier on file restarts at 0.
+    {
+        const std::string path = tmp.File("ids.pcal");
+        std::vector<uint8_t> bytes = LibraryFile(1, 1, 80);
+        AvCue::Put32(&bytes[8], -3);
+        WriteAll(path, bytes);
+        SignatureLibrary* library = nullptr;
+        ASSERT_EQ(SignatureLibraryCreate(&library), 0);
+        ASSERT_EQ(SignatureLibraryInit(library, path.c_str()), 0);
+        const uint8_t far[20] = {200, 200, 200};
+        ASSERT_EQ(SignatureLibraryRegister(library, far, 0, 0, 0), 1);
+        EXPECT_EQ(library->entries[1].identifier, 0);
+        ASSERT_EQ(SignatureLibraryDestroy(&library), 0);
+        EXPECT_EQ(AvCue::Get32(&ReadAll(path)[8]), 1);
+    }
     // A path over 127 characters means no file: none is read or written.
     const std::string longPath = tmp.File(std::string(130, 'x').c_str());
     SignatureLibrary* library = nullptr;
