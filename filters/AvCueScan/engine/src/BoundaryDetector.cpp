@@ -19,8 +19,8 @@ int32_t BucketScore(const int32_t* thresholds, const int32_t* scores, int32_t co
 
 namespace {
 
-constexpr int32_t kWeights[25] = {30, 9,  6,  21, 19, 10, 10, -1, -14, 30, 59, 23, 18,
-                                  22, 25, 7,  26, 34, 24, 10, 40, 15, 20, 25, 26};
+constexpr int32_t kWeights[25] = {30, 9,  6, 21, 19, 10, 10, -1, -14, 30, 59, 23, 18,
+                                  22, 25, 7, 26, 34, 24, 10, 40, 15,  20, 25, 26};
 
 void ApplyUnit(BoundaryDetector& d, int32_t unit) {
     d.unit = unit;
@@ -189,8 +189,8 @@ int32_t BoundaryDetectorFeed(ResultQueue* queue, const AudioFormat* format, Boun
     if (r != 0) {
         return r;
     }
-    const int64_t bytes = format->byteCount >= 0 ? format->byteCount
-                                                 : int64_t{format->samples} * format->channels * 2;
+    const int64_t bytes =
+        format->byteCount >= 0 ? format->byteCount : int64_t{format->samples} * format->channels * 2;
     const auto frames = static_cast<int32_t>(bytes / (format->channels * 2));
     if (frames <= 0) {
         return 0;
@@ -223,7 +223,8 @@ int32_t BoundaryDetectorFeed(ResultQueue* queue, const AudioFormat* format, Boun
             LevelTrackerNoteDetection(d->tracker, d->manager, d->time);
         }
         if (d->boundaryOn) {
-            const int32_t inserted = BoundarySilencesStep(d->boundaries, d->silences, d->cuts, d->manager, queue);
+            const int32_t inserted =
+                BoundarySilencesStep(d->boundaries, d->silences, d->cuts, d->manager, queue);
             if (inserted < 0) {
                 return inserted;
             }

@@ -66,9 +66,11 @@ void TakeSilences(BoundarySilences& d, const SilenceList& silences, CutList& cut
 
 // Step 2: accepted neighbours within 5 s on either side.
 void MarkNeighbours(BoundarySilences& d) {
-    while (d.neighbourIndex < d.write && EntryAt(d, d.neighbourIndex).end <= d.currentTime - d.neighbourSettle) {
+    while (d.neighbourIndex < d.write &&
+           EntryAt(d, d.neighbourIndex).end <= d.currentTime - d.neighbourSettle) {
         BoundarySilence& e = EntryAt(d, d.neighbourIndex);
-        for (int32_t i = d.neighbourIndex - 1; i >= std::max(0, d.neighbourIndex - 31) && i >= d.write - 32; --i) {
+        for (int32_t i = d.neighbourIndex - 1; i >= std::max(0, d.neighbourIndex - 31) && i >= d.write - 32;
+             --i) {
             const BoundarySilence& before = EntryAt(d, i);
             if (before.end < e.start - 5000) {
                 break;
@@ -95,7 +97,8 @@ void MarkNeighbours(BoundarySilences& d) {
 
 // Step 3: of accepted entries that follow each other within 5 s, the better one stays.
 void SettleOverlaps(BoundarySilences& d) {
-    while (d.overlapIndex < d.neighbourIndex && EntryAt(d, d.overlapIndex).end <= d.currentTime - d.overlapSettle) {
+    while (d.overlapIndex < d.neighbourIndex &&
+           EntryAt(d, d.overlapIndex).end <= d.currentTime - d.overlapSettle) {
         BoundarySilence& e = EntryAt(d, d.overlapIndex);
         if (e.status == 0) {
             if (BothNeighbours(e)) {
@@ -110,7 +113,8 @@ void SettleOverlaps(BoundarySilences& d) {
                     if (other.status != 0 || BothNeighbours(other)) {
                         continue;
                     }
-                    if (other.score < e.score || (other.score == e.score && e.end - e.start >= other.end - other.start)) {
+                    if (other.score < e.score ||
+                        (other.score == e.score && e.end - e.start >= other.end - other.start)) {
                         other.status = 4;
                     } else {
                         e.status = 4;
@@ -148,8 +152,15 @@ int32_t Output(BoundarySilences& d, ResultQueue* queue) {
         // Records already handed out are still compared with, but nothing goes before them any more:
         // the entry then follows them and the entries inserted before it.
         const int32_t position = std::max({d.compareIndex, queue->read, d.lastInsert + 1});
-        const int32_t record[9] = {e.lastCut >= 0 ? e.lastCut : e.firstCut, 0, e.end - e.start, e.score, e.flags,
-                                   position, e.start, e.cuts, e.cuts >= 2 ? e.firstCut : -1};
+        const int32_t record[9] = {e.lastCut >= 0 ? e.lastCut : e.firstCut,
+                                   0,
+                                   e.end - e.start,
+                                   e.score,
+                                   e.flags,
+                                   position,
+                                   e.start,
+                                   e.cuts,
+                                   e.cuts >= 2 ? e.firstCut : -1};
         const int32_t pushed = ResultQueueInsert(queue, position, record);
         if (pushed < 0) {
             return pushed;

@@ -76,7 +76,8 @@ int32_t Slope(const LoudnessRing& ring, int32_t position, int32_t direction) {
         sxx += x * x;
     }
     const int64_t reference =
-        (int64_t{Level(ring, position)} + std::min(Level(ring, position + 1), Level(ring, position - 1))) >> 1;
+        (int64_t{Level(ring, position)} + std::min(Level(ring, position + 1), Level(ring, position - 1))) >>
+        1;
     const int64_t divisor = (6 * sxx - sx * sx) * reference;
     if (divisor <= 0) {
         return 0;
@@ -159,7 +160,8 @@ void CutListStep(CutList& list, const LoudnessRing& ring) {
 int32_t CutsInRange(CutList& list, int32_t a, int32_t b, int which) {
     return CollectRange(
         list.ranges[which & 1], list.written, std::max(0, list.written - 128), a, b,
-        [&](int32_t i) { return CutAt(list, i).time >= a && CutAt(list, i).time < b; }, [](int32_t) { return false; });
+        [&](int32_t i) { return CutAt(list, i).time >= a && CutAt(list, i).time < b; },
+        [](int32_t) { return false; });
 }
 
 int32_t CutRangeNext(CutList& list, int which) {

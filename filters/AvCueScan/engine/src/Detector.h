@@ -41,11 +41,11 @@ struct DetectorFrontEnd {
     int32_t blocks;
     int32_t previousLeft;
     int32_t previousRight;
-    int64_t low, high, mid, crossings;      // sums over the block being filled
-    int64_t leftRight, leftSq, rightSq;     // sums over the second being filled
-    int32_t nextSecond;                     // block count of the next 1 s boundary
-    Loudness block;                         // the newest 10 ms values
-    StereoRecord second;                    // the newest 1 s values
+    int64_t low, high, mid, crossings;  // sums over the block being filled
+    int64_t leftRight, leftSq, rightSq; // sums over the second being filled
+    int32_t nextSecond;                 // block count of the next 1 s boundary
+    Loudness block;                     // the newest 10 ms values
+    StereoRecord second;                // the newest 1 s values
 };
 
 enum : int32_t { kFrontEndBlock = 1, kFrontEndSecond = 2 };
@@ -226,8 +226,9 @@ struct BoundarySilence {
     int32_t lastCut; // -1 with fewer than two cuts
     int32_t unit;
     int32_t score;
-    int32_t status; // 0 accepted, 1 no cut, 2 negative score, 3 neighbours both sides, 4 lost, 5 in a commercial
-    int32_t flags;  // bit 0: an accepted one follows within 5 s; bit 1: one precedes within 5 s
+    int32_t
+        status; // 0 accepted, 1 no cut, 2 negative score, 3 neighbours both sides, 4 lost, 5 in a commercial
+    int32_t flags; // bit 0: an accepted one follows within 5 s; bit 1: one precedes within 5 s
 };
 
 struct BoundarySilences {
@@ -251,7 +252,8 @@ void BoundarySilencesInit(BoundarySilences& detector, int32_t mode, int32_t deci
 void BoundarySilencesSetUnit(BoundarySilences& detector, int32_t unit);
 int32_t BoundarySilencesStep(BoundarySilences& detector, const SilenceList& silences, CutList& cuts,
                              const CandidateManager& manager, ResultQueue* queue);
-int32_t BoundarySilencesFlush(BoundarySilences& detector, const CandidateManager& manager, ResultQueue* queue);
+int32_t BoundarySilencesFlush(BoundarySilences& detector, const CandidateManager& manager,
+                              ResultQueue* queue);
 
 // ---- Level tracker.
 

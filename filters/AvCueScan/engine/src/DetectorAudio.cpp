@@ -65,7 +65,8 @@ int32_t ProcessBlock(DetectorFrontEnd& fe) {
     fe.block.high = static_cast<int32_t>(fe.high / 20);
     fe.block.mid = static_cast<int32_t>(fe.mid / 20);
     fe.block.zeroCrossings = static_cast<int32_t>(fe.crossings);
-    fe.block.level = static_cast<int32_t>(ISqrt(static_cast<uint64_t>(fe.block.low) + static_cast<uint64_t>(fe.block.high) +
+    fe.block.level = static_cast<int32_t>(ISqrt(static_cast<uint64_t>(fe.block.low) +
+                                                static_cast<uint64_t>(fe.block.high) +
                                                 static_cast<uint64_t>(fe.block.mid)));
     fe.low = fe.high = fe.mid = fe.crossings = 0;
     fe.picked = 0;
@@ -273,12 +274,14 @@ int32_t SilentTime(const SilenceList& list, int32_t a, int32_t b) {
 int32_t SilenceOverlapsRange(SilenceList& list, int32_t a, int32_t b, int which) {
     return CollectRange(
         list.ranges[which & 1], list.write, SilencesFirst(list), a, b,
-        [&](int32_t i) { return SilenceAt(list, i).start < b; }, [&](int32_t i) { return SilenceAt(list, i).end < a; });
+        [&](int32_t i) { return SilenceAt(list, i).start < b; },
+        [&](int32_t i) { return SilenceAt(list, i).end < a; });
 }
 
 int32_t SilenceRangeNext(SilenceList& list, int which) {
     Range& r = list.ranges[which & 1];
-    return NextInRange(r, [&](int32_t i) { return SilenceAt(list, i).start < r.b && SilenceAt(list, i).end >= r.a; });
+    return NextInRange(
+        r, [&](int32_t i) { return SilenceAt(list, i).start < r.b && SilenceAt(list, i).end >= r.a; });
 }
 
 // ---- Stereo.
@@ -305,7 +308,8 @@ int32_t StereoCorrelation(const StereoRing& ring, int32_t a, int32_t b) {
     }
     const int64_t seconds = s1 - s0;
     const int64_t m = lr / seconds;
-    const int64_t f = int64_t{ISqrt(static_cast<uint64_t>(rr / seconds))} * ISqrt(static_cast<uint64_t>(ll / seconds));
+    const int64_t f =
+        int64_t{ISqrt(static_cast<uint64_t>(rr / seconds))} * ISqrt(static_cast<uint64_t>(ll / seconds));
     if (f <= 0) {
         return 0;
     }

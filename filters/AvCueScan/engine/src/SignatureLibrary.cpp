@@ -141,8 +141,8 @@ int32_t SignatureLibrarySetUnit(SignatureLibrary* library, int32_t unit) {
     return 0;
 }
 
-int32_t SignatureLibraryNearest(const SignatureLibrary* library, const uint8_t signature[20], int32_t position,
-                                int32_t* index, int32_t* distance) {
+int32_t SignatureLibraryNearest(const SignatureLibrary* library, const uint8_t signature[20],
+                                int32_t position, int32_t* index, int32_t* distance) {
     (void)position;
     if (library == nullptr || library->entries == nullptr || signature == nullptr || index == nullptr ||
         distance == nullptr) {

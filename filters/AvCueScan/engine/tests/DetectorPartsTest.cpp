@@ -73,9 +73,10 @@ TEST(CandidateManagerTest, WindowsByTheLargestLength) {
     struct Case {
         int32_t mode, limit1, limit2, limit3, delay, outputDelay;
     };
-    for (const Case& c : {Case{0x0F, 23550, 38550, 68550, 71800, 137800}, Case{0x06, 23550, 38550, 38550, 41800, 77800},
-                          Case{0x13, 23550, 23550, 23550, 26800, 47800}, Case{0x01, 18550, 18550, 18550, 21800, 37800},
-                          Case{0x50, 8550, 8550, 8550, 11800, 24550}}) {
+    for (const Case& c :
+         {Case{0x0F, 23550, 38550, 68550, 71800, 137800}, Case{0x06, 23550, 38550, 38550, 41800, 77800},
+          Case{0x13, 23550, 23550, 23550, 26800, 47800}, Case{0x01, 18550, 18550, 18550, 21800, 37800},
+          Case{0x50, 8550, 8550, 8550, 11800, 24550}}) {
         AvCue::CandidateManager m;
         AvCue::CandidateManagerInit(m);
         AvCue::CandidateManagerSetMode(m, c.mode);
@@ -124,7 +125,8 @@ TEST(LevelTrackerTest, RateLimitAndTheAdaptiveFlag) {
             EXPECT_EQ(AvCue::LevelTrackerUpdate(t, now), 1);
             units.push_back(t.outputUnit);
         }
-        EXPECT_EQ(units, adaptive == 1 ? (std::vector<int32_t>{112, 125, 140}) : (std::vector<int32_t>{100, 100, 100}));
+        EXPECT_EQ(units, adaptive == 1 ? (std::vector<int32_t>{112, 125, 140})
+                                       : (std::vector<int32_t>{100, 100, 100}));
         EXPECT_EQ(t.lastUnit, 140);
     }
     // Down from 100 by at most 12 %, and never below 40.
@@ -244,8 +246,8 @@ TEST(SignatureLibraryTest, MatchesAndNewEntries) {
     EXPECT_EQ(library->count, 1);
     EXPECT_EQ(library->entries[0].uses, 1);
     EXPECT_EQ(library->entries[0].position, 5);
-    const uint8_t near654[20] = {25, 5, 2};          // 625 + 25 + 4
-    const uint8_t at655[20] = {25, 5, 2, 1};         // 625 + 25 + 4 + 1
+    const uint8_t near654[20] = {25, 5, 2};  // 625 + 25 + 4
+    const uint8_t at655[20] = {25, 5, 2, 1}; // 625 + 25 + 4 + 1
     EXPECT_EQ(SignatureLibraryNearest(library, near654, 0, &index, &distance), 1);
     EXPECT_EQ(distance, 654);
     EXPECT_EQ(SignatureLibraryNearest(library, at655, 0, &index, &distance), 0);
@@ -373,7 +375,7 @@ TEST(ResultQueueTest, InsertionBetweenRecords) {
     int32_t out[9];
     ASSERT_EQ(ResultQueuePop(queue, out), 0);
     EXPECT_EQ(out[0], 1);
-    EXPECT_EQ(AvCue::ResultQueueAt(queue, 0)[0], 1); // handed out, still compared with
+    EXPECT_EQ(AvCue::ResultQueueAt(queue, 0)[0], 1);     // handed out, still compared with
     ASSERT_EQ(AvCue::ResultQueueInsert(queue, 0, x), 0); // lands at the read count
     ASSERT_EQ(AvCue::ResultQueueInsert(queue, 4, a), 0);
     EXPECT_EQ(AvCue::ResultQueueInsert(queue, 4, a), AVCUE_NOTHING_MORE); // full

@@ -102,8 +102,9 @@ struct Detector {
         const size_t frames = pcm.size() / static_cast<size_t>(channels);
         for (size_t at = 0; at < frames; at += static_cast<size_t>(block)) {
             const auto n = static_cast<int32_t>(std::min(frames - at, static_cast<size_t>(block)));
-            AudioFormat format{16, channels, rate, n, const_cast<int16_t*>(pcm.data()) + at * static_cast<size_t>(channels),
-                               -1, 0};
+            AudioFormat format{
+                16, channels, rate, n, const_cast<int16_t*>(pcm.data()) + at * static_cast<size_t>(channels),
+                -1, 0};
             const int32_t r = BoundaryDetectorFeed(queue, &format, d);
             if (r < 0) {
                 return r;

@@ -20,8 +20,9 @@ TEST(DetectorFrontEndTest, RatesChannelsAndTheEmptyDetector) {
     struct Case {
         int32_t rate, channels, result;
     };
-    for (const Case& c : {Case{7999, 2, AVCUE_BAD_RATE}, Case{0, 2, AVCUE_BAD_RATE}, Case{-48000, 2, AVCUE_BAD_RATE},
-                          Case{48000, 3, AVCUE_BAD_CHANNELS}, Case{48000, 0, AVCUE_BAD_CHANNELS}}) {
+    for (const Case& c :
+         {Case{7999, 2, AVCUE_BAD_RATE}, Case{0, 2, AVCUE_BAD_RATE}, Case{-48000, 2, AVCUE_BAD_RATE},
+          Case{48000, 3, AVCUE_BAD_CHANNELS}, Case{48000, 0, AVCUE_BAD_CHANNELS}}) {
         AudioFormat format{16, c.channels, c.rate, 500, pcm.data(), -1, 0};
         EXPECT_EQ(BoundaryDetectorFeed(det.queue, &format, det.d), c.result) << c.rate << " " << c.channels;
     }
@@ -128,13 +129,15 @@ TEST(DetectorSilenceTest, ShortSilencesAndTheSignatureTime) {
         bool signedSeen = false;
         for (size_t at = 0; at < pcm.samples.size(); at += 960) { // 10 ms at a time
             std::vector<int16_t> block(pcm.samples.begin() + static_cast<long>(at),
-                                       pcm.samples.begin() + static_cast<long>(std::min(at + 960, pcm.samples.size())));
+                                       pcm.samples.begin() +
+                                           static_cast<long>(std::min(at + 960, pcm.samples.size())));
             ASSERT_EQ(det.Feed(block), 0);
             if (length == 40 || det.d->silences.write == 0) {
                 continue;
             }
             const AvCue::Silence& s = AvCue::SilenceAt(det.d->silences, 0);
-            const bool hasSignature = std::any_of(s.signature, s.signature + 20, [](uint8_t b) { return b != 0; });
+            const bool hasSignature =
+                std::any_of(s.signature, s.signature + 20, [](uint8_t b) { return b != 0; });
             EXPECT_EQ(hasSignature, det.d->time >= end + 2010) << det.d->time;
             EXPECT_EQ(det.d->silences.signIndex, det.d->time >= end + 2010 ? 1 : 0);
             signedSeen = signedSeen || hasSignature;
@@ -171,8 +174,9 @@ TEST(DetectorStereoTest, CorrelationOfTheStereoImage) {
         int32_t own;
         int32_t low, high;
     };
-    for (const Case& c : {Case{Pcm::Image::Mono, 1000, 1000, 1000}, Case{Pcm::Image::AntiPhase, 1000, -1000, -1000},
-                          Case{Pcm::Image::Stereo, 3000, 400, 600}, Case{Pcm::Image::Stereo, 300, 950, 999}}) {
+    for (const Case& c :
+         {Case{Pcm::Image::Mono, 1000, 1000, 1000}, Case{Pcm::Image::AntiPhase, 1000, -1000, -1000},
+          Case{Pcm::Image::Stereo, 3000, 400, 600}, Case{Pcm::Image::Stereo, 300, 950, 999}}) {
         Detector det;
         Pcm pcm;
         pcm.Noise(4000, 3000, c.own, c.image);
@@ -182,7 +186,8 @@ TEST(DetectorStereoTest, CorrelationOfTheStereoImage) {
         EXPECT_GE(r, c.low) << static_cast<int>(c.image) << " " << c.own;
         EXPECT_LE(r, c.high) << static_cast<int>(c.image) << " " << c.own;
         EXPECT_EQ(AvCue::StereoCorrelation(det.d->stereo, 1, 1999), 0); // no whole second inside
-        EXPECT_EQ(AvCue::StereoCorrelation(det.d->stereo, 3000, 9000), AvCue::StereoCorrelation(det.d->stereo, 3000, 4000));
+        EXPECT_EQ(AvCue::StereoCorrelation(det.d->stereo, 3000, 9000),
+                  AvCue::StereoCorrelation(det.d->stereo, 3000, 4000));
     }
     Detector det;
     Pcm pcm;
@@ -283,7 +288,8 @@ TEST(DetectorBoundaryTest, SilenceLengthsAndTheirResults) {
             EXPECT_EQ(det.d->boundaries.entries[0].status, 2);
         }
         if (c.results == 1) {
-            EXPECT_EQ(det.results[0], (std::vector<int32_t>{4000 + c.length / 2, 0, 2100, 2, 0, 0, 4000, 1, -1}));
+            EXPECT_EQ(det.results[0],
+                      (std::vector<int32_t>{4000 + c.length / 2, 0, 2100, 2, 0, 0, 4000, 1, -1}));
         }
     }
 }
