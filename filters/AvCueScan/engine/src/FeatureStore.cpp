@@ -3,6 +3,7 @@
 // every count and length read from a file is bounded by what the file holds.
 #include "FeatureStore.h"
 
+#include "BigEndian.h"
 #include "VideoScanner.h"
 
 #include <cstdint>
@@ -19,19 +20,6 @@ constexpr int kRecordHeader = 24;
 constexpr int kShortHeader = 12;
 constexpr int kResultHeader = 48;
 constexpr int kEventBytes = 32;
-
-void Put32(uint8_t* at, int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    at[0] = static_cast<uint8_t>(u >> 24);
-    at[1] = static_cast<uint8_t>(u >> 16);
-    at[2] = static_cast<uint8_t>(u >> 8);
-    at[3] = static_cast<uint8_t>(u);
-}
-
-int32_t Get32(const uint8_t* at) {
-    return static_cast<int32_t>((uint32_t{at[0]} << 24) | (uint32_t{at[1]} << 16) | (uint32_t{at[2]} << 8) |
-                                uint32_t{at[3]});
-}
 
 bool Write(FILE* file, const void* data, size_t size) {
     return size == 0 || std::fwrite(data, 1, size, file) == size;

@@ -1,15 +1,42 @@
 // The detector's result queue: a ring of nine-integer records handed out oldest first.
-#include "AvCueScanEngine/AvCueScanEngine.h"
+#include "ResultQueue.h"
 
 #include <cstdlib>
 #include <cstring>
 
-struct ResultQueue {
-    int32_t (*records)[9];
-    int32_t capacity;
-    int32_t written;
-    int32_t read;
-};
+namespace AvCue {
+
+const int32_t* ResultQueueAt(const ResultQueue* queue, int32_t position) {
+    if (queue == nullptr || queue->records == nullptr || position < 0 || position >= queue->written ||
+        queue->written - position > queue->capacity) {
+        return nullptr;
+    }
+    return queue->records[position & (queue->capacity - 1)];
+}
+
+int32_t ResultQueueInsert(ResultQueue* queue, int32_t position, const int32_t record[9]) {
+    if (queue == nullptr || queue->records == nullptr || record == nullptr) {
+        return AVCUE_MISSING;
+    }
+    if (queue->written - queue->read >= queue->capacity) {
+        return AVCUE_NOTHING_MORE;
+    }
+    if (position < queue->read) {
+        position = queue->read; // a record already handed out cannot be preceded any more
+    }
+    if (position > queue->written) {
+        position = queue->written;
+    }
+    const int32_t mask = queue->capacity - 1;
+    for (int32_t i = queue->written; i > position; --i) {
+        std::memcpy(queue->records[i & mask], queue->records[(i - 1) & mask], sizeof(int32_t[9]));
+    }
+    std::memcpy(queue->records[position & mask], record, sizeof(int32_t[9]));
+    ++queue->written;
+    return 0;
+}
+
+} // namespace AvCue
 
 extern "C" {
 

@@ -131,6 +131,57 @@ AVCUE_API int32_t ResultQueuePush(ResultQueue* queue, const int32_t record[9]);
 AVCUE_API int32_t ResultQueuePop(ResultQueue* queue, int32_t record[9]);
 AVCUE_API int32_t ResultQueueDestroy(ResultQueue** queue);
 
+/* Settings of the boundary detector. mode bits: 0x01, 0x02, 0x04, 0x08 search commercials of 10, 15,
+ * 30 and 60 s; 0x10 reports boundary silences; 0x20 needs all four anchors of a commercial (and adds
+ * 100 to the threshold offset); 0x40 switches the commercial search off. levelUnit is the starting
+ * loudness reference, adaptive 1 lets it follow the recording, thresholdOffset is subtracted from every
+ * candidate score and libraryPath names the signature library file (null: none). Create gives mode 14,
+ * unit 100, adaptive 1, offset 0 and no library. */
+typedef struct DetectorSettings {
+    int32_t mode;
+    int32_t levelUnit;
+    int32_t adaptive;
+    int32_t thresholdOffset;
+    const char* libraryPath;
+} DetectorSettings;
+
+typedef struct BoundaryDetector BoundaryDetector;
+typedef struct SignatureLibrary SignatureLibrary;
+
+AVCUE_API int32_t DetectorSettingsCreate(DetectorSettings** settings);
+AVCUE_API int32_t DetectorSettingsDestroy(DetectorSettings** settings);
+/* The detector's PCM record: 16 bits, 2 channels, 48000 Hz, 0 samples, byte count -1. */
+AVCUE_API int32_t DetectorAudioFormatCreate(AudioFormat** format);
+AVCUE_API int32_t DetectorAudioFormatDestroy(AudioFormat** format);
+
+/* Boundary detector: finds commercials and programme-boundary silences in the PCM of a recording (any
+ * rate of 8000 Hz or more, one or two channels) and the picture cuts the caller notes. Feed and Finish
+ * answer the number of result records they added to the queue (pop that many), or a negative code;
+ * a failure inside Feed leaves the results it added before the failure queued, not counted. Destroy
+ * first writes the signature library file when the settings named one. */
+AVCUE_API int32_t BoundaryDetectorCreate(BoundaryDetector** detector);
+AVCUE_API int32_t BoundaryDetectorInit(BoundaryDetector* detector, const DetectorSettings* settings);
+AVCUE_API int32_t BoundaryDetectorFeed(ResultQueue* queue, const AudioFormat* format, BoundaryDetector* detector);
+AVCUE_API int32_t BoundaryDetectorNoteCut(BoundaryDetector* detector, int32_t time);
+AVCUE_API int32_t BoundaryDetectorFinish(ResultQueue* queue, BoundaryDetector* detector);
+AVCUE_API int32_t BoundaryDetectorDestroy(BoundaryDetector** detector);
+
+/* Signature library: up to 4096 audio signatures of detected commercials, most recently used first,
+ * kept in the file "path" ("PCAL", big-endian) when a path of at most 127 characters is given. */
+AVCUE_API int32_t SignatureLibraryCreate(SignatureLibrary** library);
+AVCUE_API int32_t SignatureLibraryInit(SignatureLibrary* library, const char* path);
+/* Writes the file when a path is set (-2 when it cannot be written), then frees the library. */
+AVCUE_API int32_t SignatureLibraryDestroy(SignatureLibrary** library);
+AVCUE_API int32_t SignatureLibrarySetUnit(SignatureLibrary* library, int32_t unit);
+/* The nearest entry by squared distance over the 20 bytes (the first on ties; -1 and the largest int32
+ * when empty); answers 1 when that distance is below 655, else 0. */
+AVCUE_API int32_t SignatureLibraryNearest(const SignatureLibrary* library, const uint8_t signature[20],
+                                          int32_t position, int32_t* index, int32_t* distance);
+/* Counts a use of the matching entry, or adds the signature (replacing the least recently used one
+ * when full); answers the index of that entry. */
+AVCUE_API int32_t SignatureLibraryRegister(SignatureLibrary* library, const uint8_t signature[20], int32_t position,
+                                           int32_t aux1, int32_t aux2);
+
 #ifdef __cplusplus
 }
 #endif
