@@ -1,0 +1,16 @@
+// Scene3DProbe: shows what the 3-D scene changes read of a scene file.
+#pragma once
+
+#include <string>
+
+namespace Velmora::Scene3DProbe {
+
+// `walk FILE`: one line for the root, one per notification of the dotXSI reader's walk, in order,
+// then "parse true" or "parse false"; appended to `out`. Answers the reader's answer.
+bool Walk(const std::string& path, std::string& out);
+
+// The command line's answer: 0 when the scene was read, 1 when it was not, 2 for a wrong command line
+// (its message on `errors`).
+int Run(int argc, const char* const* argv, std::string& out, std::string& errors);
+
+} // namespace Velmora::Scene3DProbe
