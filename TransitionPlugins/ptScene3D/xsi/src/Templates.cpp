@@ -500,23 +500,24 @@ void IKEffectorFields(SI2D2JointIKEffector& node, int index, std::string_view to
     }
 }
 
-// A texture's header line gives its name; its fields are numbered from 0 with the first token of
-// the next line.
+// A texture's fields are numbered from 0 with the first token of the line after its header line: a
+// line whose first token begins with "SI_" (the header line) gives only the name, its second token.
 class TextureReading final : public TemplateReading {
 public:
     bool IsContainer() const override { return false; }
     void Line(std::string_view line) override {
-        if (header_) {
-            header_ = false;
-            int at = 0;
-            ForEachToken(line, [&](std::string_view token) {
-                if (at++ == 1) {
-                    node_->SetName(Text(token));
-                }
-            });
-            return;
-        }
-        ForEachToken(line, [this](std::string_view token) { Token(field_++, token); });
+        int at = 0;
+        bool header = false;
+        ForEachToken(line, [&](std::string_view token) {
+            if (at++ == 0) {
+                header = token.starts_with("SI_");
+            }
+            if (!header) {
+                Token(field_++, token);
+            } else if (at == 2) {
+                node_->SetName(Text(token));
+            }
+        });
     }
     std::unique_ptr<SI> Finish() override { return std::move(node_); }
 
@@ -559,7 +560,6 @@ private:
 
     std::unique_ptr<SITexture2D> node_ = std::make_unique<SITexture2D>();
     std::array<float, 16> matrix_{};
-    bool header_ = true;
     int field_ = 0;
 };
 

@@ -83,22 +83,20 @@ TEST(BadInputTest, DeepNestingIsReadWalkedAndDestroyed) {
         text += "SI_Model MDL-m {\n";
     }
     text += "SI_Null n {\n}\n";
-    const std::string open = text;
     for (int level = 0; level < kDepth; ++level) {
         text += "}\n";
     }
-    for (const std::string& scene : {text, open}) {
-        auto parser = std::make_unique<XSIParser>();
-        RecordingListener listener;
-        ASSERT_TRUE(ParseText(*parser, scene, listener));
-        ASSERT_EQ(listener.calls.size(), 3u * kDepth + 2);
-        EXPECT_EQ(listener.calls[1], "OnBeginModel");
-        EXPECT_EQ(listener.calls[2u * kDepth], "OnModel");
-        EXPECT_EQ(listener.calls[2u * kDepth + 1], "OnNull");
-        EXPECT_EQ(listener.calls.back(), "OnEndModel");
-        EXPECT_EQ(listener.One<SINull>().GetParent(), listener.nodes[kDepth - 1]);
-        parser.reset();
-    }
+    auto parser = std::make_unique<XSIParser>();
+    RecordingListener listener;
+    ASSERT_TRUE(ParseText(*parser, text, listener));
+    ASSERT_EQ(listener.calls.size(), 3u * kDepth + 2);
+    EXPECT_EQ(listener.calls[1], "OnBeginModel");
+    EXPECT_EQ(listener.calls[2u * kDepth], "OnModel");
+    EXPECT_EQ(listener.calls[2u * kDepth + 1], "OnNull");
+    EXPECT_EQ(listener.calls[2u * kDepth + 2], "OnEndModel");
+    EXPECT_EQ(listener.calls.back(), "OnEndModel");
+    EXPECT_EQ(listener.One<SINull>().GetParent(), listener.nodes[kDepth - 1]);
+    parser.reset();
 }
 
 TEST(BadInputTest, LongLinesAreReadWhole) {

@@ -157,6 +157,15 @@ TEST(TemplatesTest, MaterialsAndTextures) {
     EXPECT_EQ(texture.ambient, 0.75f);
     EXPECT_EQ(texture.roughness, 0.0f);
     EXPECT_TRUE(texture.projection);
+
+    // Without a name on the header line the name stays empty; the fields start on the next line.
+    XSIParser unnamed;
+    const SITexture2D& plain = Read(unnamed, "SI_Texture2D {\n \"VIDEO_1\", 3, 320,\n}\n").One<SITexture2D>();
+    EXPECT_EQ(plain.GetName(), "");
+    EXPECT_EQ(plain.imageName, "VIDEO_1");
+    EXPECT_EQ(plain.mappingType, 3);
+    EXPECT_EQ(plain.width, 320);
+    EXPECT_FALSE(plain.projection);
 }
 
 TEST(TemplatesTest, ModelParts) {
