@@ -22,7 +22,7 @@ public:
 
     // True for container kinds, false for leaf kinds.
     virtual bool IsParent() const = 0;
-    bool IsLeaf() const { return !IsParent(); }
+    virtual bool IsLeaf() const { return !IsParent(); }
     // The class's short-name rule. By default: the whole name when it holds no "-", the text after a
     // single "-", else the text between the first and the last "-".
     virtual void DeriveShortName(const std::string& name, std::string& shortName) const;
