@@ -1,5 +1,7 @@
-// Prints what the 3-D engine's class identifiers, interpolators and off-screen surface give, for checks
-// by hand and by the tests. Exit status 0, 2 for bad arguments.
+// Scene3DProbe's engine commands: what the 3-D engine's class identifiers, interpolators and off-screen
+// surface give, for checks by hand and by the tests. Exit status 0, 2 for bad arguments.
+#include "Scene3DProbe.h"
+
 #include "ptScene3DEngine/ARClassIds.h"
 #include "ptScene3DEngine/ARConstantInterpolator.h"
 #include "ptScene3DEngine/AREngineShared.h"
@@ -25,7 +27,8 @@ namespace {
 constexpr int kBadArguments = 2;
 
 int Usage() {
-    std::fprintf(stderr, "usage: Scene3DProbe ids\n"
+    std::fprintf(stderr, "usage: Scene3DProbe walk FILE\n"
+                         "       Scene3DProbe ids\n"
                          "       Scene3DProbe curve linear|constant|hermite MS FPS KEY... [--at P...] [--frozen T...]\n"
                          "         KEY: t:v or (hermite) t:v:in:out\n"
                          "       Scene3DProbe surface W H [--no-pbuffer] [--clear r,g,b,a] [--top r,g,b,a] [--read W H]\n");
@@ -240,7 +243,9 @@ int Surface(int argc, char** argv) {
 } // namespace
 } // namespace Velmora
 
-int main(int argc, char** argv) {
+namespace Velmora::Scene3DProbe {
+
+int RunEngineCommand(int argc, char** argv) {
     if (argc < 2) {
         return Velmora::Usage();
     }
@@ -256,3 +261,5 @@ int main(int argc, char** argv) {
     }
     return Velmora::Usage();
 }
+
+} // namespace Velmora::Scene3DProbe
