@@ -31,7 +31,7 @@ constexpr int kStageHeight = 480;
 // Keeps the plug-in's resource module current for its lifetime.
 class ResourceScope {
 public:
-    ResourceScope() { TResource::PushResource(GetModuleHandle()); }
+    ResourceScope() { TResource::PushResource(GetResourceSource()); }
     ~ResourceScope() { TResource::PopResource(); }
     ResourceScope(const ResourceScope&) = delete;
     ResourceScope& operator=(const ResourceScope&) = delete;

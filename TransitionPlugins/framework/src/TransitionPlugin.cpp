@@ -4,6 +4,7 @@
 #include "TransitionFramework/TransitionPlugin.h"
 
 #include "CoreKit/Log.h"
+#include "Resources/ResourceModule.h"
 #include "TransitionInterface/TransitionKind.h"
 #include "os/Path.h"
 
@@ -19,6 +20,8 @@ namespace Velmora {
 namespace {
 
 const TransitionPluginDefinition* g_definition = nullptr;
+bool g_hasResourceModule = false;
+HMODULE g_resourceModule = nullptr;
 
 struct ModuleData {
     const void* handle = nullptr;
@@ -54,6 +57,14 @@ const ModuleData& Module() {
 
 TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition) {
     g_definition = &definition;
+    g_hasResourceModule = definition.resourceModule != nullptr;
+    if (g_hasResourceModule && g_resourceModule == nullptr) {
+        g_resourceModule = LoadResourceModule(definition.resourceModule);
+        if (g_resourceModule == nullptr) {
+            LFILE_LOG(u"TransitionPlugin: the resource module %s cannot be loaded\n",
+                      std::u16string(definition.resourceModule));
+        }
+    }
 }
 
 const TransitionPluginDefinition* GetTransitionPluginDefinition() {
@@ -108,6 +119,10 @@ const void* GetModuleHandle() {
 
 const std::u16string& GetModuleFolder() {
     return Module().folder;
+}
+
+const void* GetResourceSource() {
+    return g_hasResourceModule ? static_cast<const void*>(g_resourceModule) : GetModuleHandle();
 }
 
 } // namespace Velmora
