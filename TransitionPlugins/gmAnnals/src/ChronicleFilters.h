@@ -1,5 +1,5 @@
-// The picture filters of the chronicle casts: the old-photo tint with its grain, the soft edge of the
-// thumbnails and the blur; upside down, mirror and the mean of two frames are the framework's.
+// The picture filters of the chronicle casts: the old-photo tint with its grain and the soft edge of the
+// thumbnails; upside down, mirror, the blur and the mean of two frames are the framework's.
 #pragma once
 
 #include "TransitionFramework/PictureFilters.h"
@@ -14,6 +14,7 @@ namespace Velmora::Chronicle {
 
 // Upside down, mirror and the mean of two pictures are the framework's.
 using Velmora::AverageImages;
+using Velmora::Blur3x3;
 using Velmora::FlipUpsideDown;
 using Velmora::MirrorLeftRight;
 
@@ -45,8 +46,5 @@ void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGene
 // 16-bit and 24-bit pictures are first made 32-bit with alpha 255. Nothing for a width of 0 or less.
 void SoftEdge(TImage* picture, int width);
 
-// A 3 x 3 box blur of a 24-bit or 32-bit picture, edges repeated: every byte becomes the rounded mean of
-// its nine neighbours' bytes. Other formats are left as they are.
-void Blur3x3(TImage* picture);
 
 } // namespace Velmora::Chronicle

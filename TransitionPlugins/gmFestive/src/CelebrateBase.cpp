@@ -8,7 +8,6 @@
 #include "TransitionFramework/TransitionPlugin.h"
 
 #include "FormatShifter/LImageGeneratorWrapper.h"
-#include "TBaseU/TEffectImage.h"
 #include "Utility/LTextProperty.h"
 
 #include <cstdio>
@@ -295,6 +294,8 @@ CelebrateMoviePage::~CelebrateMoviePage() = default;
 void CelebrateMoviePage::OpenBackground() {
     auto movie = std::make_unique<MdCastBitmap>("movie");
     movie->SetFitToStage(true);
+    // A new picture for every frame: fitted straight into the box it is drawn in.
+    movie->SetFitEachDraw(true);
     GetStage().AddCast(std::move(movie));
 
     MenuBackground background =
@@ -332,7 +333,8 @@ void CelebrateMoviePage::UpdateFrame(int frame, int, int, bool) {
             picture = mean;
         }
     }
-    TEffectImage::Blur(&picture, 3, 3);
+    // The 3 x 3 box blur (for the opaque movie pictures the same as TEffectImage::Blur(3, 3)).
+    Blur3x3(&picture);
     if (still) {
         RotateImage(&picture, m_orientation);
     }

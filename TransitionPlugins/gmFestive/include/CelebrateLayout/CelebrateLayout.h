@@ -79,6 +79,6 @@ inline constexpr int kArrowUnlinkedPercent = 30;
 inline constexpr StagePoint kTnBoxSize{100, 78};
 inline constexpr StagePoint kShadowSize{104, 80};
 inline constexpr StagePoint kArrowSize{40, 28};
-inline constexpr StagePoint kDiamondSize{200, 480};
+inline constexpr StagePoint kDiamondSize{128, 480};
 
 } // namespace Velmora::CelebrateLayout
