@@ -4,13 +4,15 @@
 // cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
-// [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] The image
+// [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] The image
 // folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image file"
 // target writes it: no drive table). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
 // frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
 // each shown on the chapter pages. With --divide-at the movie edit page's divide (the movie
 // manager's) makes two chapters of the movie at SECONDS; with --top-menu-title the top menu's title
-// is TEXT, set as the menu edit page sets it, instead of the theme's default. Each --movie adds a
+// is TEXT, set as the menu edit page sets it, instead of the theme's default. With --theme the menus
+// are those of the installed theme named NAME (as the menu theme page lists it) instead of the
+// default theme; no theme of that name: one line, exit code 1, no disc. Each --movie adds a
 // further movie, played after the ones before as a chapter of its own, that the menus do not list
 // (they show the first movie). The drive manager polls the write at its own interval, as the
 // program's burn does; --burn-poll-seconds sets another (0: each state of the write is reported as it
@@ -532,7 +534,27 @@ struct TourOptions {
     std::optional<std::string> topMenuTitle; // UTF-8
     std::vector<std::string> furtherMovies;
     std::optional<uint32_t> burnPollSeconds; // the drive manager's own interval without one
+    std::optional<std::string> theme;        // the installed theme of that name (UTF-8), else the default
 };
+
+// Selects the installed theme named `name` (its category, then the theme); false when none is.
+bool SelectNamedTheme(ILStyleKeeper& styles, const std::string& name) {
+    const LString wanted(Os::Utf8ToUtf16(name));
+    for (unsigned c = 0; c < styles.GetThemeCategoryCount(); ++c) {
+        ILThemeCategory* category = styles.GetThemeCategory(c);
+        for (unsigned t = 0; category != nullptr && t < category->GetThemeCount(); ++t) {
+            if (category->GetTheme(t)->GetName() == wanted) {
+                // Plain commands: they have run when the calls return (the answers are submission numbers).
+                styles.SelectThemeCategory(c);
+                styles.SelectTheme(t);
+                ILThemeCategory* selected = styles.GetSelectedThemeCategory();
+                return selected != nullptr && selected->GetSelectedTheme() != nullptr &&
+                       selected->GetSelectedTheme()->GetName() == wanted;
+            }
+        }
+    }
+    return false;
+}
 
 int Tour(const std::string& movie, const std::string& outArgument, const TourOptions& options) {
     const std::string& topMenuStill = options.topMenuStill;
@@ -608,7 +630,10 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
 
         if (result == 0 && (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0)) {
             result = Stop("no menu themes are installed (the settings name no readable theme folder)");
-        } else if (result == 0) {
+        } else if (result == 0 && options.theme && !SelectNamedTheme(*managers.styles, *options.theme)) {
+            result = Stop("--theme: no installed menu theme is named \"" + *options.theme + "\"");
+        }
+        if (result == 0) {
             ILThemeCategory* category = managers.styles->GetSelectedThemeCategory();
             Stage("applying the menu theme \"" + Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
             JobWatch watch;
@@ -676,6 +701,8 @@ int main(int argc, char** argv) {
                 refusal = "--top-menu-title: the title text is empty";
             }
             options.topMenuTitle = value;
+        } else if (option == "--theme") {
+            options.theme = value;
         } else if (option == "--movie") {
             options.furtherMovies.emplace_back(value);
         } else if (option == "--burn-poll-seconds") {
@@ -690,7 +717,8 @@ int main(int argc, char** argv) {
     if (usage) {
         std::fprintf(
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
-                    "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n");
+                    "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
+                    "                 [--theme NAME]\n");
         return 2;
     }
     if (refusal.empty() && options.divideAt && options.chapters > 1) {

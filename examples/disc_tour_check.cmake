@@ -10,10 +10,18 @@
 # whose top menu must differ from the first run's. Then the run is killed at several moments of
 # further runs on a short clip, which must leave the disc as it was, and a next run must take away what
 # they left.
+# With -DTHEME=NAME the tours pick the installed theme NAME (--theme) instead of the default, the
+# layout read is that theme's, its top menu's still is checked too, and an unknown name is refused.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
-#   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] -P disc_tour_check.cmake
+#   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] [-DTHEME=<name>] -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_pack_settings(${THEMES} ${WORK})
+set(theme_options "")
+if(THEME)
+  set(theme_options --theme ${THEME})
+else()
+  set(THEME Chronicle)
+endif()
 
 execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 20 RESULT_VARIABLE result ERROR_VARIABLE errors
   OUTPUT_QUIET)
@@ -23,8 +31,18 @@ if(NOT result EQUAL 0 OR NOT EXISTS ${movie})
 endif()
 
 if(CHAPTERS)
-  set(tour_options --chapters ${CHAPTERS})
-  set(again_options --chapters ${CHAPTERS})
+  set(tour_options --chapters ${CHAPTERS} ${theme_options})
+  set(again_options --chapters ${CHAPTERS} ${theme_options})
+  if(theme_options)
+    list(APPEND tour_options --top-menu-still ${WORK}/top-menu.png)
+    # A theme no one installed: one line that names it, exit code 1, no disc.
+    execute_process(COMMAND ${TOUR} ${movie} ${WORK}/unknown --theme "No Such Theme" RESULT_VARIABLE result
+      OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+    if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: [^\n]*No Such Theme[^\n]*\n$"
+       OR EXISTS ${WORK}/unknown/DVDVolume OR EXISTS ${WORK}/unknown/disc.iso)
+      message(FATAL_ERROR "disc_tour --theme \"No Such Theme\": exit ${result}\n${output}\n${errors}")
+    endif()
+  endif()
 else()
   # A missing movie: one line that names it, exit code 1, nothing made.
   execute_process(COMMAND ${TOUR} ${WORK}/no-such-movie.avi ${WORK}/missing RESULT_VARIABLE result
@@ -96,17 +114,36 @@ function(button_places xml variable)
     string(APPEND rectangles "${rectangle}")
   endforeach()
   if(rectangles STREQUAL "")
-    message(FATAL_ERROR "no buttons in the chronicle layout's ${variable}")
+    message(FATAL_ERROR "no buttons in the ${THEME} layout's ${variable}")
   endif()
   set(${variable} "${rectangles}" PARENT_SCOPE)
 endfunction()
 
 # The top menu's buttons as the layout places them (NTSC: the clip is an NTSC clip).
-file(READ ${THEMES}/Chronicle/NTSC/Theme.xml layout)
+file(READ ${THEMES}/${THEME}/NTSC/Theme.xml layout)
 string(REGEX MATCH "<MenuGroup menu_type=\"Top\"[^>]*><Menu .*" top "${layout}")
 string(FIND "${top}" "button_group_type=\"sub\"" end)
 string(SUBSTRING "${top}" 0 ${end} top)
 button_places("${top}" rectangles)
+# The celebrate top page draws item K's caption about (297, 297 + 40K) of the picture: its button holds
+# that point.
+if(THEME STREQUAL "Celebrate")
+  set(k 0)
+  foreach(rectangle ${rectangles})
+    string(REPLACE "," ";" box "${rectangle}")
+    list(GET box 0 x)
+    list(GET box 1 y)
+    list(GET box 2 w)
+    list(GET box 3 h)
+    math(EXPR cy "297 + 40 * ${k}")
+    math(EXPR right "${x} + ${w}")
+    math(EXPR bottom "${y} + ${h}")
+    if(x GREATER 297 OR right LESS_EQUAL 297 OR y GREATER cy OR bottom LESS_EQUAL cy)
+      message(FATAL_ERROR "the celebrate top button ${k} (${rectangle}) does not hold (297, ${cy})")
+    endif()
+    math(EXPR k "${k} + 1")
+  endforeach()
+endif()
 
 # The chapter pages: the main group's thumbnail places, and the arrows top, previous and next.
 string(REGEX MATCH "<MenuGroup menu_type=\"Chapter\".*" chapter "${layout}")
@@ -128,6 +165,9 @@ endforeach()
 if(CHAPTERS)
   set(chapters ${CHAPTERS})
   set(still_options "")
+  if(theme_options)
+    set(still_options --still ${WORK}/top-menu.png --still-frame 31)
+  endif()
 else()
   set(chapters 1)
   set(still_options --still ${WORK}/top-menu.png --still-frame 31)

@@ -8,6 +8,8 @@
 
 #include "FormatShifter/LImageGeneratorWrapper.h"
 #include "TBaseU/TAlphaBlend.h"
+#include "TBaseU/TBrushSolid.h"
+#include "TBaseU/TRegion.h"
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
@@ -31,7 +33,7 @@ constexpr int kStageHeight = 480;
 // Keeps the plug-in's resource module current for its lifetime.
 class ResourceScope {
 public:
-    ResourceScope() { TResource::PushResource(GetModuleHandle()); }
+    ResourceScope() { TResource::PushResource(GetResourceSource()); }
     ~ResourceScope() { TResource::PopResource(); }
     ResourceScope(const ResourceScope&) = delete;
     ResourceScope& operator=(const ResourceScope&) = delete;
@@ -81,13 +83,14 @@ void ConvertToRgb32(TImage* picture) {
     }
 }
 
-bool FitInto(const TImage& picture, int width, int height, TImage& fitted) {
-    int fitWidth = 0;
-    int fitHeight = 0;
+namespace {
+
+// The size of `picture` fitted to the stage and the stage stretched to width x height; false when
+// nothing of it remains.
+bool FitSize(const TImage& picture, int width, int height, int& fitWidth, int& fitHeight) {
     if (!picture.IsValid() || width <= 0 || height <= 0) {
         return false;
     }
-    // Fitted to the stage, then the stage stretched to the box.
     TRect::GetFitRect(picture.GetWidth(), picture.GetHeight(), kStageWidth, kStageHeight, &fitWidth,
                       &fitHeight);
     if (width != kStageWidth || height != kStageHeight) {
@@ -97,7 +100,15 @@ bool FitInto(const TImage& picture, int width, int height, TImage& fitted) {
         fitWidth = std::min(fitWidth, width);
         fitHeight = std::min(fitHeight, height);
     }
-    if (fitWidth <= 0 || fitHeight <= 0) {
+    return fitWidth > 0 && fitHeight > 0;
+}
+
+} // namespace
+
+bool FitInto(const TImage& picture, int width, int height, TImage& fitted) {
+    int fitWidth = 0;
+    int fitHeight = 0;
+    if (!FitSize(picture, width, height, fitWidth, fitHeight)) {
         return false;
     }
     TImage scaled(picture);
@@ -119,6 +130,45 @@ bool FitInto(const TImage& picture, int width, int height, TImage& fitted) {
         }
     }
     fitted.TakePicture(box);
+    return true;
+}
+
+bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& picture, int alpha) {
+    const int width = destination.GetWidth();
+    const int height = destination.GetHeight();
+    int fitWidth = 0;
+    int fitHeight = 0;
+    TImage scaled;
+    if (!FitSize(picture, width, height, fitWidth, fitHeight) ||
+        !scaled.Create(fitWidth, fitHeight, TPixelFormatARGB32) ||
+        !TEffectImage::Resize(&scaled, &picture)) {
+        return false;
+    }
+    // Opaque pixels: the scaled picture and the black bands beside it, at the sprite's alpha.
+    for (int y = 0; y < fitHeight; ++y) {
+        uint8_t* row = scaled.GetLine(y);
+        for (int x = 0; x < fitWidth; ++x) {
+            row[4 * x + 3] = 255;
+        }
+    }
+    const int left = destination.left + (width - fitWidth) / 2;
+    const int top = destination.top + (height - fitHeight) / 2;
+    TImage* output = stage.GetPicture();
+    if (output == nullptr || !output->IsValid()) {
+        return false;
+    }
+    const int constant = std::clamp(alpha, 0, 255);
+    const TBrushSolid black(static_cast<uint32_t>(constant) << 24);
+    const MdRect bands[4] = {{destination.left, destination.top, destination.right, top},
+                             {destination.left, top + fitHeight, destination.right, destination.bottom},
+                             {destination.left, top, left, top + fitHeight},
+                             {left + fitWidth, top, destination.right, top + fitHeight}};
+    for (const MdRect& band : bands) {
+        if (band.GetWidth() > 0 && band.GetHeight() > 0) {
+            black.FillRegion(output, TRegion(band.left, band.top, band.right, band.bottom), 1);
+        }
+    }
+    TAlphaBlend::BltAlpha(output, left, top, fitWidth, fitHeight, &scaled, 0, 0, constant);
     return true;
 }
 

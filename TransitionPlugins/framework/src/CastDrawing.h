@@ -25,6 +25,10 @@ void FitToStage(TImage& picture, bool fit);
 // `fitted` becomes what FitToStage makes of `picture`, stretched to `width` x `height`, in one scaling
 // of `picture`. False (`fitted` unchanged) when that cannot be made.
 bool FitInto(const TImage& picture, int width, int height, TImage& fitted);
+// Draws what FitInto makes of `picture` for `destination` (output pixels) at `alpha`, without making
+// it: the picture scaled once to its fit, the black bands filled beside it. `picture` is 32-bit. False
+// (nothing drawn) when it cannot be scaled.
+bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& picture, int alpha);
 // The tween's "angle" at `progress`, 0 when absent.
 double AngleAt(const MdTween& tween, double progress);
 // Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage

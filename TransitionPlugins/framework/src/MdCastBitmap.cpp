@@ -18,6 +18,8 @@ namespace Velmora {
 namespace {
 
 constexpr size_t kMaxFileNameUnits = 519;
+constexpr int kFitWidth = 640;
+constexpr int kFitHeight = 480;
 
 } // namespace
 
@@ -67,6 +69,9 @@ void MdCastBitmap::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double
     if (!m_picture || !m_picture->IsValid()) {
         return;
     }
+    if (m_fitToStage && m_fitEachDraw && m_filters.empty() && DrawFittedOnce(stage, sprite, tween, progress)) {
+        return;
+    }
     const MdPoint before = GetSize();
     FitToStage(*m_picture, m_fitToStage);
     if (GetSize() != before) {
@@ -90,6 +95,22 @@ void MdCastBitmap::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double
     // Only the held picture itself stays the same from one draw to the next.
     PlaceScaled(stage, destination, *source, SourceRectAt(*source, tween, progress), sprite.GetAlpha(),
                 m_scaled.get(), source == m_picture.get());
+}
+
+bool MdCastBitmap::DrawFittedOnce(MdStage& stage, MdSprite& sprite, MdTween& tween, double progress) {
+    const MdPoint size = GetSize();
+    if ((size.x == kFitWidth && size.y == kFitHeight) || AngleAt(tween, progress) != 0.0 ||
+        tween.HasValue("clip_rect")) {
+        return false;
+    }
+    // A picture given anew for every frame (a background movie) is fitted to the stage and scaled to
+    // the box it is drawn in at once, in one scaling, and kept as it was given.
+    MdRect destination = sprite.GetRect();
+    stage.ScaleRect(destination);
+    if (destination.GetWidth() <= 0 || destination.GetHeight() <= 0 || sprite.GetAlpha() <= 0) {
+        return true;
+    }
+    return PlaceFitted(stage, destination, *m_picture, sprite.GetAlpha());
 }
 
 MdCastMultiBitmap::MdCastMultiBitmap(std::string name) : MdCast(std::move(name)) {}

@@ -142,6 +142,14 @@ std::u16string TransitionMenu::BuildFaceSpec(const LTextProperty& property, bool
     return spec;
 }
 
+void TransitionMenu::SetStyledText(MdCastText& cast, const LString& text, const LTextProperty* style, int size) {
+    cast.SetText(text.Text());
+    if (style != nullptr) {
+        ApplyTextStyle(cast, *style);
+    }
+    cast.SetFontSize(size);
+}
+
 void TransitionMenu::ApplyTextStyle(MdCastText& cast, const LTextProperty& property) {
     cast.SetFontSize(static_cast<int>(property.GetFontSize()));
     cast.SetFontFace(BuildFaceSpec(property, true));

@@ -4,6 +4,7 @@
 #include "TransitionFramework/TransitionPlugin.h"
 
 #include "CoreKit/Log.h"
+#include "Resources/ResourceModule.h"
 #include "TransitionInterface/TransitionKind.h"
 #include "os/Path.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 const TransitionPluginDefinition* g_definition = nullptr;
 ITransition* (*g_create)(const GUID* kind, bool pal) = nullptr;
+bool g_hasResourceModule = false;
+HMODULE g_resourceModule = nullptr;
 
 struct ModuleData {
     const void* handle = nullptr;
@@ -53,15 +56,29 @@ const ModuleData& Module() {
 
 } // namespace
 
+// The definition's resource module, loaded once when the library is.
+static void LoadDefinitionResources(const TransitionPluginDefinition& definition) {
+    g_hasResourceModule = definition.resourceModule != nullptr;
+    if (g_hasResourceModule && g_resourceModule == nullptr) {
+        g_resourceModule = LoadResourceModule(definition.resourceModule);
+        if (g_resourceModule == nullptr) {
+            LFILE_LOG(u"TransitionPlugin: the resource module %s cannot be loaded\n",
+                      std::u16string(definition.resourceModule));
+        }
+    }
+}
+
 TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition) {
     g_definition = &definition;
     g_create = nullptr;
+    LoadDefinitionResources(definition);
 }
 
 TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition,
                                                            ITransition* (*create)(const GUID* kind, bool pal)) {
     g_definition = &definition;
     g_create = create;
+    LoadDefinitionResources(definition);
 }
 
 const TransitionPluginDefinition* GetTransitionPluginDefinition() {
@@ -116,6 +133,10 @@ const void* GetModuleHandle() {
 
 const std::u16string& GetModuleFolder() {
     return Module().folder;
+}
+
+const void* GetResourceSource() {
+    return g_hasResourceModule ? static_cast<const void*>(g_resourceModule) : GetModuleHandle();
 }
 
 } // namespace Velmora

@@ -147,6 +147,20 @@ TEST_F(CastTest, FittingToTheStageCentresBetweenOpaqueBlackBands) {
     EXPECT_EQ(widened.GetImage()->GetLine(1)[7], 255);
 }
 
+// Fitted at each draw: the same place as the fit, one scaling, the held picture as it was given.
+TEST_F(CastTest, FittingAtEachDrawKeepsThePictureAndItsPlace) {
+    const uint32_t white[4] = {0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF};
+    auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+    bitmap->SetImage(Quarters(720, 480, white));
+    bitmap->SetFitToStage(true);
+    bitmap->SetFitEachDraw(true);
+    MdCastBitmap* held = bitmap.get();
+    Show(std::move(bitmap), {0, 0, 640, 480});
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(held->GetSize(), (MdPoint{720, 480}));
+    EXPECT_EQ(Drawn(), (MdRect{0, 26, 640, 453}));
+}
+
 TEST_F(CastTest, ScaledPicturesFollowEveryChangeOfThePicture) {
     const uint32_t red[4] = {kRed, kRed, kRed, kRed};
     const uint32_t blue[4] = {kBlue, kBlue, kBlue, kBlue};

@@ -5,12 +5,11 @@
 
 #include "TransitionFramework/MdCastBitmap.h"
 #include "TransitionFramework/MdCastMovie.h"
+#include "TransitionFramework/MenuBackground.h"
 #include "TransitionFramework/TransitionPlugin.h"
 
-#include "AssetItemInterface/ILAssetItem.h"
 #include "FormatShifter/LImageGeneratorWrapper.h"
 #include "Utility/LTextProperty.h"
-#include "Utility/LVideoTimeSpan.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,8 +29,6 @@ constexpr int kGoChapterTextSize = 22;
 constexpr int kSoftEdgeWidth = 32;
 constexpr double kTintContrast = 1.0;
 constexpr double kTintBrightness = -30.0;
-constexpr int kPreviewWidth = 640;
-constexpr int kPreviewHeight = 480;
 
 constexpr const char* kButtonCasts[4] = {"play_video", "video_chapters", "slide_show_menu", "calendar_view"};
 
@@ -82,11 +79,7 @@ void ChronicleBase::AddText(const std::string& name, const LString& text, const 
     if (!cast) {
         return;
     }
-    cast->SetText(text.Text());
-    if (style != nullptr) {
-        ApplyTextStyle(*cast, *style);
-    }
-    cast->SetFontSize(size);
+    SetStyledText(*cast, text, style, size);
     if (alignment >= 0) {
         cast->SetAlignment(alignment);
     }
@@ -152,28 +145,19 @@ void ChronicleBase::AddMovieCast() {
     movie->SetFitToStage(true);
     GetStage().AddCast(std::move(movie));
 
-    const AssetItemListEx background = GetSource().GetBackgroundList();
-    if (background.IsEmpty()) {
+    MenuBackground background =
+        OpenMenuBackground(GetSource(), [this](const char16_t* path) { return MakeMovieSource(path); });
+    m_orientation = background.orientation;
+    if (background.path.empty()) {
         return;
     }
-    const AssetItemPtrEx& first = background[0];
-    m_orientation = first.orientation;
-    if (!first.item) {
-        return;
-    }
-    const LVideoTimeSpan& span = first.item->GetSpan();
-    m_inPoint = span.GetInPoint();
-    m_outPoint = span.GetOutPoint();
-    const LString path = first.item->GetPathName();
-    m_movieSource = MakeMovieSource(path.GetString());
-    m_movieIdentity = MovieFileIdentity(path.GetString());
+    m_inPoint = background.inPoint;
+    m_outPoint = background.outPoint;
+    m_movieSource = std::move(background.generator);
+    m_movieIdentity = MovieFileIdentity(background.path.c_str());
     if (m_movieIdentity && !m_holdsShared) {
         SharedBackgrounds::Instance().Hold();
         m_holdsShared = true;
-    }
-    if (m_movieSource && m_movieSource->Open(path.GetString(), 1, -1, 0) >= 0 &&
-        (m_movieSource->GetImageType() & TImageTypeMovieMask) != 0) {
-        m_movieSource->SetSetting(0);
     }
 }
 
@@ -313,25 +297,11 @@ void ChronicleBase::UpdateFrame(int frame, int width, int height, bool) {
 
 bool ChronicleBase::ReadBackground(int64_t index, bool still, bool averaged, TImage& picture) {
     TImage& source = *m_movieSource;
-    uint32_t current = 0;
-    if (!source.FindUInt32(u"current_frame", &current)) {
-        current = 0;
-    }
-    if (current != static_cast<uint32_t>(index) || !source.IsValid()) {
-        try {
-            LVideoTime time;
-            time.SetFrameIndex(index);
-            // The media engine's preview of a movie is always its first frame: movies are read at
-            // the frame's time, stills through the preview first.
-            const bool previewed = still && source.GetPreview(kPreviewWidth, kPreviewHeight) >= 0;
-            if (!previewed) {
-                source.GetImage(static_cast<uint32_t>(time.GetMilliSec()));
-            }
-        } catch (const std::exception&) {
+    try {
+        if (!SeekSource(source, index)) {
             return false;
         }
-    }
-    if (!source.IsValid()) {
+    } catch (const std::exception&) {
         return false;
     }
     if (!averaged) {

@@ -17,17 +17,6 @@ namespace Velmora::Chronicle {
 
 namespace {
 
-int PixelBytes(const TImage& picture) {
-    switch (picture.GetPixelFormat()) {
-    case TPixelFormatRGB24:
-        return 3;
-    case TPixelFormatARGB32:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
 uint8_t ClampByte(int value) {
     return static_cast<uint8_t>(std::clamp(value, 0, 255));
 }
@@ -109,38 +98,7 @@ const TintTable& Tints(double contrast, double brightness) {
 
 } // namespace
 
-void FlipUpsideDown(TImage* picture) {
-    if (picture == nullptr || !picture->IsValid()) {
-        return;
-    }
-    const int height = picture->GetHeight();
-    const auto rowBytes = static_cast<size_t>(picture->GetWidthBytes());
-    std::vector<uint8_t> row(rowBytes);
-    for (int i = 0; i < height / 2; ++i) {
-        uint8_t* top = picture->GetLine(i);
-        uint8_t* bottom = picture->GetLine(height - 1 - i);
-        std::memcpy(row.data(), top, rowBytes);
-        std::memcpy(top, bottom, rowBytes);
-        std::memcpy(bottom, row.data(), rowBytes);
-    }
-}
 
-void MirrorLeftRight(TImage* picture) {
-    if (picture == nullptr || !picture->IsValid()) {
-        return;
-    }
-    const int bytes = PixelBytes(*picture);
-    if (bytes == 0) {
-        return;
-    }
-    const int width = picture->GetWidth();
-    for (int y = 0; y < picture->GetHeight(); ++y) {
-        uint8_t* line = picture->GetLine(y);
-        for (int j = 0; j < width / 2; ++j) {
-            std::swap_ranges(line + j * bytes, line + (j + 1) * bytes, line + (width - 1 - j) * bytes);
-        }
-    }
-}
 
 std::array<uint8_t, 256> MakeToneTable(double contrast, double brightness) {
     std::array<uint8_t, 256> tone{};
@@ -341,100 +299,6 @@ void SoftEdge(TImage* picture, int width) {
     }
 }
 
-TBASEU_ROW_LOOP void Blur3x3(TImage* picture) {
-    if (picture == nullptr || !picture->IsValid()) {
-        return;
-    }
-    const int bytes = PixelBytes(*picture);
-    if (bytes == 0) {
-        return;
-    }
-    const int width = picture->GetWidth();
-    const int height = picture->GetHeight();
-    const auto rowBytes = static_cast<size_t>(width) * static_cast<size_t>(bytes);
-    // Sums of three neighbours across a row, for the rows above, at and below the one written; a row's
-    // sums are taken before the row itself is overwritten.
-    std::vector<uint16_t> sums(3 * rowBytes);
-    auto across = [&](int y, uint16_t* out) TBASEU_ROW_LOOP {
-        const uint8_t* line = picture->GetLine(y);
-        // The first and the last pixel count themselves for the missing neighbour; the bytes between
-        // add the same byte of the pixels left and right.
-        const size_t step = static_cast<size_t>(bytes);
-        if (width == 1) {
-            for (size_t k = 0; k < step; ++k) {
-                out[k] = static_cast<uint16_t>(3 * line[k]);
-            }
-            return;
-        }
-        for (size_t k = 0; k < step; ++k) {
-            out[k] = static_cast<uint16_t>(2 * line[k] + line[step + k]);
-            const size_t last = rowBytes - step + k;
-            out[last] = static_cast<uint16_t>(line[last - step] + 2 * line[last]);
-        }
-        const uint8_t* __restrict left = line;
-        const uint8_t* __restrict middle = line + step;
-        const uint8_t* __restrict right = line + 2 * step;
-        uint16_t* __restrict inner = out + step;
-        for (size_t j = 0; j + 2 * step < rowBytes; ++j) {
-            inner[j] = static_cast<uint16_t>(left[j] + middle[j] + right[j]);
-        }
-    };
-    uint16_t* up = sums.data();
-    uint16_t* here = up + rowBytes;
-    uint16_t* down = here + rowBytes;
-    across(0, here);
-    std::copy_n(here, rowBytes, up);
-    for (int y = 0; y < height; ++y) {
-        if (y + 1 < height) {
-            across(y + 1, down);
-        } else {
-            std::copy_n(here, rowBytes, down);
-        }
-        uint8_t* __restrict line = picture->GetLine(y);
-        const uint16_t* __restrict above = up;
-        const uint16_t* __restrict at = here;
-        const uint16_t* __restrict below = down;
-        for (size_t i = 0; i < rowBytes; ++i) {
-            line[i] = static_cast<uint8_t>(static_cast<uint16_t>(above[i] + at[i] + below[i] + 4) / 9);
-        }
-        std::swap(up, here);
-        std::swap(here, down);
-    }
-}
 
-void AverageImages(TImage& out, const TImage& a, const TImage& b) {
-    out.Destroy();
-    if (!a.IsValid() || !b.IsValid() || a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() ||
-        a.GetPixelFormat() != b.GetPixelFormat()) {
-        return;
-    }
-    const int bytes = a.GetBitCount() / 8;
-    if (bytes < 3 || !out.Create(a.GetWidth(), a.GetHeight(), a.GetPixelFormat())) {
-        out.Destroy();
-        return;
-    }
-    const int width = a.GetWidth();
-    for (int y = 0; y < a.GetHeight(); ++y) {
-        const uint8_t* left = a.GetLine(y);
-        const uint8_t* right = b.GetLine(y);
-        uint8_t* target = out.GetLine(y);
-        if (bytes == 3) {
-            const auto rowBytes = static_cast<size_t>(width) * 3;
-            for (size_t i = 0; i < rowBytes; ++i) {
-                target[i] = static_cast<uint8_t>((left[i] + right[i]) >> 1);
-            }
-            continue;
-        }
-        for (int x = 0; x < width; ++x) {
-            const int at = x * bytes;
-            for (int k = 0; k < 3; ++k) {
-                target[at + k] = static_cast<uint8_t>((left[at + k] + right[at + k]) >> 1);
-            }
-            for (int k = 3; k < bytes; ++k) {
-                target[at + k] = left[at + k];
-            }
-        }
-    }
-}
 
 } // namespace Velmora::Chronicle

@@ -1,6 +1,8 @@
-// The picture filters of the chronicle casts: upside down, mirror, the old-photo tint with its grain,
-// the soft edge of the thumbnails, and the in-between picture of two movie frames.
+// The picture filters of the chronicle casts: the old-photo tint with its grain and the soft edge of the
+// thumbnails; upside down, mirror, the blur and the mean of two frames are the framework's.
 #pragma once
+
+#include "TransitionFramework/PictureFilters.h"
 
 #include <array>
 #include <cstddef>
@@ -10,10 +12,11 @@ class TImage;
 
 namespace Velmora::Chronicle {
 
-// Swaps row i with row height - 1 - i for i below height / 2.
-void FlipUpsideDown(TImage* picture);
-// Swaps pixel j with pixel width - 1 - j in every row, for 24-bit and 32-bit pictures; others stay.
-void MirrorLeftRight(TImage* picture);
+// Upside down, mirror and the mean of two pictures are the framework's.
+using Velmora::AverageImages;
+using Velmora::Blur3x3;
+using Velmora::FlipUpsideDown;
+using Velmora::MirrorLeftRight;
 
 // The tone table of the tint: a x i + 127.5 - 127.5 x a + b, clamped to 0..255 and truncated.
 std::array<uint8_t, 256> MakeToneTable(double contrast, double brightness);
@@ -43,13 +46,5 @@ void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGene
 // 16-bit and 24-bit pictures are first made 32-bit with alpha 255. Nothing for a width of 0 or less.
 void SoftEdge(TImage* picture, int width);
 
-// A 3 x 3 box blur of a 24-bit or 32-bit picture, edges repeated: every byte becomes the rounded mean of
-// its nine neighbours' bytes. Other formats are left as they are.
-void Blur3x3(TImage* picture);
-
-// The byte-wise mean of two pictures of one size, in a's pixel format: (a + b) >> 1 for every colour
-// byte, and the alpha byte of a 32-bit picture kept from a. `out` is emptied when the sizes or the
-// formats differ.
-void AverageImages(TImage& out, const TImage& a, const TImage& b);
 
 } // namespace Velmora::Chronicle

@@ -37,11 +37,6 @@ std::string Point(const MdPoint& p) {
     return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
 }
 
-struct LinkFinder : StructVisitorBase {
-    void VisitStructLinkInfo(ILStructLinkInfo* node) override { found = node; }
-    ILStructLinkInfo* found = nullptr;
-};
-
 } // namespace
 
 void StubTextCast::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double) {
@@ -109,42 +104,6 @@ ChronicleMenuTest::ChronicleMenuTest() {
     for (ILStructMenu* menu : {chapter6, chapter2, free3, free1}) {
         SetTop(*menu, *top4);
     }
-}
-
-ILStructMenu& ChronicleMenuTest::MakeMenu(const std::u16string& title, int buttons, const std::u16string& caption,
-                                          const std::vector<ILStructBase*>& targets) {
-    ILStructMenu& menu = *TopGroup().CreateStructMenu(nullptr, nullptr, Box(0, 0, 100, 40), style);
-    menu.GetTitle()->SetText(LString(title));
-    for (int i = 0; i < buttons; ++i) {
-        const std::u16string text = caption + u" " + static_cast<char16_t>(u'1' + i);
-        menu.AddButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, nullptr, Box(0, 0, 10, 10), nullptr,
-                       LString(text), Box(0, 0, 10, 10), style,
-                       static_cast<size_t>(i) < targets.size() ? targets[static_cast<size_t>(i)] : nullptr);
-    }
-    return menu;
-}
-
-void ChronicleMenuTest::SetNext(ILStructMenu& menu, ILStructMenu& target) {
-    menu.SetNextButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, Box(0, 0, 10, 10), style, &target, LGuid(),
-                       LGuid());
-}
-
-void ChronicleMenuTest::SetPrevious(ILStructMenu& menu, ILStructMenu& target) {
-    menu.SetPreviousButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, Box(0, 0, 10, 10), style, &target,
-                           LGuid(), LGuid());
-}
-
-void ChronicleMenuTest::SetTop(ILStructMenu& menu, ILStructMenu& target) {
-    menu.SetTopButton(Box(0, 0, 10, 10), Box(0, 0, 10, 10), nullptr, Box(0, 0, 10, 10), style, &target, LGuid(),
-                      LGuid());
-}
-
-ILStructLinkInfo* ChronicleMenuTest::LinkOf(ILGlyphButton* button) {
-    LinkFinder finder;
-    if (button != nullptr) {
-        button->Accept(finder);
-    }
-    return finder.found;
 }
 
 std::string DumpScene(MdStage& stage) {

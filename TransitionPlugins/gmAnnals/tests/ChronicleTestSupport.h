@@ -70,15 +70,6 @@ class ChronicleMenuTest : public MenuTest {
 protected:
     ChronicleMenuTest();
 
-    // A menu titled `title` with `buttons` buttons captioned "<caption> n", linked to `targets` in order.
-    ILStructMenu& MakeMenu(const std::u16string& title, int buttons, const std::u16string& caption,
-                           const std::vector<ILStructBase*>& targets = {});
-    void SetNext(ILStructMenu& menu, ILStructMenu& target);
-    void SetPrevious(ILStructMenu& menu, ILStructMenu& target);
-    void SetTop(ILStructMenu& menu, ILStructMenu& target);
-    // The link record of a button (or navigation button) as the host hands it to a page.
-    static ILStructLinkInfo* LinkOf(ILGlyphButton* button);
-
     ILStructMenu* top4 = nullptr;     // four buttons: chapter6, chapter6, free3, nothing
     ILStructMenu* top2 = nullptr;     // two buttons: free3, chapter6
     ILStructMenu* chapter6 = nullptr; // six buttons, next and top links

@@ -45,7 +45,9 @@
 #include "PageKeeper/LPageKeeperCommandResult.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
 #include "QelThread/QelObservable.h"
+#include "StyleKeeper/ILDvdTheme.h"
 #include "StyleKeeper/ILStyleKeeper.h"
+#include "StyleKeeper/ILThemeCategory.h"
 #include "StyleKeeper/LStyleKeeperCommandResult.h"
 #include "TBaseU/TImage.h"
 #include "TestSupport/ScratchFolder.h"
@@ -308,7 +310,7 @@ protected:
         setenv("VELMORA_UI_BACKEND", "headless", 1);
         ASSERT_TRUE(m_session.Started());
         ASSERT_TRUE(m_resources.Loaded());
-        // The build tree's chronicle theme pack as the installed themes.
+        // The build tree's theme packs as the installed themes.
         std::string hive = PagesTesting::ReadText(std::string(VELMORA_THEME_PACK) + "/machine.reg");
         const size_t at = hive.find("\"ThemeFolder\"=\"");
         ASSERT_NE(at, std::string::npos);
@@ -341,7 +343,14 @@ protected:
         ILStyleKeeper& style = m_facade->GetStyleKeeper();
         ASSERT_GE(style.GetThemeCategoryCount(), 1u);
         style.SelectThemeCategory(0);
-        style.SelectTheme(0);
+        // The chronicle, which the celebrate theme's pack stands beside.
+        ILThemeCategory* category = style.GetThemeCategory(0);
+        for (unsigned t = 0; t < category->GetThemeCount(); ++t) {
+            if (category->GetTheme(t)->GetName() == LString(u"Chronicle")) {
+                style.SelectTheme(t);
+            }
+        }
+        ASSERT_EQ(style.GetSelectedThemeCategory()->GetSelectedTheme()->GetName(), LString(u"Chronicle"));
         style.MarkDvdStructModified();
         style.GenerateDvdStructTree();
         ASSERT_TRUE(PagesTesting::PumpUntil([&] {

@@ -41,8 +41,9 @@ namespace {
 
 class SampleTheme final : public Stubs::StubILDvdTheme {
 public:
-    SampleTheme(const char16_t* themeName, int kind, const std::u16string& music)
-        : name(themeName), menuType(kind), picture(MediaFixtures::FixturePath16("still.png").c_str(), 0),
+    SampleTheme(const char16_t* themeName, int kind, const std::u16string& music,
+                const std::u16string& picturePath = MediaFixtures::FixturePath16("still.png"))
+        : name(themeName), menuType(kind), picture(picturePath.c_str(), 0),
           movie(MediaFixtures::FixturePath16("mpeg1.mpg").c_str(), 0), bgm(music.c_str(), 0) {}
     LString GetName() const override { return name; }
     LGuid GetGuid() const override { return LGuid(); }
@@ -453,6 +454,33 @@ TEST_F(MenuThemePageTest, TheSampleMoviePlaysAndAThemeWithoutOneShowsItsPicture)
     ASSERT_NE(m_panel->GetSoundPlayer(), nullptr);
     EXPECT_TRUE(m_panel->GetSoundPlayer()->IsPlaying());
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage-picture-without-movie");
+}
+
+// The two menu themes of the build tree's packs, as their category lists them: the celebrate theme
+// shows its sample (the top page's still frame) and one click on it selects it.
+TEST_F(MenuThemePageTest, TheCelebrateThemeIsListedAndAClickSelectsIt) {
+    auto animated = std::make_unique<SampleCategory>(u"Animated menus");
+    for (const char* name : {"Chronicle", "Celebrate"}) {
+        auto theme = std::make_unique<SampleTheme>(
+            Os::Utf8ToUtf16(name).c_str(), GREAT_MENU, m_music,
+            Os::Utf8ToUtf16(std::string(VELMORA_THEME_PACK) + "/" + name + "/NTSC/Sample.png"));
+        theme->movie = LFile(); // the packs come without sample movies
+        animated->themes.push_back(std::move(theme));
+    }
+    m_themes->categories.insert(m_themes->categories.begin(), std::move(animated));
+    Enter();
+    ASSERT_EQ(Themes()->GetElementCount(), 2);
+    UiScript settle(m_session);
+    settle.Advance(RlqUxThemeListView::kCaptionMoveMs + 50).Run();
+    EXPECT_EQ(Themes()->GetCaptionBoxes()[1]->GetText(), CString(u"Celebrate"));
+    const CPoint at = Themes()->GetElement(1)->GetRectResult().CenterPoint();
+    UiScript click(m_session);
+    // Choosing a great theme tells once what such menus take.
+    click.Click(m_stage->GetItemsWnd(0)->m_hWnd, at.x, at.y).AnswerBox(IDOK, [](const UiBoxInfo&) {}).Run();
+    EXPECT_EQ(m_themes->categories[0]->selected, 1);
+    ASSERT_NE(m_panel->GetPreviewMonitor(), nullptr);
+    EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage-Celebrate");
 }
 
 TEST(MenuThemePreviewFrameTest, AnOddSlackMakesTheFrameOnePixelLarger) {

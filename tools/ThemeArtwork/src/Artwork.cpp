@@ -15,18 +15,9 @@ namespace Velmora::ThemeArtwork {
 namespace {
 
 // The palette: aged ivory, a warm sepia and the dark brown of old prints.
-struct Colour {
-    double r;
-    double g;
-    double b;
-};
 constexpr Colour kIvory = {0.93, 0.88, 0.76};
 constexpr Colour kSepia = {0.55, 0.40, 0.24};
 constexpr Colour kUmber = {0.18, 0.11, 0.06};
-
-void Set(cairo_t* cr, const Colour& colour, double alpha = 1.0) {
-    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
-}
 
 void RoundedRectangle(cairo_t* cr, double x, double y, double width, double height, double radius) {
     cairo_new_sub_path(cr);
@@ -48,9 +39,9 @@ void DrawArrowNext(cairo_t* cr, int width, int height) {
     cairo_line_to(cr, width * 0.45, midY + 5);
     cairo_line_to(cr, 3, midY + 5);
     cairo_close_path(cr);
-    Set(cr, kIvory, 0.95);
+    SetColour(cr, kIvory, 0.95);
     cairo_fill_preserve(cr);
-    Set(cr, kUmber, 0.9);
+    SetColour(cr, kUmber, 0.9);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
@@ -66,13 +57,13 @@ void DrawArrowTop(cairo_t* cr, int width, int height) {
     cairo_line_to(cr, midX - 5, height * 0.5);
     cairo_line_to(cr, 3, height * 0.5);
     cairo_close_path(cr);
-    Set(cr, kIvory, 0.95);
+    SetColour(cr, kIvory, 0.95);
     cairo_fill_preserve(cr);
-    Set(cr, kUmber, 0.9);
+    SetColour(cr, kUmber, 0.9);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     cairo_rectangle(cr, 4, height - 4, width - 8, 2);
-    Set(cr, kIvory, 0.8);
+    SetColour(cr, kIvory, 0.8);
     cairo_fill(cr);
 }
 
@@ -108,7 +99,7 @@ void DrawSmallButton(cairo_t* cr, int width, int height) {
     cairo_set_source(cr, plate);
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(plate);
-    Set(cr, kIvory, 0.8);
+    SetColour(cr, kIvory, 0.8);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
 }
@@ -116,13 +107,13 @@ void DrawSmallButton(cairo_t* cr, int width, int height) {
 // A caption frame: a faint dark plate between two ivory rules with small end marks.
 void DrawTextFrame(cairo_t* cr, int width, int height) {
     cairo_rectangle(cr, 0, 3, width, height - 6);
-    Set(cr, kUmber, 0.45);
+    SetColour(cr, kUmber, 0.45);
     cairo_fill(cr);
     for (const double y : {2.0, height - 3.0}) {
         cairo_move_to(cr, 6, y + 0.5);
         cairo_line_to(cr, width - 6, y + 0.5);
     }
-    Set(cr, kIvory, 0.85);
+    SetColour(cr, kIvory, 0.85);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
     for (const double x : {3.0, width - 3.0}) {
@@ -135,10 +126,10 @@ void DrawTextFrame(cairo_t* cr, int width, int height) {
 void DrawMarker(cairo_t* cr, int width, int height, bool on) {
     cairo_arc(cr, width / 2.0, height / 2.0, width / 2.0 - 3, 0, 2 * M_PI);
     if (on) {
-        Set(cr, kIvory, 0.95);
+        SetColour(cr, kIvory, 0.95);
         cairo_fill_preserve(cr);
     }
-    Set(cr, kUmber, 0.9);
+    SetColour(cr, kUmber, 0.9);
     cairo_set_line_width(cr, 2.0);
     cairo_stroke(cr);
 }
@@ -146,14 +137,14 @@ void DrawMarker(cairo_t* cr, int width, int height, bool on) {
 // A bar cursor: ivory with softened ends.
 void DrawBar(cairo_t* cr, int width, int height) {
     RoundedRectangle(cr, 0, 0, width, height, std::min(width, height) / 2.0);
-    Set(cr, kIvory, 0.9);
+    SetColour(cr, kIvory, 0.9);
     cairo_fill(cr);
 }
 
 // A frame cursor around a caption.
 void DrawFrameCursor(cairo_t* cr, int width, int height) {
     RoundedRectangle(cr, 1.5, 1.5, width - 3, height - 3, 6);
-    Set(cr, kIvory, 0.95);
+    SetColour(cr, kIvory, 0.95);
     cairo_set_line_width(cr, 3.0);
     cairo_stroke(cr);
 }
@@ -193,6 +184,10 @@ Drawing DrawingFor(const std::string& name) {
 
 } // namespace
 
+void SetColour(cairo_t* cr, const Colour& colour, double alpha) {
+    cairo_set_source_rgba(cr, colour.r, colour.g, colour.b, alpha);
+}
+
 const std::vector<ArtworkPicture>& ArtworkPictures() {
     static const std::vector<ArtworkPicture> pictures = {
         {"arrow_next.png", 33, 28}, {"arrow_top.png", 30, 28},   {"gradation.png", 32, 64},
@@ -203,19 +198,22 @@ const std::vector<ArtworkPicture>& ArtworkPictures() {
     return pictures;
 }
 
+void WritePicture(const std::string& path, int width, int height, const std::function<void(cairo_t*, int, int)>& draw) {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height), &cairo_surface_destroy);
+    std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
+    draw(cr.get(), width, height);
+    cairo_surface_flush(surface.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot write " + path);
+    }
+}
+
 void WriteArtwork(const std::string& folder) {
     std::filesystem::create_directories(folder);
     for (const ArtworkPicture& picture : ArtworkPictures()) {
-        const std::string path = folder + "/" + picture.fileName;
-        std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height), &cairo_surface_destroy);
-        std::unique_ptr<cairo_t, decltype(&cairo_destroy)> cr(cairo_create(surface.get()), &cairo_destroy);
-        DrawingFor(picture.fileName)(cr.get(), picture.width, picture.height);
-        cairo_surface_flush(surface.get());
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS ||
-            cairo_surface_write_to_png(surface.get(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
-            throw std::runtime_error("cannot write " + path);
-        }
+        WritePicture(folder + "/" + picture.fileName, picture.width, picture.height, DrawingFor(picture.fileName));
     }
 }
 

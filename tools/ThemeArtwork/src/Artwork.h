@@ -1,11 +1,23 @@
-// The chronicle theme's pictures, drawn with Cairo: arrows, gradation, rule, button and frame pictures
-// in an old-photograph palette, written as 32-bit RGBA PNG files.
+// The menu themes' pictures, drawn with Cairo and written as 32-bit RGBA PNG files: the chronicle's
+// arrows, gradation, rule, button and frame pictures in an old-photograph palette, and the celebrate
+// theme's pictures and sequences.
 #pragma once
 
+struct _cairo;
+
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace Velmora::ThemeArtwork {
+
+struct Colour {
+    double r;
+    double g;
+    double b;
+};
+// Makes `colour` at `alpha` the source of `cr`.
+void SetColour(_cairo* cr, const Colour& colour, double alpha = 1.0);
 
 struct ArtworkPicture {
     const char* fileName; // lower case; the resource name is its upper-case form
@@ -19,5 +31,14 @@ const std::vector<ArtworkPicture>& ArtworkPictures();
 // Draws every picture into `folder` (made when missing). Throws std::runtime_error naming the file
 // that could not be written.
 void WriteArtwork(const std::string& folder);
+
+// Draws a `width` x `height` ARGB picture with `draw` and writes it as PNG to `path`. Throws
+// std::runtime_error naming the file that could not be written.
+void WritePicture(const std::string& path, int width, int height,
+                  const std::function<void(_cairo*, int, int)>& draw);
+
+// The celebrate theme's pictures and picture sequences, drawn as the PNG resources of the resource
+// module folder `folder` (made when missing), named as the gmFestive pages read them.
+void WriteCelebrateArtwork(const std::string& folder);
 
 } // namespace Velmora::ThemeArtwork

@@ -5,6 +5,7 @@
 
 #include "Artwork.h"
 
+#include "CelebrateLayout/CelebrateLayout.h"
 #include "ChronicleLayout/ChronicleLayout.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 
@@ -38,6 +39,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -77,13 +79,24 @@ constexpr const char* kThemeGuids[16] = {
     "{4A64D33E-9AE0-40AE-9CA9-508C74530FAA}", // FreeToChapter
 };
 
+// The celebrate layout's: its own plug-in, the same page kinds.
+constexpr std::array<const char*, 16> CelebrateThemeGuids() {
+    std::array<const char*, 16> guids{};
+    for (size_t i = 1; i < guids.size(); ++i) {
+        guids[i] = kThemeGuids[i];
+    }
+    guids[0] = "{46B476FE-DBB1-4EFE-8592-6AF99E891D2C}";
+    return guids;
+}
+constexpr std::array<const char*, 16> kCelebrateThemeGuids = CelebrateThemeGuids();
+
 constexpr Fixtures::FixtureCategory kCategory = {CHRONICLE_CATEGORY_NAME, CHRONICLE_CATEGORY_GUID, "great"};
 
 constexpr char kBackgroundMovie[] = "Background.mpg";
 
 // A box of the plug-in's stage on the system's 720-wide picture, scaled as the stage scales its
 // sprites (to the nearest pixel, ties to even).
-Fixtures::PictureRect OnPicture(const ChronicleLayout::StageBox& box, bool pal) {
+template <class Box> Fixtures::PictureRect OnPicture(const Box& box, bool pal) {
     const double x = 720.0 / ChronicleLayout::kStageWidth;
     const double y = (pal ? 576.0 : 480.0) / ChronicleLayout::kStageHeight;
     const int l = static_cast<int>(std::nearbyint(box.x * x));
@@ -136,27 +149,63 @@ Fixtures::GroupPlacement ChapterPlacement(bool pal) {
     return chapter;
 }
 
-const Fixtures::ThemePlacement& ChroniclePlacement() {
-    static const Fixtures::ThemePlacement placement = [] {
-        Fixtures::ThemePlacement made;
-        made.backgroundMovie = kBackgroundMovie;
-        for (const bool pal : {false, true}) {
-            // Top, Chapter, Still (drawn by the chapter page); ChapterGroup and StillGroup as fixed.
-            made.groups[pal ? 1 : 0] = {
-                TopPlacement(pal), ChapterPlacement(pal), ChapterPlacement(pal), {}, {}};
-        }
-        return made;
-    }();
-    return placement;
+// A theme's placement: per video system, its top and chapter pages' places (the still menus are
+// drawn by the chapter page); ChapterGroup and StillGroup as fixed.
+Fixtures::ThemePlacement MakePlacement(Fixtures::GroupPlacement (*top)(bool), Fixtures::GroupPlacement (*chapter)(bool)) {
+    Fixtures::ThemePlacement made;
+    made.backgroundMovie = kBackgroundMovie;
+    for (const bool pal : {false, true}) {
+        made.groups[pal ? 1 : 0] = {top(pal), chapter(pal), chapter(pal), {}, {}};
+    }
+    return made;
+}
+
+// A theme of the pack's category over a placement that lives as long as the program.
+Fixtures::FixtureTheme MakeTheme(const char* folder, const char* name, const char* guid, const char* const* kinds,
+                                 const Fixtures::ThemePlacement& placement) {
+    Fixtures::FixtureTheme theme{folder, name, guid, CHRONICLE_CATEGORY_GUID, false, "en"};
+    theme.category = &kCategory;
+    theme.themeGuids = kinds;
+    theme.placement = &placement;
+    return theme;
 }
 
 Fixtures::FixtureTheme ChronicleTheme() {
-    Fixtures::FixtureTheme theme{CHRONICLE_FOLDER, CHRONICLE_NAME, CHRONICLE_THEME_GUID, CHRONICLE_CATEGORY_GUID,
-                                 false, "en"};
-    theme.category = &kCategory;
-    theme.themeGuids = kThemeGuids;
-    theme.placement = &ChroniclePlacement();
-    return theme;
+    static const Fixtures::ThemePlacement placement = MakePlacement(TopPlacement, ChapterPlacement);
+    return MakeTheme(CHRONICLE_FOLDER, CHRONICLE_NAME, CHRONICLE_THEME_GUID, kThemeGuids, placement);
+}
+
+// Where the celebrate pages draw: the top page's four item captions (the fourth as the top group's
+// sub-button), the chapter page's six thumbnails with their captions, its title and arrows.
+Fixtures::GroupPlacement CelebrateTopPlacement(bool pal) {
+    using namespace CelebrateLayout;
+    Fixtures::GroupPlacement top;
+    for (int k = 0; k < kTopItems; ++k) {
+        (k < kTopItems - 1 ? top.mainButtons : top.subButtons).push_back(OnPicture(TopCaption(k), pal));
+        top.captions.push_back(OnPicture(TopCaption(k), pal));
+    }
+    top.title = OnPicture(kTitle, pal);
+    return top;
+}
+
+Fixtures::GroupPlacement CelebrateChapterPlacement(bool pal) {
+    using namespace CelebrateLayout;
+    Fixtures::GroupPlacement chapter;
+    for (int i = 0; i < kChapterSlots; ++i) {
+        chapter.mainButtons.push_back(OnPicture(SlotThumbnail(i), pal));
+        chapter.captions.push_back(OnPicture(SlotCaption(i), pal));
+    }
+    chapter.title = OnPicture(kTitle, pal);
+    const auto arrow = [pal](StagePoint at) { return OnPicture(StageBox{at.x, at.y, kArrowSize.x, kArrowSize.y}, pal); };
+    chapter.top = arrow(kArrowTop);
+    chapter.previous = arrow(kArrowPrevious);
+    chapter.next = arrow(kArrowNext);
+    return chapter;
+}
+
+Fixtures::FixtureTheme CelebrateTheme() {
+    static const Fixtures::ThemePlacement placement = MakePlacement(CelebrateTopPlacement, CelebrateChapterPlacement);
+    return MakeTheme(CELEBRATE_FOLDER, CELEBRATE_NAME, CELEBRATE_THEME_GUID, kCelebrateThemeGuids.data(), placement);
 }
 
 // Hands the renderer one picture for every frame and silence for the sound.
@@ -540,7 +589,8 @@ void TakeOver(const std::filesystem::path& staging, const std::filesystem::path&
 
 } // namespace
 
-void WriteThemePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder) {
+void WriteThemePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder,
+                    PackTheme theme) {
     // Written beside the pack, then only the files that changed replace theirs: an unchanged pack
     // keeps its files and their times.
     namespace fs = std::filesystem;
@@ -553,8 +603,12 @@ void WriteThemePack(const std::string& folder, const std::string& pluginPath, co
     fs::remove_all(staging);
     fs::create_directories(staging);
     try {
-        WritePack(staging.string(), pluginPath, installedFolder.empty() ? folder : installedFolder);
-        TakeOver(staging, folder, {CHRONICLE_FOLDER, REGISTRY_FILE_NAME});
+        WritePack(staging.string(), pluginPath, installedFolder.empty() ? folder : installedFolder, theme);
+        if (theme == PackTheme::celebrate) {
+            TakeOver(staging, folder, {CELEBRATE_FOLDER});
+        } else {
+            TakeOver(staging, folder, {CHRONICLE_FOLDER, REGISTRY_FILE_NAME});
+        }
     } catch (...) {
         std::error_code ignored;
         fs::remove_all(staging, ignored);
@@ -562,18 +616,23 @@ void WriteThemePack(const std::string& folder, const std::string& pluginPath, co
     }
 }
 
-void WritePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder) {
+void WritePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder,
+               PackTheme theme) {
     // Pictures reach the image library through the media engine's gate.
     TImageSkelda::IsSupported(nullptr, 0);
     const Plugin plugin(pluginPath);
-    const std::string themeFolder = folder + "/" + CHRONICLE_FOLDER;
-    Fixtures::WriteTheme(themeFolder, ChronicleTheme());
+    const bool celebrate = theme == PackTheme::celebrate;
+    const std::string themeFolder = folder + "/" + (celebrate ? CELEBRATE_FOLDER : CHRONICLE_FOLDER);
+    Fixtures::WriteTheme(themeFolder, celebrate ? CelebrateTheme() : ChronicleTheme());
     for (const bool pal : {false, true}) {
         const std::string systemFolder = themeFolder + (pal ? "/PAL" : "/NTSC");
         WriteBackground(systemFolder + "/Background.png", 720, pal ? 576 : 480);
         WriteBackgroundMovie(systemFolder + "/Background.png", systemFolder + "/" + kBackgroundMovie, pal);
         WriteTune(systemFolder + "/" + Fixtures::BGM_FILE_NAME);
         WriteStills(plugin, systemFolder, pal);
+    }
+    if (celebrate) {
+        return; // the chronicle stays the default theme
     }
     std::string section = Fixtures::MachineRegistrySection(installedFolder.empty() ? folder : installedFolder);
     section.pop_back(); // the blank line that ends the section comes after the default theme

@@ -20,6 +20,10 @@ inline constexpr char CHRONICLE_NAME[] = "Chronicle";
 inline constexpr char CHRONICLE_THEME_GUID[] = "{6C1B7A52-3E0D-4F8A-9B21-C7D45E0A8F31}";
 inline constexpr char CHRONICLE_CATEGORY_GUID[] = "{6C1B7A52-3E0D-4F8A-9B21-C7D45E0A8F30}";
 inline constexpr char CHRONICLE_CATEGORY_NAME[] = "Animated menus";
+// The celebrate theme: its sub-folder, name and GUID, in the chronicle's category.
+inline constexpr char CELEBRATE_FOLDER[] = "Celebrate";
+inline constexpr char CELEBRATE_NAME[] = "Celebrate";
+inline constexpr char CELEBRATE_THEME_GUID[] = "{46B476FE-DBB1-4EFE-8592-6AF99E891D2D}";
 // The machine hive section beside the theme folder.
 inline constexpr char REGISTRY_FILE_NAME[] = "machine.reg";
 
@@ -29,13 +33,19 @@ inline constexpr char REGISTRY_FILE_NAME[] = "machine.reg";
 ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAssetItem> background, bool movie,
                              int buttons);
 
+// The packs this program writes: the chronicle's, with the machine hive section that makes it the
+// default, and the celebrate theme's (its theme folder only).
+enum class PackTheme { chronicle, celebrate };
+
 // Writes the pack below `folder` and `folder`/machine.reg, rendering with the plug-in at `pluginPath`.
 // The hive section names `installedFolder` as the theme folder when it is not empty, else `folder`.
 // The pack is made beside `folder` first; a file of `folder` is replaced only when its bytes change.
 // Throws std::runtime_error naming what failed.
+// The celebrate pack writes its theme folder alone.
 void WriteThemePack(const std::string& folder, const std::string& pluginPath,
-                    const std::string& installedFolder = {});
+                    const std::string& installedFolder = {}, PackTheme theme = PackTheme::chronicle);
 // The same written straight into `folder`, the section naming `installedFolder`.
-void WritePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder);
+void WritePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder,
+               PackTheme theme = PackTheme::chronicle);
 
 } // namespace Velmora::ThemeArtwork

@@ -117,7 +117,18 @@ protected:
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg", local);
         ASSERT_TRUE(ThemeCategoryListLoader(LFolder(Wide(m_pack))).Load(m_list));
         ASSERT_EQ(m_list.GetThemeCategoryCount(), 1u);
-        m_theme = m_list.GetThemeCategory(0)->GetTheme(0);
+        m_theme = Theme(CHRONICLE_NAME);
+        ASSERT_NE(m_theme, nullptr);
+    }
+    // The theme of the category named `name`, or null.
+    ILDvdTheme* Theme(const char* name) {
+        ThemeCategory* category = m_list.GetThemeCategory(0);
+        for (unsigned i = 0; i < category->GetThemeCount(); ++i) {
+            if (Narrow(category->GetTheme(i)->GetName()) == name) {
+                return category->GetTheme(i);
+            }
+        }
+        return nullptr;
     }
 
     std::string m_pack;
@@ -137,6 +148,27 @@ TEST_F(ThemePackTest, TheHiveMakesTheChronicleTheDefaultTheme) {
     ASSERT_TRUE(DefaultThemeSelector().Select(m_list));
     EXPECT_EQ(Narrow(m_list.GetSelectedThemeCategory()->GetSelectedTheme()->GetGuid().GetGuidString()),
               CHRONICLE_THEME_GUID);
+}
+
+// The celebrate pack stands beside the chronicle's in its category; its sample is its top page's still
+// frame (the night-blue backdrop) and its top buttons lie on the page's item captions.
+TEST_F(ThemePackTest, TheCelebrateThemeStandsBesideTheChronicle) {
+    EXPECT_EQ(m_list.GetThemeCategory(0)->GetThemeCount(), 2u);
+    ILDvdTheme* celebrate = Theme(CELEBRATE_NAME);
+    ASSERT_NE(celebrate, nullptr);
+    EXPECT_EQ(Narrow(celebrate->GetGuid().GetGuidString()), CELEBRATE_THEME_GUID);
+    EXPECT_EQ(celebrate->GetMenuType(), GREAT_MENU);
+    celebrate->UseNtscFiles();
+    TImagePNG png;
+    const std::u16string path = celebrate->GetSamplePictureFile()->GetPathName().Text();
+    ASSERT_EQ(png.Open(path.c_str(), 1), 0);
+    ASSERT_EQ(png.GetImage(0), 0);
+    const uint8_t* middle = png.GetLine(200) + 100 * (png.GetBitCount() / 8);
+    EXPECT_GT(middle[0], middle[2]) << "blue: more blue than red";
+    ASSERT_TRUE(DefaultThemeSelector().Select(m_list));
+    EXPECT_EQ(Narrow(m_list.GetSelectedThemeCategory()->GetSelectedTheme()->GetGuid().GetGuidString()),
+              CHRONICLE_THEME_GUID)
+        << "the chronicle stays the default";
 }
 
 TEST_F(ThemePackTest, EveryGroupFindsItsStylesAndThePicturesAreRendered) {

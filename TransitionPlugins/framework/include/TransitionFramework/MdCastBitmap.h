@@ -32,6 +32,10 @@ public:
     void SetImage(const TImage& picture);
     // Fitted into 640 x 480 (black borders) at the first draw.
     void SetFitToStage(bool fit) { m_fitToStage = fit; }
+    // For a cast given a new picture for nearly every frame (a background movie): with fit to the stage,
+    // a picture drawn unturned and whole without filters is fitted straight into the box it is drawn
+    // in (one scaling) and the held picture stays as it was given.
+    void SetFitEachDraw(bool each) { m_fitEachDraw = each; }
     // now: runs the filter once on the held picture (dropped without a valid one); otherwise it runs on
     // a fresh copy at every draw.
     void AddFilter(MdImageFilter filter, bool now);
@@ -43,8 +47,13 @@ public:
     MdPoint GetSize() const override;
 
 private:
+    // With fit to the stage, a picture that is not 640 x 480 drawn unturned and whole, without filters:
+    // fitted straight into the output box; false when it is not drawn that way.
+    bool DrawFittedOnce(MdStage& stage, MdSprite& sprite, MdTween& tween, double progress);
+
     std::unique_ptr<TImage> m_picture;
     bool m_fitToStage = false;
+    bool m_fitEachDraw = false;
     MdImageFilterList m_filters;
     std::unique_ptr<ScaleCache> m_scaled; // the held picture scaled to the last size drawn
 };

@@ -80,6 +80,8 @@ public:
     // Copies a host text style into a text cast: size, both faces, colour (alpha 0 passed as 1),
     // alignment, edge and, when the style has one, the shadow.
     static void ApplyTextStyle(MdCastText& cast, const LTextProperty& property);
+    // A theme's caption: `text`, the host style when there is one, then the theme's font size `size`.
+    static void SetStyledText(MdCastText& cast, const LString& text, const LTextProperty* style, int size);
     // The single-byte or the multi-byte face, then ":bold" and ":italic" as the style says.
     static std::u16string BuildFaceSpec(const LTextProperty& property, bool singleByte);
     // The 1-based position of the menu in its parent menu group; 0 without such a group or when the

@@ -23,7 +23,9 @@ struct TransitionClassEntry {
 };
 
 // What a plug-in publishes: the record's category, 8-bit name and GUID, an optional display name (null
-// leaves the host's empty one, as menu themes do) and the class table, rows in walk order.
+// leaves the host's empty one, as menu themes do), the class table, rows in walk order, and optionally
+// the bare name of its resource module (share/velmora/res/<name>, see LoadResourceModule), whose
+// pictures the plug-in's casts read instead of the library's embedded resources.
 struct TransitionPluginDefinition {
     TransitionCategory category;
     const char* name;
@@ -31,6 +33,7 @@ struct TransitionPluginDefinition {
     const char16_t* displayName;
     const TransitionClassEntry* rows;
     size_t rowCount;
+    const char16_t* resourceModule = nullptr;
 };
 
 // A plug-in declares itself with one object of this type at namespace scope, built from constant data
@@ -39,7 +42,8 @@ struct TransitionPluginDefinition {
 //     const TransitionPluginRegistration registration(definition);
 //
 // The definition (and what it points to) must live as long as the library. A second registration
-// replaces the first (one plug-in library has one). Defining this object also links the two exports
+// replaces the first (one plug-in library has one). A definition naming a resource module has it loaded
+// here, once; when it cannot be loaded the plug-in has no resource source. Defining this object also links the two exports
 // into the plug-in: they live in the same object file of the framework library.
 class TransitionPluginRegistration {
 public:
@@ -71,6 +75,9 @@ ITransition* CreateFromClassTable(const TransitionClassEntry* rows, size_t rowCo
 // replace the plug-in's built-in pictures). Empty folder and null handle when they cannot be found.
 const void* GetModuleHandle();
 const std::u16string& GetModuleFolder();
+// Where the plug-in's casts read their PNG resources: the loaded resource module of the definition
+// when it names one (null when that failed to load), else the library itself (its module handle).
+const void* GetResourceSource();
 
 } // namespace Velmora
 

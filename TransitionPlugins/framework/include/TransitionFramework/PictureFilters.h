@@ -1,0 +1,23 @@
+// Picture filters the menu themes share: upside down, mirror, the 3 x 3 blur and the in-between picture
+// of two movie frames.
+#pragma once
+
+class TImage;
+
+namespace Velmora {
+
+// 3 for a 24-bit, 4 for a 32-bit picture, 0 for any other format.
+int PixelBytes(const TImage& picture);
+// Swaps row i with row height - 1 - i for i below height / 2.
+void FlipUpsideDown(TImage* picture);
+// Swaps pixel j with pixel width - 1 - j in every row, for 24-bit and 32-bit pictures; others stay.
+void MirrorLeftRight(TImage* picture);
+// A 3 x 3 box blur of a 24-bit or 32-bit picture, edges repeated: every byte becomes the rounded mean of
+// its nine neighbours' bytes. Other formats are left as they are.
+void Blur3x3(TImage* picture);
+// The byte-wise mean of two pictures of one size, in a's pixel format: (a + b) >> 1 for every colour
+// byte, and the alpha byte of a 32-bit picture kept from a. `out` is emptied when the sizes or the
+// formats differ.
+void AverageImages(TImage& out, const TImage& a, const TImage& b);
+
+} // namespace Velmora

@@ -1,0 +1,87 @@
+// The plug-in library as the effect loader sees it: its record, its class table, and what every page
+// class answers of its kind, length, still frame and rendering order.
+#include "CelebrateClassTable.h"
+#include "CelebrateTestSupport.h"
+
+#include "TransitionInterface/TransitionKind.h"
+
+#include <cstring>
+
+namespace Velmora::Testing {
+namespace {
+
+using CelebrateRecord = CelebrateCopy;
+
+TEST_F(CelebrateRecord, TheRecordNamesTheCelebrateMenuTheme) {
+    TransitionInfo record{};
+    std::memset(&record, 0x5A, sizeof record);
+    record.size = TransitionInfo::RECORD_SIZE;
+    info(&record);
+    EXPECT_EQ(record.category, 2);
+    EXPECT_STREQ(record.name, "Celebrate");
+    EXPECT_EQ(LGuid(record.pluginId).GetGuidString(), u"{46B476FE-DBB1-4EFE-8592-6AF99E891D2C}");
+}
+
+// Every kind and video system picks its class; a kind the theme does not have gives null.
+TEST_F(CelebrateRecord, KindsAndVideoSystemsPickTheirClasses) {
+    struct Case {
+        const GUID* kind;
+        int ntsc; // 0: no object
+        int pal;
+        int still;
+    } const cases[] = {
+        {&TransitionKind::Attack, 450, 375, 1},       {&TransitionKind::Top, 900, 750, 31},
+        {&TransitionKind::Chapter, 900, 750, 1},      {&TransitionKind::ChapterToTop, 120, 100, 1},
+        {&TransitionKind::TopToChapter, 120, 100, 1}, {&TransitionKind::NextChapter, 60, 50, 1},
+        {&TransitionKind::PreviousChapter, 60, 50, 1}, {&TransitionKind::PlayChapter, 120, 100, 1},
+        {&TransitionKind::Free, 0, 0, 0},             {&TransitionKind::Titler, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (bool pal : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.ntsc) + (pal ? " PAL" : " NTSC"));
+            ITransition* page = create(c.kind, pal);
+            const int length = pal ? c.pal : c.ntsc;
+            if (length == 0) {
+                EXPECT_EQ(page, nullptr);
+                continue;
+            }
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->GetLength(), length);
+            EXPECT_TRUE(TransitionKind::SameGuid(*page->GetKind(), *c.kind)) << "a PAL twin answers its kind";
+            EXPECT_TRUE(page->NeedsOrderedRendering());
+            auto* menu = dynamic_cast<ITransitionMenu*>(page);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->GetStillFrame(), c.still);
+            ITransition* clone = page->Clone();
+            ASSERT_NE(clone, nullptr);
+            EXPECT_EQ(clone->GetLength(), length);
+            clone->Release();
+            page->Release();
+        }
+    }
+    GUID nearly = TransitionKind::Top;
+    nearly.Data4[7] ^= 1;
+    EXPECT_EQ(create(&nearly, false), nullptr);
+    EXPECT_EQ(create(nullptr, false), nullptr);
+}
+
+// The table in walk order: each NTSC class with only its NTSC flag, its PAL twin with only the PAL flag.
+TEST(CelebrateClassTable, SixteenRowsOfTwins) {
+    const TransitionPluginDefinition& definition = Celebrate::CelebrateDefinition();
+    EXPECT_EQ(definition.category, TransitionCategory::MenuTheme);
+    EXPECT_EQ(definition.displayName, nullptr);
+    EXPECT_EQ(std::u16string(definition.resourceModule), u"gmFestiveRes");
+    ASSERT_EQ(definition.rowCount, 16u);
+    for (size_t i = 0; i < definition.rowCount; i += 2) {
+        const TransitionClassEntry& ntsc = definition.rows[i];
+        const TransitionClassEntry& pal = definition.rows[i + 1];
+        EXPECT_TRUE(TransitionKind::SameGuid(ntsc.kind, pal.kind)) << "row " << i;
+        EXPECT_EQ(ntsc.ntsc, 1);
+        EXPECT_EQ(ntsc.pal, 0);
+        EXPECT_EQ(pal.ntsc, 0);
+        EXPECT_EQ(pal.pal, 1);
+    }
+}
+
+} // namespace
+} // namespace Velmora::Testing
