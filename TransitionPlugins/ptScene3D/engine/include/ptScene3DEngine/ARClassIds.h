@@ -3,6 +3,10 @@
 #pragma once
 
 #include "ptScene3DEngine/AROffscreen.h"
+#include "ptScene3DEngine/ARCamera.h"
+#include "ptScene3DEngine/ARFog.h"
+#include "ptScene3DEngine/ARLight.h"
+#include "ptScene3DEngine/ARTransformationSRT.h"
 #include "ptScene3DEngine/ARColorf.h"
 #include "ptScene3DEngine/ARContainer.h"
 #include "ptScene3DEngine/ARDimension.h"
@@ -40,11 +44,7 @@ inline constexpr int kARModelTypeId = HashTypeName("iARModel");
 inline constexpr int kARObjectManagerTypeId = HashTypeName("iARObjectManager");
 inline constexpr int kARSceneManagerTypeId = HashTypeName("iARSceneManager");
 inline constexpr int kARMaterialTypeId = HashTypeName("iARMaterial");
-inline constexpr int kARTransformationSRTTypeId = HashTypeName("iARTransformationSRT");
-inline constexpr int kARLightTypeId = HashTypeName("iARLight");
-inline constexpr int kARCameraTypeId = HashTypeName("iARCamera");
 inline constexpr int kARMeshTypeId = HashTypeName("iARMesh");
-inline constexpr int kARFogTypeId = HashTypeName("iARFog");
 inline constexpr int kARPrimitiveArrayTypeId = HashTypeName("iARPrimitiveArray");
 inline constexpr int kARSceneBuilderTypeId = HashTypeName("iARSceneBuilder");
 inline constexpr int kARSceneBuilderXSITypeId = HashTypeName("iARSceneBuilderXSI");
@@ -81,13 +81,13 @@ inline constexpr std::array<ARClassId, 41> kARClassIds{{
     {"ARObjectManager", kARObjectManagerTypeId},
     {"ARSceneManager", kARSceneManagerTypeId},
     {"ARMaterial", kARMaterialTypeId},
-    {"ARTransformationSRT", kARTransformationSRTTypeId},
+    {"ARTransformationSRT", ARTransformationSRT::kTypeId},
     {"ARImage", ARImage::kTypeId},
-    {"ARLight", kARLightTypeId},
-    {"ARCamera", kARCameraTypeId},
+    {"ARLight", ARLight::kTypeId},
+    {"ARCamera", ARCamera::kTypeId},
     {"ARMesh", kARMeshTypeId},
     {"ARContainer", kARContainerTypeId},
-    {"ARFog", kARFogTypeId},
+    {"ARFog", ARFog::kTypeId},
     {"ARMatrixStack", ARMatrixStack::kTypeId},
     {"ARVector2f", ARVector2f::kTypeId},
     {"ARTexture", ARTexture::kTypeId},
