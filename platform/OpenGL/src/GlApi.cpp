@@ -1,11 +1,16 @@
 #include "OpenGL/GlApi.h"
 
+#include <EGL/egl.h>
 #include <GL/glu.h>
 
 #include <atomic>
 
 namespace Velmora::Gl {
 namespace {
+
+GLboolean HasCurrentContext() {
+    return eglGetCurrentContext() != EGL_NO_CONTEXT ? GL_TRUE : GL_FALSE;
+}
 
 const Api kSystemApi = {
     glEnable,
@@ -89,6 +94,10 @@ const Api kSystemApi = {
     gluLookAt,
     gluScaleImage,
     gluBuild2DMipmaps,
+    HasCurrentContext,
+    glGetLightfv,
+    glGetTexImage,
+    glGetTexLevelParameteriv,
 };
 
 std::atomic<const Api*> g_installed{nullptr};

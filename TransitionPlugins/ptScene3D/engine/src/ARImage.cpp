@@ -3,10 +3,7 @@
 #include <cstring>
 
 namespace Velmora {
-namespace {
-
-// The smallest power of two at least `size`; 1 or less stays as it is.
-int32_t StorageExtent(int32_t size) {
+int32_t ARImage::StorageExtent(int32_t size) {
     if (size <= 1) {
         return size;
     }
@@ -16,8 +13,6 @@ int32_t StorageExtent(int32_t size) {
     }
     return extent;
 }
-
-} // namespace
 
 ARImage::ARImage(const uint8_t* pixels, int32_t kind, const ARDimension& size, bool flip) {
     SetPixels(pixels, kind, size, flip);
@@ -41,7 +36,6 @@ void ARImage::SetPixels(const uint8_t* pixels, int32_t kind, const ARDimension& 
         }
         std::memcpy(buffer, pixels, static_cast<size_t>(byteCount_));
     }
-    imageSize_ = ARDimension(size.width, size.height);
     kind_ = kind;
 }
 

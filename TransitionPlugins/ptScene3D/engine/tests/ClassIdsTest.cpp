@@ -28,7 +28,7 @@ TEST(ClassIdsTest, KnownIdentifiersInLoadOrder) {
     EXPECT_EQ(IdOf("ARObject"), 1513515863);
     EXPECT_EQ(IdOf("ARInterpolator"), 1655830003);
     EXPECT_EQ(IdOf("ARBone"), 812096364);
-    EXPECT_EQ(kARBoneTypeId, 812096364);
+    EXPECT_EQ(ARBone::kTypeId, 812096364);
     EXPECT_EQ(kARClassIds.front().name, "ARScene");
     EXPECT_EQ(kARClassIds[1].name, "ARTimer");
     EXPECT_EQ(kARClassIds[31].name, "AROffscreen");

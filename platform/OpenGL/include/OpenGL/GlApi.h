@@ -122,6 +122,14 @@ struct Api {
                         GLint hOut, GLenum typeOut, void* dataOut);
     GLint (*Build2DMipmaps)(GLenum target, GLint internalFormat, GLint width, GLint height, GLenum format,
                             GLenum type, const void* data);
+
+    // The context and the state read back
+    // True while a context is current on the calling thread (EGL's current context); nothing queries
+    // GL without one.
+    GLboolean (*HasCurrentContext)();
+    void (*GetLightfv)(GLenum light, GLenum pname, GLfloat* params);
+    void (*GetTexImage)(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels);
+    void (*GetTexLevelParameteriv)(GLenum target, GLint level, GLenum pname, GLint* params);
 };
 
 // The table in force: the installed one, else the system's.

@@ -1,5 +1,6 @@
 #include "GLDoubles/RecordingGl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -76,7 +77,7 @@ void GetIntegerv(GLenum pname, GLint* params) {
         *params = static_cast<GLint>(Gl().matrixMode);
         break;
     case GL_MAX_TEXTURE_SIZE:
-        *params = 2048;
+        *params = Gl().maxTextureSize;
         break;
     default:
         *params = 0;
@@ -383,8 +384,35 @@ void Lightf(GLenum light, GLenum pname, GLfloat param) {
     Record("Lightf", light, pname, param);
 }
 
+// The values a vector parameter of glLightfv or glFogfv carries: 4 for colours and positions, 3 for
+// the spot direction, else 1.
+int VectorCount(GLenum pname) {
+    switch (pname) {
+    case GL_AMBIENT:
+    case GL_DIFFUSE:
+    case GL_SPECULAR:
+    case GL_POSITION:
+    case GL_FOG_COLOR:
+        return 4;
+    case GL_SPOT_DIRECTION:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+// `call` (the name and enumerators as Call writes them), then the values of the vector with "%g".
+void RecordVector(std::string call, GLenum pname, const GLfloat* params) {
+    for (int i = 0; i < VectorCount(pname); ++i) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, " %g", static_cast<double>(params[i]));
+        call += buffer;
+    }
+    Gl().Record(std::move(call));
+}
+
 void Lightfv(GLenum light, GLenum pname, const GLfloat* params) {
-    Record("Lightfv", light, pname, params);
+    RecordVector(RecordingGl::Call("Lightfv", light, pname), pname, params);
 }
 
 void LightModelf(GLenum pname, GLfloat param) {
@@ -420,7 +448,7 @@ void Fogf(GLenum pname, GLfloat param) {
 }
 
 void Fogfv(GLenum pname, const GLfloat* params) {
-    Record("Fogfv", pname, params);
+    RecordVector(RecordingGl::Call("Fogfv", pname), pname, params);
 }
 
 void TexParameteri(GLenum target, GLenum pname, GLint param) {
@@ -479,6 +507,24 @@ GLint Build2DMipmaps(GLenum target, GLint internalFormat, GLint width, GLint hei
                      GLenum type, const void* data) {
     Record("Build2DMipmaps", target, internalFormat, width, height, format, type, data);
     return 0;
+}
+
+GLboolean HasCurrentContext() {
+    return Gl().contextCurrent ? GL_TRUE : GL_FALSE;
+}
+
+void GetLightfv(GLenum light, GLenum pname, GLfloat* params) {
+    Record("GetLightfv", light, pname);
+    std::fill(params, params + VectorCount(pname), 0.0f);
+}
+
+void GetTexImage(GLenum target, GLint level, GLenum format, GLenum type, GLvoid* pixels) {
+    Record("GetTexImage", target, level, format, type, static_cast<const void*>(pixels));
+}
+
+void GetTexLevelParameteriv(GLenum target, GLint level, GLenum pname, GLint* params) {
+    Record("GetTexLevelParameteriv", target, level, pname);
+    *params = 0;
 }
 
 const Api kRecordingApi = {
@@ -567,6 +613,10 @@ const Api kRecordingApi = {
     LookAt,
     ScaleImage,
     Build2DMipmaps,
+    HasCurrentContext,
+    GetLightfv,
+    GetTexImage,
+    GetTexLevelParameteriv,
 };
 
 } // namespace

@@ -3,6 +3,11 @@
 #pragma once
 
 #include "ptScene3DEngine/AROffscreen.h"
+#include "ptScene3DEngine/ARBone.h"
+#include "ptScene3DEngine/ARCamera.h"
+#include "ptScene3DEngine/ARFog.h"
+#include "ptScene3DEngine/ARLight.h"
+#include "ptScene3DEngine/ARTransformationSRT.h"
 #include "ptScene3DEngine/ARColorf.h"
 #include "ptScene3DEngine/ARContainer.h"
 #include "ptScene3DEngine/ARDimension.h"
@@ -14,8 +19,10 @@
 #include "ptScene3DEngine/ARMatrix34f.h"
 #include "ptScene3DEngine/ARMatrix44f.h"
 #include "ptScene3DEngine/ARMatrixStack.h"
+#include "ptScene3DEngine/ARMesh.h"
 #include "ptScene3DEngine/ARObject.h"
 #include "ptScene3DEngine/ARPoint.h"
+#include "ptScene3DEngine/ARPrimitiveArray.h"
 #include "ptScene3DEngine/ARRectangle.h"
 #include "ptScene3DEngine/ARRotationf.h"
 #include "ptScene3DEngine/ARScalingf.h"
@@ -26,6 +33,7 @@
 #include "ptScene3DEngine/ARVector2f.h"
 #include "ptScene3DEngine/ARVector3f.h"
 #include "ptScene3DEngine/ARVector4f.h"
+#include "ptScene3DEngine/ARVertex.h"
 
 #include <array>
 #include <string_view>
@@ -40,16 +48,8 @@ inline constexpr int kARModelTypeId = HashTypeName("iARModel");
 inline constexpr int kARObjectManagerTypeId = HashTypeName("iARObjectManager");
 inline constexpr int kARSceneManagerTypeId = HashTypeName("iARSceneManager");
 inline constexpr int kARMaterialTypeId = HashTypeName("iARMaterial");
-inline constexpr int kARTransformationSRTTypeId = HashTypeName("iARTransformationSRT");
-inline constexpr int kARLightTypeId = HashTypeName("iARLight");
-inline constexpr int kARCameraTypeId = HashTypeName("iARCamera");
-inline constexpr int kARMeshTypeId = HashTypeName("iARMesh");
-inline constexpr int kARFogTypeId = HashTypeName("iARFog");
-inline constexpr int kARPrimitiveArrayTypeId = HashTypeName("iARPrimitiveArray");
 inline constexpr int kARSceneBuilderTypeId = HashTypeName("iARSceneBuilder");
 inline constexpr int kARSceneBuilderXSITypeId = HashTypeName("iARSceneBuilderXSI");
-inline constexpr int kARBoneTypeId = HashTypeName("iARBone");
-inline constexpr int kARVertexTypeId = HashTypeName("iARVertex");
 // Identifiers that no class reports.
 inline constexpr int kARContainerTypeId = HashTypeName("iARContainer");
 inline constexpr int kARImageConverterTypeId = HashTypeName("iARImageConverter");
@@ -81,13 +81,13 @@ inline constexpr std::array<ARClassId, 41> kARClassIds{{
     {"ARObjectManager", kARObjectManagerTypeId},
     {"ARSceneManager", kARSceneManagerTypeId},
     {"ARMaterial", kARMaterialTypeId},
-    {"ARTransformationSRT", kARTransformationSRTTypeId},
+    {"ARTransformationSRT", ARTransformationSRT::kTypeId},
     {"ARImage", ARImage::kTypeId},
-    {"ARLight", kARLightTypeId},
-    {"ARCamera", kARCameraTypeId},
-    {"ARMesh", kARMeshTypeId},
+    {"ARLight", ARLight::kTypeId},
+    {"ARCamera", ARCamera::kTypeId},
+    {"ARMesh", ARMesh::kTypeId},
     {"ARContainer", kARContainerTypeId},
-    {"ARFog", kARFogTypeId},
+    {"ARFog", ARFog::kTypeId},
     {"ARMatrixStack", ARMatrixStack::kTypeId},
     {"ARVector2f", ARVector2f::kTypeId},
     {"ARTexture", ARTexture::kTypeId},
@@ -96,12 +96,12 @@ inline constexpr std::array<ARClassId, 41> kARClassIds{{
     {"ARMatrix44f", ARMatrix44f::kTypeId},
     {"ARMatrix34f", ARMatrix34f::kTypeId},
     {"ARMatrix33f", ARMatrix33f::kTypeId},
-    {"ARPrimitiveArray", kARPrimitiveArrayTypeId},
+    {"ARPrimitiveArray", ARPrimitiveArray::kTypeId},
     {"ARSceneBuilder", kARSceneBuilderTypeId},
     {"ARSceneBuilderXSI", kARSceneBuilderXSITypeId},
     {"ARInterpolator", ARInterpolator::kTypeId},
-    {"ARBone", kARBoneTypeId},
-    {"ARVertex", kARVertexTypeId},
+    {"ARBone", ARBone::kTypeId},
+    {"ARVertex", ARVertex::kTypeId},
 }};
 
 } // namespace Velmora

@@ -28,9 +28,12 @@ public:
 
     // 4 for kinds 0 and 3, else 3.
     static int BytesPerPixel(int32_t kind) { return kind == kRgba || kind == kBgra ? 4 : 3; }
+    // The smallest power of two at least `size`; 1 or less stays as it is.
+    static int32_t StorageExtent(int32_t size);
 
     // Copies size.width x size.height pixels of `kind`, packed row after row, into the buffer. A kind-0
-    // picture with a pixel whose alpha is below 255 uses alpha.
+    // picture with a pixel whose alpha is below 255 uses alpha. The size is Resize's: a negative extent
+    // counts as 0 and a picture too large for the counters holds none.
     void SetPixels(const uint8_t* pixels, int32_t kind, const ARDimension& size, bool flip);
     // Sizes the picture to width x height x bytesPerPixel; the buffer grows (to the power-of-two storage
     // size, not cleared) only when its capacity does not hold that. Returns the buffer.

@@ -32,7 +32,7 @@ public:
 
     // A call as it is recorded: the name without "gl", then each argument: integers (enums, names,
     // masks, counts) in hexadecimal with their sign, booleans as true or false, reals with "%g",
-    // pointers as "ptr".
+    // pointers as "ptr". glLightfv and glFogfv add the values of their vector ("%g").
     template <typename... Args> static std::string Call(const char* name, Args... args) {
         std::string text = name;
         (Append(text, args), ...);
@@ -52,6 +52,9 @@ public:
     std::set<GLenum> enabled;
     std::set<GLuint> textures;
     GLuint nextTexture = 1;
+    // What the state queries answer: a current context, GL_MAX_TEXTURE_SIZE.
+    bool contextCurrent = true;
+    GLint maxTextureSize = 2048;
 
 private:
     static void Append(std::string& text, unsigned value) {
