@@ -701,18 +701,25 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
               [] {
                   Say("menu theme page");
                   auto* themes = dynamic_cast<CItemListViewBase*>(Item(u"TopPage_SelectThemeListView"));
-                  CItemListViewElement* chosen = nullptr;
-                  for (int i = 0; i < themes->GetElementCount() && chosen == nullptr; ++i) {
-                      CItemListViewElement* element = themes->GetElement(i);
-                      if (element->GetText().Find(u"hronicle") >= 0 ||
-                          element->GetText(u"Name").Find(u"hronicle") >= 0) {
-                          chosen = element;
+                  // The list holds the selected category's themes in the category's order.
+                  int index = 0;
+                  try {
+                      ILDiscFlowKeeper* core = Core();
+                      ILThemeCategory* category =
+                          core ? core->GetStyleKeeper().GetSelectedThemeCategory() : nullptr;
+                      const int count = themes->GetElementCount();
+                      for (int i = 0; category != nullptr && i < count; ++i) {
+                          ILDvdTheme* theme = category->GetTheme(static_cast<unsigned>(i));
+                          if (theme != nullptr &&
+                              CString(theme->GetName().GetUnicodeString()).Find(u"hronicle") >= 0) {
+                              index = i;
+                              break;
+                          }
                       }
+                  } catch (const std::exception&) {
+                      // No category to read: the first theme.
                   }
-                  if (chosen == nullptr) {
-                      chosen = themes->GetElement(0);
-                  }
-                  ClickInItems(chosen->GetRectResult().CenterPoint());
+                  ClickInItems(themes->GetElement(index)->GetRectResult().CenterPoint());
               }});
     walk.Add({"the chronicle theme chosen",
               [] {
