@@ -29,9 +29,10 @@ struct RenderState {
     uint32_t lastDrawTime = 0;
 };
 
+// Lives as long as the library: made at the first call, destroyed when the library is unloaded.
 RenderState& State() {
-    static RenderState* state = new RenderState(); // lives as long as the library, never torn down
-    return *state;
+    static RenderState state;
+    return state;
 }
 
 // Each rendering thread's own registry, destroyed when the thread ends.
