@@ -3,7 +3,11 @@
 // length rendered frame by frame by RenderFrameMode0 at 640 x 480 between two stills, against FFmpeg's
 // command-line program cross-fading the same two stills with its xfade filter at that size and
 // length, alternately, both as whole programs. Each effect prints its four letters with the median of
-// the runs' ratios against its goal of 2.0; the exit status says whether every goal was met.
+// the runs' ratios against its goal of 2.0. Then each effect of the pt libraries again, as the
+// authoring engine draws a slide show's transition: RenderSlideTransition of the slide-show effect
+// plug-in (AsPictureRun, with the same pt libraries beside it) frame by frame at 720 x 480 between two
+// stills, against FFmpeg's xfade of two 720 x 480 stills of that length ("<letters> slide ratio",
+// goal 2.0). The exit status says whether every goal was met.
 //
 // Usage: bench_scene_changes [repetitions]
 #include "BenchSupport.h"
@@ -11,6 +15,7 @@
 #include "ModelDoubles/FakeAssetItem.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
+#include "AuthoringEngine/AsEffectPlugin.h"
 #include "TransitionInterface/ITransitionSceneChange.h"
 #include "TransitionInterface/TransitionInfo.h"
 #include "TransitionInterface/TransitionKind.h"
@@ -26,6 +31,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -36,6 +42,8 @@ constexpr char kProgram[] = "bench_scene_changes";
 constexpr double kGoal = 2.0;
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
+constexpr int kSlideWidth = 720;
+constexpr int kSlideHeight = 480;
 
 [[noreturn]] void Abandon(const std::string& why) {
     Bench::Abandon(kProgram, why);
@@ -50,15 +58,15 @@ std::string Letters(int id) {
 }
 
 // A still of two colour bands, written as PNG.
-void WriteStill(const std::string& path, uint32_t top, uint32_t bottom) {
+void WriteStill(const std::string& path, uint32_t top, uint32_t bottom, int width = kWidth, int height = kHeight) {
     TImage picture;
-    if (!picture.Create(kWidth, kHeight, 24)) {
+    if (!picture.Create(width, height, 24)) {
         Abandon("no picture");
     }
-    for (int y = 0; y < kHeight; ++y) {
-        const uint32_t colour = y < kHeight / 2 ? top : bottom;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t colour = y < height / 2 ? top : bottom;
         uint8_t* row = picture.GetLine(y);
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             row[3 * x] = static_cast<uint8_t>(colour);
             row[3 * x + 1] = static_cast<uint8_t>(colour >> 8);
             row[3 * x + 2] = static_cast<uint8_t>(colour >> 16);
@@ -162,15 +170,75 @@ int RenderEffect(const fs::path& folder, int id) {
     return 0;
 }
 
+// The slide-show side: set `set` of the slide-show effect plug-in (installed in folder/authoring with
+// the pt libraries beside it) over `frames` frames between two 720 x 480 24-bit stills, frame i at
+// progress i / frames, as the authoring engine draws a slide show's transition.
+int RenderSlides(const fs::path& folder, int set, int frames) {
+    const fs::path plugin = folder / "authoring" / "AuthoringPlugins" / "AsPictureRun.so";
+    void* library = dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        Abandon(std::string("the slide-show plug-in does not load: ") + dlerror());
+    }
+    auto initialize = reinterpret_cast<SFX_InitializeFunction>(dlsym(library, "SFX_Initialize"));
+    auto filterByIndex = reinterpret_cast<SFX_GetFilterInfoByIndexFunction>(dlsym(library, "SFX_GetFilterInfoByIndex"));
+    auto create = reinterpret_cast<SFX_CreateInstanceByIDFunction>(dlsym(library, "SFX_CreateInstanceByID"));
+    auto dispose = reinterpret_cast<SFX_DisposeInstanceFunction>(dlsym(library, "SFX_DisposeInstance"));
+    const uint32_t english[] = {0x656E, 0};
+    SFX_InitInfo info{};
+    info.languages = english;
+    SFX_FilterInfo filter{};
+    if (initialize == nullptr || filterByIndex == nullptr || create == nullptr || dispose == nullptr ||
+        initialize(&info) != 0 || filterByIndex(0, &filter) != 0) {
+        Abandon("the slide-show plug-in does not initialise");
+    }
+    SFX_MediaType media{};
+    media.kind = 2;
+    media.format.bitsPerPixel = 24;
+    media.format.width = kSlideWidth;
+    media.format.height = kSlideHeight;
+    SFX_Instance instance{};
+    if (create(0x00020000u + static_cast<uint32_t>(set), 0x00020001u, &instance, &media) != 0) {
+        Abandon("no instance of set " + std::to_string(set));
+    }
+    std::vector<uint8_t> pictures[3];
+    SFX_Frame frame[3]{};
+    for (int i = 0; i < 3; ++i) {
+        pictures[i].assign(static_cast<size_t>(kSlideWidth) * 3 * kSlideHeight, 0);
+        frame[i].bytesPerRow = kSlideWidth * 3;
+        frame[i].bits = pictures[i].data();
+    }
+    for (const auto& [index, top, bottom] : {std::tuple{0, 0xC03020u, 0x2040A0u}, std::tuple{1, 0x20A040u, 0xE0E0E0u}}) {
+        for (int y = 0; y < kSlideHeight; ++y) {
+            const uint32_t colour = y < kSlideHeight / 2 ? top : bottom;
+            for (int x = 0; x < kSlideWidth; ++x) {
+                uint8_t* pixel = pictures[index].data() + (static_cast<size_t>(y) * kSlideWidth + x) * 3;
+                pixel[0] = static_cast<uint8_t>(colour);
+                pixel[1] = static_cast<uint8_t>(colour >> 8);
+                pixel[2] = static_cast<uint8_t>(colour >> 16);
+            }
+        }
+    }
+    for (int i = 0; i < frames; ++i) {
+        const double progress = static_cast<double>(i) / frames;
+        if (filter.render(&instance, &frame[0], &frame[1], &frame[2], progress) != 3) {
+            Abandon("frame " + std::to_string(i) + " of set " + std::to_string(set) + " was not drawn");
+        }
+    }
+    dispose(&instance);
+    dlclose(library);
+    return 0;
+}
+
 // FFmpeg's cross-fade of the same stills, at the same size and length, decoded to nothing.
-double FadeWithFfmpeg(const fs::path& folder, const Effect& effect) {
+double FadeWithFfmpeg(const fs::path& folder, const Effect& effect, const std::string& from = "from.png",
+                      const std::string& to = "to.png", int width = kWidth, int height = kHeight) {
     const std::string seconds = std::to_string(effect.durationMs / 1000.0);
     const std::vector<std::string> arguments = {
         "ffmpeg", "-nostdin", "-v", "error", "-loop", "1", "-framerate", "30000/1001", "-t", seconds, "-i",
-        (folder / "from.png").string(), "-loop", "1", "-framerate", "30000/1001", "-t", seconds, "-i",
-        (folder / "to.png").string(), "-filter_complex",
-        "[0][1]xfade=transition=fade:duration=" + seconds + ":offset=0,scale=" + std::to_string(kWidth) + ":" +
-            std::to_string(kHeight) + ",format=bgra",
+        (folder / from).string(), "-loop", "1", "-framerate", "30000/1001", "-t", seconds, "-i",
+        (folder / to).string(), "-filter_complex",
+        "[0][1]xfade=transition=fade:duration=" + seconds + ":offset=0,scale=" + std::to_string(width) + ":" +
+            std::to_string(height) + ",format=bgra",
         "-frames:v", std::to_string(std::max(effect.frames, 1)), "-f", "null", "-"};
     return Bench::RunProgram(arguments, kProgram).wall;
 }
@@ -181,6 +249,9 @@ int main(int argc, char** argv) {
     bool ownSide = false;
     const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
     if (ownSide) {
+        if (arguments.size() == 4 && arguments[0] == "slide") {
+            return RenderSlides(arguments[1], std::atoi(arguments[2].c_str()), std::atoi(arguments[3].c_str()));
+        }
         return arguments.size() == 2 ? RenderEffect(arguments[0], std::atoi(arguments[1].c_str())) : 2;
     }
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
@@ -190,7 +261,14 @@ int main(int argc, char** argv) {
     Velmora::LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
     WriteStill((folder / "from.png").string(), 0xC03020, 0x2040A0);
     WriteStill((folder / "to.png").string(), 0x20A040, 0xE0E0E0);
+    WriteStill((folder / "from-slide.png").string(), 0xC03020, 0x2040A0, kSlideWidth, kSlideHeight);
+    WriteStill((folder / "to-slide.png").string(), 0x20A040, 0xE0E0E0, kSlideWidth, kSlideHeight);
     MakePluginFolder(folder / "plugins");
+    // The slide-show plug-in as installed: AuthoringPlugins beside TransitionPlugins.
+    MakePluginFolder(folder / "authoring" / "TransitionPlugins");
+    fs::create_directories(folder / "authoring" / "AuthoringPlugins");
+    fs::copy_file(SLIDE_SHOW_PLUGIN, folder / "authoring" / "AuthoringPlugins" / "AsPictureRun.so",
+                  fs::copy_options::overwrite_existing);
     std::vector<Effect> effects;
     {
         const Plugin plugin = LoadPlugin(folder / "plugins");
@@ -210,6 +288,26 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         met = Bench::AtMost(Letters(effect.id) + " ratio", Bench::Median(ratios), kGoal) && met;
+    }
+    // The pt effects through the slide-show plug-in: its sets in the registry's order, the scene-change
+    // list's after its built-in cut.
+    for (size_t set = 0; set + 1 < effects.size(); ++set) {
+        const Effect& effect = effects[set + 1];
+        std::vector<double> ratios;
+        for (int i = 0; i < repetitions; ++i) {
+            const double own = Bench::RunOwnSide({"slide", folder.string(), std::to_string(set),
+                                                  std::to_string(std::max(effect.frames, 1))},
+                                                 kProgram)
+                                   .wall;
+            const double reference =
+                FadeWithFfmpeg(folder, effect, "from-slide.png", "to-slide.png", kSlideWidth, kSlideHeight);
+            ratios.push_back(own / reference);
+            std::printf("%s slide run %d: %d frames at 720 x 480, RenderSlideTransition %.3f s, ffmpeg xfade %.3f s, "
+                        "ratio %.3f\n",
+                        Letters(effect.id).c_str(), i + 1, effect.frames, own, reference, ratios.back());
+            std::fflush(stdout);
+        }
+        met = Bench::AtMost(Letters(effect.id) + " slide ratio", Bench::Median(ratios), kGoal) && met;
     }
     return met ? 0 : 1;
 }

@@ -4,7 +4,8 @@
 // cent; a summary of where the time went and how many menu frames were rendered ends the output.
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
-// [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] The image
+// [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME]
+// [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]] The image
 // folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image file"
 // target writes it: no drive table). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
 // frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
@@ -16,7 +17,10 @@
 // further movie, played after the ones before as a chapter of its own, that the menus do not list
 // (they show the first movie). The drive manager polls the write at its own interval, as the
 // program's burn does; --burn-poll-seconds sets another (0: each state of the write is reported as it
-// comes, which a check that stops the tour at a given report needs). A movie whose header names more than the file holds makes a disc of
+// comes, which a check that stops the tour at a given report needs). With --slide-show the disc has a
+// second title, a slide show of FOLDER's files in name order, S seconds each (5), made through the photo
+// manager as the still edit page and its slide-show dialog make one; NAME (as the dialog lists the
+// scene changes) leads from each still into the next, and an unknown NAME stops the run before any disc. A movie whose header names more than the file holds makes a disc of
 // what it holds, and a warning on standard error names it. Exit code 0 when both are made; 1 with
 // one line on standard error otherwise (a bad option value too, before any disc is made).
 //
@@ -37,6 +41,7 @@
 #include "BurnerKeeper/LBurnerKeeperCommandResult.h"
 #include "ClipKeeper/ILClipKeeper.h"
 #include "CoreKit/LFile.h"
+#include "CoreKit/LFileList.h"
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
@@ -53,6 +58,7 @@
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "PageKeeper/ILPageKeeper.h"
+#include "PhotoKeeper/ILPhotoKeeper.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
@@ -526,8 +532,87 @@ int AddFurtherMovies(ILStructCutList& list, const std::vector<std::string>& movi
     return 0;
 }
 
+// A slide show as a second title: the stills of `folder` in name order, `stillSeconds` each, led into by
+// the scene change `sceneChange` (the scene-change list's own choice without one).
+struct SlideShowOptions {
+    std::optional<std::string> folder;
+    std::optional<std::string> sceneChange;
+    double stillSeconds = 5.0;
+};
+
+// The stills of `folder`, its files in name order.
+std::vector<fs::path> StillsOf(const std::string& folder) {
+    std::vector<fs::path> files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) {
+            files.push_back(entry.path());
+        }
+    }
+    std::sort(files.begin(), files.end(),
+              [](const fs::path& a, const fs::path& b) { return a.filename().string() < b.filename().string(); });
+    return files;
+}
+
+// Makes the slide show the way the still edit page and its slide-show dialog do: a still list of the
+// photo manager with the folder's stills, the scene change chosen by name (random choice off) and the
+// still time; adds its length to `milliseconds`. An unknown scene change stops the tour.
+int AddSlideShow(ILDvdStructManager& structure, Managers& managers, const SlideShowOptions& slides,
+                 long long& milliseconds) {
+    const std::vector<fs::path> files = StillsOf(*slides.folder);
+    if (files.empty()) {
+        return Stop("--slide-show " + *slides.folder + ": no stills in the folder");
+    }
+    ILPhotoKeeper* photos = CreatePhotoKeeper(*managers.runners, structure, *GetAssetItemManager(), *managers.effects);
+    if (photos == nullptr) {
+        return Stop("no photo manager");
+    }
+    int result = 0;
+    int effect = photos->GetSelectedTransition();
+    if (slides.sceneChange) {
+        effect = -1;
+        std::string names;
+        for (int i = 0; i < photos->GetSceneChangeCount(); ++i) {
+            const std::string name = Os::Utf16ToUtf8(photos->GetSceneChangeName(i).Text());
+            names += (i == 0 ? "" : ", ") + name;
+            effect = effect < 0 && name == *slides.sceneChange ? i : effect;
+        }
+        if (effect < 0) {
+            result = Stop("--scene-change " + *slides.sceneChange + ": no such scene change (there are: " + names + ")");
+        }
+    }
+    if (result == 0) {
+        Stage("making a slide show of " + std::to_string(files.size()) + " stills");
+        photos->AddStillList();
+        LFileList list;
+        for (const fs::path& file : files) {
+            list.AddFile(LFile(LString(Os::FromNativePath(file.string())), 0));
+        }
+        JobWatch watch;
+        photos->AddObserver(&watch);
+        photos->AddStillFileListAsync(list);
+        const bool added = watch.WaitForEnd();
+        photos->RemoveObserver(&watch);
+        if (!added || photos->GetStillCount() == 0) {
+            result = Stop("--slide-show " + *slides.folder + ": the stills cannot be added (" + watch.Describe() + ")");
+        }
+    }
+    if (result == 0) {
+        photos->SetRandomTransition(false);
+        photos->SelectTransition(effect);
+        photos->SetUseTransition(effect != 0);
+        photos->SetStillTime(std::llround(slides.stillSeconds * 1000));
+        photos->RebuildSlideShow(photos->GetSelectedStillListIndex());
+        milliseconds += static_cast<long long>(photos->GetStillCount()) *
+                        (photos->GetEffectiveStillTime() + photos->GetSceneChangeDuration(effect));
+    }
+    photos->Release();
+    return result;
+}
+
 // What the options ask of the disc.
 struct TourOptions {
+    SlideShowOptions slides;
     std::string topMenuStill;
     int chapters = 1;
     std::optional<double> divideAt;          // seconds into the movie
@@ -627,6 +712,9 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         if (result == 0) {
             result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
         }
+        if (result == 0 && options.slides.folder) {
+            result = AddSlideShow(*structure, managers, options.slides, milliseconds);
+        }
 
         if (result == 0 && (managers.styles == nullptr || managers.styles->GetThemeCategoryCount() == 0)) {
             result = Stop("no menu themes are installed (the settings name no readable theme folder)");
@@ -705,6 +793,17 @@ int main(int argc, char** argv) {
             options.theme = value;
         } else if (option == "--movie") {
             options.furtherMovies.emplace_back(value);
+        } else if (option == "--slide-show") {
+            options.slides.folder = value;
+        } else if (option == "--scene-change") {
+            options.slides.sceneChange = value;
+        } else if (option == "--still-seconds") {
+            char* end = nullptr;
+            options.slides.stillSeconds = std::strtod(value, &end);
+            if ((end == value || *end != '\0' || !(options.slides.stillSeconds > 0.0) ||
+                 options.slides.stillSeconds > 3600.0) && refusal.empty()) {
+                refusal = std::string("--still-seconds ") + value + ": not a number of seconds above 0";
+            }
         } else if (option == "--burn-poll-seconds") {
             char* end = nullptr;
             const long seconds = std::strtol(value, &end, 10);
@@ -718,11 +817,15 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
                     "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
-                    "                 [--theme NAME]\n");
+                    "                 [--theme NAME]\n"
+                    "                 [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]\n");
         return 2;
     }
     if (refusal.empty() && options.divideAt && options.chapters > 1) {
         refusal = "--divide-at and --chapters cannot both divide the movie";
+    }
+    if (refusal.empty() && !options.slides.folder && (options.slides.sceneChange || options.slides.stillSeconds != 5.0)) {
+        refusal = "--scene-change and --still-seconds need --slide-show";
     }
     if (!refusal.empty()) {
         return Stop(refusal);

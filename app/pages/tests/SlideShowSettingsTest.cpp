@@ -746,5 +746,84 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
     EXPECT_FALSE(Photos().IsUseTransition()) << "the cut is stored as no scene change";
 }
 
+// The scene-change plug-in with ptDrift beside it: the list is the cut, then the explosion, the
+// carousel and the implosion, and each previews its particles between the album's stills.
+class DriftSceneChangeListTest : public SlideShowSettingsTest {
+protected:
+    std::vector<std::pair<std::string, std::string>> ScenePluginFiles() override {
+        const std::string plugin = SCWIPEHOST_PLUGIN_FILE;
+        const std::string plugins = fs::path(plugin).parent_path().string();
+        return {{plugin, "scWipeHost.so"},
+                {plugins + "/ptBlank.txt", "ptBlank.txt"},
+                {PTDRIFT_LIBRARY_FILE, "ptDrift.so"},
+                {plugins + "/ptDrift.txt", "ptDrift.txt"}};
+    }
+    int SceneChangeCount() override { return 4; }
+};
+
+TEST_F(DriftSceneChangeListTest, TheParticleEffectsFollowTheCutAndPreviewTheirParticles) {
+    AddStills({"red.bmp", "blue.bmp"});
+    Photos().SelectTransition(1);
+    DlgSlideShowSettings dialog(&m_firstBrowse, &Photos(), &m_facade->GetAssetItemManager(), &m_parent);
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            DlgSlideShowSettingsTransition& page = *dialog.TransitionPage();
+            CWnd& effects = *page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
+            const std::vector<std::u16string> expected = {u"Cut", u"Explosion", u"Carousel", u"Implosion"};
+            ASSERT_EQ(effects.SendMessage(CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
+            for (size_t i = 0; i < expected.size(); ++i) {
+                CString text;
+                static_cast<CComboBox&>(effects).GetLBText(static_cast<int>(i), text);
+                EXPECT_EQ(std::u16string(text.GetString()), expected[i]) << i;
+            }
+            // The list open over the page, and the explosion's preview under way.
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+                m_session.Advance(ReelettePlayer::kFramePeriodMs);
+                return dialog.Preview()->GetPosition() >= 22;
+            }));
+            dialog.Preview()->Pause();
+            effects.SendMessage(CB_SHOWDROPDOWN, TRUE, 0);
+            PagesTesting::PaintNow(dialog.m_hWnd);
+            PagesTesting::WriteSnapshot(m_session, HWND(), "DlgSlideShowSettings-ParticleSceneChanges");
+            effects.SendMessage(CB_SHOWDROPDOWN, FALSE, 0);
+
+            const COLORREF red = RGB(220, 40, 40);
+            const COLORREF blue = RGB(40, 60, 220);
+            const char* letters[] = {"NOML", "PART", "PAR2", "PAR3"};
+            for (int effect : {1, 2, 3}) {
+                SCOPED_TRACE(letters[effect]);
+                effects.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(effect), 0);
+                Notify(page, DlgSlideShowSettingsTransition::IDC_EFFECTS, CBN_SELCHANGE);
+                ReelettePlayer& preview = *dialog.Preview();
+                ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+                    if (preview.GetPosition() < 22) {
+                        m_session.Advance(ReelettePlayer::kFramePeriodMs);
+                    }
+                    return preview.GetPosition() >= 22;
+                }));
+                preview.Pause();
+                ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !preview.IsPlaying(); }));
+                PagesTesting::PaintNow(preview.m_hWnd);
+                CRect client;
+                preview.GetClientRect(&client);
+                // Half way the particles, half faded, lie between the two stills' colours somewhere.
+                int between = 0;
+                for (int y = client.Height() / 4; y < client.Height() * 3 / 4; y += 3) {
+                    for (int x = 2; x < client.Width() - 2; x += 3) {
+                        const COLORREF colour = PagesTesting::PixelAt(preview.m_hWnd, x, y);
+                        between += colour != red && colour != blue ? 1 : 0;
+                    }
+                }
+                EXPECT_GT(between, 0);
+                PagesTesting::WriteSnapshot(m_session, preview.m_hWnd,
+                                            std::string("SceneChangePreview-") + letters[effect]);
+            }
+            dialog.PostMessage(WM_COMMAND, DlgSlideShowSettings::IDC_OK, 0);
+        })
+        .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
+    EXPECT_EQ(Photos().GetSelectedTransition(), 3);
+}
+
 } // namespace
 } // namespace Velmora

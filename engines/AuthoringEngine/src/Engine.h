@@ -19,6 +19,8 @@ class TImage;
 
 namespace Velmora::AsEngine {
 
+class SlidePlugins;
+
 constexpr AS_Error AS_ERR_INTERNAL = 22;
 
 // Thrown inside the engine to end a call with a code; never leaves an AS_ function.
@@ -75,6 +77,8 @@ public:
     std::map<uint32_t, size_t> selections; // selection record -> device index
     uint32_t nextSelection = 1;
     std::vector<std::u16string> pluginTransitions;
+    // The slide-show effect plug-ins the real back end loaded at AS_Init (null for the model one).
+    std::shared_ptr<const SlidePlugins> slidePlugins;
     // The devices are the burning SDK's drive table until a device source is installed.
     bool driveTable = true;
     uint32_t sdkHandle = 0;          // the engine's SDK handle, 0 when it has none

@@ -44,8 +44,11 @@ std::vector<const char16_t*> StateTexts(const ProjectModel& project, const Build
 
 // The model back end: a manifest of the project and the DVD-ROM files.
 std::unique_ptr<IBuildBackend> CreateModelBackend();
+class SlidePlugins;
 // The real back end: a DVD-Video folder (VIDEO_TS, AUDIO_TS) made with dvdauthor, and the DVD-ROM files.
-std::unique_ptr<IBuildBackend> CreateRealBackend();
+// A slide show's transition of group 0, index i, is drawn by set i of `slidePlugins` (when given and
+// it has one), any other as a crossfade.
+std::unique_ptr<IBuildBackend> CreateRealBackend(std::shared_ptr<const SlidePlugins> slidePlugins = nullptr);
 
 // Where the programs of `project` are on the disc the real back end builds of it: its titles by
 // number (1 the first, across the title sets as the disc numbers them) and the style menu pages of

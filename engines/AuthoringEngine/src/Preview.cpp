@@ -180,7 +180,7 @@ AS_Error AS_Preview_Load(const AS_Preview* v) {
         player.disc.reset(); // a load again starts from the first play
         const std::u16string folder = MakePreviewFolder(snapshot);
         c.engine.LogLine(u"Preview build started: " + folder);
-        player.disc = std::make_unique<DiscPreview>(snapshot, CreateRealBackend(), folder, c.engine.logPath);
+        player.disc = std::make_unique<DiscPreview>(snapshot, CreateRealBackend(c.engine.slidePlugins), folder, c.engine.logPath);
         player.disc->SetSubpicture(player.navigator.SubpictureShown(), player.navigator.SubpictureTrack());
         ReportPreviewFolder(folder);
     });

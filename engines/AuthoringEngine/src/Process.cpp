@@ -1,5 +1,6 @@
 // Process functions: start and stop, the log file, alerts, errors, languages, devices, projects.
 #include "Engine.h"
+#include "SlidePlugins.h"
 #include "ProjectFile.h"
 #include "SdkDrives.h"
 
@@ -41,7 +42,14 @@ std::unique_ptr<IBuildBackend> ChooseBackend(Engine& engine) {
         name = value;
     }
     if (name.empty() || name == "real") {
-        return CreateRealBackend();
+        // The real back end draws a slide show's group-0 transitions with the effect plug-ins, whose
+        // parameter sets fill the group.
+        const std::u16string folder = SlidePlugins::DefaultFolder();
+        auto plugins = std::make_shared<const SlidePlugins>(
+            folder, [&engine](const std::u16string& line) { engine.LogLine(u"AS_Init: " + line); });
+        engine.slidePlugins = plugins;
+        engine.pluginTransitions = plugins->Names();
+        return CreateRealBackend(plugins);
     }
     if (name == "model") {
         return CreateModelBackend();
@@ -82,6 +90,8 @@ AS_Error AS_Quit(void) {
         c.engine.selections.clear();
         CloseDriveTable(c.engine);
         c.engine.backend.reset();
+        c.engine.slidePlugins.reset();
+        c.engine.pluginTransitions.clear();
         c.engine.alertProc = nullptr;
         c.engine.alertUserData = nullptr;
         c.engine.initialized = false;

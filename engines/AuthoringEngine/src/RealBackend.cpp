@@ -80,8 +80,9 @@ struct SlideTime {
 };
 
 // The slides of `show` that begin inside its length, one after the other for their durations (a
-// slide of no duration is left out); a slide's transition fades it in during the end of the slide
-// before it (every transition is drawn as a crossfade). The last slide lasts to the show's end.
+// slide of no duration is left out); a slide's transition leads into it during the end of the slide
+// before it (a crossfade, or the effect plug-ins' drawing for group 0). The last slide lasts to the
+// show's end.
 std::vector<SlideTime> SlideTimes(const ProjectModel& project, const Slideshow& show) {
     const double length = SlideshowDuration(project, show);
     std::vector<SlideTime> times;
@@ -378,7 +379,9 @@ std::vector<StillSpan> StillsOf(const ProjectModel& project, const Program& prog
     std::vector<StillSpan> stills;
     if (const Slideshow* show = dynamic_cast<const Slideshow*>(&program)) {
         for (const SlideTime& time : SlideTimes(project, *show)) {
-            stills.push_back({project.Find<Stream>(time.slide->picture)->facts.path, time.start, time.blend});
+            const Transition& passage = time.slide->transition;
+            stills.push_back({project.Find<Stream>(time.slide->picture)->facts.path, time.start, time.blend,
+                              passage.group == 0 ? static_cast<int>(passage.index) : -1});
         }
         return stills;
     }
@@ -866,12 +869,13 @@ void MoveIntoPlace(const fs::path& staged, const fs::path& target, const fs::pat
 
 class RealBackend : public IBuildBackend {
 public:
+    explicit RealBackend(std::shared_ptr<const SlidePlugins> slidePlugins) : slidePlugins_(std::move(slidePlugins)) {}
     const char* Name() const override { return "real"; }
 
     AS_Error Build(const ProjectModel& project, const BuildTarget& target,
                    IBuildProgress& progress) override {
         try {
-            BuildFolder(project, target, progress);
+            BuildFolder(project, target, progress, slidePlugins_.get());
             return AS_OK;
         } catch (const BuildFailure& failure) {
             progress.SetFailureDetail(failure.detail);
@@ -885,8 +889,10 @@ public:
     }
 
 private:
-    static void BuildFolder(const ProjectModel& project, const BuildTarget& target,
-                            IBuildProgress& progress) {
+    std::shared_ptr<const SlidePlugins> slidePlugins_;
+
+    static void BuildFolder(const ProjectModel& project, const BuildTarget& target, IBuildProgress& progress,
+                            const SlidePlugins* effects) {
         if (project.movies.empty() && project.slideshows.empty() && project.styleMenus.empty() &&
             project.menus.empty()) {
             throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
@@ -914,7 +920,7 @@ private:
             } else if (text == u"Building Menus...") {
                 BuildMenuPages(project, menus, work.Path(), target, progress, at, at + step);
             } else if (text == u"Planning project: MULTIPLEXING") {
-                RenderTitles(project, plan, work.Path(), target, progress, at, at + step);
+                RenderTitles(project, plan, work.Path(), target, progress, at, at + step, effects);
             } else if (text == u"Building navigation information... ") {
                 const fs::path xml = work.Path() / "dvdauthor.xml";
                 WriteAuthorXml(project, plan, menus, work.Path(), staged, xml);
@@ -948,7 +954,8 @@ private:
     }
 
     static void RenderTitles(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
-                             const BuildTarget& target, IBuildProgress& progress, double from, double to) {
+                             const BuildTarget& target, IBuildProgress& progress, double from, double to,
+                             const SlidePlugins* effects) {
         const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.programs.size()));
         // Every title of the title set carries the sound streams the set declares: as many as the
         // title with the most, at least one (silence for a title without sound).
@@ -972,7 +979,7 @@ private:
                 // Stills take the shape of the title set's pictures, which its first title gives.
                 const bool wide = IsWideMovie(project, *plan.programs[0]);
                 RenderStills(project, stills, show ? show->background : AS_Color{}, wide, plan.lengths[i],
-                             TextOf(title), progress, start, pictures);
+                             TextOf(title), progress, start, pictures, effects);
             } else if (const std::u16string whole =
                            WholeProgramStreamSource(project, static_cast<const Movie&>(program));
                        !whole.empty() && streams.sound.empty() && streams.subtitles.empty()) {
@@ -995,8 +1002,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<IBuildBackend> CreateRealBackend() {
-    return std::make_unique<RealBackend>();
+std::unique_ptr<IBuildBackend> CreateRealBackend(std::shared_ptr<const SlidePlugins> slidePlugins) {
+    return std::make_unique<RealBackend>(std::move(slidePlugins));
 }
 
 DiscMap MapBuiltDisc(const ProjectModel& project) {

@@ -4,6 +4,7 @@
 #include "StillRender.h"
 
 #include "Engine.h"
+#include "SlidePlugins.h"
 #include "TitleRender.h"
 
 #include "MediaEngine/IQivBasebandObject.h"
@@ -119,8 +120,8 @@ std::vector<uint8_t> FittedPicture(const TImage& image, int32_t height, bool wid
 class StillSource : public IQivDecodeRequest {
 public:
     StillSource(const std::vector<StillSpan>& stills, const AS_Color& background, int32_t height, bool wide,
-                double fps)
-        : stills_(stills), background_(background), height_(height), wide_(wide), fps_(fps) {}
+                double fps, const SlidePlugins* effects)
+        : stills_(stills), background_(background), height_(height), wide_(wide), fps_(fps), effects_(effects) {}
     ~StillSource() override = default;
 
     int32_t GetPicture(uint32_t, uint32_t frameLow, uint32_t frameHigh, uint8_t* buffer, uint32_t length,
@@ -148,6 +149,8 @@ public:
         }
         if (second == nullptr) {
             std::copy(first->begin(), first->end(), buffer);
+        } else if (DrawEffect(stills_[shown + 1], frame, *first, *second, buffer)) {
+            // The passage's frame as its effect draws it.
         } else {
             const uint32_t weight = static_cast<uint32_t>(std::lround(mix * 256.0));
             for (size_t i = 0; i < first->size(); ++i) {
@@ -172,6 +175,23 @@ public:
     }
 
 private:
+    // A passage of n frames with an effect draws its frame i at progress i / n (never 1: the next
+    // frame shows the incoming still whole). False for a crossfade, or when the effect cannot draw.
+    bool DrawEffect(const StillSpan& next, uint64_t frame, const std::vector<uint8_t>& from,
+                    const std::vector<uint8_t>& to, uint8_t* buffer) const {
+        if (effects_ == nullptr || next.effect < 0) {
+            return false;
+        }
+        const int64_t first = std::llround((next.start - next.blend) * fps_);
+        const int64_t frames = std::llround(next.blend * fps_);
+        const int64_t i = static_cast<int64_t>(frame) - first;
+        if (frames <= 0 || i < 0 || i >= frames) {
+            return false;
+        }
+        return effects_->Draw(static_cast<size_t>(next.effect), from.data(), to.data(), buffer, kWidth, height_,
+                              static_cast<double>(i) / static_cast<double>(frames));
+    }
+
     // The fitted picture of still `index`, decoded on first use.
     const std::vector<uint8_t>* Picture(size_t index) {
         auto found = pictures_.find(index);
@@ -192,6 +212,7 @@ private:
     const int32_t height_;
     const bool wide_;
     const double fps_;
+    const SlidePlugins* const effects_;
     std::map<size_t, std::vector<uint8_t>> pictures_;
     std::mutex mutex_;
     std::u16string failed_;
@@ -205,14 +226,15 @@ struct ReleaseMedia {
 
 void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& stills,
                   const AS_Color& background, bool wide, double length, const std::u16string& output,
-                  IBuildProgress& progress, double progressFrom, double progressTo) {
+                  IBuildProgress& progress, double progressFrom, double progressTo,
+                  const SlidePlugins* effects) {
     if (stills.empty()) {
         throw BuildFailure{AS_ERR_EMPTY_PROJECT, {}};
     }
     const bool pal = project.tv == 2;
     const int32_t height = pal ? 576 : 480;
     const double fps = ProjectFramesPerSecond(project);
-    StillSource source(stills, background, height, wide, fps);
+    StillSource source(stills, background, height, wide, fps, effects);
     const std::unique_ptr<IQivBasebandObject, ReleaseMedia> media(QivCreateBasebandObject());
     if (!media) {
         throw std::bad_alloc();

@@ -16,7 +16,11 @@ struct StillSpan {
     std::u16string path;
     double start = 0.0;
     double blend = 0.0;
+    // The parameter set of `effects` that draws the passage into this still; none: a crossfade.
+    int effect = -1;
 };
+
+class SlidePlugins;
 
 // Renders `length` seconds of `stills` (ascending starts, the first at 0) into the DVD program
 // stream `output`: each picture fitted into the 4:3 (16:9 when `wide`) picture of the project's TV
@@ -24,6 +28,7 @@ struct StillSpan {
 // picture that cannot be read is named (AS_ERR_IMPORT_FAILED).
 void RenderStills(const ProjectModel& project, const std::vector<StillSpan>& stills,
                   const AS_Color& background, bool wide, double length, const std::u16string& output,
-                  IBuildProgress& progress, double progressFrom, double progressTo);
+                  IBuildProgress& progress, double progressFrom, double progressTo,
+                  const SlidePlugins* effects = nullptr);
 
 } // namespace Velmora::AsEngine

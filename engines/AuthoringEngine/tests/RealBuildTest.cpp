@@ -1751,3 +1751,84 @@ TEST_F(RealMenuBuild, AProjectOpenedAgainBuildsTheSameDisc) {
     }
     EXPECT_EQ(TestSupport::ReadFileBytes(again + "/notes.txt"), "extras");
 }
+
+namespace {
+
+// The real back end over a plug-in folder of the test's own, laid out as installed: AsPictureRun in
+// AuthoringPlugins beside TransitionPlugins with the probe pt library (a wipe from the left and a
+// fade), named by VELMORA_AUTHORING_PLUGINS.
+class RealSlideEffects : public RealBuild {
+protected:
+    void SetUp() override {
+        root = TestSupport::MakeScratchFolder("effects");
+        fs::create_directories(root + "/AuthoringPlugins");
+        fs::create_directories(root + "/TransitionPlugins");
+        Install(ASPICTURERUN_PLUGIN, root + "/AuthoringPlugins/AsPictureRun.so");
+        Install(PT_PROBE_LIBRARY, root + "/TransitionPlugins/ptProbe.so");
+        std::ofstream(root + "/TransitionPlugins/ptProbe.txt") << "7101 Probe wipe\n7102 Probe fade\n";
+        ASSERT_EQ(setenv("VELMORA_AUTHORING_PLUGINS", (root + "/AuthoringPlugins").c_str(), 1), 0);
+        RealBuild::SetUp();
+    }
+    void TearDown() override {
+        RealBuild::TearDown();
+        unsetenv("VELMORA_AUTHORING_PLUGINS");
+        fs::remove_all(root);
+    }
+    static void Install(const std::string& from, const std::string& to) {
+        fs::copy_file(from, to);
+        fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    std::vector<std::u16string> GroupZero(const AS_Slideshow& show) {
+        uint32_t count = 0;
+        EXPECT_EQ(AS_Slideshow_GetTransitionCount(&show, 0, &count), AS_OK);
+        std::vector<std::u16string> names;
+        for (uint32_t i = 0; i < count; ++i) {
+            Out name(513);
+            EXPECT_EQ(AS_Slideshow_GetTransitionName(&show, 0, i, &name), AS_OK);
+            names.push_back(name.Text());
+        }
+        return names;
+    }
+
+    std::string root;
+};
+
+} // namespace
+
+// Group 0 holds the plug-in's parameter sets; a slide's group-0 transition is drawn by its effect, frame
+// i of n at progress i / n: half-way through the wipe from red to blue the left half is blue and the
+// right still red, where a crossfade would be purple everywhere. Group 1 still fades.
+TEST_F(RealSlideEffects, GroupZeroTransitionsAreDrawnByTheEffectPlugin) {
+    AS_Slideshow show{};
+    std::vector<AS_Slide> slides;
+    MakeSlideshow(project, show, slides);
+    EXPECT_EQ(GroupZero(show), (std::vector<std::u16string>{u"Probe wipe", u"Probe fade", u"Probe wipe_preview",
+                                                           u"Probe fade_preview"}));
+    const AS_Time second = EngineTest::Seconds(1.0);
+    ASSERT_EQ(AS_Slide_SetTransition(&slides[1], &second, 0, 0), AS_OK);
+    ASSERT_EQ(AS_Slide_SetTransition(&slides[2], &second, 1, 0), AS_OK);
+    ASSERT_EQ(BuildInto(project, output), AS_OK);
+    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+    EXPECT_TRUE(Near(ColourAt(vob, 1.0, 356, 236), {255, 0, 0})) << "the wipe's first frame: red";
+    EXPECT_TRUE(Near(ColourAt(vob, 1.5, 100, 236), {0, 0, 255})) << "left of the wipe's edge";
+    EXPECT_TRUE(Near(ColourAt(vob, 1.5, 620, 236), {255, 0, 0})) << "right of it";
+    EXPECT_TRUE(Near(ColourAt(vob, 3.5, 100, 236), {0, 128, 128})) << "blue crossfading into green";
+    EXPECT_TRUE(Near(ColourAt(vob, 3.5, 620, 236), {0, 128, 128}));
+}
+
+// A plug-in folder others may write is not read: group 0 is empty, every transition fades.
+TEST_F(RealSlideEffects, APluginFolderOthersMayWriteIsRefused) {
+    AS_Quit();
+    fs::permissions(root + "/AuthoringPlugins", fs::perms::others_write, fs::perm_options::add);
+    ASSERT_EQ(AS_Init(&In(u"Real build tests")), AS_OK);
+    ASSERT_EQ(AS_CreateProject(&In(TestSupport::MakeScratchFolder("work")), 1, 1, &project), AS_OK);
+    AS_Slideshow show{};
+    ASSERT_EQ(AS_Project_CreateSlideshow(&project, &show), AS_OK);
+    EXPECT_TRUE(GroupZero(show).empty());
+    const AS_Time second = EngineTest::Seconds(1.0);
+    AS_Slide slide{};
+    const AS_Stream still = ImportFirst(project, MakePicture("red.png", u"720x480", u"red"));
+    ASSERT_EQ(AS_Slideshow_AppendSlide(&show, &still, &slide), AS_OK);
+    EXPECT_EQ(AS_Slide_SetTransition(&slide, &second, 0, 0), AS_ERR_INDEX_OUT_OF_RANGE);
+}

@@ -1,0 +1,205 @@
+// The render entry: one frame of a slide-show transition drawn by the chosen pt effect, and the frame
+// cache of the preview sets.
+#include "PictureRun.h"
+
+#include "TBaseU/TAutoLock.h"
+#include "TBaseU/TCriticalSection.h"
+#include "TBaseU/TImage.h"
+#include "os/MultimediaTimer.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstring>
+
+namespace Velmora::PictureRun {
+
+namespace {
+
+constexpr int32_t kRefused = 0;
+constexpr int32_t kWritten = 3;
+
+// What every call shares, under one lock.
+struct RenderState {
+    TCriticalSection lock;
+    int lastChoice = -1;
+    double lastProgress = 1.0;
+    TImage cached;
+    uint32_t runStart = 0;
+    uint32_t lastDrawStart = 0;
+    uint32_t lastDrawTime = 0;
+};
+
+// Lives as long as the library: made at the first call, destroyed when the library is unloaded.
+RenderState& State() {
+    static RenderState state;
+    return state;
+}
+
+// Each rendering thread's own registry, destroyed when the thread ends.
+thread_local std::unique_ptr<PtEffectRegistry> t_registry;
+
+// Rounds toward zero while a call runs; the caller's mode is back on every return.
+class TowardZero {
+public:
+    TowardZero() : m_mode(std::fegetround()) { std::fesetround(FE_TOWARDZERO); }
+    TowardZero(const TowardZero&) = delete;
+    TowardZero& operator=(const TowardZero&) = delete;
+    ~TowardZero() { std::fesetround(m_mode); }
+
+private:
+    int m_mode;
+};
+
+bool Is32(const SFX_FrameFormat& format) {
+    return format.bitsPerPixel == 32;
+}
+
+uint8_t* RowOf(const SFX_Frame& frame, int row) {
+    return frame.bits + static_cast<ptrdiff_t>(row) * frame.bytesPerRow;
+}
+
+// A frame into a 32-bit picture: the three colour bytes of each pixel and 255.
+void ReadFrame(const SFX_Frame& frame, const SFX_FrameFormat& format, TImage& picture) {
+    const size_t step = Is32(format) ? 4 : 3;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const uint8_t* from = RowOf(frame, y);
+        uint8_t* to = picture.GetLine(y);
+        for (int x = 0; x < picture.GetWidth(); ++x, from += step, to += 4) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            to[3] = 255;
+        }
+    }
+}
+
+// A picture into a frame: the colour bytes, and 255 in a 32-bit frame's fourth.
+void WriteFrame(const TImage& picture, const SFX_FrameFormat& format, SFX_Frame& frame) {
+    const bool wide = Is32(format);
+    const size_t step = wide ? 4 : 3;
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const uint8_t* from = picture.GetLine(y);
+        uint8_t* to = RowOf(frame, y);
+        for (int x = 0; x < picture.GetWidth(); ++x, from += 4, to += step) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+            if (wide) {
+                to[3] = 255;
+            }
+        }
+    }
+}
+
+bool IsFrame(const SFX_Frame* frame) {
+    return frame != nullptr && frame->bits != nullptr;
+}
+
+// The effect's frame at `progress`, drawn between the two frames into `output`.
+bool Draw(TransitionBase& effect, const SFX_Frame& from, const SFX_Frame& to, const SFX_FrameFormat& format,
+          double progress, TImage& output) {
+    const int w = format.width;
+    const int h = format.height;
+    DummyParameter param;
+    param.SetScale(w * 65536 / 640, h * 65536 / 480);
+    effect.Prepare(w, h, &param);
+    effect.UseNoTimeKeeper(1000, 2997);
+    TImage outgoing;
+    auto* incoming = new (std::nothrow) TImage();
+    if (incoming == nullptr || !outgoing.Create(w, h, 32) || !incoming->Create(w, h, 32) ||
+        !output.Create(w, h, 32)) {
+        delete incoming;
+        effect.ReleaseImages();
+        return false;
+    }
+    ReadFrame(from, format, outgoing);
+    ReadFrame(to, format, *incoming);
+    effect.SetFrom(&outgoing, &param);
+    effect.SetTo(incoming, &param);
+    effect.GetTimeKeeper()->Seek(static_cast<uint32_t>(progress * 1000.0));
+    const RECT clip{0, 0, w, h};
+    UpdateRectList updates;
+    effect.Render(&output, &param, &clip, &updates);
+    effect.ReleaseImages();
+    return true;
+}
+
+} // namespace
+
+int32_t RenderSlideTransition(SFX_Instance* instance, const SFX_Frame* from, const SFX_Frame* to,
+                              SFX_Frame* destination, double progress) {
+    RenderState& state = State();
+    TAutoLock hold(&state.lock);
+    // NaN fails both comparisons and is refused with the rest.
+    if (instance == nullptr || !IsFrame(from) || !IsFrame(to) || !IsFrame(destination) ||
+        !(progress >= 0.0 && progress <= 1.0)) {
+        return kRefused;
+    }
+    const SFX_FrameFormat* format = instance->format;
+    if (format == nullptr || format->width == 0 || format->height == 0 || instance->values.value == nullptr) {
+        return kRefused;
+    }
+    const TowardZero rounding;
+    bool fresh = false;
+    if (t_registry == nullptr) {
+        t_registry = MakeRegistry();
+        fresh = true;
+    }
+    // The effects offered, as SFX_Initialize counted them: the choices past them are the previews.
+    int effects = t_registry->GetCount();
+    if (OfferedEffects() > 0 && effects > OfferedEffects()) {
+        effects = OfferedEffects();
+    }
+    if (effects <= 0) {
+        return kRefused;
+    }
+    int choice = instance->values.value->choice;
+    const bool preview = choice >= effects;
+    choice %= effects;
+    if (choice != state.lastChoice) {
+        state.lastProgress = 2.0;
+        if (!fresh) {
+            t_registry = MakeRegistry();
+        }
+    }
+    TransitionBase* effect = t_registry->Find(choice);
+    if (effect == nullptr) {
+        return kRefused;
+    }
+    const bool restart = progress < state.lastProgress;
+    const uint32_t t0 = timeGetTime();
+
+    bool reuse = false;
+    const int duration = effect->GetDuration();
+    if (preview && !restart && state.cached.IsValid() && duration > 0 &&
+        state.cached.GetWidth() == format->width && state.cached.GetHeight() == format->height) {
+        const double a = static_cast<double>(state.lastDrawStart - state.runStart) / duration;
+        const double b = static_cast<double>(state.lastDrawTime + t0 - state.runStart) / duration;
+        reuse = progress + (progress - state.lastProgress) < a || b > 1.0;
+    }
+    TImage output;
+    if (reuse) {
+        output = state.cached;
+    } else {
+        if (!Draw(*effect, *from, *to, *format, progress, output)) {
+            return kRefused;
+        }
+        if (preview) {
+            state.cached = output;
+            state.lastDrawStart = t0;
+            state.lastDrawTime = timeGetTime() - t0;
+        }
+    }
+    WriteFrame(output, *format, *destination);
+
+    state.lastChoice = choice;
+    if (preview) {
+        state.lastProgress = progress;
+        if (restart) {
+            state.runStart = t0;
+        }
+    }
+    return kWritten;
+}
+
+} // namespace Velmora::PictureRun

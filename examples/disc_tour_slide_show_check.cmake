@@ -1,0 +1,83 @@
+# Runs disc_tour with --slide-show over a folder of two stills (red, then blue, 4 seconds each) led
+# into by "Explosion", and reads the disc as the FFmpeg programs do: the slide show's title runs from
+# the red still through a 3-second passage whose frames hold the two colours side by side (the
+# particles; a fade would show one colour at a time) to the blue still. An unknown scene change stops
+# the run with one line and no disc.
+# cmake -DTOUR=<disc_tour> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder> -DTHEMES=<theme folder>
+#   -DFFMPEG=<ffmpeg> -DFFPROBE=<ffprobe> -DWORK=<folder> -P disc_tour_slide_show_check.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
+tour_pack_settings(${THEMES} ${WORK})
+
+execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 2 RESULT_VARIABLE result OUTPUT_QUIET)
+set(movie ${FIXTURES_DIR}/dv_ntsc_2s.avi)
+if(NOT result EQUAL 0 OR NOT EXISTS ${movie})
+  message(FATAL_ERROR "the 2-second clip cannot be written")
+endif()
+file(MAKE_DIRECTORY ${WORK}/stills)
+foreach(still "a-red|red" "b-blue|blue")
+  string(REPLACE "|" ";" still "${still}")
+  list(GET still 0 name)
+  list(GET still 1 colour)
+  execute_process(COMMAND ${FFMPEG} -v error -y -f lavfi -i color=c=${colour}:s=720x480 -frames:v 1
+    ${WORK}/stills/${name}.png RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the still ${name} cannot be made")
+  endif()
+endforeach()
+
+# An unknown scene change: one line naming it, exit 1, no disc.
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/unknown --slide-show ${WORK}/stills --scene-change Nowhere
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Explosion"
+   OR EXISTS ${WORK}/unknown/DVDVolume OR EXISTS ${WORK}/unknown/disc.iso)
+  message(FATAL_ERROR "disc_tour with an unknown scene change: exit ${result}\n${output}\n${errors}")
+endif()
+
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/out --slide-show ${WORK}/stills --scene-change Explosion
+  --still-seconds 4 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "disc_tour --slide-show: exit ${result}\n${output}\n${errors}")
+endif()
+
+# The titles are in one title set; the slide show's passage is found in its VOB by its frames: a run of
+# frames right after the red still and up to the blue one. Per frame the V (red-difference) plane's
+# least, mean and greatest value: the red still about 227 on average, the blue one about 111, each
+# within 128 to 240 (the bands beside the picture are 128); a crossfade stays within those; the
+# particles, red and blue blocks side by side, reach far past them at the blocks' edges.
+set(vob ${WORK}/out/DVDVolume/VIDEO_TS/VTS_01_1.VOB)
+execute_process(COMMAND ${FFPROBE} -v error -f lavfi -i "movie=${vob},signalstats"
+  -show_entries frame_tags=lavfi.signalstats.VMIN,lavfi.signalstats.VMAX,lavfi.signalstats.VAVG -of csv=p=0
+  RESULT_VARIABLE result OUTPUT_VARIABLE frames ERROR_VARIABLE errors)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "ffprobe cannot read ${vob}: ${errors}")
+endif()
+string(REPLACE "\n" ";" frames "${frames}")
+set(state none)
+set(run 0)
+set(passage 0)
+foreach(frame ${frames})
+  if(NOT frame MATCHES "^([0-9]+),([0-9]+)[.0-9]*,([0-9]+)")
+    continue()
+  endif()
+  math(EXPR spread "${CMAKE_MATCH_3} - ${CMAKE_MATCH_1}" OUTPUT_FORMAT DECIMAL)
+  set(mean ${CMAKE_MATCH_2})
+  if(mean GREATER 200 AND spread LESS 150)
+    set(state red)
+    set(run 0)
+  elseif(state STREQUAL "red" AND spread GREATER 150)
+    math(EXPR run "${run} + 1")
+  elseif(state STREQUAL "red" AND mean LESS 120 AND spread LESS 150)
+    if(run GREATER passage)
+      set(passage ${run})
+    endif()
+    set(state none)
+  else()
+    set(state none)
+  endif()
+endforeach()
+# 3 s at 29.97 frames a second: 90 frames, the first of them at progress 0 (the red still in blocks).
+if(passage LESS 60 OR passage GREATER 95)
+  message(FATAL_ERROR "the passage from the red still to the blue one: ${passage} frames of particles "
+                      "(60 to 95 wanted)")
+endif()
+message(STATUS "slide show: ${passage} frames of particles between the red still and the blue one")
