@@ -29,17 +29,15 @@ constexpr uint32_t kEnglish = 0x656E;
 constexpr uint32_t kNoEffect = 65535;
 constexpr uint32_t kPictureMedia = 2;
 
-enum : uint32_t {
-    kUninitialised = 2,
-    kBadPointer = 4,
-    kBadFilterIndex = 5,
-    kBadSetIndex = 6,
-    kNoMemory = 7,
-    kBadMediaType = 9,
-    kBadPixelFormat = 10,
-    kBadFilterId = 11,
-    kBadSetId = 12,
-};
+constexpr uint32_t kUninitialised = 2;
+constexpr uint32_t kBadPointer = 4;
+constexpr uint32_t kBadFilterIndex = 5;
+constexpr uint32_t kBadSetIndex = 6;
+constexpr uint32_t kNoMemory = 7;
+constexpr uint32_t kBadMediaType = 9;
+constexpr uint32_t kBadPixelFormat = 10;
+constexpr uint32_t kBadFilterId = 11;
+constexpr uint32_t kBadSetId = 12;
 
 // The texts, in English whatever languages the engine has.
 constexpr const char* kErrors[13] = {
