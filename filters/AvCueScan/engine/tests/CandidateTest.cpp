@@ -14,16 +14,29 @@ using CueTest::Detector;
 using CueTest::Pcm;
 using Records = std::vector<std::vector<int32_t>>;
 
-// Noise with a 500 ms silence at each start, `tail` ms of noise after the last.
-Pcm Programme(const std::vector<int32_t>& silences, int32_t tail, int32_t rate = Pcm::kRate) {
+struct Gap {
+    int32_t start;
+    int32_t length;
+};
+
+// Noise with the given silences, `tail` ms of noise after the last.
+Pcm Programme(const std::vector<Gap>& silences, int32_t tail, int32_t rate = Pcm::kRate) {
     Pcm pcm(rate);
     int32_t at = 0;
-    for (const int32_t start : silences) {
-        pcm.Noise(start - at, 2000, 2000).Silence(500);
-        at = start + 500;
+    for (const Gap& g : silences) {
+        pcm.Noise(g.start - at, 2000, 2000).Silence(g.length);
+        at = g.start + g.length;
     }
     pcm.Noise(tail, 2000, 2000);
     return pcm;
+}
+
+std::vector<Gap> Short(const std::vector<int32_t>& starts) {
+    std::vector<Gap> gaps;
+    for (const int32_t t : starts) {
+        gaps.push_back(Gap{t, 500});
+    }
+    return gaps;
 }
 
 // The first five fields of each result: start, length in s, measured length, total, flags.
@@ -51,16 +64,16 @@ TEST(CandidateScenarioTest, CommercialsFromSilencesAndCuts) {
         std::vector<int32_t> cuts;
         Records expected;
     };
-    const std::vector<int32_t> pair{20000, 35000};
+    const std::vector<int32_t> pair{5000, 20000};
     const Case cases[] = {
-        {"isolated 15 s", 14, 48000, pair, {20250, 35250}, {{20250, 15, 15000, 288, 0}}},
-        {"rear cut 100 ms later", 14, 48000, pair, {20250, 35350}, {{20250, 15, 15100, 168, 0}}},
-        {"ten cuts inside", 14, 48000, pair, Inside({20250, 35250}, 21500, 10, 1200), {{20250, 15, 15000, 438, 0}}},
-        {"no front cut", 14, 48000, pair, {35250}, {}},
-        {"silences 17 s apart", 14, 48000, {20000, 37000}, {20250, 37250}, {}},
-        {"all four anchors", 0x22, 48000, pair, {20250, 35250}, {{20250, 15, 15000, 188, 0}}},
-        {"all four anchors, no front cut", 0x22, 48000, pair, {35250}, {}},
-        {"32 kHz", 14, 32000, pair, {20250, 35250}, {{20250, 15, 15000, 288, 0}}},
+        {"isolated 15 s", 14, 48000, pair, {5250, 20250}, {{5250, 15, 15000, 288, 0}}},
+        {"rear cut 100 ms later", 14, 48000, pair, {5250, 20350}, {{5250, 15, 15100, 168, 0}}},
+        {"ten cuts inside", 14, 48000, pair, Inside({5250, 20250}, 6500, 10, 1200), {{5250, 15, 15000, 438, 0}}},
+        {"no front cut", 14, 48000, pair, {20250}, {}},
+        {"silences 17 s apart", 14, 48000, {5000, 22000}, {5250, 22250}, {}},
+        {"all four anchors", 0x22, 48000, pair, {5250, 20250}, {{5250, 15, 15000, 188, 0}}},
+        {"all four anchors, no front cut", 0x22, 48000, pair, {20250}, {}},
+        {"32 kHz", 14, 32000, pair, {5250, 20250}, {{5250, 15, 15000, 288, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,13 +81,53 @@ TEST(CandidateScenarioTest, CommercialsFromSilencesAndCuts) {
         for (const int32_t t : c.cuts) {
             ASSERT_EQ(BoundaryDetectorNoteCut(det.d, t), 0);
         }
-        const Pcm pcm = Programme(c.silences, 4000, c.rate);
+        const Pcm pcm = Programme(Short(c.silences), 4000, c.rate);
         ASSERT_EQ(det.Feed(pcm.samples, 2, c.rate), 0);
         EXPECT_TRUE(det.results.empty());
         EXPECT_GE(det.Finish(), 0);
         EXPECT_EQ(Heads(det.results), c.expected);
         EXPECT_EQ(det.Finish(), 0); // nothing is judged twice
     }
+}
+
+// The two 15 s candidates cover the 30 s one over both: judged after the first, it is covered
+// (status 6) and never reported. Each result carries its candidate's ring index.
+TEST(CandidateScenarioTest, AdjacentCommercialsCoverTheLongerCandidate) {
+    Detector det(14);
+    for (const int32_t t : {5250, 20250, 35250}) {
+        ASSERT_EQ(BoundaryDetectorNoteCut(det.d, t), 0);
+    }
+    ASSERT_EQ(det.Feed(Programme(Short({5000, 20000, 35000}), 4000).samples), 0);
+    ASSERT_EQ(det.Finish(), 2);
+    // The first has a connected follower (flag 1), the second follows the last detected commercial
+    // (flag 2); both gain 8 x 26 from the neighbour class.
+    EXPECT_EQ(Heads(det.results), (Records{{5250, 15, 15000, 496, 1}, {20250, 15, 15000, 496, 2}}));
+    const AvCue::CandidateManager& m = det.d->manager;
+    ASSERT_EQ(m.write, 3);
+    const AvCue::CommercialCandidate& longer = m.ring[2];
+    EXPECT_EQ(longer.nominal, 30);
+    EXPECT_EQ(longer.status, AvCue::kStatusCovered);
+    EXPECT_EQ(det.results[0][5], 0);
+    EXPECT_EQ(det.results[1][5], 1);
+    EXPECT_EQ(m.lastDetected.start, 20250);
+    EXPECT_EQ(m.lastTotal, 496);
+    EXPECT_EQ(m.lastRearLevel, 0);
+}
+
+// The result is pushed once the rear silence's end (20500) lies more than the decision delay of
+// 71800 ms back: not with the audio up to 71000 ms after it, but within the next 900 ms.
+TEST(CandidateScenarioTest, ResultAfterTheDecisionDelay) {
+    Detector det(14);
+    ASSERT_EQ(BoundaryDetectorNoteCut(det.d, 5250), 0);
+    ASSERT_EQ(BoundaryDetectorNoteCut(det.d, 20250), 0);
+    ASSERT_EQ(det.Feed(Programme(Short({5000, 20000}), 71000).samples), 0);
+    EXPECT_EQ(det.d->time, 20500 + 71000);
+    EXPECT_TRUE(det.results.empty());
+    Pcm more;
+    more.Noise(900, 2000, 2000);
+    ASSERT_EQ(det.Feed(more.samples), 0);
+    EXPECT_EQ(Heads(det.results), (Records{{5250, 15, 15000, 288, 0}}));
+    EXPECT_EQ(det.Finish(), 0);
 }
 
 } // namespace
