@@ -130,4 +130,47 @@ TEST(CandidateScenarioTest, ResultAfterTheDecisionDelay) {
     EXPECT_EQ(det.Finish(), 0);
 }
 
+// Mode 0x12: a 2.1 s boundary silence with a cut inside, beside a 15 s commercial. Ending 500 ms
+// before the commercial's front silence (1 s long, its cut 750 ms in), it is queued before the
+// commercial's result; within 1 s of the commercial's start, or inside the commercial, it counts as
+// part of the commercial (status 5) and is not reported.
+TEST(CandidateScenarioTest, BoundarySilencesBesideACommercial) {
+    struct Case {
+        const char* name;
+        std::vector<Gap> silences;
+        std::vector<int32_t> cuts;
+        Records expected;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"before the commercial",
+         {{17400, 2100}, {20000, 1000}, {35000, 1000}},
+         {18450, 20750, 35750},
+         {{18450, 0, 2100, 2, 0, 0, 17400, 1, -1}, {20750, 15, 15000, 242, 0, 0, 0, 0, 0}},
+         0},
+        {"750 ms before the commercial's start",
+         {{17400, 2100}, {20000, 500}, {35000, 500}},
+         {18450, 20250, 35250},
+         {{20250, 15, 15000, 288, 0, 0, 0, 0, 0}},
+         5},
+        {"inside the commercial",
+         {{20000, 500}, {24900, 2100}, {35000, 500}},
+         {20250, 25950, 35250},
+         {{20250, 15, 15000, 288, 0, 0, 0, 0, 0}},
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Detector det(0x12);
+        for (const int32_t t : c.cuts) {
+            ASSERT_EQ(BoundaryDetectorNoteCut(det.d, t), 0);
+        }
+        ASSERT_EQ(det.Feed(Programme(c.silences, 4000).samples), 0);
+        EXPECT_EQ(det.Finish(), static_cast<int32_t>(c.expected.size()));
+        EXPECT_EQ(det.results, c.expected);
+        ASSERT_EQ(det.d->boundaries.write, 1);
+        EXPECT_EQ(det.d->boundaries.entries[0].status, c.status);
+    }
+}
+
 } // namespace
