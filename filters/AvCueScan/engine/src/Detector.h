@@ -1,7 +1,8 @@
 // The boundary detector's parts: the audio front end, the loudness, silence and stereo series it
-// feeds, the cut list with its audio features, the frame of the candidate manager, the boundary-silence
-// detector, the level tracker and the signature library. Every part is a plain record zeroed by the
-// detector's Create and set up by its Init function; none allocates but the signature library.
+// feeds, the cut list with its audio features, the candidate manager with its ring of commercial
+// candidates, the boundary-silence detector, the level tracker and the signature library. Every part
+// is a plain record zeroed by the detector's Create and set up by its Init function; none allocates
+// but the signature library.
 #pragma once
 
 #include "AvCueScanEngine/AvCueScanEngine.h"
