@@ -16,10 +16,10 @@ struct Marks {
 Marks MarksOf(const CommercialCandidate& c) {
     const int32_t lengthMs = c.nominal * 1000;
     Marks m{c.frontSilence.start, c.rearSilence.start, 0, 0};
-    m.s = Present(c.frontCut.time) ? c.frontCut.time
+    m.s = Present(c.frontCut.time)  ? c.frontCut.time
           : Present(c.rearCut.time) ? c.rearCut.time - lengthMs + 620
                                     : c.frontSilence.start;
-    m.e = Present(c.rearCut.time) ? c.rearCut.time
+    m.e = Present(c.rearCut.time)    ? c.rearCut.time
           : Present(c.frontCut.time) ? c.frontCut.time + lengthMs - 620
                                      : c.rearSilence.end;
     return m;

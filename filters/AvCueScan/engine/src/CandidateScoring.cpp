@@ -119,9 +119,10 @@ void CandidateFeatureStep(CandidateManager& m, const CandidateSources& sources) 
             fs ? SilentTime(sources.silences, c.frontSilence.start, c.frontSilence.end + 2700) +
                      c.frontSilence.start - c.frontSilence.end
                : SilentTime(sources.silences, c.frontCut.time, c.frontCut.time + 2700);
-        const int32_t rear = rs ? SilentTime(sources.silences, c.rearSilence.start - 2700, c.rearSilence.end) +
-                                      c.rearSilence.start - c.rearSilence.end
-                                : SilentTime(sources.silences, c.rearCut.time - 2700, c.rearCut.time);
+        const int32_t rear =
+            rs ? SilentTime(sources.silences, c.rearSilence.start - 2700, c.rearSilence.end) +
+                     c.rearSilence.start - c.rearSilence.end
+               : SilentTime(sources.silences, c.rearCut.time - 2700, c.rearCut.time);
         c.edgeQuiet = (front + rear) * 1000 / 5400;
         c.cutsInside = CutsInside(sources.cuts, fc ? c.frontCut.time + 1 : c.frontSilence.end,
                                   rc ? c.rearCut.time - 1 : c.rearSilence.start);
@@ -154,15 +155,18 @@ void CandidateFeatureScores(const CandidateManager& m, CommercialCandidate& c) {
     const bool fc = Present(c.frontCut.time), rc = Present(c.rearCut.time);
     const bool fs = Present(c.frontSilence.start), rs = Present(c.rearSilence.start);
     const auto anchorPermille = [&](const CandidateCut& cut) {
-        return Present(cut.anchorLevel) ? static_cast<int32_t>(int64_t{cut.anchorLevel} * 1000 / unit) : 99999;
+        return Present(cut.anchorLevel) ? static_cast<int32_t>(int64_t{cut.anchorLevel} * 1000 / unit)
+                                        : 99999;
     };
     bool fit = true;
     if (fc && rs &&
-        (c.frontCut.time < c.rearSilence.start - lengthMs - 350 || c.frontCut.time > c.rearSilence.end - lengthMs + 350)) {
+        (c.frontCut.time < c.rearSilence.start - lengthMs - 350 ||
+         c.frontCut.time > c.rearSilence.end - lengthMs + 350)) {
         fit = false;
     }
     if (rc && fs &&
-        (c.rearCut.time < c.frontSilence.start + lengthMs - 350 || c.rearCut.time > c.frontSilence.end + lengthMs + 350)) {
+        (c.rearCut.time < c.frontSilence.start + lengthMs - 350 ||
+         c.rearCut.time > c.frontSilence.end + lengthMs + 350)) {
         fit = false;
     }
     if ((!fs && anchorPermille(c.frontCut) > 5000) || (!rs && anchorPermille(c.rearCut) > 10000) ||
@@ -188,7 +192,9 @@ void CandidateFeatureScores(const CandidateManager& m, CommercialCandidate& c) {
 
     const int32_t frontLevel = fs ? Relative(c.frontSilence.level, unit) : 0;
     const int32_t rearLevel = rs ? Relative(c.rearSilence.level, unit) : 0;
-    int32_t levels = ((fs ? TableScore(kSilenceLevel, frontLevel) : 0) + (rs ? TableScore(kSilenceLevel, rearLevel) : 0) + 1) >> 1;
+    int32_t levels = ((fs ? TableScore(kSilenceLevel, frontLevel) : 0) +
+                      (rs ? TableScore(kSilenceLevel, rearLevel) : 0) + 1) >>
+                     1;
     if (fc && rc && fs && rs && std::abs(c.cutMismatch) > 200) {
         const int64_t louder = int64_t{std::max(c.frontSilence.level, c.rearSilence.level)} * 1000 / unit;
         levels -= louder > 500 ? 4 : louder > 400 ? 2 : 0;

@@ -23,8 +23,8 @@ CandidateSilence SilenceAnchor(const Silence& s) {
 }
 
 CandidateCut CutAnchor(const Cut& c) {
-    return CandidateCut{c.time,        c.anchorLevel, c.variabilityChange, c.shapeDistance,
-                        c.slopeBefore, c.slopeAfter,  c.toneRun};
+    return CandidateCut{c.time,       c.anchorLevel, c.variabilityChange, c.shapeDistance, c.slopeBefore,
+                        c.slopeAfter, c.toneRun};
 }
 
 constexpr CandidateSilence kNoSilence{kAbsent, kAbsent, kAbsent};
@@ -57,7 +57,8 @@ void FrontSilences(SilenceList& silences, const CommercialCandidate& c, int32_t 
     if (SilenceOverlapsRange(silences, a, b, 1) == 0) {
         return;
     }
-    for (int32_t i = SilenceRangeNext(silences, 1); i >= 0 && out.count < 128; i = SilenceRangeNext(silences, 1)) {
+    for (int32_t i = SilenceRangeNext(silences, 1); i >= 0 && out.count < 128;
+         i = SilenceRangeNext(silences, 1)) {
         const Silence& s = SilenceAt(silences, i);
         if (rear && s.start == c.rearSilence.start) {
             continue;

@@ -71,7 +71,12 @@ TEST(CandidateScenarioTest, CommercialsFromSilencesAndCuts) {
     const Case cases[] = {
         {"isolated 15 s", 14, 48000, pair, {5250, 20250}, {{5250, 15, 15000, 288, 0}}},
         {"rear cut 100 ms later", 14, 48000, pair, {5250, 20350}, {{5250, 15, 15100, 168, 0}}},
-        {"ten cuts inside", 14, 48000, pair, Inside({5250, 20250}, 6500, 10, 1200), {{5250, 15, 15000, 438, 0}}},
+        {"ten cuts inside",
+         14,
+         48000,
+         pair,
+         Inside({5250, 20250}, 6500, 10, 1200),
+         {{5250, 15, 15000, 438, 0}}},
         {"no front cut", 14, 48000, pair, {20250}, {}},
         {"silences 17 s apart", 14, 48000, {5000, 22000}, {5250, 22250}, {}},
         {"all four anchors", 0x22, 48000, pair, {5250, 20250}, {{5250, 15, 15000, 188, 0}}},
@@ -180,7 +185,8 @@ TEST(CandidateScenarioTest, BoundarySilencesBesideACommercial) {
 // found once, and nothing fails.
 TEST(CandidateScenarioTest, BadCutsBesideACommercial) {
     Detector det(14);
-    for (const int32_t t : {20250, 5250, 5250, 20250, -50000, INT32_MIN, 2000000000, INT32_MAX, 12000, 3000}) {
+    for (const int32_t t :
+         {20250, 5250, 5250, 20250, -50000, INT32_MIN, 2000000000, INT32_MAX, 12000, 3000}) {
         ASSERT_EQ(BoundaryDetectorNoteCut(det.d, t), 0);
     }
     ASSERT_EQ(det.Feed(Programme(Short({5000, 20000}), 4000).samples), 0);
@@ -262,32 +268,78 @@ TEST(CandidatePartsTest, BucketTablesAtTheirBorders) {
         std::vector<std::pair<int32_t, int32_t>> values; // value, expected score
     };
     const Set cutMismatch = [](CommercialCandidate& c, int32_t v) { c.cutMismatch = v; };
-    const Set level = [](CommercialCandidate& c, int32_t v) { c.frontSilence.level = c.rearSilence.level = v; };
+    const Set level = [](CommercialCandidate& c, int32_t v) {
+        c.frontSilence.level = c.rearSilence.level = v;
+    };
     const Set anchor = [](CommercialCandidate& c, int32_t v) { c.frontCut.anchorLevel = v; };
     const Case cases[] = {
-        {"A cut mismatch", cutMismatch, true, 9,
-         {{-300, 0}, {-161, 0}, {-160, 1}, {-72, 4}, {-65, 6}, {-49, 7}, {-48, 8}, {48, 8}, {49, 7}, {160, 1},
-          {161, 0}, {9999, 0}}},
-        {"B cut mismatch without a silence", cutMismatch, false, 16,
+        {"A cut mismatch",
+         cutMismatch,
+         true,
+         9,
+         {{-300, 0},
+          {-161, 0},
+          {-160, 1},
+          {-72, 4},
+          {-65, 6},
+          {-49, 7},
+          {-48, 8},
+          {48, 8},
+          {49, 7},
+          {160, 1},
+          {161, 0},
+          {9999, 0}}},
+        {"B cut mismatch without a silence",
+         cutMismatch,
+         false,
+         16,
          {{-76, 0}, {-75, 0}, {-74, 1}, {-35, 3}, {-34, 6}, {35, 6}, {36, 3}, {75, 1}, {76, 0}}},
         // The level relative to the unit 100: (50 + level x 1000) / 100.
         {"C silence levels", level, true, 10, {{0, 8}, {28, 8}, {29, 7}, {48, 2}, {49, 1}, {53, 1}, {54, 0}}},
-        {"D anchor level of the standing cut", anchor, false, 17, {{35, 8}, {36, 6}, {280, 1}, {281, 0}, {-1, 0}}},
-        {"E silence mismatch", [](CommercialCandidate& c, int32_t v) { c.silenceMismatch = v; }, true, 11,
+        {"D anchor level of the standing cut",
+         anchor,
+         false,
+         17,
+         {{35, 8}, {36, 6}, {280, 1}, {281, 0}, {-1, 0}}},
+        {"E silence mismatch",
+         [](CommercialCandidate& c, int32_t v) { c.silenceMismatch = v; },
+         true,
+         11,
          {{-3500, 0}, {-2800, 0}, {-2799, 1}, {-370, 8}, {-369, 6}, {-150, 2}, {-149, 0}, {9999, 0}}},
-        {"F edge quiet", [](CommercialCandidate& c, int32_t v) { c.edgeQuiet = v; }, true, 13,
+        {"F edge quiet",
+         [](CommercialCandidate& c, int32_t v) { c.edgeQuiet = v; },
+         true,
+         13,
          {{0, 8}, {30, 8}, {31, 7}, {320, 2}, {321, 0}}},
-        {"G silences inside", [](CommercialCandidate& c, int32_t v) { c.silencesInside = v; }, true, 12,
+        {"G silences inside",
+         [](CommercialCandidate& c, int32_t v) { c.silencesInside = v; },
+         true,
+         12,
          {{2, 8}, {3, 6}, {8, 2}, {9, 0}}},
-        {"H cut density", [](CommercialCandidate& c, int32_t v) { c.cutDensity = v; }, true, 14,
+        {"H cut density",
+         [](CommercialCandidate& c, int32_t v) { c.cutDensity = v; },
+         true,
+         14,
          {{0, 0}, {100, 0}, {101, 1}, {700, 6}, {1200, 8}, {1201, 9}}},
-        {"I correlation", [](CommercialCandidate& c, int32_t v) { c.correlation = v; }, true, 15,
+        {"I correlation",
+         [](CommercialCandidate& c, int32_t v) { c.correlation = v; },
+         true,
+         15,
          {{950, 8}, {970, 8}, {971, 7}, {981, 1}, {982, 0}}},
-        {"fit needs a correlation of 100", [](CommercialCandidate& c, int32_t v) { c.correlation = v; }, true, 0,
+        {"fit needs a correlation of 100",
+         [](CommercialCandidate& c, int32_t v) { c.correlation = v; },
+         true,
+         0,
          {{99, 0}, {100, 8}}},
-        {"J variability change", [](CommercialCandidate& c, int32_t v) { c.frontCut.variabilityChange = v; },
-         false, 18, {{290, 0}, {291, 2}, {750, 6}, {751, 8}}},
-        {"K shape distance", [](CommercialCandidate& c, int32_t v) { c.frontCut.shapeDistance = v; }, false, 19,
+        {"J variability change",
+         [](CommercialCandidate& c, int32_t v) { c.frontCut.variabilityChange = v; },
+         false,
+         18,
+         {{290, 0}, {291, 2}, {750, 6}, {751, 8}}},
+        {"K shape distance",
+         [](CommercialCandidate& c, int32_t v) { c.frontCut.shapeDistance = v; },
+         false,
+         19,
          {{250, 0}, {251, 4}, {450, 4}, {451, 8}}},
         // Slope before 3 (2: halved) and after v; a slope before outside 2..40 or above the after gives 0.
         {"L slope after",
@@ -295,10 +347,18 @@ TEST(CandidatePartsTest, BucketTablesAtTheirBorders) {
              c.frontCut.slopeBefore = v < 0 ? -v : 3;
              c.frontCut.slopeAfter = v < 0 ? 50 : v;
          },
-         false, 20, {{2, 0}, {3, 2}, {15, 2}, {16, 4}, {-2, 2}, {-41, 0}}},
-        {"M cut-to-silence offset", [](CommercialCandidate& c, int32_t v) { c.frontOffset = v; }, true, 22,
+         false,
+         20,
+         {{2, 0}, {3, 2}, {15, 2}, {16, 4}, {-2, 2}, {-41, 0}}},
+        {"M cut-to-silence offset",
+         [](CommercialCandidate& c, int32_t v) { c.frontOffset = v; },
+         true,
+         22,
          {{-120, 6}, {-119, 8}, {120, 8}, {121, 6}, {250, 1}, {251, 0}, {999, 0}}},
-        {"N library distance", [](CommercialCandidate& c, int32_t v) { c.libraryDistance = v; }, true, 23,
+        {"N library distance",
+         [](CommercialCandidate& c, int32_t v) { c.libraryDistance = v; },
+         true,
+         23,
          {{328, 8}, {329, 4}, {655, 4}, {656, 0}, {INT32_MAX, 0}}},
     };
     Parts parts(14);
@@ -317,7 +377,8 @@ TEST(CandidatePartsTest, BucketTablesAtTheirBorders) {
     // scores 0; with all four there is no standing cut.
     CommercialCandidate all = Commercial(5000);
     AvCue::CandidateFeatureScores(*parts.manager, all);
-    EXPECT_EQ(std::vector<int32_t>(all.featureScores + 1, all.featureScores + 5), (std::vector<int32_t>{8, 8, 8, 8}));
+    EXPECT_EQ(std::vector<int32_t>(all.featureScores + 1, all.featureScores + 5),
+              (std::vector<int32_t>{8, 8, 8, 8}));
     EXPECT_EQ(all.featureScores[16] + all.featureScores[17] + all.featureScores[18] + all.featureScores[19] +
                   all.featureScores[20],
               0);
@@ -370,7 +431,7 @@ TEST(CandidatePartsTest, ATotalBelowMinus300LeavesTheRing) {
     poor.frontOffset = poor.rearOffset = 999;
     CommercialCandidate middle = Commercial(5000);
     middle.frontSilence.level = middle.rearSilence.level = 56; // s10 = 0
-    middle.correlation = 50;                                    // s0 = 0
+    middle.correlation = 50;                                   // s0 = 0
     const CommercialCandidate good = Commercial(5000);
     m.ring[0] = poor;
     m.ring[1] = middle;
