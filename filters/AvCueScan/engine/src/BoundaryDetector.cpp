@@ -30,18 +30,15 @@ void ApplyUnit(BoundaryDetector& d, int32_t unit) {
     BoundarySilencesSetUnit(d.boundaries, unit);
 }
 
-// The candidate step: the commercial search, scoring and judging run on this frame; with mode bit
-// 0x40 (or before they exist) it only keeps the time.
-int32_t CandidateManagerStep(CandidateManager& manager, int32_t time) {
-    manager.currentTime = time;
-    manager.foundResults = 0;
-    return 0;
+CandidateSources Sources(BoundaryDetector& d) {
+    return CandidateSources{d.silences, d.cuts, d.stereo, d.library};
 }
 
 } // namespace
 
 void CandidateManagerInit(CandidateManager& manager) {
-    manager = CandidateManager{};
+    std::memset(&manager, 0, sizeof manager);
+    CandidateReset(manager.building);
     manager.silenceSettle = manager.featureSettle = manager.scoreSettle = 2550;
     manager.bias = -1904;
     std::memcpy(manager.weights, kWeights, sizeof kWeights);
@@ -214,7 +211,7 @@ int32_t BoundaryDetectorFeed(ResultQueue* queue, const AudioFormat* format, Boun
             StereoAppend(d->stereo, d->frontEnd.second);
             LevelTrackerNoteSecond(d->tracker, d->stereo);
         }
-        const int32_t found = CandidateManagerStep(d->manager, d->time);
+        const int32_t found = CandidateManagerStep(d->manager, Sources(*d), queue, d->time);
         if (found < 0) {
             return found;
         }
@@ -248,7 +245,7 @@ int32_t BoundaryDetectorFinish(ResultQueue* queue, BoundaryDetector* d) {
     if (queue == nullptr || d == nullptr || !d->initialised) {
         return AVCUE_MISSING;
     }
-    const int32_t found = CandidateManagerStep(d->manager, d->time + d->manager.decisionDelay);
+    const int32_t found = CandidateManagerFlush(d->manager, Sources(*d), queue, d->time);
     if (found < 0) {
         return found;
     }

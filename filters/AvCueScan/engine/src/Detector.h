@@ -1,7 +1,8 @@
 // The boundary detector's parts: the audio front end, the loudness, silence and stereo series it
-// feeds, the cut list with its audio features, the frame of the candidate manager, the boundary-silence
-// detector, the level tracker and the signature library. Every part is a plain record zeroed by the
-// detector's Create and set up by its Init function; none allocates but the signature library.
+// feeds, the cut list with its audio features, the candidate manager with its ring of commercial
+// candidates, the boundary-silence detector, the level tracker and the signature library. Every part
+// is a plain record zeroed by the detector's Create and set up by its Init function; none allocates
+// but the signature library.
 #pragma once
 
 #include "AvCueScanEngine/AvCueScanEngine.h"
@@ -188,9 +189,101 @@ int32_t CutsInRange(CutList& list, int32_t a, int32_t b, int which);
 int32_t CutRangeNext(CutList& list, int which);
 int32_t CutsInside(const CutList& list, int32_t a, int32_t b);
 
-// ---- Candidate manager: the frame the commercial search works in.
+// ---- Candidate manager: commercial candidates, their features, scores and judging.
+
+struct CandidateSilence {
+    int32_t start;
+    int32_t end;
+    int32_t level; // its minimum 40 ms mean level
+};
+
+// A cut as a candidate's anchor: its time and audio features (every field -1 when absent).
+struct CandidateCut {
+    int32_t time;
+    int32_t anchorLevel;
+    int32_t variabilityChange;
+    int32_t shapeDistance;
+    int32_t slopeBefore;
+    int32_t slopeAfter;
+    int32_t toneRun;
+};
+
+enum : int32_t {
+    kRoleDefender = 16,
+    kRoleAcceptor = 32,
+    kRoleAcceptorRejected = 34,
+    kRoleAcceptorCovered = 35,
+    kRoleSupporter = 64,
+    kRoleSupporterAdopted = 65,
+    kRoleSupporterRejected = 66,
+};
+
+enum : int32_t {
+    kStatusPending = 0,
+    kStatusWeak = 2,
+    kStatusNegative = 4,
+    kStatusRejected = 5,
+    kStatusCovered = 6,
+    kStatusDefeated = 7,
+    kStatusBeaten = 8,
+};
+
+// The proposal that a commercial of `nominal` seconds lies between its anchors (-1: absent).
+struct CommercialCandidate {
+    int32_t start;
+    int32_t length;    // measured, ms
+    int32_t reference; // the rear silence end, else the rear cut
+    int32_t nominal;   // s
+    int32_t unit;      // the level unit at scoring
+    CandidateSilence frontSilence;
+    CandidateSilence rearSilence;
+    CandidateCut frontCut;
+    CandidateCut rearCut;
+    int32_t cutMismatch;
+    int32_t silenceMismatch;
+    int32_t silencesInside;
+    int32_t edgeQuiet; // permille
+    int32_t cutsInside;
+    int32_t cutDensity;
+    int32_t correlation;
+    int32_t frontOffset;
+    int32_t rearOffset;
+    int32_t previousClass; // plain view
+    int32_t nextClass;
+    int32_t previousClassB; // the view without temporarily rejected candidates
+    int32_t nextClassB;
+    int32_t libraryIdentifier;
+    int32_t libraryPosition;
+    int32_t libraryDistance;
+    uint8_t signature[kSignatureBytes];
+    int32_t featureScores[24];
+    int32_t contextScores[3]; // the context parts of total, score A and score D
+    int32_t total;
+    int32_t scoreA;
+    int32_t scoreD;
+    int32_t role;
+    int32_t status;
+};
+
+constexpr int32_t kCandidateCapacity = 256;
+
+// A candidate's time or feature is absent as -1.
+inline bool Present(int32_t t) {
+    return t >= 0;
+}
 
 struct CandidateManager {
+    // Committed candidates [judgeIndex, write) and the judged ones below, by absolute index & 255; the
+    // candidate being built is kept beside the ring so that a full ring of 256 loses no committed one.
+    CommercialCandidate ring[kCandidateCapacity];
+    CommercialCandidate building;
+    int32_t write;
+    int32_t featureIndex;
+    int32_t scoredIndex;
+    int32_t judgeIndex;
+    int32_t serial;
+    int32_t nextRearSilence; // silence list index of the next silence to anchor a rear
+    int32_t nextRearCut;     // cut list index of the next cut to anchor a rear without silence
     int32_t mode;
     int32_t unit;
     int32_t offset;
@@ -204,15 +297,52 @@ struct CandidateManager {
     int32_t bias;
     int32_t weights[25];
     int32_t foundResults;
+    int32_t hasLastDetected;
+    CommercialCandidate lastDetected;
     // The last detected commercial as the level tracker reads it (-1: none).
     int32_t lastTotal;
     int32_t lastRearLevel;
+};
+
+// What the candidate steps read and the library they consult.
+struct CandidateSources {
+    SilenceList& silences;
+    CutList& cuts;
+    const StereoRing& stereo;
+    SignatureLibrary* library;
 };
 
 void CandidateManagerInit(CandidateManager& manager);
 void CandidateManagerSetMode(CandidateManager& manager, int32_t mode);
 void CandidateManagerSetUnit(CandidateManager& manager, int32_t unit);
 void CandidateManagerSetOffset(CandidateManager& manager, int32_t offset);
+CommercialCandidate& CandidateAt(CandidateManager& manager, int32_t index);
+void CandidateReset(CommercialCandidate& c);
+// One search step: every settled rear anchor with the fitting front anchors; -5 when the ring lost a
+// candidate, else 0.
+int32_t CandidateSearch(CandidateManager& manager, SilenceList& silences, CutList& cuts);
+// The features of the settled candidates from the feature index on.
+void CandidateFeatureStep(CandidateManager& manager, const CandidateSources& sources);
+// Feature scores, classes and scores of the settled candidates from the scored index on; a total
+// below -300 leaves the ring.
+void CandidateScoreStep(CandidateManager& manager);
+// The classes and the three scores of candidate `index` from its feature scores and its neighbours.
+void CandidateRescore(CandidateManager& manager, int32_t index);
+void CandidateFeatureScores(const CandidateManager& manager, CommercialCandidate& c);
+bool CandidatesConnect(const CommercialCandidate& p, const CommercialCandidate& q);
+bool CandidatesOverlap(const CommercialCandidate& p, const CommercialCandidate& q);
+// The battle of defender `index` against the candidates overlapping it; true when it stands.
+bool CandidateBattle(CandidateManager& manager, int32_t index);
+// Judges the candidates whose reference time lies more than the decision delay back; the results pushed
+// or a negative code.
+int32_t CandidateJudgeStep(CandidateManager& manager, SignatureLibrary* library, ResultQueue* queue);
+// Sets the time and runs the search, feature, scoring and judging steps (only the time with mode bit
+// 0x40); the results pushed or a negative code.
+int32_t CandidateManagerStep(CandidateManager& manager, const CandidateSources& sources, ResultQueue* queue,
+                             int32_t time);
+// The same with the time pushed to `time` + the decision delay, so that every candidate is judged.
+int32_t CandidateManagerFlush(CandidateManager& manager, const CandidateSources& sources, ResultQueue* queue,
+                              int32_t time);
 
 // ---- Boundary silences.
 

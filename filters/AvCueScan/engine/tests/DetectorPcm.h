@@ -18,6 +18,8 @@ class Pcm {
 public:
     static constexpr int32_t kRate = 48000;
 
+    explicit Pcm(int32_t rate = kRate) : rate_(rate) {}
+
     enum class Image { Stereo, Mono, AntiPhase };
 
     // `ms` of noise whose shared part a and own parts b, c have the given amplitudes.
@@ -46,18 +48,19 @@ public:
     // A tone on both channels, started 0.1 rad into its phase so that no picked sample is exactly zero.
     Pcm& Tone(int32_t ms, double hz, double amplitude) {
         for (int32_t i = 0; i < Frames(ms); ++i) {
-            const double phase = 2 * M_PI * hz * (static_cast<double>(tone_++) / kRate) + 0.1;
+            const double phase = 2 * M_PI * hz * (static_cast<double>(tone_++) / rate_) + 0.1;
             const auto v = static_cast<int32_t>(amplitude * std::sin(phase));
             Push(v, v);
         }
         return *this;
     }
-    int32_t Milliseconds() const { return static_cast<int32_t>(samples.size() / 2 * 1000 / kRate); }
+    int32_t Milliseconds() const { return static_cast<int32_t>(samples.size() / 2 * 1000 / rate_); }
+    int32_t Rate() const { return rate_; }
 
     std::vector<int16_t> samples; // interleaved left, right
 
 private:
-    static int32_t Frames(int32_t ms) { return ms * (kRate / 1000); }
+    int32_t Frames(int32_t ms) const { return ms * (rate_ / 1000); }
     int32_t Next() {
         seed_ = seed_ * 214013u + 2531011u;
         return static_cast<int32_t>((seed_ >> 16) & 0x7FFF) - 16384;
@@ -73,6 +76,7 @@ private:
         samples.push_back(static_cast<int16_t>(std::clamp(left, -32768, 32767)));
         samples.push_back(static_cast<int16_t>(std::clamp(right, -32768, 32767)));
     }
+    int32_t rate_;
     uint32_t seed_ = 12345;
     int32_t last_[3] = {0, 0, 0};
     int64_t tone_ = 0;
