@@ -47,7 +47,7 @@ struct Rgb {
 
 // A camera, a timer and the quads a test adds, on a surface of its own; everything is registered
 // and the scene closes at the end, which must leave the registry empty.
-class SceneRender : public ::testing::Test {
+class SceneRenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         surface_ = Gl::OffscreenSurface::Create(kWidth, kHeight, Gl::SurfaceKind::Memory);
@@ -178,7 +178,7 @@ ARBufferedImageTexture* MakePictureTexture() {
 
 const ARColorf kOpaqueWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-TEST_F(SceneRender, TexturedQuadFillsTheViewWithThePictureTopInTheFirstRows) {
+TEST_F(SceneRenderTest, TexturedQuadFillsTheViewWithThePictureTopInTheFirstRows) {
     ARBufferedImageTexture* texture = MakePictureTexture();
     scene_->AddObject(texture);
     AddQuad(-kHalfWidth, -kHalfHeight, kHalfWidth, kHalfHeight, 0.0f, kOpaqueWhite, texture);
@@ -201,7 +201,7 @@ TEST_F(SceneRender, TexturedQuadFillsTheViewWithThePictureTopInTheFirstRows) {
     EXPECT_FLOAT_EQ(DepthAt(320, 240), behind) << "the translucent quad wrote depth";
 }
 
-TEST_F(SceneRender, TranslucentQuadsListedNearFirstAreDrawnBackToFront) {
+TEST_F(SceneRenderTest, TranslucentQuadsListedNearFirstAreDrawnBackToFront) {
     AddQuad(-10.0f, -10.0f, 10.0f, 10.0f, 10.0f, ARColorf(0.5f, 0.5f, 0.5f, 0.5f)); // near
     AddQuad(-10.0f, -10.0f, 10.0f, 10.0f, 0.0f, ARColorf(0.0f, 1.0f, 0.0f, 0.5f));  // far
     Render();
@@ -211,7 +211,7 @@ TEST_F(SceneRender, TranslucentQuadsListedNearFirstAreDrawnBackToFront) {
     EXPECT_GT(scene_->GetSortedModels()[0]->GetDepth(), scene_->GetSortedModels()[1]->GetDepth());
 }
 
-TEST_F(SceneRender, InvisibleAndDisabledModelsDrawNothing) {
+TEST_F(SceneRenderTest, InvisibleAndDisabledModelsDrawNothing) {
     AddQuad(-kHalfWidth, -kHalfHeight, 0.0f, kHalfHeight, 0.0f, kOpaqueWhite)->SetVisible(false);
     AddQuad(0.0f, -kHalfHeight, kHalfWidth, kHalfHeight, 0.0f, kOpaqueWhite)->SetEnabled(false);
     AddQuad(-5.0f, -5.0f, 5.0f, 5.0f, 1.0f, ARColorf(0.0f, 0.0f, 1.0f, 1.0f));
@@ -221,7 +221,7 @@ TEST_F(SceneRender, InvisibleAndDisabledModelsDrawNothing) {
     ExpectColour(320, 240, {0, 0, 255}, "shown model");
 }
 
-TEST_F(SceneRender, SceneWithoutCameraOrTimerDrawsNothing) {
+TEST_F(SceneRenderTest, SceneWithoutCameraOrTimerDrawsNothing) {
     AddQuad(-kHalfWidth, -kHalfHeight, kHalfWidth, kHalfHeight, 0.0f, kOpaqueWhite);
     ARTimer* timer = scene_->GetTimer();
     scene_->SetTimer(nullptr);
