@@ -747,6 +747,8 @@ TEST_F(SceneEngineTest, ClosingASceneReleasesWhatItAddedAndNotWhatAnotherSceneTo
     first->AddObject(srt);
     first->AddObject(copy);
     ARModel* model = AddTriangleModel(*first, 0.0f);
+    // A vertex's shape-animation channel is the vertex's own and goes with it, once.
+    model->GetMesh()->GetTriangleArrays()[0]->GetVertices()[0]->AddChannel(new CountingInterpolator(2.0f), 0);
     auto* instance = new ARModel(*model);
     first->AddObject(instance);
     ARScene::DeleteObject(first, nullptr);
