@@ -15,7 +15,8 @@ const std::array<int32_t, 65537>& SineTable() {
     static const std::array<int32_t, 65537> table = [] {
         std::array<int32_t, 65537> values{};
         for (int i = 0; i <= 65536; ++i) {
-            values[static_cast<size_t>(i)] = static_cast<int32_t>(std::lround(std::sin(i * (M_PI / 2.0) / 65536.0) * 65536.0));
+            values[static_cast<size_t>(i)] =
+                static_cast<int32_t>(std::lround(std::sin(i * (M_PI / 2.0) / 65536.0) * 65536.0));
         }
         return values;
     }();
@@ -28,8 +29,8 @@ const std::array<int32_t, kAtanSteps + 1>& AtanTable() {
     static const std::array<int32_t, kAtanSteps + 1> table = [] {
         std::array<int32_t, kAtanSteps + 1> values{};
         for (int k = 0; k <= kAtanSteps; ++k) {
-            values[static_cast<size_t>(k)] = static_cast<int32_t>(
-                std::lround(std::atan(static_cast<double>(k) / kAtanSteps) * (65536.0 * 256.0) / (M_PI / 2.0)));
+            values[static_cast<size_t>(k)] = static_cast<int32_t>(std::lround(
+                std::atan(static_cast<double>(k) / kAtanSteps) * (65536.0 * 256.0) / (M_PI / 2.0)));
         }
         return values;
     }();
@@ -87,7 +88,8 @@ int32_t SeCos(int32_t angle) {
 
 namespace {
 int32_t ScaleBy(int32_t r, int32_t t) {
-    return static_cast<int32_t>(static_cast<int64_t>(r >> 16) * t + ((static_cast<int64_t>(r & 0xFFFF) * t) >> 16));
+    return static_cast<int32_t>(static_cast<int64_t>(r >> 16) * t +
+                                ((static_cast<int64_t>(r & 0xFFFF) * t) >> 16));
 }
 } // namespace
 

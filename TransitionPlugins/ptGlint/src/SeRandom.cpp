@@ -90,7 +90,9 @@ void SeNoiseTable::Fill() {
 int32_t SeNoiseTable::Cubic(int32_t position) const {
     const int32_t i = position >> 16;
     const int32_t f = (position >> 8) & 255;
-    const auto at = [&](int32_t k) { return static_cast<int64_t>(m_values[static_cast<size_t>(k & (kSize - 1))]); };
+    const auto at = [&](int32_t k) {
+        return static_cast<int64_t>(m_values[static_cast<size_t>(k & (kSize - 1))]);
+    };
     const int64_t before = at(i - 1);
     const int64_t v0 = at(i);
     const int64_t v1 = at(i + 1);

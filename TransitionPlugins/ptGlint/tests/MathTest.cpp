@@ -21,9 +21,8 @@ TEST(SeMath, SineAndCosineEdgesAndAccuracy) {
         int32_t sine;
         int32_t cosine;
     };
-    const Edge edges[] = {{0, 0, 65536},          {65536, 65536, 0},   {131072, 0, -65536},
-                          {196608, -65536, 0},    {32768, 46341, 46341}, {262144, 0, 65536},
-                          {-65536, -65536, 0}};
+    const Edge edges[] = {{0, 0, 65536},         {65536, 65536, 0},  {131072, 0, -65536}, {196608, -65536, 0},
+                          {32768, 46341, 46341}, {262144, 0, 65536}, {-65536, -65536, 0}};
     for (const Edge& edge : edges) {
         EXPECT_EQ(SeSin(edge.angle), edge.sine) << edge.angle;
         EXPECT_EQ(SeCos(edge.angle), edge.cosine) << edge.angle;
