@@ -29,8 +29,8 @@ class BandRecorder : public CSeBaseEffect {
 public:
     int RenderBand(const RECT* band) override {
         std::lock_guard lock(m_lock);
-        bands.push_back({band->top, band->bottom, band->left, band->right,
-                         pthread_equal(pthread_self(), m_caller) != 0});
+        bands.push_back(
+            {band->top, band->bottom, band->left, band->right, pthread_equal(pthread_self(), m_caller) != 0});
         const auto code = codes.find(band->top);
         return code != codes.end() ? code->second : 0;
     }
