@@ -1,9 +1,10 @@
 // bench_scene_changes: every scene change the plug-in lists (the built-in cut and the effects of the pt
-// libraries installed beside it, with the probe library when the tests are built), each over its own
-// length rendered frame by frame by RenderFrameMode0 at 640 x 480 between two stills, against FFmpeg's
-// command-line program cross-fading the same two stills with its xfade filter at that size and
-// length, alternately, both as whole programs. Each effect prints its four letters with the median of
-// the runs' ratios against its goal of 2.0; the exit status says whether every goal was met.
+// libraries installed beside it: ptGlint's swirl, pan, amoeba and ripple, and the probe library's when
+// the tests are built), each over its own length rendered frame by frame by RenderFrameMode0 at 640 x
+// 480 between two stills, against FFmpeg's command-line program cross-fading the same two stills with
+// its xfade filter at that size and length, alternately, both as whole programs. Each effect prints its
+// four letters with the median of the runs' ratios against its goal of 2.0; the exit status says whether
+// every goal was met.
 //
 // Usage: bench_scene_changes [repetitions]
 #include "BenchSupport.h"
