@@ -4,6 +4,7 @@
 
 #include "ptCommon/BandEngine.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,6 +63,8 @@ public:
     int GridRows() const { return m_rows; }
     // The light's weights per relief difference (gx, gy).
     void LightWeights(int32_t* gx, int32_t* gy) const;
+    // The four cubic-convolution weights of fraction i / 4096, 16.16 (between Setup and Cleanup).
+    const int32_t* Weights(int i) const { return &m_weights[static_cast<size_t>(i) * 4]; }
     // The relief of `count` pixels of row y from column x0.
     void NoiseRow(int32_t* values, int count, int x0, int y) const;
 

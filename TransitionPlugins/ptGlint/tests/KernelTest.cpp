@@ -150,6 +150,48 @@ TEST(SwirlKernel, ProgressZeroIsTheIdentityAndTheTwistKeepsTheCentre) {
     EXPECT_NE(PixelOf(*pictures.target, 160 + 20, 120 + 7), PixelOf(*pictures.source, 160 + 20, 120 + 7));
 }
 
+// The swirl against its slow form in double precision: the source point of every pixel at radius
+// r + pull, turned by the twist, read from the outgoing picture; a pixel whose point lies within a
+// sixteenth of a pixel of a pixel edge may show either neighbour.
+TEST(SwirlKernel, AgainstItsSlowForm) {
+    const int width = 161;
+    const int height = 121;
+    Pictures pictures(width, height);
+    const SwirlParams params = SwirlParamsAt(0.3f, width, height);
+    CSeSwirl kernel(true);
+    ASSERT_EQ(kernel.Attach(&pictures.list, &params), 0);
+    ASSERT_EQ(kernel.Run(nullptr), 0);
+    const double cx = (width - 1) / 2.0;
+    const double cy = (height - 1) / 2.0;
+    int unclear = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double u = x - cx;
+            const double v = y - cy;
+            const double r = std::hypot(u, v);
+            double theta = std::atan2(v, u);
+            const double a = 1.0 - r / params.twistRadius;
+            if (a > 0) {
+                theta += a * a * a * params.twistTurns * 2 * M_PI;
+            }
+            const double rho = r + params.pull;
+            const double sx = rho * std::cos(theta) + width / 2.0;
+            const double sy = rho * std::sin(theta) + height / 2.0;
+            const auto nearEdge = [](double s) { return std::abs(s - std::round(s)) < 1.0 / 16; };
+            if (nearEdge(sx) || nearEdge(sy) || a > 0.9) {
+                ++unclear;
+                continue;
+            }
+            uint32_t expected = 0;
+            if (sx >= 0 && sy >= 0 && sx < width && sy < height) {
+                expected = PixelOf(*pictures.source, static_cast<int>(sx), static_cast<int>(sy));
+            }
+            ASSERT_EQ(PixelOf(*pictures.target, x, y), expected) << x << ", " << y;
+        }
+    }
+    EXPECT_LT(unclear, width * height / 4);
+}
+
 TEST(PanningKernel, TheWindowAgainstItsSlowForm) {
     EXPECT_EQ(PanningParamsAt(0.0, 640).fadeWidth, 160);
     EXPECT_EQ(PanningParamsAt(0.0, 1).fadeWidth, 0);
@@ -241,6 +283,18 @@ TEST(AmoebaKernel, GridLightWeightsAndItsOwnGenerator) {
     kernel.LightWeights(&gx, &gy);
     EXPECT_EQ(gx, 52621);
     EXPECT_EQ(gy, 52621);
+    // The weights against the cubic convolution kernel (parameter -1) in double precision.
+    for (int i = 0; i < 4096; ++i) {
+        const double u = i / 4096.0;
+        const double exact[4] = {-u * u * u + 2 * u * u - u, u * u * u - 2 * u * u + 1,
+                                 -u * u * u + u * u + u, u * u * u - u * u};
+        int32_t sum = 0;
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_NEAR(kernel.Weights(i)[k], exact[k] * 65536.0, 1.0) << i << " " << k;
+            sum += kernel.Weights(i)[k];
+        }
+        ASSERT_NEAR(sum, 65536, 2) << i;
+    }
     // The relief at half way: between the level (5001 - 10772) and the plateau (5001), and smooth.
     std::vector<int32_t> row(640);
     kernel.NoiseRow(row.data(), 640, 0, 200);
