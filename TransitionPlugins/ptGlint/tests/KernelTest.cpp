@@ -320,6 +320,14 @@ TEST(AmoebaKernel, GridLightWeightsAndItsOwnGenerator) {
     EXPECT_EQ(RenderAt(*amoeba.effect, two, 400), 1);
     EXPECT_EQ(std::rand(), first);
     EXPECT_EQ(std::memcmp(one.GetBits(), two.GetBits(), one.GetSize()), 0);
+    // The contour moves smoothly: a frame later the picture has changed only a little.
+    ASSERT_EQ(RenderAt(*amoeba.effect, two, 401), 1);
+    long change = 0;
+    for (size_t i = 0; i < one.GetSize(); ++i) {
+        change += std::abs(one.GetBits()[i] - two.GetBits()[i]);
+    }
+    EXPECT_GT(change, 0);
+    EXPECT_LT(change, static_cast<long>(one.GetSize())) << "less than one level per byte on average";
 }
 
 TEST(RippleKernel, TheCentreAndTheSampledPixels) {
