@@ -1,8 +1,8 @@
 // bench_scene_changes: every scene change the plug-in lists (the built-in cut and the effects of the pt
-// libraries installed beside it, with the probe library when the tests are built), each over its own
-// length rendered frame by frame by RenderFrameMode0 at 640 x 480 between two stills, against FFmpeg's
-// command-line program cross-fading the same two stills with its xfade filter at that size and
-// length, alternately, both as whole programs. Each effect prints its four letters with the median of
+// libraries installed beside it: ptGlint's, ptDrift's and the probe library's when the tests are
+// built), each over its own length rendered frame by frame by RenderFrameMode0 at 640 x 480 between
+// two stills, against FFmpeg's command-line program cross-fading the same two stills with its xfade
+// filter at that size and length, alternately, both as whole programs. Each effect prints its four letters with the median of
 // the runs' ratios against its goal of 2.0. Then each effect of the pt libraries again, as the
 // authoring engine draws a slide show's transition: RenderSlideTransition of the slide-show effect
 // plug-in (AsPictureRun, with the same pt libraries beside it) frame by frame at 720 x 480 between two

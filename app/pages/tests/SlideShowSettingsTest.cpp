@@ -668,29 +668,33 @@ protected:
         const std::string plugins = fs::path(plugin).parent_path().string();
         return {{plugin, "scWipeHost.so"},
                 {plugins + "/ptBlank.txt", "ptBlank.txt"},
+                {plugins + "/ptGlint.so", "ptGlint.so"},
+                {plugins + "/ptGlint.txt", "ptGlint.txt"},
                 {std::string(PT_PROBE_FOLDER) + "/ptProbe.so", "ptProbe.so"},
                 {std::string(PT_PROBE_FOLDER) + "/ptProbe.txt", "ptProbe.txt"}};
     }
-    int SceneChangeCount() override { return 3; }
+    int SceneChangeCount() override { return 7; }
 };
 
 TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPreviewsAtItsMiddle) {
     AddStills({"red.bmp", "blue.bmp"});
-    Photos().SelectTransition(1);
+    Photos().SelectTransition(5);
     DlgSlideShowSettings dialog(&m_firstBrowse, &Photos(), &m_facade->GetAssetItemManager(), &m_parent);
     UiScript script(m_session);
     script
         .Call([&] {
             DlgSlideShowSettingsTransition& page = *dialog.TransitionPage();
             CWnd& effects = *page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
-            const std::vector<std::u16string> expected = {u"Cut", u"Probe wipe", u"Probe fade"};
+            // The libraries in name order: ptGlint's four, then the probe's two.
+            const std::vector<std::u16string> expected = {u"Cut",    u"Swirl",      u"Pan",       u"Amoeba",
+                                                          u"Ripple", u"Probe wipe", u"Probe fade"};
             ASSERT_EQ(effects.SendMessage(CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
             for (size_t i = 0; i < expected.size(); ++i) {
                 CString text;
                 static_cast<CComboBox&>(effects).GetLBText(static_cast<int>(i), text);
                 EXPECT_EQ(std::u16string(text.GetString()), expected[i]) << i;
             }
-            EXPECT_EQ(effects.SendMessage(CB_GETCURSEL, 0, 0), 1);
+            EXPECT_EQ(effects.SendMessage(CB_GETCURSEL, 0, 0), 5);
             // The list open over the page, and the preview of the chosen wipe under way.
             ASSERT_TRUE(PagesTesting::PumpUntil([&] {
                 m_session.Advance(ReelettePlayer::kFramePeriodMs);
@@ -705,8 +709,8 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
 
             const COLORREF red = RGB(220, 40, 40);
             const COLORREF blue = RGB(40, 60, 220);
-            const char* letters[] = {"NOML", "PRBW", "PRBF"};
-            for (int effect : {1, 2, 0}) {
+            const char* letters[] = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP", "PRBW", "PRBF"};
+            for (int effect : {1, 2, 3, 4, 5, 6, 0}) {
                 SCOPED_TRACE(letters[effect]);
                 effects.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(effect), 0);
                 Notify(page, DlgSlideShowSettingsTransition::IDC_EFFECTS, CBN_SELCHANGE);
@@ -728,7 +732,11 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
                 if (effect == 0) {
                     EXPECT_EQ(left, right) << "the cut shows the incoming still whole";
                     EXPECT_TRUE(left == red || left == blue) << std::hex << left;
-                } else if (effect == 1) {
+                } else if (effect < 5) {
+                    // ptGlint's effects half way: something of the stills is drawn.
+                    EXPECT_NE(left, RGB(0, 0, 0));
+                    EXPECT_NE(right, RGB(0, 0, 0));
+                } else if (effect == 5) {
                     EXPECT_TRUE((left == red && right == blue) || (left == blue && right == red))
                         << std::hex << left << " " << right;
                 } else {

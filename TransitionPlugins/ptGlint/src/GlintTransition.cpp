@@ -1,0 +1,187 @@
+// The family's shared operations, its four effects so far and the effect table.
+#include "GlintTransition.h"
+
+#include "Panning.h"
+#include "Swirl.h"
+#include "Wipes.h"
+
+#include "ptCommon/PictureRoutines.h"
+
+#include <cmath>
+#include <new>
+
+namespace Velmora::Glint {
+
+namespace {
+
+std::unique_ptr<TImage> MakeWorkPicture(int width, int height) {
+    auto picture = std::make_unique<TImage>();
+    return picture->Create(width, height, 32) ? std::move(picture) : nullptr;
+}
+
+bool SameShape(const TImage* a, const TImage* b) {
+    return a != nullptr && b != nullptr && a->IsValid() && b->IsValid() && a->GetBitCount() == 32 &&
+           b->GetBitCount() == 32 && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight();
+}
+
+constexpr uint32_t Letters(char a, char b, char c, char d) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(a)) |
+           static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
+}
+
+class TransitionSwirl final : public GlintTransition {
+public:
+    TransitionSwirl() : GlintTransition(Letters('S', 'S', 'W', 'I'), 3000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        list.source1 = nullptr;
+        const SwirlParams params = SwirlParamsAt(progress, list.target->width, list.target->height);
+        CSeSwirl kernel(true);
+        return RunKernel(kernel, list, params);
+    }
+    bool ComposesOverIncoming() const override { return true; }
+};
+
+class TransitionPanning final : public GlintTransition {
+public:
+    TransitionPanning() : GlintTransition(Letters('S', 'P', 'A', 'N'), 5000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        const PanningParams params = PanningParamsAt(progress, list.target->width);
+        CSePanning kernel;
+        return RunKernel(kernel, list, params);
+    }
+};
+
+class TransitionAmoebaWipe final : public GlintTransition {
+public:
+    TransitionAmoebaWipe() : GlintTransition(Letters('S', 'A', 'M', 'B'), 5000) {}
+
+protected:
+    // The effect's constants are set by every SetTo.
+    void OnSetTo() override { m_constants = kAmoebaConstants; }
+    int DrawFrame(float progress, SeImageList& list) override {
+        const AmoebaParams params = AmoebaParamsAt(progress, m_constants, list.target->height);
+        CSeAmoebaWipe kernel;
+        return RunKernel(kernel, list, params);
+    }
+
+private:
+    AmoebaConstants m_constants;
+};
+
+class TransitionRippleWipe final : public GlintTransition {
+public:
+    TransitionRippleWipe() : GlintTransition(Letters('S', 'R', 'I', 'P'), 4000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        const RippleParams params = RippleParamsAt(progress, list.target->width, list.target->height);
+        CSeRippleWipe kernel;
+        return RunKernel(kernel, list, params);
+    }
+};
+
+template <class Effect> TransitionBase* Make() {
+    return new (std::nothrow) Effect();
+}
+
+// The page curls and the 3-D effects come with their kernels.
+TransitionBase* NotBuilt() {
+    return nullptr;
+}
+
+} // namespace
+
+GlintTransition::GlintTransition(uint32_t id, int duration) : TransitionBase(duration), m_id(id) {
+    InitEffectEngine();
+}
+
+int GlintTransition::Prepare(int width, int height, IParameter*) {
+    ReleaseImages();
+    m_incoming = MakeWorkPicture(width, height);
+    m_outgoing = MakeWorkPicture(width, height);
+    if (m_incoming == nullptr || m_outgoing == nullptr) {
+        ReleaseImages();
+        return -1;
+    }
+    return 0;
+}
+
+void GlintTransition::ReleaseImages() {
+    m_incoming.reset();
+    m_outgoing.reset();
+}
+
+void GlintTransition::SetTo(TImage* incoming, IParameter* param) {
+    if (m_incoming != nullptr) {
+        FitPictureIntoFrame(m_incoming.get(), incoming, param);
+    } else {
+        delete incoming;
+    }
+    GetTimeKeeper()->Reset();
+    OnSetTo();
+}
+
+void GlintTransition::SetFrom(TImage* outgoing, IParameter*) {
+    if (m_outgoing != nullptr) {
+        CopyOverlap(m_outgoing.get(), outgoing);
+    }
+}
+
+int GlintTransition::Render(TImage* target, IParameter*, const RECT* clip, UpdateRectList* updates) {
+    ReportWorkingRect(m_incoming.get(), clip, updates);
+    const float progress = GetTimeKeeper()->GetProgress();
+    if (!(progress >= 0.0f && progress < 1.0f)) {
+        return 0;
+    }
+    if (!SameShape(m_incoming.get(), target) || !SameShape(m_outgoing.get(), target)) {
+        return 0;
+    }
+    SeImageDesc outgoing;
+    SeImageDesc incoming;
+    SeImageDesc drawn;
+    DescribeImage(&outgoing, m_outgoing.get(), 255);
+    DescribeImage(&incoming, m_incoming.get(), 255);
+    DescribeImage(&drawn, target, 255);
+    SeImageList list;
+    list.source0 = &outgoing;
+    list.source1 = &incoming;
+    list.target = &drawn;
+    list.flags = 1;
+    if (DrawFrame(progress, list) != 0) {
+        return -1;
+    }
+    if (ComposesOverIncoming()) {
+        BlendByAlpha(target, target, m_incoming.get());
+    }
+    return 1;
+}
+
+int GlintTransition::RenderLast(TImage* target, IParameter*, const RECT* clip, UpdateRectList* updates) {
+    const RECT rect = ReportWorkingRect(m_incoming.get(), clip, updates);
+    if (m_incoming != nullptr) {
+        CopyImageRect(target, m_incoming.get(), rect);
+    }
+    return 0;
+}
+
+const PtEffectRow kGlintEffects[11] = {
+    {15001, &Make<TransitionSwirl>},
+    {15002, &Make<TransitionPanning>},
+    {15003, &Make<TransitionAmoebaWipe>},
+    {15004, &Make<TransitionRippleWipe>},
+    {15005, &NotBuilt},
+    {15006, &NotBuilt},
+    {15007, &NotBuilt},
+    {15008, &NotBuilt},
+    {15009, &NotBuilt},
+    {15011, &NotBuilt},
+    {15010, &NotBuilt},
+};
+
+} // namespace Velmora::Glint
