@@ -26,6 +26,7 @@ extern "C" {
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Velmora::AsEngine {
 namespace {
@@ -210,18 +211,28 @@ struct FileSound {
     int channels = 0;
 };
 
-FileSound SoundCodecOf(const fs::path& path) {
+// A file opened and its streams found, closed unless taken.
+struct ProbedFile {
     AVFormatContext* format = nullptr;
-    FileSound sound;
-    if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) >= 0) {
-        if (avformat_find_stream_info(format, nullptr) >= 0) {
-            const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-            if (stream >= 0) {
-                sound.codec = format->streams[stream]->codecpar->codec_id;
-                sound.channels = format->streams[stream]->codecpar->ch_layout.nb_channels;
-            }
+    explicit ProbedFile(const fs::path& path) {
+        if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) >= 0 &&
+            avformat_find_stream_info(format, nullptr) < 0) {
+            avformat_close_input(&format);
         }
-        avformat_close_input(&format);
+    }
+    ~ProbedFile() { avformat_close_input(&format); }
+    ProbedFile(const ProbedFile&) = delete;
+    ProbedFile& operator=(const ProbedFile&) = delete;
+    AVFormatContext* Take() { return std::exchange(format, nullptr); }
+};
+
+FileSound SoundCodecOf(const ProbedFile& file) {
+    FileSound sound;
+    const int stream =
+        file.format ? av_find_best_stream(file.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+    if (stream >= 0) {
+        sound.codec = file.format->streams[stream]->codecpar->codec_id;
+        sound.channels = file.format->streams[stream]->codecpar->ch_layout.nb_channels;
     }
     return sound;
 }
@@ -281,10 +292,14 @@ public:
 
     // Opens `path` and takes its first stream of `type`; false when it has none.
     void Add(const fs::path& path, AVMediaType type) {
+        ProbedFile file(path);
+        Add(file, path, type);
+    }
+    // Takes the opened `file` of `path` (left closed) and its first stream of `type`.
+    void Add(ProbedFile& file, const fs::path& path, AVMediaType type) {
         Input input;
-        if (avformat_open_input(&input.format, path.string().c_str(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(input.format, nullptr) < 0) {
-            avformat_close_input(&input.format);
+        input.format = file.Take();
+        if (input.format == nullptr) {
             throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
         }
         input.stream = av_find_best_stream(input.format, type, -1, -1, nullptr, 0);
@@ -535,9 +550,11 @@ void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tr
                 const fs::path& title, IBuildProgress& progress, double from, double to) {
     const std::vector<SourceSound> sources = tracks.empty() ? own : std::vector<SourceSound>{};
     count = std::min(std::max({count, tracks.size(), sources.size()}), kMaxSoundStreams);
-    // Without tracks of its own a title keeps its AC-3 sound as it is when that is all it needs: one
-    // stream, of the channels its source has.
-    const FileSound inTitle = tracks.empty() ? SoundCodecOf(title) : FileSound{};
+    // The title is opened once, for its sound's kind and then for the new multiplex. Without tracks
+    // of its own a title keeps its AC-3 sound as it is when that is all it needs: one stream, of the
+    // channels its source has.
+    ProbedFile titleFile(title);
+    const FileSound inTitle = tracks.empty() ? SoundCodecOf(titleFile) : FileSound{};
     const bool keep = count == 1 && sources.size() <= 1 && inTitle.codec == AV_CODEC_ID_AC3 &&
                       (sources.empty() || static_cast<uint32_t>(inTitle.channels) == sources[0].channels);
     if (count == 0 || keep) {
@@ -587,7 +604,7 @@ void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tr
     RemoveUnlessKept muxed{base + "-sound.mpg"};
     {
         Remux remux;
-        remux.Add(title, AVMEDIA_TYPE_VIDEO);
+        remux.Add(titleFile, title, AVMEDIA_TYPE_VIDEO);
         for (const auto& sound : sounds) {
             remux.Add(sound->path, AVMEDIA_TYPE_AUDIO);
         }
