@@ -11,6 +11,7 @@
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
+#include "os/FileIdentity.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -25,6 +26,8 @@ extern "C" {
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -462,56 +465,121 @@ uint16_t LanguageCodeOfTag(const std::string& tag) {
     return 0xFFFF;
 }
 
-std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16string* logPath, size_t most) {
-    if (logPath != nullptr && logPath->empty()) {
-        logPath = nullptr; // the engine keeps no log
-    }
-    std::vector<SourceSound> sounds;
+namespace {
+
+// One audio stream of a file as its probe found it.
+struct ProbedSound {
+    bool decodable = false;
+    std::string codec;
+    SourceSound sound; // with the stream's place among the file's audio streams
+};
+
+// The audio streams of `path`, from a probe of the file.
+std::vector<ProbedSound> ProbeSounds(const fs::path& path) {
+    std::vector<ProbedSound> probed;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) < 0) {
-        return sounds;
+        return probed;
     }
     if (avformat_find_stream_info(format, nullptr) >= 0) {
-        int index = 0;
         for (unsigned i = 0; i < format->nb_streams; ++i) {
             const AVStream* stream = format->streams[i];
             if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
                 continue;
             }
-            const int number = index++;
-            if (avcodec_find_decoder(stream->codecpar->codec_id) == nullptr) {
-                if (logPath != nullptr) {
-                    LDebug2File(
-                        LString(*logPath),
-                        u"Sound streams - sound stream %d of %s (%s) cannot be decoded: it is left out\n",
-                        number + 1, TextOf(path).c_str(),
-                        Os::Utf8ToUtf16(avcodec_get_name(stream->codecpar->codec_id)).c_str());
-                }
-                continue;
-            }
-            if (sounds.size() == most) {
-                if (logPath != nullptr) {
-                    LDebug2File(
-                        LString(*logPath),
-                        u"Sound streams - sound stream %d of %s is left out: a title carries eight at most\n",
-                        number + 1, TextOf(path).c_str());
-                }
-                continue;
-            }
-            SourceSound sound = LayoutOf(stream->codecpar->ch_layout);
-            sound.index = number;
+            ProbedSound entry;
+            entry.decodable = avcodec_find_decoder(stream->codecpar->codec_id) != nullptr;
+            entry.codec = avcodec_get_name(stream->codecpar->codec_id);
+            entry.sound = LayoutOf(stream->codecpar->ch_layout);
+            entry.sound.index = static_cast<int>(probed.size());
             const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0);
-            sound.languageCode = language != nullptr ? LanguageCodeOfTag(language->value) : 0xFFFF;
-            sounds.push_back(sound);
-        }
-        if (logPath != nullptr && index > static_cast<int>(most)) {
-            LDebug2File(
-                LString(*logPath),
-                u"Sound streams - %s has %d sound streams: the first eight that can be decoded are kept\n",
-                TextOf(path).c_str(), index);
+            entry.sound.languageCode = language != nullptr ? LanguageCodeOfTag(language->value) : 0xFFFF;
+            probed.push_back(std::move(entry));
         }
     }
     avformat_close_input(&format);
+    return probed;
+}
+
+// The probes of the files asked about last, each kept while its file is unchanged: an import and
+// each build that reads a movie's sounds would otherwise probe the same file again.
+class KeptSoundProbes {
+public:
+    std::vector<ProbedSound> Of(const fs::path& path) {
+        const std::optional<Os::FileIdentity> identity = Os::IdentityOfFile(TextOf(path));
+        if (!identity) {
+            return ProbeSounds(path);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            for (const Kept& kept : kept_) {
+                if (kept.path == path && kept.identity == *identity) {
+                    return kept.sounds;
+                }
+            }
+        }
+        std::vector<ProbedSound> sounds = ProbeSounds(path);
+        // Kept only when the file did not change while it was read.
+        if (Os::IdentityOfFile(TextOf(path)) == identity) {
+            std::lock_guard lock(mutex_);
+            std::erase_if(kept_, [&](const Kept& kept) { return kept.path == path; });
+            if (kept_.size() == kMost) {
+                kept_.erase(kept_.begin());
+            }
+            kept_.push_back(Kept{path, *identity, sounds});
+        }
+        return sounds;
+    }
+
+private:
+    static constexpr size_t kMost = 32;
+    struct Kept {
+        fs::path path;
+        Os::FileIdentity identity;
+        std::vector<ProbedSound> sounds;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_; // the oldest first
+};
+
+KeptSoundProbes& SoundProbes() {
+    static KeptSoundProbes* probes = new KeptSoundProbes; // used until the process ends
+    return *probes;
+}
+
+} // namespace
+
+std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16string* logPath, size_t most) {
+    if (logPath != nullptr && logPath->empty()) {
+        logPath = nullptr; // the engine keeps no log
+    }
+    std::vector<SourceSound> sounds;
+    const std::vector<ProbedSound> probed = SoundProbes().Of(path);
+    for (const ProbedSound& entry : probed) {
+        const int number = entry.sound.index;
+        if (!entry.decodable) {
+            if (logPath != nullptr) {
+                LDebug2File(LString(*logPath),
+                            u"Sound streams - sound stream %d of %s (%s) cannot be decoded: it is left out\n",
+                            number + 1, TextOf(path).c_str(), Os::Utf8ToUtf16(entry.codec).c_str());
+            }
+            continue;
+        }
+        if (sounds.size() == most) {
+            if (logPath != nullptr) {
+                LDebug2File(LString(*logPath),
+                            u"Sound streams - sound stream %d of %s is left out: a title carries eight at most\n",
+                            number + 1, TextOf(path).c_str());
+            }
+            continue;
+        }
+        sounds.push_back(entry.sound);
+    }
+    if (logPath != nullptr && probed.size() > most) {
+        LDebug2File(LString(*logPath),
+                    u"Sound streams - %s has %d sound streams: the first eight that can be decoded are kept\n",
+                    TextOf(path).c_str(), static_cast<int>(probed.size()));
+    }
     return sounds;
 }
 
