@@ -21,7 +21,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
@@ -756,15 +755,7 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
         w.WriteEndElement();
     }
     w.WriteEndElement();
-    // A working file of the build's private folder, which a crash leaves to be removed: written
-    // without a save's wait for the disk.
-    const std::string bytes = w.Document();
-    w.Discard();
-    std::ofstream file(xml, std::ios::binary | std::ios::trunc);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file.flush()) {
-        throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(xml)};
-    }
+    WriteWorkingXml(w, xml);
 }
 
 // Runs dvdauthor over `xml`, what it says going to the engine's log; polls the progress for a stop.
