@@ -187,7 +187,7 @@ void WriteSpumuxXml(const fs::path& xml, const ProjectModel& project, const fs::
     w.WriteEndElement();
     w.WriteEndElement();
     w.WriteEndElement();
-    w.Close();
+    WriteWorkingXml(w, xml);
 }
 
 } // namespace

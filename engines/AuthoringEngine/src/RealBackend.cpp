@@ -621,7 +621,8 @@ std::vector<ChosenSubtitle> ChosenSubtitles(const std::vector<SubtitleStream>& s
 // The titles of title set `set`: their sound and subpicture streams, then each title with its
 // subpicture forms, pictures, chapters (cells where seamless breaks are) and post link.
 void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
-                 const fs::path& folder, size_t set, bool titleSetMenus) {
+                 const std::vector<TitleStreams>& titleStreams, const fs::path& folder, size_t set,
+                 bool titleSetMenus) {
     w.WriteStartElement(u"titles");
     w.WriteStartElement(u"video");
     w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
@@ -635,7 +636,7 @@ void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan
         if (plan.titleSet[t] != set) {
             continue;
         }
-        const TitleStreams streams = StreamsOf(project, *plan.programs[t]);
+        const TitleStreams& streams = titleStreams[t];
         subtitles[t] = ChosenSubtitles(streams.subtitles, IsWideTitle(project, plan, t));
         ownSound = ownSound || streams.SoundCount() > 0;
         for (size_t i = soundLanguages.size(); i < streams.SoundCount(); ++i) {
@@ -708,7 +709,8 @@ void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan
 // shape of picture, the first with the menus.
 // Paths appear only as attribute values, which the writer escapes.
 void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
-                    const fs::path& folder, const fs::path& output, const fs::path& xml) {
+                    const std::vector<TitleStreams>& titleStreams, const fs::path& folder, const fs::path& output,
+                    const fs::path& xml) {
     LXmlFileWriter w;
     w.Open(LString(TextOf(xml)));
     w.WriteStartElement(u"dvdauthor");
@@ -752,11 +754,11 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
         } else if (titleSetMenus) {
             WriteForwardingMenus(w, project, plan);
         }
-        WriteTitles(w, project, plan, menus, folder, set, titleSetMenus);
+        WriteTitles(w, project, plan, menus, titleStreams, folder, set, titleSetMenus);
         w.WriteEndElement();
     }
     w.WriteEndElement();
-    w.Close();
+    WriteWorkingXml(w, xml);
 }
 
 // Runs dvdauthor over `xml`, what it says going to the engine's log; polls the progress for a stop.
@@ -906,6 +908,12 @@ private:
         const fs::path root = fs::absolute(PathOf(target.folder));
         PrivateFolder work(root);
         const fs::path staged = work.Path() / "disc";
+        // What each title carries, read once (the source sounds are a probe of each movie's file)
+        // for the titles' multiplexing and the navigation file alike.
+        std::vector<TitleStreams> titleStreams;
+        for (const Program* program : plan.programs) {
+            titleStreams.push_back(StreamsOf(project, *program, &target.logPath));
+        }
         std::set<fs::path> names{"VIDEO_TS", "AUDIO_TS"};
         const std::vector<const char16_t*> texts = StateTexts(project, target);
         const double step = 1.0 / static_cast<double>(texts.size());
@@ -920,10 +928,11 @@ private:
             } else if (text == u"Building Menus...") {
                 BuildMenuPages(project, menus, work.Path(), target, progress, at, at + step);
             } else if (text == u"Planning project: MULTIPLEXING") {
-                RenderTitles(project, plan, work.Path(), target, progress, at, at + step, effects);
+                RenderTitles(project, plan, titleStreams, work.Path(), target, progress, at, at + step,
+                             effects);
             } else if (text == u"Building navigation information... ") {
                 const fs::path xml = work.Path() / "dvdauthor.xml";
-                WriteAuthorXml(project, plan, menus, work.Path(), staged, xml);
+                WriteAuthorXml(project, plan, menus, titleStreams, work.Path(), staged, xml);
                 RunDvdAuthor(xml, target, progress, at);
                 FixFolderPlaybackTimes(staged / "VIDEO_TS");
                 std::error_code ignored;
@@ -953,17 +962,16 @@ private:
         LFILE_LOG(u"RenderTitles - reading %s as it is\n", source.c_str());
     }
 
-    static void RenderTitles(const ProjectModel& project, const TitlePlan& plan, const fs::path& folder,
+    static void RenderTitles(const ProjectModel& project, const TitlePlan& plan,
+                             const std::vector<TitleStreams>& titleStreams, const fs::path& folder,
                              const BuildTarget& target, IBuildProgress& progress, double from, double to,
                              const SlidePlugins* effects) {
         const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.programs.size()));
         // Every title of the title set carries the sound streams the set declares: as many as the
         // title with the most, at least one (silence for a title without sound).
-        std::vector<TitleStreams> titleStreams;
         size_t soundStreams = 1;
-        for (const Program* program : plan.programs) {
-            titleStreams.push_back(StreamsOf(project, *program, &target.logPath));
-            soundStreams = std::max(soundStreams, titleStreams.back().SoundCount());
+        for (const TitleStreams& streams : titleStreams) {
+            soundStreams = std::max(soundStreams, streams.SoundCount());
         }
         for (size_t i = 0; i < plan.programs.size(); ++i) {
             LString file;

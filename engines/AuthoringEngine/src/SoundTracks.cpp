@@ -11,6 +11,7 @@
 
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
+#include "os/FileIdentity.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -25,7 +26,10 @@ extern "C" {
 #include <cmath>
 #include <fstream>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace Velmora::AsEngine {
 namespace {
@@ -210,18 +214,28 @@ struct FileSound {
     int channels = 0;
 };
 
-FileSound SoundCodecOf(const fs::path& path) {
+// A file opened and its streams found, closed unless taken.
+struct ProbedFile {
     AVFormatContext* format = nullptr;
-    FileSound sound;
-    if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) >= 0) {
-        if (avformat_find_stream_info(format, nullptr) >= 0) {
-            const int stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-            if (stream >= 0) {
-                sound.codec = format->streams[stream]->codecpar->codec_id;
-                sound.channels = format->streams[stream]->codecpar->ch_layout.nb_channels;
-            }
+    explicit ProbedFile(const fs::path& path) {
+        if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) >= 0 &&
+            avformat_find_stream_info(format, nullptr) < 0) {
+            avformat_close_input(&format);
         }
-        avformat_close_input(&format);
+    }
+    ~ProbedFile() { avformat_close_input(&format); }
+    ProbedFile(const ProbedFile&) = delete;
+    ProbedFile& operator=(const ProbedFile&) = delete;
+    AVFormatContext* Take() { return std::exchange(format, nullptr); }
+};
+
+FileSound SoundCodecOf(const ProbedFile& file) {
+    FileSound sound;
+    const int stream =
+        file.format ? av_find_best_stream(file.format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0) : -1;
+    if (stream >= 0) {
+        sound.codec = file.format->streams[stream]->codecpar->codec_id;
+        sound.channels = file.format->streams[stream]->codecpar->ch_layout.nb_channels;
     }
     return sound;
 }
@@ -281,10 +295,14 @@ public:
 
     // Opens `path` and takes its first stream of `type`; false when it has none.
     void Add(const fs::path& path, AVMediaType type) {
+        ProbedFile file(path);
+        Add(file, path, type);
+    }
+    // Takes the opened `file` of `path` (left closed) and its first stream of `type`.
+    void Add(ProbedFile& file, const fs::path& path, AVMediaType type) {
         Input input;
-        if (avformat_open_input(&input.format, path.string().c_str(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(input.format, nullptr) < 0) {
-            avformat_close_input(&input.format);
+        input.format = file.Take();
+        if (input.format == nullptr) {
             throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
         }
         input.stream = av_find_best_stream(input.format, type, -1, -1, nullptr, 0);
@@ -447,56 +465,121 @@ uint16_t LanguageCodeOfTag(const std::string& tag) {
     return 0xFFFF;
 }
 
-std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16string* logPath, size_t most) {
-    if (logPath != nullptr && logPath->empty()) {
-        logPath = nullptr; // the engine keeps no log
-    }
-    std::vector<SourceSound> sounds;
+namespace {
+
+// One audio stream of a file as its probe found it.
+struct ProbedSound {
+    bool decodable = false;
+    std::string codec;
+    SourceSound sound; // with the stream's place among the file's audio streams
+};
+
+// The audio streams of `path`, from a probe of the file.
+std::vector<ProbedSound> ProbeSounds(const fs::path& path) {
+    std::vector<ProbedSound> probed;
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, path.string().c_str(), nullptr, nullptr) < 0) {
-        return sounds;
+        return probed;
     }
     if (avformat_find_stream_info(format, nullptr) >= 0) {
-        int index = 0;
         for (unsigned i = 0; i < format->nb_streams; ++i) {
             const AVStream* stream = format->streams[i];
             if (stream->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
                 continue;
             }
-            const int number = index++;
-            if (avcodec_find_decoder(stream->codecpar->codec_id) == nullptr) {
-                if (logPath != nullptr) {
-                    LDebug2File(
-                        LString(*logPath),
-                        u"Sound streams - sound stream %d of %s (%s) cannot be decoded: it is left out\n",
-                        number + 1, TextOf(path).c_str(),
-                        Os::Utf8ToUtf16(avcodec_get_name(stream->codecpar->codec_id)).c_str());
-                }
-                continue;
-            }
-            if (sounds.size() == most) {
-                if (logPath != nullptr) {
-                    LDebug2File(
-                        LString(*logPath),
-                        u"Sound streams - sound stream %d of %s is left out: a title carries eight at most\n",
-                        number + 1, TextOf(path).c_str());
-                }
-                continue;
-            }
-            SourceSound sound = LayoutOf(stream->codecpar->ch_layout);
-            sound.index = number;
+            ProbedSound entry;
+            entry.decodable = avcodec_find_decoder(stream->codecpar->codec_id) != nullptr;
+            entry.codec = avcodec_get_name(stream->codecpar->codec_id);
+            entry.sound = LayoutOf(stream->codecpar->ch_layout);
+            entry.sound.index = static_cast<int>(probed.size());
             const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0);
-            sound.languageCode = language != nullptr ? LanguageCodeOfTag(language->value) : 0xFFFF;
-            sounds.push_back(sound);
-        }
-        if (logPath != nullptr && index > static_cast<int>(most)) {
-            LDebug2File(
-                LString(*logPath),
-                u"Sound streams - %s has %d sound streams: the first eight that can be decoded are kept\n",
-                TextOf(path).c_str(), index);
+            entry.sound.languageCode = language != nullptr ? LanguageCodeOfTag(language->value) : 0xFFFF;
+            probed.push_back(std::move(entry));
         }
     }
     avformat_close_input(&format);
+    return probed;
+}
+
+// The probes of the files asked about last, each kept while its file is unchanged: an import and
+// each build that reads a movie's sounds would otherwise probe the same file again.
+class KeptSoundProbes {
+public:
+    std::vector<ProbedSound> Of(const fs::path& path) {
+        const std::optional<Os::FileIdentity> identity = Os::IdentityOfFile(TextOf(path));
+        if (!identity) {
+            return ProbeSounds(path);
+        }
+        {
+            std::lock_guard lock(mutex_);
+            for (const Kept& kept : kept_) {
+                if (kept.path == path && kept.identity == *identity) {
+                    return kept.sounds;
+                }
+            }
+        }
+        std::vector<ProbedSound> sounds = ProbeSounds(path);
+        // Kept only when the file did not change while it was read.
+        if (Os::IdentityOfFile(TextOf(path)) == identity) {
+            std::lock_guard lock(mutex_);
+            std::erase_if(kept_, [&](const Kept& kept) { return kept.path == path; });
+            if (kept_.size() == kMost) {
+                kept_.erase(kept_.begin());
+            }
+            kept_.push_back(Kept{path, *identity, sounds});
+        }
+        return sounds;
+    }
+
+private:
+    static constexpr size_t kMost = 32;
+    struct Kept {
+        fs::path path;
+        Os::FileIdentity identity;
+        std::vector<ProbedSound> sounds;
+    };
+    std::mutex mutex_;
+    std::vector<Kept> kept_; // the oldest first
+};
+
+KeptSoundProbes& SoundProbes() {
+    static KeptSoundProbes* probes = new KeptSoundProbes; // used until the process ends
+    return *probes;
+}
+
+} // namespace
+
+std::vector<SourceSound> SourceSoundsOf(const fs::path& path, const std::u16string* logPath, size_t most) {
+    if (logPath != nullptr && logPath->empty()) {
+        logPath = nullptr; // the engine keeps no log
+    }
+    std::vector<SourceSound> sounds;
+    const std::vector<ProbedSound> probed = SoundProbes().Of(path);
+    for (const ProbedSound& entry : probed) {
+        const int number = entry.sound.index;
+        if (!entry.decodable) {
+            if (logPath != nullptr) {
+                LDebug2File(LString(*logPath),
+                            u"Sound streams - sound stream %d of %s (%s) cannot be decoded: it is left out\n",
+                            number + 1, TextOf(path).c_str(), Os::Utf8ToUtf16(entry.codec).c_str());
+            }
+            continue;
+        }
+        if (sounds.size() == most) {
+            if (logPath != nullptr) {
+                LDebug2File(LString(*logPath),
+                            u"Sound streams - sound stream %d of %s is left out: a title carries eight at most\n",
+                            number + 1, TextOf(path).c_str());
+            }
+            continue;
+        }
+        sounds.push_back(entry.sound);
+    }
+    if (logPath != nullptr && probed.size() > most) {
+        LDebug2File(LString(*logPath),
+                    u"Sound streams - %s has %d sound streams: the first eight that can be decoded are kept\n",
+                    TextOf(path).c_str(), static_cast<int>(probed.size()));
+    }
     return sounds;
 }
 
@@ -535,9 +618,11 @@ void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tr
                 const fs::path& title, IBuildProgress& progress, double from, double to) {
     const std::vector<SourceSound> sources = tracks.empty() ? own : std::vector<SourceSound>{};
     count = std::min(std::max({count, tracks.size(), sources.size()}), kMaxSoundStreams);
-    // Without tracks of its own a title keeps its AC-3 sound as it is when that is all it needs: one
-    // stream, of the channels its source has.
-    const FileSound inTitle = tracks.empty() ? SoundCodecOf(title) : FileSound{};
+    // The title is opened once, for its sound's kind and then for the new multiplex. Without tracks
+    // of its own a title keeps its AC-3 sound as it is when that is all it needs: one stream, of the
+    // channels its source has.
+    ProbedFile titleFile(title);
+    const FileSound inTitle = tracks.empty() ? SoundCodecOf(titleFile) : FileSound{};
     const bool keep = count == 1 && sources.size() <= 1 && inTitle.codec == AV_CODEC_ID_AC3 &&
                       (sources.empty() || static_cast<uint32_t>(inTitle.channels) == sources[0].channels);
     if (count == 0 || keep) {
@@ -587,7 +672,7 @@ void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tr
     RemoveUnlessKept muxed{base + "-sound.mpg"};
     {
         Remux remux;
-        remux.Add(title, AVMEDIA_TYPE_VIDEO);
+        remux.Add(titleFile, title, AVMEDIA_TYPE_VIDEO);
         for (const auto& sound : sounds) {
             remux.Add(sound->path, AVMEDIA_TYPE_AUDIO);
         }

@@ -9,13 +9,16 @@
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 
+#include "CoreKit/LXmlFileWriter.h"
 #include "CoreKit/Log.h"
 #include "os/File.h"
+#include "os/Text.h"
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 namespace Velmora::AsEngine {
@@ -198,6 +201,16 @@ void RenderTimeline(QivTimeline& timeline, const QivRenderRequest& request, cons
         throw BuildFailure{AS_ERR_WRITE_FAILED, watch.ErrorFile()};
     }
     WaitForRender(*renderer, watch, progress, from, to);
+}
+
+void WriteWorkingXml(LXmlFileWriter& w, const std::filesystem::path& path) {
+    const std::string bytes = w.Document();
+    w.Discard();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file.flush()) {
+        throw BuildFailure{AS_ERR_WRITE_FAILED, Os::Utf8ToUtf16(path.string())};
+    }
 }
 
 bool IsWideMovie(const ProjectModel& project, const Program& program) {

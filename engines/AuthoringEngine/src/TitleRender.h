@@ -13,6 +13,7 @@
 #include <utility>
 
 namespace Velmora {
+class LXmlFileWriter;
 class QivTimeline;
 class QivTrack;
 } // namespace Velmora
@@ -44,6 +45,11 @@ struct BuildFailure {
     AS_Error code;
     std::u16string detail;
 };
+
+// Writes the document of `w` (its open elements closed) to `path` and drops it: a working file of a
+// build's private folder, which a crash leaves to be removed, so written without a save's wait for
+// the disk. Throws BuildFailure AS_ERR_WRITE_FAILED naming the file when it cannot be written.
+void WriteWorkingXml(LXmlFileWriter& w, const std::filesystem::path& path);
 
 // Renders the segments of `movie`'s video track, in order and trimmed, into the DVD program stream
 // `output` (TV system `tv`: 1 NTSC, 2 PAL). The packets are copied when every segment is a legal

@@ -123,3 +123,29 @@ TEST(ImportedMovies, SegmentsAndTheSizeEstimate) {
     EXPECT_EQ(AS_Track_AppendSegment(&track, &wrong), AS_ERR_WRONG_KIND);
     AS_Quit();
 }
+
+// What an import read of a file is not taken for another file written at its path: a recording with
+// two sound tracks, replaced by one with one track and then written back, lists its tracks each time.
+TEST(ImportedMovies, AFileWrittenAgainAtItsPathIsReadAgain) {
+    ASSERT_EQ(AS_Init(&In(u"Import tests")), AS_OK);
+    AS_Project project{};
+    const std::string folder = TestSupport::MakeScratchFolder("work");
+    ASSERT_EQ(AS_CreateProject(&In(folder), 1, 1, &project), AS_OK);
+    const std::string path = folder + "/recording.ts";
+    const struct {
+        const char* fixture;
+        uint32_t streams; // the picture stream and each sound stream
+    } cases[] = {{"broadcast_eng_deu.ts", 3}, {"sd.ts", 2}, {"broadcast_eng_deu.ts", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        TestSupport::WriteFileBytes(path, TestSupport::ReadFileBytes(MediaFixtures::FixturePath(c.fixture)));
+        for (int again = 0; again < 2; ++again) {
+            AS_Session session{};
+            ASSERT_EQ(AS_Project_ImportMedia(&project, &In(path), &session), AS_OK);
+            uint32_t count = 0;
+            ASSERT_EQ(AS_Session_GetStreamCount(&session, &count), AS_OK);
+            EXPECT_EQ(count, c.streams);
+        }
+    }
+    AS_Quit();
+}

@@ -143,14 +143,18 @@ public:
 
     void Open() { Open(LString(path_)); }
 
-    void Flush() {
+    std::string Document() {
         if (!document_) {
             throw IllegalStateException("MsXmlFileWriter::save");
         }
         while (open_.size() > 1) {
             popCurrentNode();
         }
-        const std::string bytes = Serialise(*document_);
+        return Serialise(*document_);
+    }
+
+    void Flush() {
+        const std::string bytes = Document();
         if (const int error = Os::SaveFileAtomically(path_, bytes.data(), bytes.size()); error != 0) {
             ThrowSaveError(error);
         }
@@ -293,6 +297,10 @@ void LXmlFileWriter::Flush() {
 
 void LXmlFileWriter::Discard() {
     impl_->Release();
+}
+
+std::string LXmlFileWriter::Document() {
+    return impl_->Document();
 }
 
 LXmlFileWriter& LXmlFileWriter::WriteStartElement(const LString& tag) {

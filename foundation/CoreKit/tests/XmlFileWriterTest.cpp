@@ -89,6 +89,8 @@ TEST_F(XmlFileWriterTest, KeepsAttributeOrderAndEscapesWhatMarkupWouldChange) {
 TEST_F(XmlFileWriterTest, FlushClosesAllButTheOutermostElementAndSavesEachTime) {
     LXmlFileWriter writer(Path("out.xml"));
     writer.WriteStartElement(u"Root").WriteStartElement(u"A").WriteStartElement(u"B");
+    EXPECT_EQ(writer.Document(), kDeclaration + "<Root><A><B/></A></Root>\r\n");
+    EXPECT_FALSE(Listing().count("out.xml")) << "the document's bytes are not a save";
     writer.Flush();
     EXPECT_EQ(Read("out.xml"), kDeclaration + "<Root><A><B/></A></Root>\r\n");
     writer.WriteStartElement(u"C");
@@ -149,6 +151,7 @@ TEST_F(XmlFileWriterTest, NeedsAnOpenDocument) {
         {"MsXmlFileWriter::popCurrentNode", [](LXmlFileWriter& w) { w.WriteEndElement(); }},
         {"MsXmlFileWriter::save", [](LXmlFileWriter& w) { w.Flush(); }},
         {"MsXmlFileWriter::save", [](LXmlFileWriter& w) { w.Close(); }},
+        {"MsXmlFileWriter::save", [](LXmlFileWriter& w) { w.Document(); }},
     };
     for (const auto& c : cases) {
         try {

@@ -6,6 +6,7 @@
 #include "CoreKit/LString.h"
 
 #include <memory>
+#include <string>
 
 namespace Velmora {
 
@@ -48,6 +49,10 @@ public:
     void Flush() override;
     // Drops the document unsaved (the file on disk stays as it was); harmless without one.
     void Discard();
+    // The bytes a save would write now, after closing the open elements as Flush does; nothing is
+    // saved. For a working file that a crash may lose, written without a save's wait for the disk.
+    // IllegalStateException "MsXmlFileWriter::save" without a document.
+    std::string Document();
 
     // Appends element `tag` to the current node and makes it current. IllegalStateException
     // "MsXmlFileWriter::createElement" without a document; a tag that is not an XML name is logged and
