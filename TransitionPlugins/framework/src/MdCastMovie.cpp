@@ -246,4 +246,11 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
                 m_scaled.get(), shown == &m_cached);
 }
 
+void MdCastMovie::ClearFrameFilters() {
+    m_filters.clear();
+    m_filtered.Destroy();
+    m_drawn.Destroy();
+    m_stageCopyStale = true;
+}
+
 } // namespace Velmora

@@ -1,6 +1,7 @@
 // The shared picture filters.
 #include "TransitionFramework/PictureFilters.h"
 
+#include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TRowLoop.h"
 
@@ -148,6 +149,31 @@ TBASEU_ROW_LOOP void Blur3x3(TImage* picture) {
         }
         std::swap(up, here);
         std::swap(here, down);
+    }
+}
+
+void MosaicFilter(TImage* picture, int block) {
+    if (picture == nullptr || !picture->IsValid() || block <= 1) {
+        return;
+    }
+    const int bytes = PixelBytes(*picture);
+    if (bytes == 0) {
+        return;
+    }
+    const int width = picture->GetWidth();
+    const int height = picture->GetHeight();
+    TImage sample;
+    if (!sample.Create((width + block - 1) / block, (height + block - 1) / block, picture->GetPixelFormat()) ||
+        !TEffectImage::Resize(&sample, picture)) {
+        return;
+    }
+    const auto step = static_cast<size_t>(bytes);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* from = sample.GetLine(y / block);
+        uint8_t* line = picture->GetLine(y);
+        for (int x = 0; x < width; ++x) {
+            std::memcpy(line + step * static_cast<size_t>(x), from + step * static_cast<size_t>(x / block), step);
+        }
     }
 }
 

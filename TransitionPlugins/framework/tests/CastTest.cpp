@@ -3,6 +3,7 @@
 #include "TransitionFramework/MdCastBitmap.h"
 #include "TransitionFramework/MdCastMovie.h"
 #include "TransitionFramework/MdStage.h"
+#include "TransitionFramework/PictureFilters.h"
 #include "TransitionFramework/TransitionPlugin.h"
 
 #include "MediaEngine/MenuMovieCopies.h"
@@ -446,6 +447,100 @@ TEST_F(MovieListTest, TheListPlaysInALoopFromItsStartPosition) {
     source.SetList(AssetItemListEx());
     EXPECT_EQ(source.FindItem(0, time, index), nullptr);
     EXPECT_FALSE(source.HasItems());
+}
+
+// Every pixel's bytes from its column and row: what the mosaic's blocks are checked against.
+TImage Gradient(int width, int height, TPixelFormat format) {
+    TImage picture;
+    picture.Create(width, height, format);
+    const int bytes = PixelBytes(picture);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = picture.GetLine(y) + bytes * x;
+            p[0] = static_cast<uint8_t>(40 * x);
+            p[1] = static_cast<uint8_t>(60 * y);
+            p[2] = 200;
+            if (bytes == 4) {
+                p[3] = static_cast<uint8_t>(x < 2 ? 255 : 0);
+            }
+        }
+    }
+    return picture;
+}
+
+std::vector<uint8_t> PixelBytesAt(const TImage& picture, int x, int y) {
+    const int bytes = PixelBytes(picture);
+    const uint8_t* p = picture.GetLine(y) + bytes * x;
+    return {p, p + bytes};
+}
+
+TEST(MosaicFilter, BlocksStartAtTheCornerAndTheLastOnesAreNarrower) {
+    for (TPixelFormat format : {TPixelFormatRGB24, TPixelFormatARGB32}) {
+        SCOPED_TRACE(format);
+        TImage picture = Gradient(5, 3, format);
+        MosaicFilter(&picture, 2);
+        // Blocks: columns 0-1, 2-3 and 4; rows 0-1 and 2.
+        const struct {
+            int x;
+            int y;
+            int sameX;
+            int sameY;
+        } same[] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {3, 1, 2, 0}, {4, 1, 4, 0}, {1, 2, 0, 2}, {3, 2, 2, 2}};
+        for (const auto& c : same) {
+            EXPECT_EQ(PixelBytesAt(picture, c.x, c.y), PixelBytesAt(picture, c.sameX, c.sameY)) << c.x << "," << c.y;
+        }
+        EXPECT_NE(PixelBytesAt(picture, 2, 0), PixelBytesAt(picture, 0, 0));
+        EXPECT_NE(PixelBytesAt(picture, 4, 0), PixelBytesAt(picture, 2, 0));
+        EXPECT_NE(PixelBytesAt(picture, 0, 2), PixelBytesAt(picture, 0, 0));
+    }
+    // Each block of a 32-bit picture keeps its own alpha.
+    TImage halves = Gradient(4, 2, TPixelFormatARGB32);
+    MosaicFilter(&halves, 2);
+    EXPECT_EQ(PixelBytesAt(halves, 1, 1)[3], 255);
+    EXPECT_EQ(PixelBytesAt(halves, 3, 1)[3], 0);
+    // A block larger than both sides gives one colour; 1 and less change nothing.
+    TImage whole = Gradient(5, 3, TPixelFormatRGB24);
+    MosaicFilter(&whole, 8);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(PixelBytesAt(whole, x, y), PixelBytesAt(whole, 0, 0));
+        }
+    }
+    for (int block : {1, 0, -3}) {
+        TImage kept = Gradient(5, 3, TPixelFormatRGB24);
+        MosaicFilter(&kept, block);
+        EXPECT_EQ(PixelBytesAt(kept, 4, 2), PixelBytesAt(Gradient(5, 3, TPixelFormatRGB24), 4, 2));
+    }
+}
+
+// A still is decoded once; clearing the filters makes the next draw filter it again with what is added.
+TEST_F(MovieListTest, ClearedFrameFiltersRefilterAStill) {
+    const uint32_t colours[4] = {kRed, kBlue, kRed, kBlue};
+    const std::shared_ptr<Testing::FakeAssetItem> item = StillItem("halves.png", Quarters(640, 480, colours));
+    ASSERT_TRUE(item);
+    MdStage stage;
+    stage.SetSize(640, 480);
+    auto movie = std::make_unique<MdCastMovie>("movie");
+    AssetItemListEx list;
+    list.Add(item, 0);
+    movie->SetMediaList(list);
+    movie->AddFrameFilter(&MirrorLeftRight);
+    MdCastMovie* cast = movie.get();
+    stage.AddCast(std::move(movie));
+    auto sprite = std::make_unique<MdSprite>(&stage, "movie");
+    sprite->SetSize(640, 480);
+    sprite->AddTween(std::make_unique<MdTween>(1, 10));
+    stage.AddSprite(std::move(sprite));
+    auto redAt = [&](int x) { return stage.GetPicture()->GetLine(240)[3 * x + 2]; };
+    stage.Render(1, 0, 0);
+    EXPECT_EQ(redAt(600), 255) << "mirrored";
+    cast->ClearFrameFilters();
+    stage.Render(2, 0, 0);
+    EXPECT_EQ(redAt(40), 255) << "unfiltered";
+    cast->ClearFrameFilters();
+    cast->AddFrameFilter(&MirrorLeftRight);
+    stage.Render(3, 0, 0);
+    EXPECT_EQ(redAt(600), 255) << "filtered again";
 }
 
 } // namespace

@@ -233,6 +233,33 @@ protected:
         Themes()->SetElementSelect(index, TRUE);
         Command(u"ThemeListSelectChanged");
     }
+    // Lists the three themes of the build tree's packs in a category of their own before the others,
+    // clicks the one at `chosen` and writes the snapshot "MenuThemePage-<name>".
+    void ChoosePackedTheme(int chosen) {
+        const char* const names[] = {"Chronicle", "Celebrate", "Simple"};
+        auto animated = std::make_unique<SampleCategory>(u"Animated menus");
+        for (const char* name : names) {
+            auto theme = std::make_unique<SampleTheme>(
+                Os::Utf8ToUtf16(name).c_str(), GREAT_MENU, m_music,
+                Os::Utf8ToUtf16(std::string(VELMORA_THEME_PACK) + "/" + name + "/NTSC/Sample.png"));
+            theme->movie = LFile(); // the packs come without sample movies
+            animated->themes.push_back(std::move(theme));
+        }
+        m_themes->categories.insert(m_themes->categories.begin(), std::move(animated));
+        Enter();
+        ASSERT_EQ(Themes()->GetElementCount(), 3);
+        UiScript settle(m_session);
+        settle.Advance(RlqUxThemeListView::kCaptionMoveMs + 50).Run();
+        EXPECT_EQ(Themes()->GetCaptionBoxes()[chosen]->GetText(), CString(Os::Utf8ToUtf16(names[chosen]).c_str()));
+        const CPoint at = Themes()->GetElement(chosen)->GetRectResult().CenterPoint();
+        UiScript click(m_session);
+        // Choosing a great theme tells once what such menus take.
+        click.Click(m_stage->GetItemsWnd(0)->m_hWnd, at.x, at.y).AnswerBox(IDOK, [](const UiBoxInfo&) {}).Run();
+        EXPECT_EQ(m_themes->categories[0]->selected, chosen);
+        ASSERT_NE(m_panel->GetPreviewMonitor(), nullptr);
+        EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
+        PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, std::string("MenuThemePage-") + names[chosen]);
+    }
     // Enters the page and lets its start run.
     void Enter() {
         UiScript script(m_session);
@@ -456,31 +483,15 @@ TEST_F(MenuThemePageTest, TheSampleMoviePlaysAndAThemeWithoutOneShowsItsPicture)
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage-picture-without-movie");
 }
 
-// The two menu themes of the build tree's packs, as their category lists them: the celebrate theme
-// shows its sample (the top page's still frame) and one click on it selects it.
+// The menu themes of the build tree's packs, as their category lists them: the celebrate theme shows its
+// sample (the top page's still frame) and one click on it selects it.
 TEST_F(MenuThemePageTest, TheCelebrateThemeIsListedAndAClickSelectsIt) {
-    auto animated = std::make_unique<SampleCategory>(u"Animated menus");
-    for (const char* name : {"Chronicle", "Celebrate"}) {
-        auto theme = std::make_unique<SampleTheme>(
-            Os::Utf8ToUtf16(name).c_str(), GREAT_MENU, m_music,
-            Os::Utf8ToUtf16(std::string(VELMORA_THEME_PACK) + "/" + name + "/NTSC/Sample.png"));
-        theme->movie = LFile(); // the packs come without sample movies
-        animated->themes.push_back(std::move(theme));
-    }
-    m_themes->categories.insert(m_themes->categories.begin(), std::move(animated));
-    Enter();
-    ASSERT_EQ(Themes()->GetElementCount(), 2);
-    UiScript settle(m_session);
-    settle.Advance(RlqUxThemeListView::kCaptionMoveMs + 50).Run();
-    EXPECT_EQ(Themes()->GetCaptionBoxes()[1]->GetText(), CString(u"Celebrate"));
-    const CPoint at = Themes()->GetElement(1)->GetRectResult().CenterPoint();
-    UiScript click(m_session);
-    // Choosing a great theme tells once what such menus take.
-    click.Click(m_stage->GetItemsWnd(0)->m_hWnd, at.x, at.y).AnswerBox(IDOK, [](const UiBoxInfo&) {}).Run();
-    EXPECT_EQ(m_themes->categories[0]->selected, 1);
-    ASSERT_NE(m_panel->GetPreviewMonitor(), nullptr);
-    EXPECT_TRUE(m_panel->GetPreviewMonitor()->HasPicture());
-    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MenuThemePage-Celebrate");
+    ChoosePackedTheme(1);
+}
+
+// The simple theme beside them: its sample is its framed top page, and a click selects it.
+TEST_F(MenuThemePageTest, TheSimpleThemeIsListedAndAClickSelectsIt) {
+    ChoosePackedTheme(2);
 }
 
 TEST(MenuThemePreviewFrameTest, AnOddSlackMakesTheFrameOnePixelLarger) {

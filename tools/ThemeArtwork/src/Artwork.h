@@ -41,4 +41,8 @@ void WritePicture(const std::string& path, int width, int height,
 // module folder `folder` (made when missing), named as the gmFestive pages read them.
 void WriteCelebrateArtwork(const std::string& folder);
 
+// The simple theme's four pictures ("arrow_n.png", "arrow_t.png", "bg_frame.png", "text_box.png"),
+// drawn into `folder` (made when missing), which gmPlain2 embeds as its resources.
+void WriteSimpleArtwork(const std::string& folder);
+
 } // namespace Velmora::ThemeArtwork

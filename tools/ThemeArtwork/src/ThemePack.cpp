@@ -6,6 +6,7 @@
 #include "Artwork.h"
 
 #include "CelebrateLayout/CelebrateLayout.h"
+#include "SimpleLayout/SimpleLayout.h"
 #include "ChronicleLayout/ChronicleLayout.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 
@@ -79,16 +80,17 @@ constexpr const char* kThemeGuids[16] = {
     "{4A64D33E-9AE0-40AE-9CA9-508C74530FAA}", // FreeToChapter
 };
 
-// The celebrate layout's: its own plug-in, the same page kinds.
-constexpr std::array<const char*, 16> CelebrateThemeGuids() {
+// Another theme's layout: its own plug-in, the same page kinds.
+constexpr std::array<const char*, 16> ThemeGuidsOf(const char* plugin) {
     std::array<const char*, 16> guids{};
     for (size_t i = 1; i < guids.size(); ++i) {
         guids[i] = kThemeGuids[i];
     }
-    guids[0] = "{46B476FE-DBB1-4EFE-8592-6AF99E891D2C}";
+    guids[0] = plugin;
     return guids;
 }
-constexpr std::array<const char*, 16> kCelebrateThemeGuids = CelebrateThemeGuids();
+constexpr std::array<const char*, 16> kCelebrateThemeGuids = ThemeGuidsOf("{46B476FE-DBB1-4EFE-8592-6AF99E891D2C}");
+constexpr std::array<const char*, 16> kSimpleThemeGuids = ThemeGuidsOf("{ADD72549-6BCA-43D9-B70F-3CC149C2D73F}");
 
 constexpr Fixtures::FixtureCategory kCategory = {CHRONICLE_CATEGORY_NAME, CHRONICLE_CATEGORY_GUID, "great"};
 
@@ -206,6 +208,70 @@ Fixtures::GroupPlacement CelebrateChapterPlacement(bool pal) {
 Fixtures::FixtureTheme CelebrateTheme() {
     static const Fixtures::ThemePlacement placement = MakePlacement(CelebrateTopPlacement, CelebrateChapterPlacement);
     return MakeTheme(CELEBRATE_FOLDER, CELEBRATE_NAME, CELEBRATE_THEME_GUID, kCelebrateThemeGuids.data(), placement);
+}
+
+// Where the simple pages draw: the top page's four text boxes (the fourth as the top group's
+// sub-button) with their captions, the chapter page's six cells with their captions, its title and the
+// bar's boxes.
+Fixtures::GroupPlacement SimpleTopPlacement(bool pal) {
+    using namespace SimpleLayout;
+    Fixtures::GroupPlacement top;
+    for (int k = 0; k < kTopItems; ++k) {
+        const Point at = TopItem(k);
+        const Box box{at.x, at.y, kTextBoxSize.x, kTextBoxSize.y};
+        (k < kTopItems - 1 ? top.mainButtons : top.subButtons).push_back(OnPicture(box, pal));
+        top.captions.push_back(
+            OnPicture(Box{at.x, at.y + kTopCaptionDrop, kTopCaptionSize.x, kTopCaptionSize.y}, pal));
+    }
+    top.title = OnPicture(kTitle, pal);
+    return top;
+}
+
+Fixtures::GroupPlacement SimpleChapterPlacement(bool pal) {
+    using namespace SimpleLayout;
+    Fixtures::GroupPlacement chapter;
+    for (int i = 0; i < kSlots; ++i) {
+        const Point cell = CellAt(i);
+        chapter.mainButtons.push_back(OnPicture(Box{cell.x, cell.y, kCellSize.x, kCellSize.y}, pal));
+        chapter.captions.push_back(OnPicture(Box{cell.x + kCellCaption.x, cell.y + kCellCaption.y,
+                                                                       kCellCaption.width, kCellCaption.height},
+                                             pal));
+    }
+    chapter.title = OnPicture(kTitle, pal);
+    chapter.top = OnPicture(kBarBox[0], pal);
+    chapter.previous = OnPicture(kBarBox[1], pal);
+    chapter.next = OnPicture(kBarBox[2], pal);
+    return chapter;
+}
+
+Fixtures::FixtureTheme SimpleTheme() {
+    static const Fixtures::ThemePlacement placement = MakePlacement(SimpleTopPlacement, SimpleChapterPlacement);
+    return MakeTheme(SIMPLE_FOLDER, SIMPLE_NAME, SIMPLE_THEME_GUID, kSimpleThemeGuids.data(), placement);
+}
+
+// The folder and the description of a pack's theme.
+const char* FolderOf(PackTheme theme) {
+    switch (theme) {
+    case PackTheme::celebrate:
+        return CELEBRATE_FOLDER;
+    case PackTheme::simple:
+        return SIMPLE_FOLDER;
+    case PackTheme::chronicle:
+        break;
+    }
+    return CHRONICLE_FOLDER;
+}
+
+Fixtures::FixtureTheme ThemeOf(PackTheme theme) {
+    switch (theme) {
+    case PackTheme::celebrate:
+        return CelebrateTheme();
+    case PackTheme::simple:
+        return SimpleTheme();
+    case PackTheme::chronicle:
+        break;
+    }
+    return ChronicleTheme();
 }
 
 // Hands the renderer one picture for every frame and silence for the sound.
@@ -604,8 +670,8 @@ void WriteThemePack(const std::string& folder, const std::string& pluginPath, co
     fs::create_directories(staging);
     try {
         WritePack(staging.string(), pluginPath, installedFolder.empty() ? folder : installedFolder, theme);
-        if (theme == PackTheme::celebrate) {
-            TakeOver(staging, folder, {CELEBRATE_FOLDER});
+        if (theme != PackTheme::chronicle) {
+            TakeOver(staging, folder, {FolderOf(theme)});
         } else {
             TakeOver(staging, folder, {CHRONICLE_FOLDER, REGISTRY_FILE_NAME});
         }
@@ -621,9 +687,8 @@ void WritePack(const std::string& folder, const std::string& pluginPath, const s
     // Pictures reach the image library through the media engine's gate.
     TImageSkelda::IsSupported(nullptr, 0);
     const Plugin plugin(pluginPath);
-    const bool celebrate = theme == PackTheme::celebrate;
-    const std::string themeFolder = folder + "/" + (celebrate ? CELEBRATE_FOLDER : CHRONICLE_FOLDER);
-    Fixtures::WriteTheme(themeFolder, celebrate ? CelebrateTheme() : ChronicleTheme());
+    const std::string themeFolder = folder + "/" + FolderOf(theme);
+    Fixtures::WriteTheme(themeFolder, ThemeOf(theme));
     for (const bool pal : {false, true}) {
         const std::string systemFolder = themeFolder + (pal ? "/PAL" : "/NTSC");
         WriteBackground(systemFolder + "/Background.png", 720, pal ? 576 : 480);
@@ -631,7 +696,7 @@ void WritePack(const std::string& folder, const std::string& pluginPath, const s
         WriteTune(systemFolder + "/" + Fixtures::BGM_FILE_NAME);
         WriteStills(plugin, systemFolder, pal);
     }
-    if (celebrate) {
+    if (theme != PackTheme::chronicle) {
         return; // the chronicle stays the default theme
     }
     std::string section = Fixtures::MachineRegistrySection(installedFolder.empty() ? folder : installedFolder);

@@ -24,6 +24,10 @@ inline constexpr char CHRONICLE_CATEGORY_NAME[] = "Animated menus";
 inline constexpr char CELEBRATE_FOLDER[] = "Celebrate";
 inline constexpr char CELEBRATE_NAME[] = "Celebrate";
 inline constexpr char CELEBRATE_THEME_GUID[] = "{46B476FE-DBB1-4EFE-8592-6AF99E891D2D}";
+// The simple theme: its sub-folder, name and GUID, in the chronicle's category.
+inline constexpr char SIMPLE_FOLDER[] = "Simple";
+inline constexpr char SIMPLE_NAME[] = "Simple";
+inline constexpr char SIMPLE_THEME_GUID[] = "{ADD72549-6BCA-43D9-B70F-3CC149C2D740}";
 // The machine hive section beside the theme folder.
 inline constexpr char REGISTRY_FILE_NAME[] = "machine.reg";
 
@@ -34,14 +38,14 @@ ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAsse
                              int buttons);
 
 // The packs this program writes: the chronicle's, with the machine hive section that makes it the
-// default, and the celebrate theme's (its theme folder only).
-enum class PackTheme { chronicle, celebrate };
+// default, and the celebrate and simple themes' (their theme folders only).
+enum class PackTheme { chronicle, celebrate, simple };
 
 // Writes the pack below `folder` and `folder`/machine.reg, rendering with the plug-in at `pluginPath`.
 // The hive section names `installedFolder` as the theme folder when it is not empty, else `folder`.
 // The pack is made beside `folder` first; a file of `folder` is replaced only when its bytes change.
 // Throws std::runtime_error naming what failed.
-// The celebrate pack writes its theme folder alone.
+// The celebrate and simple packs write their theme folders alone.
 void WriteThemePack(const std::string& folder, const std::string& pluginPath,
                     const std::string& installedFolder = {}, PackTheme theme = PackTheme::chronicle);
 // The same written straight into `folder`, the section naming `installedFolder`.

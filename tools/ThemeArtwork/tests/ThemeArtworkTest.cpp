@@ -150,10 +150,10 @@ TEST_F(ThemePackTest, TheHiveMakesTheChronicleTheDefaultTheme) {
               CHRONICLE_THEME_GUID);
 }
 
-// The celebrate pack stands beside the chronicle's in its category; its sample is its top page's still
-// frame (the night-blue backdrop) and its top buttons lie on the page's item captions.
+// The celebrate and simple packs stand beside the chronicle's in its category; the celebrate sample is
+// its top page's still frame (the night-blue backdrop).
 TEST_F(ThemePackTest, TheCelebrateThemeStandsBesideTheChronicle) {
-    EXPECT_EQ(m_list.GetThemeCategory(0)->GetThemeCount(), 2u);
+    EXPECT_EQ(m_list.GetThemeCategory(0)->GetThemeCount(), 3u);
     ILDvdTheme* celebrate = Theme(CELEBRATE_NAME);
     ASSERT_NE(celebrate, nullptr);
     EXPECT_EQ(Narrow(celebrate->GetGuid().GetGuidString()), CELEBRATE_THEME_GUID);
@@ -169,6 +169,22 @@ TEST_F(ThemePackTest, TheCelebrateThemeStandsBesideTheChronicle) {
     EXPECT_EQ(Narrow(m_list.GetSelectedThemeCategory()->GetSelectedTheme()->GetGuid().GetGuidString()),
               CHRONICLE_THEME_GUID)
         << "the chronicle stays the default";
+}
+
+// The simple theme's sample is its top page's still frame: the slate frame around the movie.
+TEST_F(ThemePackTest, TheSimpleThemeShowsItsFrame) {
+    ILDvdTheme* simple = Theme(SIMPLE_NAME);
+    ASSERT_NE(simple, nullptr);
+    EXPECT_EQ(Narrow(simple->GetGuid().GetGuidString()), SIMPLE_THEME_GUID);
+    EXPECT_EQ(simple->GetMenuType(), GREAT_MENU);
+    simple->UseNtscFiles();
+    TImagePNG png;
+    const std::u16string path = simple->GetSamplePictureFile()->GetPathName().Text();
+    ASSERT_EQ(png.Open(path.c_str(), 1), 0);
+    ASSERT_EQ(png.GetImage(0), 0);
+    const uint8_t* corner = png.GetLine(4) + 4 * (png.GetBitCount() / 8);
+    EXPECT_LT(corner[1], 80) << "dark";
+    EXPECT_GE(corner[0], corner[2]) << "slate: at least as blue as red";
 }
 
 TEST_F(ThemePackTest, EveryGroupFindsItsStylesAndThePicturesAreRendered) {

@@ -59,6 +59,9 @@ public:
     void SetMediaItem(const AssetItemPtrEx& entry);
     void SetMediaItem(const std::shared_ptr<ILAssetItem>& item) { SetMediaItem(AssetItemPtrEx{item, 0}); }
     void AddFrameFilter(MdImageFilter filter) { m_filters.push_back(std::move(filter)); }
+    // Drops every frame filter and the filtered copy of the frame shown, so that the next draw filters
+    // the frame again (a still too) with the filters added by then.
+    void ClearFrameFilters();
     void SetFitToStage(bool fit) { m_fitToStage = fit; }
     MdMovieFrameSource& GetFrameSource() { return m_source; }
 

@@ -26,6 +26,8 @@ public:
     void SetCenter(int x, int y) { m_center = {x, y}; }
     void SetPosition(int x, int y) { m_position = {x, y}; }
     void SetOffset(int x, int y) { m_offset = {x, y}; }
+    void SetPosition(const MdPoint& position) { m_position = position; }
+    void SetOffset(const MdPoint& offset) { m_offset = offset; }
     void SetSize(int width, int height) { m_size = {width, height}; }
     // Stored clamped to 0..255.
     void SetAlpha(int alpha);

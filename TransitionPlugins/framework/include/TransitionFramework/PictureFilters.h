@@ -1,5 +1,5 @@
-// Picture filters the menu themes share: upside down, mirror, the 3 x 3 blur and the in-between picture
-// of two movie frames.
+// Picture filters the menu themes share: upside down, mirror, the 3 x 3 blur, the mosaic and the
+// in-between picture of two movie frames.
 #pragma once
 
 class TImage;
@@ -15,6 +15,12 @@ void MirrorLeftRight(TImage* picture);
 // A 3 x 3 box blur of a 24-bit or 32-bit picture, edges repeated: every byte becomes the rounded mean of
 // its nine neighbours' bytes. Other formats are left as they are.
 void Blur3x3(TImage* picture);
+// A mosaic of `block` x `block` squares from the picture's left-top corner: the picture is resampled to
+// ceil(width / block) x ceil(height / block) and each square takes its sample (every byte, alpha too);
+// the last column and row of squares are narrower when the sides are not multiples of `block`. A
+// block of 1 or less, a format other than 24 or 32 bits, or a sample that cannot be made changes
+// nothing.
+void MosaicFilter(TImage* picture, int block);
 // The byte-wise mean of two pictures of one size, in a's pixel format: (a + b) >> 1 for every colour
 // byte, and the alpha byte of a 32-bit picture kept from a. `out` is emptied when the sizes or the
 // formats differ.

@@ -1,0 +1,13 @@
+// The simple plug-in's record and its class table.
+#pragma once
+
+#include "TransitionFramework/TransitionPlugin.h"
+
+namespace Velmora::Simple {
+
+// Category 2 (menu theme), name "Simple2", the plug-in's GUID, no display name of its own, and the
+// rows of the pages built so far in table order: the opening, top and chapter pages as an NTSC row and
+// its PAL twin, every other kind one row for both systems.
+const TransitionPluginDefinition& Simple2Definition();
+
+} // namespace Velmora::Simple
