@@ -48,6 +48,10 @@ public:
     // gives CreateInstance's whole work: `create` is called in place of the class-table walk.
     TransitionPluginRegistration(const TransitionPluginDefinition& definition,
                                  ITransition* (*create)(const GUID* kind, bool pal));
+    // A plug-in whose display name is the first line of the text file beside its library (the
+    // library's name with the extension txt): ReadDisplayNameBeside decides it at each GetTransitionInfo.
+    struct DisplayNameBesideLibrary {};
+    TransitionPluginRegistration(const TransitionPluginDefinition& definition, DisplayNameBesideLibrary);
     TransitionPluginRegistration(const TransitionPluginRegistration&) = delete;
     TransitionPluginRegistration& operator=(const TransitionPluginRegistration&) = delete;
 };
@@ -60,6 +64,12 @@ const TransitionPluginDefinition* GetTransitionPluginDefinition();
 // the display name with its NUL when the definition has one (cut to 127 units), and the GUID.
 void FillTransitionInfo(const TransitionPluginDefinition& definition, TransitionInfo* info);
 
+// The display name of the library at `libraryPath`: the first line of the file of the same name with
+// the extension "txt", its line end (LF or CR LF) removed, widened from the ANSI code page; the name
+// widened the same way when the file cannot be read (missing, a folder) or holds no line. An empty
+// first line gives an empty name. The record's field cuts it to 127 units.
+std::u16string ReadDisplayNameBeside(const std::string& libraryPath, const char* name);
+
 // CreateInstance's work: the factory result of the first row whose kind equals `kind` byte for byte and
 // whose flag for the asked video system is set; null when no row matches or `kind` is null. Exceptions
 // of a factory are logged and give null.
@@ -71,6 +81,8 @@ ITransition* CreateFromClassTable(const TransitionClassEntry* rows, size_t rowCo
 // replace the plug-in's built-in pictures). Empty folder and null handle when they cannot be found.
 const void* GetModuleHandle();
 const std::u16string& GetModuleFolder();
+// The library's own file (native path); empty when it cannot be found.
+const std::string& GetModulePath();
 
 } // namespace Velmora
 
