@@ -47,6 +47,7 @@ public:
         return info;
     }
     ITransition* Create(const GUID& kind, bool pal) const { return m_create(&kind, pal); }
+    ITransition* CreateWithoutKind() const { return m_create(nullptr, false); }
 
 private:
     void* m_handle;
@@ -118,6 +119,7 @@ TEST(TitlerPlugins, RecordsClassTablesAndLengths) {
             effect->Release();
         }
         EXPECT_EQ(library.Create(TransitionKind::Shake, false), nullptr);
+        EXPECT_EQ(library.CreateWithoutKind(), nullptr);
     }
 }
 
