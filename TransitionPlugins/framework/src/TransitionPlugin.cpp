@@ -4,6 +4,7 @@
 #include "TransitionFramework/TransitionPlugin.h"
 
 #include "CoreKit/Log.h"
+#include "TBaseU/TPathTool.h"
 #include "TransitionInterface/TransitionKind.h"
 #include "os/Path.h"
 #include "os/Text.h"
@@ -101,13 +102,8 @@ void FillTransitionInfo(const TransitionPluginDefinition& definition, Transition
 }
 
 std::u16string ReadDisplayNameBeside(const std::string& libraryPath, const char* name) {
-    std::string textPath = libraryPath;
-    const size_t slash = textPath.rfind('/');
-    const size_t dot = textPath.rfind('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        textPath.erase(dot);
-    }
-    textPath += ".txt";
+    const std::string textPath =
+        Os::ToNativePath(TPathTool::ChangeFileExt(Os::FromNativePath(libraryPath).c_str(), u"txt").str());
     std::u16string widened;
     if (FILE* file = std::fopen(textPath.c_str(), "r")) {
         char line[520];

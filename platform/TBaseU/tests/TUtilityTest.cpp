@@ -75,6 +75,18 @@ TEST(TPathTool, SplitsPaths) {
         EXPECT_EQ(TPathTool::GetFileExt(c.path).str(), c.ext);
     }
     EXPECT_EQ(TPathTool::GetFileExt(nullptr).Length(), 0);
+    const struct {
+        const char16_t* path;
+        const char16_t* extension;
+        const char16_t* changed;
+    } changes[] = {{u"/lib/tiScrollOn.so", u"txt", u"/lib/tiScrollOn.txt"},
+                   {u"/lib/clip.tar.gz", u".txt", u"/lib/clip.tar.txt"},
+                   {u"/a.dir/file", u"txt", u"/a.dir/file.txt"},
+                   {u"/home/.profile", u"txt", u"/home/.profile.txt"},
+                   {u"", u"txt", u""}};
+    for (const auto& c : changes) {
+        EXPECT_EQ(TPathTool::ChangeFileExt(c.path, c.extension).str(), c.changed);
+    }
     EXPECT_EQ(TPathTool::AddBackslash(u"/tmp").str(), u"/tmp/");
     EXPECT_EQ(TPathTool::AddBackslash(u"/tmp/").str(), u"/tmp/");
     EXPECT_EQ(TPathTool::AddBackslash(u"").str(), u"");
