@@ -215,9 +215,21 @@ TEST_F(TitleSettingsTest, TheBuildsTitlersAreOfferedByNameAndTheFadePreviews) {
             ReelettePlayer* player = dialog.GetDetailPage()->GetPreviewPlayer();
             ASSERT_NE(player, nullptr);
             ASSERT_EQ(dialog.GetDetailPage()->GetCurrentTitler()->GetLength(), 135);
-            // Frame 60 is drawn when the position has moved past it; the fade holds from 41 to 120.
+            // The player draws a frame per 33 ms of the session's clock: the clock moves on each time
+            // the position has, until frame 60 is drawn (the position past it).
             player->PostCommand(60);
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return player->GetPosition() > 60; }));
+            int seen = -1;
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+                const int position = player->GetPosition();
+                if (position > 60) {
+                    return true;
+                }
+                if (position != seen) {
+                    seen = position;
+                    m_session.Advance(ReelettePlayer::kFramePeriodMs);
+                }
+                return false;
+            }));
             player->Pause();
             ASSERT_TRUE(PagesTesting::PumpUntil([&] { return player->IsPaused(); }));
             PagesTesting::PaintNow(player->m_hWnd);
