@@ -5,12 +5,15 @@
 
 #include "CoreKit/Log.h"
 #include "Resources/ResourceModule.h"
+#include "TBaseU/TPathTool.h"
 #include "TransitionInterface/TransitionKind.h"
 #include "os/Path.h"
+#include "os/Text.h"
 
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <string>
@@ -23,10 +26,12 @@ const TransitionPluginDefinition* g_definition = nullptr;
 ITransition* (*g_create)(const GUID* kind, bool pal) = nullptr;
 bool g_hasResourceModule = false;
 HMODULE g_resourceModule = nullptr;
+bool g_displayNameBeside = false;
 
 struct ModuleData {
     const void* handle = nullptr;
     std::u16string folder;
+    std::string path;
 };
 
 void ModuleAnchor() {}
@@ -39,6 +44,7 @@ ModuleData FindModuleData() {
     }
     data.handle = info.dli_fbase;
     std::string path = info.dli_fname;
+    data.path = path;
     size_t slash = path.rfind('/');
     if (slash != std::string::npos) {
         data.folder = Os::FromNativePath(path.substr(0, slash + 1));
@@ -71,6 +77,15 @@ static void LoadDefinitionResources(const TransitionPluginDefinition& definition
 TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition) {
     g_definition = &definition;
     g_create = nullptr;
+    g_displayNameBeside = false;
+    LoadDefinitionResources(definition);
+}
+
+TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPluginDefinition& definition,
+                                                           DisplayNameBesideLibrary) {
+    g_definition = &definition;
+    g_create = nullptr;
+    g_displayNameBeside = true;
     LoadDefinitionResources(definition);
 }
 
@@ -78,6 +93,7 @@ TransitionPluginRegistration::TransitionPluginRegistration(const TransitionPlugi
                                                            ITransition* (*create)(const GUID* kind, bool pal)) {
     g_definition = &definition;
     g_create = create;
+    g_displayNameBeside = false;
     LoadDefinitionResources(definition);
 }
 
@@ -101,6 +117,30 @@ void FillTransitionInfo(const TransitionPluginDefinition& definition, Transition
         info->displayName[units] = u'\0';
     }
     info->pluginId = definition.pluginId;
+}
+
+std::u16string ReadDisplayNameBeside(const std::string& libraryPath, const char* name) {
+    const std::string textPath =
+        Os::ToNativePath(TPathTool::ChangeFileExt(Os::FromNativePath(libraryPath).c_str(), u"txt").str());
+    std::u16string widened;
+    if (FILE* file = std::fopen(textPath.c_str(), "r")) {
+        char line[520];
+        const bool read = std::fgets(line, sizeof line, file) != nullptr;
+        std::fclose(file);
+        if (read) {
+            std::string_view text(line);
+            if (!text.empty() && text.back() == '\n') {
+                text.remove_suffix(1);
+            }
+            if (!text.empty() && text.back() == '\r') {
+                text.remove_suffix(1);
+            }
+            Os::AnsiToUtf16(text, widened);
+            return widened;
+        }
+    }
+    Os::AnsiToUtf16(name != nullptr ? name : "", widened);
+    return widened;
 }
 
 ITransition* CreateFromClassTable(const TransitionClassEntry* rows, size_t rowCount, const GUID* kind,
@@ -139,12 +179,28 @@ const void* GetResourceSource() {
     return g_hasResourceModule ? static_cast<const void*>(g_resourceModule) : GetModuleHandle();
 }
 
+const std::string& GetModulePath() {
+    return Module().path;
+}
+
 } // namespace Velmora
 
 extern "C" void* GetTransitionInfo(Velmora::TransitionInfo* info) {
     const Velmora::TransitionPluginDefinition* definition = Velmora::GetTransitionPluginDefinition();
     if (definition == nullptr || info == nullptr || info->size < Velmora::TransitionInfo::RECORD_SIZE) {
         return info;
+    }
+    if (Velmora::g_displayNameBeside) {
+        try {
+            const std::u16string displayName =
+                Velmora::ReadDisplayNameBeside(Velmora::GetModulePath(), definition->name);
+            Velmora::TransitionPluginDefinition named = *definition;
+            named.displayName = displayName.c_str();
+            Velmora::FillTransitionInfo(named, info);
+            return &info->pluginId;
+        } catch (...) {
+            Velmora::LFILE_LOG(u"GetTransitionInfo: the display name could not be read\n");
+        }
     }
     Velmora::FillTransitionInfo(*definition, info);
     return &info->pluginId;

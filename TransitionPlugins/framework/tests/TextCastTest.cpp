@@ -1,6 +1,13 @@
-// The text cast: lines and runs, face specifications, and both renderers on a real stage.
+// The text cast: lines and runs, face specifications, both renderers on a real stage, and the cast
+// settings of the titlers.
 #include "TransitionFramework/MdCastText.h"
 #include "TransitionFramework/MdStage.h"
+#include "TransitionFramework/MdCastBitmap.h"
+#include "TransitionFramework/MdCastMovie.h"
+#include "TransitionFramework/MdSprite.h"
+#include "TransitionFramework/MdTween.h"
+#include "TBaseU/TImage.h"
+#include "Utility/LVideoSystemSetting.h"
 
 #include <gtest/gtest.h>
 
@@ -318,6 +325,60 @@ TEST_F(TextStageTest, TheMeasureOfAnOverlongTextIsBounded) {
         EXPECT_LT(size.x, 4096 * 40);
         EXPECT_GT(size.y, 0);
     }
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// The cast settings the titlers make: the second edge and the gradation go into both faces, the line
+// blend is the smoothing flag, and a second edge or a gradation moves the text to the outline renderer.
+TEST_F(TextStageTest, TitlerSettingsReachBothFacesAndTheRenderer) {
+    MdCastText& cast = Show(u"Menu");
+    const MdPoint plain = cast.GetSize();
+    cast.SetLineBlend(false);
+    EXPECT_FALSE(cast.GetVerticalSmoothing());
+    cast.SetLineBlend(true);
+    EXPECT_TRUE(cast.GetVerticalSmoothing());
+    cast.SetGradation(0, 0x112233, 0x445566);
+    EXPECT_FALSE(cast.GetFirstFace().HasEffects());
+    EXPECT_EQ(cast.GetSize(), plain) << "gradation type 0 keeps the plain path";
+    cast.SetEdge2(0, 0x0000FF);
+    EXPECT_EQ(cast.GetSize(), plain) << "a second edge of width 0 keeps the plain path";
+    cast.SetEdge2(3, 0x0000FF);
+    for (const MdFontSpec* face : {&cast.GetFirstFace(), &cast.GetSecondFace()}) {
+        EXPECT_EQ(face->edge2Width, 3);
+        EXPECT_EQ(face->edge2Color, 0x0000FFu);
+        EXPECT_EQ(face->gradationFirst, 0x112233u);
+        EXPECT_EQ(face->gradationLast, 0x445566u);
+    }
+    EXPECT_GT(cast.GetSize().x, plain.x) << "the second edge is measured on the outline path";
+}
+
+TEST(TitlerCasts, ShapeColourAndEmptyMediaItem) {
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
+    MdStage stage;
+    stage.SetSize(64, 48);
+    auto shape = std::make_unique<MdCastShape>("back", 0xFFFFFF);
+    shape->SetColor(0x0000FF);
+    stage.AddCast(std::move(shape));
+    auto movie = std::make_unique<MdCastMovie>("movie");
+    movie->SetMediaItem(std::shared_ptr<ILAssetItem>());
+    EXPECT_FALSE(movie->GetFrameSource().HasItems());
+    stage.AddCast(std::move(movie));
+    for (const char* name : {"back", "movie"}) {
+        auto sprite = std::make_unique<MdSprite>(&stage, name);
+        sprite->SetSize(64, 48);
+        sprite->AddTween(std::make_unique<MdTween>(1, 1));
+        stage.AddSprite(std::move(sprite));
+    }
+    stage.Render(1, 64, 48);
+    const uint8_t* pixel = stage.GetPicture()->GetLine(10) + 10 * 3;
+    EXPECT_EQ(pixel[2], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_EQ(pixel[0], 0);
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
@@ -41,21 +42,30 @@ inline constexpr uint32_t kTitler90 = 0x00005090;
 inline constexpr uint32_t kTitler71 = 0x00005071;
 inline constexpr uint32_t kShake = 0x00005004;
 
-// Copies the probe plug-ins into a folder of their own and names it as the plug-in folder.
-inline void InstallProbePlugins() {
+// Copies the plug-ins `names` of `from` (with a display-name file beside each when it has one) into a
+// new scratch folder that only the owner may write, and makes it the effect loader's plug-in folder.
+inline void InstallPlugins(const std::string& from, std::initializer_list<const char*> names) {
     namespace fs = std::filesystem;
     const std::string folder = TestSupport::MakeScratchFolder("edit-plugins");
-    for (const char* name : {"tiPagesProbe90", "tiPagesProbe71", "shPagesProbe"}) {
+    for (const char* name : names) {
         const std::string target = folder + "/" + name + ".so";
-        fs::copy_file(std::string(PAGES_PROBE_PLUGIN_FOLDER) + "/" + name + ".so", target,
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(from + "/" + name + ".so", target, fs::copy_options::overwrite_existing);
         fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                     fs::perms::others_read);
+        const std::string displayName = from + "/" + name + ".txt";
+        if (fs::is_regular_file(displayName)) {
+            fs::copy_file(displayName, folder + "/" + name + ".txt", fs::copy_options::overwrite_existing);
+        }
     }
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     LRegistry registry(u"Kovo Corporation\\Reelcraft 2\\2.4\\Transition");
     ASSERT_TRUE(registry.Save(u"PluginFolderPath", LString(Os::FromNativePath(folder))));
+}
+
+// Copies the probe plug-ins into a folder of their own and names it as the plug-in folder.
+inline void InstallProbePlugins() {
+    InstallPlugins(PAGES_PROBE_PLUGIN_FOLDER, {"tiPagesProbe90", "tiPagesProbe71", "shPagesProbe"});
 }
 
 // An NTSC DV clip of `frames` frames, written once per run.

@@ -182,6 +182,63 @@ TEST_F(TitleSettingsTest, AFullFolderOffersOnlyTheTitleOverTheChapterAndTheTabsS
         .Run([&] { EXPECT_EQ(dialog.DoModal(), IDCANCEL); });
 }
 
+// The build's five titler plug-ins: listed by their display names in file order; the fade chosen, its
+// preview is stopped at frame 60.
+TEST_F(TitleSettingsTest, TheBuildsTitlersAreOfferedByNameAndTheFadePreviews) {
+    InstallPlugins(TITLER_PLUGIN_FOLDER,
+                   {"tiCrossDim", "tiScaleBounce", "tiScrollOn", "tiSwoop", "tiSwoopQuick"});
+    AddChapter(Folder(), Movie(MediaFixtures::FixturePath("dv_ntsc.dv")));
+    DlgMovieTitleSettings dialog(m_facade, 0, &m_parent);
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            Click(*dialog.GetTypePage(), DlgMovieTitleSettingsType::IDC_OVER);
+            DlgMovieTitleSettingsDetail& detail = *dialog.GetDetailPage();
+            auto* combo =
+                static_cast<CComboBox*>(detail.GetDlgItem(DlgMovieTitleSettingsDetail::IDC_TITLERS));
+            ASSERT_NE(combo, nullptr);
+            std::vector<std::u16string> names;
+            for (int i = 0; i < combo->GetCount(); ++i) {
+                CString text;
+                combo->GetLBText(i, text);
+                names.push_back(text.Str());
+            }
+            EXPECT_EQ(names,
+                      (std::vector<std::u16string>{u"Fade-in, fade-out", u"Zoom in-out", u"Rolling title",
+                                                   u"Fly-in, fly-out", u"Fast fly-in, fly-out"}));
+            ChooseTitler(detail, u"Fade-in, fade-out");
+            SetText(detail, DlgMovieTitleSettingsDetail::IDC_TITLE, u"Summer by the lake");
+            SetText(detail, DlgMovieTitleSettingsDetail::IDC_SUB_TITLE, u"July 2009");
+        })
+        .Advance(DlgMovieTitleSettingsDetail::kTypingDelayMs)
+        .Call([&] {
+            ReelettePlayer* player = dialog.GetDetailPage()->GetPreviewPlayer();
+            ASSERT_NE(player, nullptr);
+            ASSERT_EQ(dialog.GetDetailPage()->GetCurrentTitler()->GetLength(), 135);
+            // The player draws a frame per 33 ms of the session's clock: the clock moves on each time
+            // the position has, until frame 60 is drawn (the position past it).
+            player->PostCommand(60);
+            int seen = -1;
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+                const int position = player->GetPosition();
+                if (position > 60) {
+                    return true;
+                }
+                if (position != seen) {
+                    seen = position;
+                    m_session.Advance(ReelettePlayer::kFramePeriodMs);
+                }
+                return false;
+            }));
+            player->Pause();
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return player->IsPaused(); }));
+            PagesTesting::PaintNow(player->m_hWnd);
+            PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd, "DlgMovieTitleSettings-detail-titlers");
+            dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+        })
+        .Run([&] { EXPECT_EQ(dialog.DoModal(), IDCANCEL); });
+}
+
 TEST_F(TitleSettingsTest, CancelLeavesAProjectCleanAtOpeningCleanAndKeepsTheMarksOfAChangedOne) {
     AddChapter(Folder(), Movie(MediaFixtures::FixturePath("dv_ntsc.dv")));
     for (const bool cleanAtOpening : {true, false}) {

@@ -364,3 +364,50 @@ TEST(CreateEffectKeeper, MakesAManagerThatLoadsNothingYet) {
 
 } // namespace
 } // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+// The five titler plug-ins of the build's plug-in folder, copied with their display-name files.
+TEST_F(EffectKeeperTest, TheTitlerCatalogueListsTheFiveTitlersInFileOrder) {
+    const char* const libraries[] = {"tiSwoopQuick", "tiCrossDim", "tiScrollOn", "tiScaleBounce", "tiSwoop"};
+    for (const char* library : libraries) {
+        const std::string target = m_installed + "/" + library + ".so";
+        fs::copy_file(std::string(TITLER_PLUGIN_FOLDER) + "/" + library + ".so", target);
+        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                    fs::perms::others_read);
+        fs::copy_file(std::string(TITLER_PLUGIN_FOLDER) + "/" + library + ".txt",
+                      m_installed + "/" + library + ".txt");
+    }
+    struct Entry {
+        uint32_t id;
+        std::u16string name;
+        int length;
+    };
+    const Entry expected[] = {{0x8E040C79, u"Fade-in, fade-out", 135},
+                              {0xCD643734, u"Zoom in-out", 125},
+                              {0x001789F0, u"Rolling title", 120},
+                              {0x44A282C5, u"Fly-in, fly-out", 124},
+                              {0x08852203, u"Fast fly-in, fly-out", 137}};
+    ILTransitionContainer* titlers = Keeper().GetTransitionContainer(1);
+    ASSERT_EQ(titlers->GetCount(), std::size(expected));
+    ILTransitionData** first = nullptr;
+    titlers->Begin(first);
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        ILTransitionData& entry = *first[i];
+        EXPECT_EQ(entry.GetGuid()->Data1, expected[i].id) << i;
+        EXPECT_EQ(entry.GetName(), expected[i].name) << i;
+        for (bool ntsc : {true, false}) {
+            LVideoSystemSetting::SetVideoSystemToNtscTemporary(ntsc);
+            ITransition* titler = entry.CreateTransition(&TransitionKind::Titler);
+            ASSERT_NE(titler, nullptr) << i;
+            EXPECT_EQ(titler->GetLength(), expected[i].length) << i;
+            titler->Release();
+            EXPECT_EQ(entry.CreateTransition(&TransitionKind::Shake), nullptr) << i;
+        }
+    }
+    titlers->Release();
+}
+
+} // namespace
+} // namespace Velmora

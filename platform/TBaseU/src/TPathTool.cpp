@@ -51,6 +51,20 @@ TString TPathTool::GetFileBody(const char16_t* path) {
         text.substr(start, dot == std::u16string_view::npos ? std::u16string_view::npos : dot - start));
 }
 
+TString TPathTool::ChangeFileExt(const char16_t* path, const char16_t* extension) {
+    const auto text = View(path);
+    if (text.empty()) {
+        return TString();
+    }
+    const auto added = View(extension);
+    std::u16string changed(text.substr(0, ExtensionDot(text)));
+    if (!added.empty() && added.front() != u'.') {
+        changed += u'.';
+    }
+    changed += added;
+    return TString(changed);
+}
+
 TString TPathTool::AddBackslash(const char16_t* path) {
     const auto text = View(path);
     if (text.empty() || text.back() == u'/') {

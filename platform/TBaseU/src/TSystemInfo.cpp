@@ -1,7 +1,16 @@
 // The system questions over os.
 #include "TBaseU/TSystemInfo.h"
 
+#include "os/Path.h"
 #include "os/TempFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
 
 using Velmora::Os::RegistryHive;
 using Velmora::Os::RegistryKey;
@@ -18,6 +27,44 @@ bool TTempFile::GetTempDirectory(std::u16string& path) {
         path += u'/';
     }
     return true;
+}
+
+bool TTempFile::GetTempFileNameW(const char16_t* prefix, char16_t* buffer, size_t length) {
+    std::u16string temporary;
+    if (buffer == nullptr || !GetTempDirectory(temporary)) {
+        return false;
+    }
+    const std::string folder = Velmora::Os::ToNativePath(temporary) + "velmora-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        return false;
+    }
+    struct stat info {};
+    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
+        (info.st_mode & 077) != 0) {
+        return false;
+    }
+    std::u16string name = prefix != nullptr ? std::u16string(prefix) : std::u16string();
+    if (name.find(u'/') != std::u16string::npos) {
+        return false;
+    }
+    std::string pattern = folder + "/" + Velmora::Os::ToNativePath(name) + "XXXXXX";
+    const int descriptor = mkstemp(pattern.data());
+    if (descriptor < 0) {
+        return false;
+    }
+    close(descriptor);
+    const std::u16string made = Velmora::Os::FromNativePath(pattern);
+    if (made.size() + 1 > length) {
+        unlink(pattern.c_str());
+        return false;
+    }
+    std::copy(made.begin(), made.end(), buffer);
+    buffer[made.size()] = u'\0';
+    return true;
+}
+
+bool TTempFile::DeleteTempFile(const char16_t* path) {
+    return path != nullptr && unlink(Velmora::Os::ToNativePath(path).c_str()) == 0;
 }
 
 bool TRegistry::Open(Root root, const std::u16string& keyPath, bool create) {

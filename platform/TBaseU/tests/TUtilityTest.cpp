@@ -3,12 +3,14 @@
 #include "TBaseU/TCriticalSection.h"
 #include "TBaseU/TExifFile.h"
 #include "TBaseU/TFileMapping.h"
+#include "TBaseU/TFileTool.h"
 #include "TBaseU/TPathTool.h"
 #include "TBaseU/TStreamFile.h"
 #include "TBaseU/TSystemInfo.h"
 
 #include "TestPictures.h"
 #include "TestSupport/ScratchFolder.h"
+#include "os/Path.h"
 #include "os/Text.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +18,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -75,10 +79,54 @@ TEST(TPathTool, SplitsPaths) {
         EXPECT_EQ(TPathTool::GetFileExt(c.path).str(), c.ext);
     }
     EXPECT_EQ(TPathTool::GetFileExt(nullptr).Length(), 0);
+    const struct {
+        const char16_t* path;
+        const char16_t* extension;
+        const char16_t* changed;
+    } changes[] = {{u"/lib/tiScrollOn.so", u"txt", u"/lib/tiScrollOn.txt"},
+                   {u"/lib/clip.tar.gz", u".txt", u"/lib/clip.tar.txt"},
+                   {u"/a.dir/file", u"txt", u"/a.dir/file.txt"},
+                   {u"/home/.profile", u"txt", u"/home/.profile.txt"},
+                   {u"", u"txt", u""}};
+    for (const auto& c : changes) {
+        EXPECT_EQ(TPathTool::ChangeFileExt(c.path, c.extension).str(), c.changed);
+    }
     EXPECT_EQ(TPathTool::AddBackslash(u"/tmp").str(), u"/tmp/");
     EXPECT_EQ(TPathTool::AddBackslash(u"/tmp/").str(), u"/tmp/");
     EXPECT_EQ(TPathTool::AddBackslash(u"").str(), u"");
     EXPECT_EQ((TString(u"a") + TString(u"b")).str(), u"ab");
+}
+
+TEST(TTempFile, MakesPrivateFilesInAPrivateFolderAndRemovesThem) {
+    char16_t first[512];
+    char16_t second[512];
+    ASSERT_TRUE(TTempFile::GetTempFileNameW(u"vlm", first, std::size(first)));
+    ASSERT_TRUE(TTempFile::GetTempFileNameW(u"vlm", second, std::size(second)));
+    EXPECT_NE(std::u16string(first), std::u16string(second));
+    const std::string path = Velmora::Os::ToNativePath(first);
+    struct stat file {};
+    ASSERT_EQ(stat(path.c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    EXPECT_EQ(file.st_size, 0);
+    struct stat folder {};
+    ASSERT_EQ(stat(path.substr(0, path.rfind('/')).c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700u);
+    EXPECT_EQ(TPathTool::GetFileName(first).str().substr(0, 3), u"vlm");
+
+    TStreamFile stream;
+    ASSERT_NE(stream.OpenWrite(first), 0);
+    EXPECT_EQ(stream.Write("abc", 3), 3);
+    stream.Close();
+    EXPECT_EQ(TestSupport::ReadFileBytes(path), "abc");
+
+    EXPECT_TRUE(TTempFile::DeleteTempFile(first));
+    EXPECT_TRUE(TTempFile::DeleteTempFile(second));
+    EXPECT_FALSE(TTempFile::DeleteTempFile(first));
+    char16_t small[4] = {u'x', 0, 0, 0};
+    EXPECT_FALSE(TTempFile::GetTempFileNameW(u"vlm", small, std::size(small)));
+    EXPECT_EQ(small[0], u'x');
+    EXPECT_FALSE(TTempFile::GetTempFileNameW(u"a/b", first, std::size(first)));
+    EXPECT_EQ(TFileTool::GetFileVersionString(first).Length(), 0);
 }
 
 TEST(TFileMapping, MapsRangesOfAFile) {

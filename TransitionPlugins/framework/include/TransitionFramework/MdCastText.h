@@ -97,6 +97,8 @@ public:
     void SetEdge2(int width, uint32_t color);
     void SetGradation(int type, uint32_t first, uint32_t last);
     void SetVerticalSmoothing(bool on) { m_verticalSmoothing = on; }
+    // The titlers' name for the smoothing flag: the text blended once more a line above and below.
+    void SetLineBlend(bool on) { SetVerticalSmoothing(on); }
     bool GetVerticalSmoothing() const { return m_verticalSmoothing; }
     void SetLetterSpacing(double points) { m_letterSpacing = points; }
 

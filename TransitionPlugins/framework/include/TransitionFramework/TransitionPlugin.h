@@ -52,6 +52,10 @@ public:
     // gives CreateInstance's whole work: `create` is called in place of the class-table walk.
     TransitionPluginRegistration(const TransitionPluginDefinition& definition,
                                  ITransition* (*create)(const GUID* kind, bool pal));
+    // A plug-in whose display name is the first line of the text file beside its library (the
+    // library's name with the extension txt): ReadDisplayNameBeside decides it at each GetTransitionInfo.
+    struct DisplayNameBesideLibrary {};
+    TransitionPluginRegistration(const TransitionPluginDefinition& definition, DisplayNameBesideLibrary);
     TransitionPluginRegistration(const TransitionPluginRegistration&) = delete;
     TransitionPluginRegistration& operator=(const TransitionPluginRegistration&) = delete;
 };
@@ -63,6 +67,12 @@ const TransitionPluginDefinition* GetTransitionPluginDefinition();
 // category, the name's bytes with their one terminating NUL (the rest of the name field as it was),
 // the display name with its NUL when the definition has one (cut to 127 units), and the GUID.
 void FillTransitionInfo(const TransitionPluginDefinition& definition, TransitionInfo* info);
+
+// The display name of the library at `libraryPath`: the first line of the file of the same name with
+// the extension "txt", its line end (LF or CR LF) removed, widened from the ANSI code page; the name
+// widened the same way when the file cannot be read (missing, a folder) or holds no line. An empty
+// first line gives an empty name. The record's field cuts it to 127 units.
+std::u16string ReadDisplayNameBeside(const std::string& libraryPath, const char* name);
 
 // CreateInstance's work: the factory result of the first row whose kind equals `kind` byte for byte and
 // whose flag for the asked video system is set; null when no row matches or `kind` is null. Exceptions
@@ -78,6 +88,8 @@ const std::u16string& GetModuleFolder();
 // Where the plug-in's casts read their PNG resources: the loaded resource module of the definition
 // when it names one (null when that failed to load), else the library itself (its module handle).
 const void* GetResourceSource();
+// The library's own file (native path); empty when it cannot be found.
+const std::string& GetModulePath();
 
 } // namespace Velmora
 

@@ -16,6 +16,9 @@ public:
     static TString GetFileName(const char16_t* path);
     // The file name without its extension.
     static TString GetFileBody(const char16_t* path);
+    // The path with the file name's extension replaced by `extension` (given with or without its dot),
+    // added when the name has none; "" stays "".
+    static TString ChangeFileExt(const char16_t* path, const char16_t* extension);
     // The path with one trailing '/' (added when missing; "" stays "").
     static TString AddBackslash(const char16_t* path);
 };

@@ -23,6 +23,8 @@ public:
     virtual int Open(const char16_t* path, int mode) = 0;
     // Open(path, ModeRead).
     int OpenRead(const char16_t* path) { return Open(path, ModeRead); }
+    // Open(path, ModeCreate).
+    int OpenWrite(const char16_t* path) { return Open(path, ModeCreate); }
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // The size in bytes, -1 when not open.

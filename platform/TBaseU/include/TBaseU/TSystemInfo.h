@@ -35,6 +35,14 @@ class TBASEU_API TTempFile {
 public:
     // The user's temporary folder (os's), ending in '/'; false and empty when there is none.
     static bool GetTempDirectory(std::u16string& path);
+    // Makes a new, empty file (mode 0600) named `prefix` and six random characters in the process's
+    // private temporary folder (a folder of the temporary folder that only the user may enter, made
+    // 0700 on first use; refused when it is a link or another's) and copies its path with its NUL into
+    // `buffer` of `length` units. False, the buffer untouched and no file left, when the folder cannot
+    // be had, the file cannot be made or the path does not fit.
+    static bool GetTempFileNameW(const char16_t* prefix, char16_t* buffer, size_t length);
+    // Removes the file; false when it cannot be removed.
+    static bool DeleteTempFile(const char16_t* path);
 };
 
 class TBASEU_API TRegistry {

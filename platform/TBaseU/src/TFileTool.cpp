@@ -1,0 +1,6 @@
+// TFileTool: questions about files.
+#include "TBaseU/TFileTool.h"
+
+TString TFileTool::GetFileVersionString(const char16_t*) {
+    return TString();
+}
