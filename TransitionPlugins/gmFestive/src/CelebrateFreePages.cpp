@@ -57,6 +57,10 @@ void LeaveFolderRows(CelebrateBase& page, bool pal, int captionWidth) {
 // 160 pixels left, row k over 30 + 5k to 49 + 5k (PAL 25 + 4k to 41 + 4k), then holding to `length`.
 void ArriveFolderRows(CelebrateBase& page, bool pal, int length, int bandFirstPal, int captionWidth,
                       const int (&order)[CelebrateBase::kFolderParts] = {0, 1, 2, 3, 4, 5}) {
+    // A destination not attached reads as none: nothing arrives.
+    if (!page.GetDestination().HasMenu()) {
+        return;
+    }
     const int bandLast = pal ? 41 : 49;
     AddFolderBand(page, CelebrateBase::Enter(pal ? bandFirstPal : 30, bandLast, kBandAlpha),
                   CelebrateBase::Hold(bandLast + 1, length, kBandAlpha));
@@ -150,10 +154,20 @@ void BuildChapterToFree(CelebrateBase& page, bool pal) {
     HoldBarAndChangeArrows(page, length, false);
 }
 
+void BringChapterPage(CelebrateBase& page, bool pal, int length);
+
 void BuildFreeToChapter(CelebrateBase& page, bool pal) {
     const int length = pal ? CelebrateFreeToChapterPal::kLength : CelebrateFreeToChapter::kLength;
     BeginScene(page, pal, length, {&CelebrateBase::BuildChapterItems, &CelebrateBase::BuildFreeItems});
     LeaveFolderRows(page, pal, FolderCaption(0).width);
+    if (page.GetDestination().HasMenu()) {
+        BringChapterPage(page, pal, length);
+    }
+    HoldBarAndChangeArrows(page, length, true);
+}
+
+// The chapter page's bands and items arriving, on the NTSC frames less 10 in PAL.
+void BringChapterPage(CelebrateBase& page, bool pal, int length) {
     const int early = pal ? 10 : 0;
     AddBand(page, kUpperBand, CelebrateBase::Enter(26 - early, 40 - early, kBandAlpha),
             CelebrateBase::Hold(41 - early, length, kBandAlpha));
@@ -165,7 +179,6 @@ void BuildFreeToChapter(CelebrateBase& page, bool pal) {
         const int start = 34 - early - 4 * (slot % 3) + 12 * (slot / 3);
         AddChapterItem(page, i + 7, slot, start, EnterThenHold(15, 20));
     }
-    HoldBarAndChangeArrows(page, length, true);
 }
 
 void BuildFreeToTop(CelebrateBase& page, bool pal) {
@@ -184,6 +197,9 @@ void BuildTopToFree(CelebrateBase& page, bool pal) {
     static constexpr int kButtonFirst[CelebrateBase::kFolderParts] = {0, 1, 2, 4, 3, 5};
     static constexpr int kCaptionFirst[CelebrateBase::kFolderParts] = {0, 1, 2, 3, 4, 5};
     ArriveFolderRows(page, pal, length, 25, FolderCaption(0).width, pal ? kCaptionFirst : kButtonFirst);
+    if (!page.GetDestination().HasMenu()) {
+        return;
+    }
     AddBand(page, kBottomBar, CelebrateBase::Enter(pal ? 25 : 30, pal ? 37 : 44, kBandAlpha),
             CelebrateBase::Hold(pal ? 38 : 45, length, kBandAlpha));
     MenuInformation& destination = page.GetDestination();

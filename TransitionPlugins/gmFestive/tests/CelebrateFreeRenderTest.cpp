@@ -248,15 +248,31 @@ TEST_F(CelebrateFreeRender, FreeToTopLeavesTheRowsAndBringsTheTopItems) {
     Check(TransitionKind::FreeToTop, false, free3, link, {"line_b.png"}, {{120, {{430, 282 + 40 * 3, 51}}}});
 }
 
-// A destination with no items, or none attached, brings its band and arrows only.
+// A destination with no items brings its band and arrows only; one not attached brings nothing: the
+// page leaves and its arrows dim.
 TEST_F(CelebrateFreeRender, EmptyOrMissingDestinationsBringBandAndArrowsOnly) {
     ILStructMenu& empty = MakeMenu(u"Nothing", 0, u"");
     ILStructMenu& lonely = MakeMenu(u"Films", 6, u"Film");
     SetNext(lonely, empty);
-    for (ILStructLinkInfo* link : {LinkOf(lonely.GetNextButton()), static_cast<ILStructLinkInfo*>(nullptr)}) {
-        Check(TransitionKind::NextFree, false, &lonely, link, {"tn_box.png", "arrow_n.png"},
-              {{60, {{75, 118, 0}, {280, 410, 76}}}});
-        Check(TransitionKind::NextFree, false, &lonely, link, {"line_b.png"}, {{60, {{300, 300, 51}}}});
+    SetTop(lonely, *top);
+    struct Case {
+        const GUID* kind;
+        ILStructMenu* source;
+        ILStructLinkInfo* link;
+        int band;  // the band's grey at (300, 300) on the last frame
+        int bar;   // the bottom bar's at (300, 420)
+        int arrow; // the next arrow's
+    } const cases[] = {
+        {&TransitionKind::NextFree, &lonely, LinkOf(lonely.GetNextButton()), 51, 51, 76},
+        {&TransitionKind::NextFree, &lonely, nullptr, 0, 51, 76},
+        {&TransitionKind::TopToFree, top, nullptr, 0, 0, 0},
+        {&TransitionKind::FreeToChapter, &lonely, nullptr, 0, 51, 76},
+    };
+    for (const Case& c : cases) {
+        Check(*c.kind, false, c.source, c.link, {"tn_box.png", "arrow_n.png"},
+              {{60, {{75, 118, 0}, {280, 410, c.arrow}}}});
+        Check(*c.kind, false, c.source, c.link, {"line_b.png"},
+              {{60, {{300, 300, c.band}, {300, 420, c.bar}}}});
     }
 }
 
