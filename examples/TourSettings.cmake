@@ -103,3 +103,20 @@ function(tour_expect_page_picture picture)
     message(FATAL_ERROR "${picture} is not 1024 x 708 (${header})")
   endif()
 endfunction()
+
+# The rectangles of the layout's buttons in `xml`, as disc_tour_check takes them: x,y,w,h;... (THEME
+# names the layout in the message when there are none).
+function(button_places xml variable)
+  string(REGEX MATCHALL "<Button id=\"[0-9]+\" up_id=\"[0-9]+\" down_id=\"[0-9]+\" left_id=\"[0-9]+\" right_id=\"[0-9]+\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"[0-9]+\" height=\"[0-9]+\""
+    buttons "${xml}")
+  set(rectangles "")
+  foreach(button ${buttons})
+    string(REGEX REPLACE ".* x=\"([0-9]+)\" y=\"([0-9]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\"" "\\1,\\2,\\3,\\4;"
+      rectangle "${button}")
+    string(APPEND rectangles "${rectangle}")
+  endforeach()
+  if(rectangles STREQUAL "")
+    message(FATAL_ERROR "no buttons in the ${THEME} layout's ${variable}")
+  endif()
+  set(${variable} "${rectangles}" PARENT_SCOPE)
+endfunction()

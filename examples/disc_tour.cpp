@@ -1,28 +1,32 @@
 // A tour of the whole road to a DVD: a movie file becomes one title of a disc that opens on the menus
 // of the default theme; the DVD writer builds the image folder, and the drive manager writes it as a
-// disc image through the burning SDK's "Disc image file" (a "stdio:" drive). Each step shows one line it rewrites with its name and per
-// cent; a summary of where the time went and how many menu frames were rendered ends the output.
+// disc image through the burning SDK's "Disc image file" (a "stdio:" drive). Each step shows one line it
+// rewrites with its name and per cent; a summary of where the time went and how many menu frames were
+// rendered ends the output.
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
-// [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME]
-// [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]] The image
-// folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image file"
-// target writes it: no drive table). With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still
-// frame, is also saved as PNG. With --chapters the movie is divided into N chapters of equal length,
-// each shown on the chapter pages. With --divide-at the movie edit page's divide (the movie
+// [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] [--title MOVIE]...
+// [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]] The image folder is OUT/DVDVolume and
+// the disc OUT/disc.iso (written as the program's "Disc image file" target writes it: no drive table).
+// With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
+// also saved as PNG. With --chapters the movie is divided into N chapters of equal length, each shown
+// on the chapter pages. With --divide-at the movie edit page's divide (the movie
 // manager's) makes two chapters of the movie at SECONDS; with --top-menu-title the top menu's title
 // is TEXT, set as the menu edit page sets it, instead of the theme's default. With --theme the menus
 // are those of the installed theme named NAME (as the menu theme page lists it) instead of the
 // default theme; no theme of that name: one line, exit code 1, no disc. Each --movie adds a
 // further movie, played after the ones before as a chapter of its own, that the menus do not list
-// (they show the first movie). The drive manager polls the write at its own interval, as the
+// (they show the first movie). Each --title adds a further title of that movie, divided into as many
+// chapters as --chapters gives the first, so that the theme makes the folder menus listing the titles;
+// its movie is refused as --movie's is. The drive manager polls the write at its own interval, as the
 // program's burn does; --burn-poll-seconds sets another (0: each state of the write is reported as it
 // comes, which a check that stops the tour at a given report needs). With --slide-show the disc has a
 // second title, a slide show of FOLDER's files in name order, S seconds each (5), made through the photo
 // manager as the still edit page and its slide-show dialog make one; NAME (as the dialog lists the
-// scene changes) leads from each still into the next, and an unknown NAME stops the run before any disc. A movie whose header names more than the file holds makes a disc of
-// what it holds, and a warning on standard error names it. Exit code 0 when both are made; 1 with
-// one line on standard error otherwise (a bad option value too, before any disc is made).
+// scene changes) leads from each still into the next, and an unknown NAME stops the run before any
+// disc. A movie whose header names more than the file holds makes a disc of what it holds, and a
+// warning on standard error names it. Exit code 0 when both are made; 1 with one line on standard
+// error otherwise (a bad option value too, before any disc is made).
 //
 // Both are built beside their targets under names of this run (".DVDVolume.partial-<pid>",
 // ".disc.iso.partial-<pid>") and renamed into place only when whole, so a failure or a kill leaves
@@ -181,7 +185,8 @@ public:
         if (m_wanted != 0 && result.GetCommandId() != m_wanted) {
             return;
         }
-        if (kind == COMMAND_RESULT_COMPLETED || kind == COMMAND_RESULT_ABORTED || kind == COMMAND_RESULT_FAILED) {
+        if (kind == COMMAND_RESULT_COMPLETED || kind == COMMAND_RESULT_ABORTED ||
+            kind == COMMAND_RESULT_FAILED) {
             m_kind = kind;
             m_error = static_cast<int32_t>(result.GetError());
             m_ended = true;
@@ -303,7 +308,8 @@ bool MoveFolder(const fs::path& from, const fs::path& to) {
 // Builds the image folder of the structure and moves it to `volume` (the staging folder).
 int BuildImage(ILDvdStructManager& structure, Managers& managers, long long milliseconds, uint64_t movieBytes,
                const fs::path& volume) {
-    ILDiscScribeManager* writer = CreateDiscScribeManager(structure, *GetAssetItemManager(), *managers.effects);
+    ILDiscScribeManager* writer =
+        CreateDiscScribeManager(structure, *GetAssetItemManager(), *managers.effects);
     if (writer == nullptr) {
         return Stop("no DVD writer");
     }
@@ -319,9 +325,12 @@ int BuildImage(ILDvdStructManager& structure, Managers& managers, long long mill
     writer->RemoveObserver(&watch);
     writer->Release();
     if (!built) {
-        return Stop("the image folder was not built (" + watch.Describe() + "; the suite's log RLQLOG.txt has the details)");
+        return Stop("the image folder was not built (" + watch.Describe() +
+                    "; the suite's log RLQLOG.txt has the details)");
     }
-    const fs::path made = fs::path(Os::ToNativePath(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text())) / "DVDVolume";
+    const fs::path made =
+        fs::path(Os::ToNativePath(LUnique::GetInstance()->GetDvdImageFolder().GetPath().Text())) /
+        "DVDVolume";
     if (!fs::is_directory(made / "VIDEO_TS") || !MoveFolder(made, volume)) {
         return Stop(volume.string() + ": the image folder cannot be put there");
     }
@@ -365,7 +374,8 @@ int WriteDisc(const fs::path& volume, const fs::path& image, std::optional<uint3
         keeper->LockDrive(letter);
         const LString folder(Os::FromNativePath(volume.string()));
         const LString temporary(LUnique::GetInstance()->GetTempFolder().GetPath());
-        const int started = keeper->StartFormatAndWrite(letter, 1, LFolder(folder), LString(u"Reelcraft"), temporary);
+        const int started =
+            keeper->StartFormatAndWrite(letter, 1, LFolder(folder), LString(u"Reelcraft"), temporary);
         if (started != 0) {
             result = Stop("the write did not start (" + std::to_string(started) + ")");
         } else if (!watch.WaitForEnd()) {
@@ -494,7 +504,8 @@ std::string RegisterMovie(const std::string& movie, std::shared_ptr<ILAssetItem>
     if (!fs::is_regular_file(movie, error)) {
         return movie + ": no such movie file";
     }
-    if (std::ifstream probe(movie, std::ios::binary); !probe || probe.peek() == std::ifstream::traits_type::eof()) {
+    if (std::ifstream probe(movie, std::ios::binary);
+        !probe || probe.peek() == std::ifstream::traits_type::eof()) {
         return movie + ": the movie cannot be read";
     }
     Stage("registering " + movie);
@@ -508,6 +519,20 @@ std::string RegisterMovie(const std::string& movie, std::shared_ptr<ILAssetItem>
     return "";
 }
 
+// Registers a further movie and adds its length and size; 1 with the line that says why not.
+int RegisterFurther(const std::string& movie, std::shared_ptr<ILAssetItem>& video,
+                    std::shared_ptr<ILAssetItem>& audio, long long& milliseconds, uint64_t& movieBytes) {
+    const std::string refusal = RegisterMovie(movie, video, audio);
+    if (!refusal.empty()) {
+        return Stop(refusal);
+    }
+    video->RecomputeTimes();
+    milliseconds += TourSupport::VideoOf(video)->duration.GetMilliSec();
+    std::error_code error;
+    movieBytes += fs::file_size(movie, error);
+    return 0;
+}
+
 // The further movies as further cuts of the title, after its first, not shown on the menus; their
 // lengths and sizes are added.
 int AddFurtherMovies(ILStructCutList& list, const std::vector<std::string>& movies, long long& milliseconds,
@@ -515,14 +540,10 @@ int AddFurtherMovies(ILStructCutList& list, const std::vector<std::string>& movi
     for (const std::string& movie : movies) {
         std::shared_ptr<ILAssetItem> video;
         std::shared_ptr<ILAssetItem> audio;
-        const std::string refusal = RegisterMovie(movie, video, audio);
-        if (!refusal.empty()) {
-            return Stop(refusal);
+        if (const int refused = RegisterFurther(movie, video, audio, milliseconds, movieBytes);
+            refused != 0) {
+            return refused;
         }
-        video->RecomputeTimes();
-        milliseconds += TourSupport::VideoOf(video)->duration.GetMilliSec();
-        std::error_code error;
-        movieBytes += fs::file_size(movie, error);
         list.MakeStructCutNoLimit();
         ILStructCut* cut = list.GetStructCut(list.GetCutCount() - 1);
         cut->AddMediaUnitFromMedia(video, audio);
@@ -610,6 +631,32 @@ int AddSlideShow(ILDvdStructManager& structure, Managers& managers, const SlideS
     return result;
 }
 
+// Each further title: a cut list of its own with the movie, divided into `chapters` chapters as the
+// first; with more than one title the theme makes the folder menus that list them.
+int AddFurtherTitles(ILDvdStructManager& structure, const std::vector<std::string>& movies, int chapters,
+                     long long& milliseconds, uint64_t& movieBytes) {
+    for (const std::string& movie : movies) {
+        std::shared_ptr<ILAssetItem> video;
+        std::shared_ptr<ILAssetItem> audio;
+        if (const int refused = RegisterFurther(movie, video, audio, milliseconds, movieBytes);
+            refused != 0) {
+            return refused;
+        }
+        Stage("making a further title of " + movie);
+        structure.MakeCutList();
+        ILStructCutList* list = structure.GetCutList(structure.GetCutListCount() - 1);
+        list->SetCutListName(LString(Os::FromNativePath(fs::path(movie).stem().string())));
+        list->MakeStructCutNoLimit();
+        list->GetStructCut(list->GetCutCount() - 1)->AddMediaUnitFromMedia(video, audio);
+        if (chapters > 1) {
+            if (const int divided = DivideIntoChapters(*list, chapters); divided != 0) {
+                return divided;
+            }
+        }
+    }
+    return 0;
+}
+
 // What the options ask of the disc.
 struct TourOptions {
     SlideShowOptions slides;
@@ -618,6 +665,7 @@ struct TourOptions {
     std::optional<double> divideAt;          // seconds into the movie
     std::optional<std::string> topMenuTitle; // UTF-8
     std::vector<std::string> furtherMovies;
+    std::vector<std::string> furtherTitles;
     std::optional<uint32_t> burnPollSeconds; // the drive manager's own interval without one
     std::optional<std::string> theme;        // the installed theme of that name (UTF-8), else the default
 };
@@ -712,6 +760,9 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         if (result == 0) {
             result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
         }
+        if (result == 0) {
+            result = AddFurtherTitles(*structure, options.furtherTitles, chapters, milliseconds, movieBytes);
+        }
         if (result == 0 && options.slides.folder) {
             result = AddSlideShow(*structure, managers, options.slides, milliseconds);
         }
@@ -723,7 +774,8 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         }
         if (result == 0) {
             ILThemeCategory* category = managers.styles->GetSelectedThemeCategory();
-            Stage("applying the menu theme \"" + Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
+            Stage("applying the menu theme \"" +
+                  Os::Utf16ToUtf8(category->GetSelectedTheme()->GetName().Text()) + "\"");
             JobWatch watch;
             managers.styles->AddObserver(&watch);
             managers.styles->GenerateDvdStructTree();
@@ -804,6 +856,8 @@ int main(int argc, char** argv) {
                  options.slides.stillSeconds > 3600.0) && refusal.empty()) {
                 refusal = std::string("--still-seconds ") + value + ": not a number of seconds above 0";
             }
+        } else if (option == "--title") {
+            options.furtherTitles.emplace_back(value);
         } else if (option == "--burn-poll-seconds") {
             char* end = nullptr;
             const long seconds = std::strtol(value, &end, 10);
@@ -817,7 +871,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
                     "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
-                    "                 [--theme NAME]\n"
+                    "                 [--theme NAME] [--title MOVIE]...\n"
                     "                 [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]\n");
         return 2;
     }

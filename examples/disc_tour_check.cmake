@@ -103,22 +103,6 @@ if(NOT first STREQUAL second)
   message(FATAL_ERROR "the second disc_tour's menu stream differs from the first's")
 endif()
 
-# The rectangles of the layout's buttons in `xml`, as disc_tour_check takes them: x,y,w,h;...
-function(button_places xml variable)
-  string(REGEX MATCHALL "<Button id=\"[0-9]+\" up_id=\"[0-9]+\" down_id=\"[0-9]+\" left_id=\"[0-9]+\" right_id=\"[0-9]+\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"[0-9]+\" height=\"[0-9]+\""
-    buttons "${xml}")
-  set(rectangles "")
-  foreach(button ${buttons})
-    string(REGEX REPLACE ".* x=\"([0-9]+)\" y=\"([0-9]+)\" width=\"([0-9]+)\" height=\"([0-9]+)\"" "\\1,\\2,\\3,\\4;"
-      rectangle "${button}")
-    string(APPEND rectangles "${rectangle}")
-  endforeach()
-  if(rectangles STREQUAL "")
-    message(FATAL_ERROR "no buttons in the ${THEME} layout's ${variable}")
-  endif()
-  set(${variable} "${rectangles}" PARENT_SCOPE)
-endfunction()
-
 # The top menu's buttons as the layout places them (NTSC: the clip is an NTSC clip).
 file(READ ${THEMES}/${THEME}/NTSC/Theme.xml layout)
 string(REGEX MATCH "<MenuGroup menu_type=\"Top\"[^>]*><Menu .*" top "${layout}")

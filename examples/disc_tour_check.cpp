@@ -5,6 +5,7 @@
 //                        [--links title|menu,...]
 //                        [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]
 //                        [--title-chapters N] [--menu-differs-from OTHER-OUT]
+//                        [--movie-titles N --folder-places x,y,w,h;... --folder-subs x,y,w,h;...]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
 // The folder is walked as with a remote (DiscWalk): from first play, Enter on every button of every
 // page shown and the arrow keys on each; a press that plays nothing and stays or ends, a button the
@@ -14,7 +15,9 @@
 // match the theme's still PNG above 30 dB. With --chapters the movie has N chapters over chapter pages
 // with the given thumbnail places and arrow places (see CheckChapterPages). With --title-chapters the
 // movie's title has N chapters (parts of title); with --menu-differs-from the top menu's picture N
-// differs from that of the disc in OTHER-OUT by a text's worth of pixels.
+// differs from that of the disc in OTHER-OUT by a text's worth of pixels. With --movie-titles N the
+// disc holds N titles as long as CLIP, listed on a folder page with the given main and sub button
+// places (see CheckFolderPage); --chapters then gives each title's chapter count.
 // disc_tour_check --image IMAGE CLIP [--menus] reads a disc image written without its folder
 // (disc_flow_tour's): UDF, and one title as long as CLIP (with --menus, one of its titles).
 // disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters of a movie of one or more sources
@@ -495,6 +498,99 @@ void CheckTopPage(const DiscWalk::Page& top, int movieTitle, const std::vector<R
 // then its arrows at `arrows` (top, previous, next): previous on all pages but the first, next on all
 // but the last. A thumbnail plays the movie from its chapter, top plays a transition back to the top
 // menu, previous and next show the neighbouring chapter pages.
+// A disc of several titles (--movie-titles): the top menu leads, through a transition, to the folder
+// page, whose buttons are each title's main button over its row (`mains`) and its sub button over the
+// small button (`subs`), in order, then the top arrow. A main button plays its title from its first
+// chapter; a sub button shows, through a transition, the title's chapter page, whose first `chapters`
+// buttons play that title's chapters and whose top arrow leads back, through a transition, to the
+// folder page; the folder page's top arrow leads through a transition to the top menu. From every page
+// some presses lead back to the top menu.
+void CheckFolderPage(const DiscWalk::Walk& walk, const std::vector<int>& movieTitles, int chapters,
+                     const std::vector<Rect>& mains, const std::vector<Rect>& subs,
+                     const std::vector<Rect>& arrows) {
+    const DiscWalk::Page& top = walk.pages.front();
+    auto playsAMovie = [&](const DiscWalk::Outcome& outcome) {
+        return std::any_of(movieTitles.begin(), movieTitles.end(),
+                           [&](int title) { return Plays(outcome, title); });
+    };
+    const DiscWalk::Outcome* entry = nullptr;
+    for (const DiscWalk::Outcome& pressed : top.presses) {
+        if (entry == nullptr && !playsAMovie(pressed) && pressed.page != 0 && pressed.page != top.number) {
+            entry = &pressed;
+        }
+    }
+    const DiscWalk::Page* folder = entry != nullptr ? walk.Find(entry->page) : nullptr;
+    if (folder == nullptr || arrows.empty()) {
+        Fault("no button of the top menu shows a folder page");
+        return;
+    }
+    const std::string name = "the folder page (menu page " + std::to_string(folder->number) + ")";
+    if (entry->titles.empty()) {
+        Fault("the top menu shows " + name + " without its transition");
+    }
+    const size_t items = std::min({movieTitles.size(), mains.size(), subs.size()});
+    std::vector<Rect> expected;
+    for (size_t k = 0; k < items; ++k) {
+        expected.push_back(mains[k]);
+        expected.push_back(subs[k]);
+    }
+    expected.push_back(arrows[0]);
+    if (RectsOf(*folder) != expected || folder->presses.size() != expected.size()) {
+        Fault(name + ": the buttons are " + Describe(RectsOf(*folder)) + " where the layout places them at " +
+              Describe(expected));
+        return;
+    }
+    for (size_t k = 0; k < items; ++k) {
+        const std::string item = name + ": item " + std::to_string(k + 1);
+        const DiscWalk::Outcome& main = folder->presses[2 * k];
+        if (main.titles.empty() || main.titles.front() != std::pair{movieTitles[k], 1}) {
+            Fault(item + "'s button " + Played(main) + ", not title " + std::to_string(movieTitles[k]));
+        }
+        const DiscWalk::Outcome& sub = folder->presses[2 * k + 1];
+        const DiscWalk::Page* chapterPage = walk.Find(sub.page);
+        if (chapterPage == nullptr || sub.titles.empty() || playsAMovie(sub) ||
+            chapterPage->presses.empty()) {
+            Fault(item + "'s chapter button " + Played(sub) + ", not a transition into its chapter page");
+            continue;
+        }
+        const int shown = std::min(chapters, static_cast<int>(chapterPage->presses.size()) - 1);
+        for (int j = 0; j < shown; ++j) {
+            const DiscWalk::Outcome& pressed = chapterPage->presses[static_cast<size_t>(j)];
+            if (pressed.titles.empty() || pressed.titles.front() != std::pair{movieTitles[k], j + 1}) {
+                Fault(item + "'s chapter page: thumbnail " + std::to_string(j + 1) + " " + Played(pressed) +
+                      ", not title " + std::to_string(movieTitles[k]) + " from chapter " +
+                      std::to_string(j + 1));
+            }
+        }
+        const DiscWalk::Outcome& back = chapterPage->presses.back();
+        if (back.page != folder->number || back.titles.empty() || playsAMovie(back)) {
+            Fault(item + "'s chapter page: the top arrow " + Played(back) + ", not a transition into " +
+                  name);
+        }
+    }
+    const DiscWalk::Outcome& upward = folder->presses.back();
+    if (upward.page != top.number || upward.titles.empty() || playsAMovie(upward)) {
+        Fault(name + ": the top arrow " + Played(upward) + ", not a transition into the top menu");
+    }
+    // Every page leads back to the top menu.
+    for (const DiscWalk::Page& page : walk.pages) {
+        std::set<int> seen{page.number};
+        std::vector<int> open{page.number};
+        while (!open.empty() && seen.count(top.number) == 0) {
+            const DiscWalk::Page* at = walk.Find(open.back());
+            open.pop_back();
+            for (size_t b = 0; at != nullptr && b < at->presses.size(); ++b) {
+                if (at->presses[b].page != 0 && seen.insert(at->presses[b].page).second) {
+                    open.push_back(at->presses[b].page);
+                }
+            }
+        }
+        if (seen.count(top.number) == 0) {
+            Fault("no press leads from menu page " + std::to_string(page.number) + " back to the top menu");
+        }
+    }
+}
+
 void CheckChapterPages(const DiscWalk::Walk& walk, int movieTitle, int chapters,
                        const std::vector<Rect>& places, const std::vector<Rect>& arrows) {
     const DiscWalk::Page& top = walk.pages.front();
@@ -947,6 +1043,9 @@ int main(int argc, char** argv) {
     std::vector<Rect> arrowPlaces;
     int titleChapters = 0;
     fs::path differentFrom;
+    int wantedTitles = 1;
+    std::vector<Rect> folderPlaces;
+    std::vector<Rect> folderSubs;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--still") == 0) {
             still = argv[i + 1];
@@ -966,6 +1065,12 @@ int main(int argc, char** argv) {
             titleChapters = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--menu-differs-from") == 0) {
             differentFrom = argv[i + 1];
+        } else if (std::strcmp(argv[i], "--movie-titles") == 0) {
+            wantedTitles = std::max(1, std::atoi(argv[i + 1]));
+        } else if (std::strcmp(argv[i], "--folder-places") == 0) {
+            folderPlaces = ParseRects(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--folder-subs") == 0) {
+            folderSubs = ParseRects(argv[i + 1]);
         }
     }
     const fs::path volume = out / "DVDVolume";
@@ -976,10 +1081,16 @@ int main(int argc, char** argv) {
     const std::vector<double> titles = TitleSeconds(volume.string(), &titleSets);
     const double clipSeconds = ClipSeconds(clip);
     int movieTitle = 0;
+    std::vector<int> movieTitles;
     std::string lengths;
     for (size_t t = 0; t < titles.size(); ++t) {
         lengths += " " + std::to_string(titles[t]);
         if (clipSeconds > 0 && std::fabs(titles[t] - clipSeconds) <= 0.5) {
+            movieTitles.push_back(static_cast<int>(t + 1));
+            if (wantedTitles > 1) {
+                movieTitle = movieTitle != 0 ? movieTitle : static_cast<int>(t + 1);
+                continue;
+            }
             if (movieTitle != 0) {
                 Fault("titles " + std::to_string(movieTitle) + " and " + std::to_string(t + 1) +
                       " both last the clip's " + std::to_string(clipSeconds) + " s");
@@ -992,6 +1103,10 @@ int main(int argc, char** argv) {
     } else if (movieTitle == 0) {
         Fault("no title plays the clip's " + std::to_string(clipSeconds) + " s; the titles play" + lengths +
               " s");
+    }
+    if (wantedTitles > 1 && static_cast<int>(movieTitles.size()) != wantedTitles) {
+        Fault(std::to_string(movieTitles.size()) + " titles last the clip's " + std::to_string(clipSeconds) +
+              " s, not " + std::to_string(wantedTitles) + "; the titles play" + lengths + " s");
     }
     if (titleChapters > 0 && movieTitle != 0 && TitleChapters(volume.string(), movieTitle) != titleChapters) {
         Fault("title " + std::to_string(movieTitle) + " has " +
@@ -1013,7 +1128,9 @@ int main(int argc, char** argv) {
         Fault("no menu with buttons is shown from first play");
     } else {
         CheckTopPage(walk.pages.front(), movieTitle, expectedButtons, expectedLinks);
-        if (chapters > 0) {
+        if (!folderPlaces.empty()) {
+            CheckFolderPage(walk, movieTitles, std::max(chapters, 1), folderPlaces, folderSubs, arrowPlaces);
+        } else if (chapters > 0) {
             CheckChapterPages(walk, movieTitle, chapters, chapterPlaces, arrowPlaces);
         }
         if (!still.empty()) {

@@ -16,6 +16,12 @@ int BlendInt(int from, int to, double t) {
     return static_cast<int>(Blend(from, to, t));
 }
 
+// A point or rectangle coordinate moves by the truncated share of its distance, so a move from the left
+// reaches each place on the same frame as the mirrored move from the right.
+int StepInt(int from, int to, double t) {
+    return from + static_cast<int>((to - from) * t);
+}
+
 } // namespace
 
 double MdArray::iterator::GetValue() const {
@@ -44,12 +50,12 @@ template <> double MdTweenValue<double>::Interpolate(double t) const {
 }
 
 template <> MdPoint MdTweenValue<MdPoint>::Interpolate(double t) const {
-    return {BlendInt(from.x, to.x, t), BlendInt(from.y, to.y, t)};
+    return {StepInt(from.x, to.x, t), StepInt(from.y, to.y, t)};
 }
 
 template <> MdRect MdTweenValue<MdRect>::Interpolate(double t) const {
-    return {BlendInt(from.left, to.left, t), BlendInt(from.top, to.top, t), BlendInt(from.right, to.right, t),
-            BlendInt(from.bottom, to.bottom, t)};
+    return {StepInt(from.left, to.left, t), StepInt(from.top, to.top, t), StepInt(from.right, to.right, t),
+            StepInt(from.bottom, to.bottom, t)};
 }
 
 template <> MdArray::iterator MdTweenValue<MdArray::iterator>::Interpolate(double t) const {

@@ -12,6 +12,10 @@ TEST(MdTweenValue, InterpolationTruncatesTowardZero) {
     EXPECT_EQ((MdTweenValue<int>{255, 0}.Interpolate(1.0)), 0);
     EXPECT_EQ((MdTweenValue<MdPoint>{{100, 100}, {0, 0}}.Interpolate(0.5)), (MdPoint{50, 50}));
     EXPECT_EQ((MdTweenValue<MdPoint>{{0, 0}, {-5, 3}}.Interpolate(0.5)), (MdPoint{-2, 1}));
+    // A point moves by the truncated share of its distance: from the left it stands where the mirrored
+    // move from the right does, 84 pixels on, not at the truncated -75.8.
+    EXPECT_EQ((MdTweenValue<MdPoint>{{-160, 7}, {0, -3}}.Interpolate(10.0 / 19.0)), (MdPoint{-76, 2}));
+    EXPECT_EQ((MdTweenValue<MdPoint>{{0, 0}, {-160, 0}}.Interpolate(10.0 / 14.0)), (MdPoint{-114, 0}));
     EXPECT_EQ((MdTweenValue<MdRect>{{0, 0, 10, 10}, {-3, 5, 20, 11}}.Interpolate(0.5)),
               (MdRect{-1, 2, 15, 10}));
     EXPECT_DOUBLE_EQ((MdTweenValue<double>{1.0, 2.0}.Interpolate(0.25)), 1.25);

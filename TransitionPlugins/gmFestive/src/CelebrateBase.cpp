@@ -22,7 +22,8 @@ constexpr int kTitleSize = 32;
 constexpr int kTopItemSize = 28;
 constexpr double kTopItemSpacing = 4.0;
 constexpr int kChapterSize = 18;
-
+constexpr int kFolderSize = 24;
+constexpr int kFolderLinkSize = 16;
 
 // The plug-in's folder, written so that a sequence's pattern takes it literally.
 std::u16string FolderForPattern() {
@@ -78,8 +79,8 @@ void CelebrateBase::AddSequence(const std::string& name, const char16_t* pattern
     GetStage().AddCast(std::move(cast));
 }
 
-void CelebrateBase::AddText(const std::string& name, const LString& text, const LTextProperty* style, int size,
-                            double letterSpacing) {
+void CelebrateBase::AddText(const std::string& name, const LString& text, const LTextProperty* style,
+                            int size, double letterSpacing) {
     std::unique_ptr<MdCastText> cast = MakeTextCast(name);
     if (!cast) {
         return;
@@ -148,7 +149,8 @@ void CelebrateBase::BuildTopItems() {
 void CelebrateBase::AddChapterCasts(MenuInformation& menu, int first) {
     for (int i = 0; i < menu.GetButtonCount(); ++i) {
         const int n = first + i + 1;
-        AddText(Numbered("chapter_%d", n), menu.GetButtonText(i), menu.GetButtonTextProperty(i), kChapterSize);
+        AddText(Numbered("chapter_%d", n), menu.GetButtonText(i), menu.GetButtonTextProperty(i),
+                kChapterSize);
         auto movie = std::make_unique<MdCastMovie>(Numbered("chapter_movie_%d", n));
         movie->SetMediaList(menu.GetButtonMediaList(i));
         GetStage().AddCast(std::move(movie));
@@ -164,6 +166,31 @@ void CelebrateBase::BuildChapterItems() {
     }
     if (GetDestination().HasMenu()) {
         AddChapterCasts(GetDestination(), 6);
+    }
+}
+
+void CelebrateBase::AddFolderCasts(MenuInformation& menu, int first) {
+    for (int i = 0; i < menu.GetItemCount(); ++i) {
+        const int n = first + i + 1;
+        AddText(Numbered("folder_%d", n), menu.GetItemText(i), menu.GetItemTextProperty(i), kFolderSize);
+        auto movie = std::make_unique<MdCastMovie>(Numbered("folder_movie_%d", n));
+        movie->SetMediaList(menu.GetItemMediaList(i));
+        GetStage().AddCast(std::move(movie));
+        AddText(Numbered("go_chapter_%d", n), menu.GetItemLinkText(i), menu.GetItemLinkTextProperty(i),
+                kFolderLinkSize);
+    }
+    AddPicture("line_b", u"line_b.png");
+    AddPicture("tn_box", u"tn_box.png");
+    AddPicture("shadow", u"shadow.png");
+    AddPicture("small_button", u"small_button.png");
+}
+
+void CelebrateBase::BuildFreeItems() {
+    if (GetSource().HasMenu()) {
+        AddFolderCasts(GetSource(), 0);
+    }
+    if (GetDestination().HasMenu()) {
+        AddFolderCasts(GetDestination(), 3);
     }
 }
 
@@ -187,8 +214,8 @@ MdSprite* CelebrateBase::Place(std::unique_ptr<MdSprite> sprite) {
     return placed;
 }
 
-MdSprite* CelebrateBase::Add(const std::string& cast, MdPoint position, MdPoint offset, MdPoint size, int alpha,
-                             std::unique_ptr<MdTween> tween) {
+MdSprite* CelebrateBase::Add(const std::string& cast, MdPoint position, MdPoint offset, MdPoint size,
+                             int alpha, std::unique_ptr<MdTween> tween) {
     std::unique_ptr<MdSprite> sprite = Make(cast, position, offset, size, alpha);
     sprite->AddTween(std::move(tween));
     return Place(std::move(sprite));
@@ -198,7 +225,8 @@ std::unique_ptr<MdTween> CelebrateBase::Show(int first, int last) {
     return std::make_unique<MdTween>(first, last);
 }
 
-std::unique_ptr<MdTween> CelebrateBase::Move(int first, int last, MdPoint pos, MdPoint posTo, int from, int to) {
+std::unique_ptr<MdTween> CelebrateBase::Move(int first, int last, MdPoint pos, MdPoint posTo, int from,
+                                             int to) {
     auto tween = std::make_unique<MdTween>(first, last);
     tween->SetValue<MdPoint>("pos", pos, posTo);
     tween->SetValue<int>("alpha", from, to);
@@ -239,7 +267,8 @@ void CelebrateBase::AddBackdrop(int length) {
 void CelebrateBase::AddBandsAndTitle(int length) {
     using namespace CelebrateLayout;
     Add("bg_blue_turn", {0, 0}, {0, 0}, {kStageWidth, kStageHeight / 2}, kBandAlpha, Show(1, length));
-    Add("bg_blue", {0, kStageHeight / 2}, {0, 0}, {kStageWidth, kStageHeight / 2}, kBandAlpha, Show(1, length));
+    Add("bg_blue", {0, kStageHeight / 2}, {0, 0}, {kStageWidth, kStageHeight / 2}, kBandAlpha,
+        Show(1, length));
     Add("line_y", {0, 0}, {kTitleBand.x, kTitleBand.y}, {-1, -1}, kTitleAlpha, Show(1, length));
     Add("title", {kTitle.x, kTitle.y}, {0, 0}, {kTitle.width, kTitle.height}, kTitleAlpha, Show(1, length));
 }
@@ -252,7 +281,8 @@ void CelebrateBase::TopItemTweens(MdTweens& bar, MdTweens& caption, int slide, i
     caption.Add(Move(1, stay, {kTopCaptionX, 0}, {kTopCaptionX, 0}, kCaptionAlpha, kCaptionAlpha));
 }
 
-void CelebrateBase::AddArrivingTopItem(int k, MdTweens& bar, int lineStart, MdTweens& caption, int captionStart) {
+void CelebrateBase::AddArrivingTopItem(int k, MdTweens& bar, int lineStart, MdTweens& caption,
+                                       int captionStart) {
     using namespace CelebrateLayout;
     std::unique_ptr<MdSprite> line = Make("line_b", {0, 0}, {TopLine(k).x, TopLine(k).y});
     bar.Chain(lineStart);
@@ -263,6 +293,57 @@ void CelebrateBase::AddArrivingTopItem(int k, MdTweens& bar, int lineStart, MdTw
     caption.Chain(captionStart);
     text->SetTweens(caption);
     Place(std::move(text));
+}
+
+void CelebrateBase::DepartTopItems(int lineStep, int textStep, int leave) {
+    using namespace CelebrateLayout;
+    for (int k = 0; k < kTopItems && HasButton(GetSource(), k); ++k) {
+        std::unique_ptr<MdSprite> line = Make("line_b", {0, 0}, {TopLine(k).x, TopLine(k).y});
+        if (k > 0) {
+            line->AppendTween(Hold(1, lineStep * k, kBandAlpha));
+        }
+        line->AppendTween(Exit(1, leave, kBandAlpha));
+        Place(std::move(line));
+        const StageBox box = TopCaption(k);
+        std::unique_ptr<MdSprite> text = Make(kTopItemCasts[k], {0, 0}, {0, box.y}, {box.width, box.height});
+        text->AppendTween(Move(1, textStep * k + textStep, {kTopCaptionX, 0}, {kTopCaptionX, 0},
+                               kCaptionAlpha, kCaptionAlpha));
+        text->AppendTween(Move(1, leave, {kTopCaptionX, 0}, {kTopCaptionFrom, 0}, kCaptionAlpha, 0));
+        Place(std::move(text));
+    }
+}
+
+void CelebrateBase::LeaveForTheTopItems(bool pal, int length) {
+    using namespace CelebrateLayout;
+    MdSprite* bar = Add("line_b", {0, 0}, {kBottomBar.x, kBottomBar.y}, {kBottomBar.width, kBottomBar.height},
+                        255, Hold(1, pal ? 10 : 12, kBandAlpha));
+    bar->AddTween(Exit(pal ? 11 : 13, pal ? 28 : 33, kBandAlpha));
+    MenuInformation& source = GetSource();
+    struct Arrow {
+        const char* cast;
+        StagePoint at;
+        bool linked;
+        int hold;
+        int exitLast;
+    };
+    const Arrow arrows[] = {
+        {"arrow_t", kArrowTop, source.HasTopLink(), pal ? 12 : 14, pal ? 24 : 35},
+        {"arrow_n_turn", kArrowPrevious, source.HasPreviousLink(), pal ? 14 : 16, pal ? 26 : 37},
+        {"arrow_n", kArrowNext, source.HasNextLink(), pal ? 16 : 18, pal ? 28 : 39},
+    };
+    for (const Arrow& arrow : arrows) {
+        const int alpha = ArrowAlpha(arrow.linked);
+        Add(arrow.cast, {0, 0}, {arrow.at.x, arrow.at.y}, {-1, -1}, 255, Hold(1, arrow.hold, alpha))
+            ->AddTween(Exit(arrow.hold + 1, arrow.exitLast, alpha));
+    }
+
+    MdTweens barTweens;
+    MdTweens caption;
+    TopItemTweens(barTweens, caption, pal ? 21 : 25, length);
+    for (int k = 0; k < kTopItems && HasButton(GetDestination(), k); ++k) {
+        AddArrivingTopItem(k, barTweens, pal ? 30 + 9 * k : 36 + 10 * k, caption,
+                           pal ? 47 + 9 * k : 56 + 10 * k);
+    }
 }
 
 CelebrateBase::ChapterItem CelebrateBase::MakeChapterItem(int n, int slot) {
@@ -276,7 +357,26 @@ CelebrateBase::ChapterItem CelebrateBase::MakeChapterItem(int n, int slot) {
     item.movie = Make(Numbered("chapter_movie_%d", n), {0, 0}, {thumbnail.x, thumbnail.y},
                       {thumbnail.width, thumbnail.height});
     item.box = Make("tn_box", {0, 0}, {box.x, box.y});
-    item.caption = Make(Numbered("chapter_%d", n), {0, 0}, {caption.x, caption.y}, {caption.width, caption.height});
+    item.caption =
+        Make(Numbered("chapter_%d", n), {0, 0}, {caption.x, caption.y}, {caption.width, caption.height});
+    return item;
+}
+
+CelebrateBase::FolderItem CelebrateBase::MakeFolderItem(int n, int row, int captionWidth) {
+    using namespace CelebrateLayout;
+    auto box = [](const StageBox& b) { return MdPoint{b.width, b.height}; };
+    auto at = [](const StageBox& b) { return MdPoint{b.x, b.y}; };
+    const StageBox caption = FolderCaption(row);
+    const StagePoint button = FolderSmallButton(row);
+    FolderItem item;
+    item.parts[0] = Make("shadow", {0, 0}, at(FolderShadow(row)), box(FolderShadow(row)));
+    item.parts[1] =
+        Make(Numbered("folder_movie_%d", n), {0, 0}, at(FolderThumbnail(row)), box(FolderThumbnail(row)));
+    item.parts[2] = Make("tn_box", {0, 0}, at(FolderBox(row)), box(FolderBox(row)));
+    item.parts[3] = Make(Numbered("folder_%d", n), {0, 0}, at(caption), {captionWidth, caption.height});
+    item.parts[4] = Make("small_button", {0, 0}, {button.x, button.y});
+    item.parts[5] =
+        Make(Numbered("go_chapter_%d", n), {0, 0}, at(FolderLinkCaption(row)), box(FolderLinkCaption(row)));
     return item;
 }
 

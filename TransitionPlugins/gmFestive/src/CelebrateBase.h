@@ -53,6 +53,12 @@ public:
     // "chapter_n" and "chapter_movie_n" for every button of `menu`, n = first + i + 1, then "line_b",
     // "tn_box" and "shadow".
     void AddChapterCasts(MenuInformation& menu, int first);
+    // The folder casts of the source (numbered from 1) and of the destination (from 4).
+    void BuildFreeItems();
+    // "folder_n" (caption of button 2i, size 24), "folder_movie_n" (its media) and "go_chapter_n"
+    // (caption of button 2i + 1, size 16) for every item of `menu`, n = first + i + 1, then "line_b",
+    // "tn_box", "shadow" and "small_button".
+    void AddFolderCasts(MenuInformation& menu, int first);
 
     // --- Script helpers ---------------------------------------------------------------------------
     // A sprite of `cast` placed at `position` and `offset`, of `size` unless it is negative (the cast's
@@ -93,6 +99,19 @@ public:
     // The base alpha of each sprite of a chapter item: 102, 255, 153, 153.
     static constexpr int kItemAlpha[4] = {CelebrateLayout::kShadowAlpha, 255, CelebrateLayout::kBoxAlpha,
                                           CelebrateLayout::kCaptionAlpha};
+    // The six sprites of folder item n in row k (shadow, movie, frame, caption, small button, link
+    // caption), without tweens; the caption `captionWidth` wide.
+    static constexpr int kFolderParts = 6;
+    struct FolderItem {
+        std::unique_ptr<MdSprite> parts[kFolderParts];
+    };
+    FolderItem MakeFolderItem(int n, int row, int captionWidth = CelebrateLayout::FolderCaption(0).width);
+    // The base alpha of each: 102, 255, 153, 153, 153, 204; the first three are the item's pictures.
+    static constexpr int kFolderAlpha[kFolderParts] = {
+        CelebrateLayout::kShadowAlpha, 255,
+        CelebrateLayout::kBoxAlpha,    CelebrateLayout::kCaptionAlpha,
+        CelebrateLayout::kBoxAlpha,    CelebrateLayout::kLinkCaptionAlpha};
+    static constexpr int kFolderPictures = 3;
     // Cast names with a number.
     static std::string Numbered(const char* pattern, int number);
     // True when `menu` has more than k buttons (the top items' tests).
@@ -107,6 +126,12 @@ public:
     static void TopItemTweens(MdTweens& bar, MdTweens& caption, int slide, int stay);
     // Top item k's line and caption, their tweens those lists laid from `lineStart` and `captionStart`.
     void AddArrivingTopItem(int k, MdTweens& bar, int lineStart, MdTweens& caption, int captionStart);
+    // The source's top items leaving: item k's line holds lineStep x k frames, its caption
+    // textStep x (k + 1), then each leaves over `leave` frames.
+    void DepartTopItems(int lineStep, int textStep, int leave);
+    // The bottom bar and the arrows of the page being left leave, one after another, and the
+    // destination's top items arrive (the pages that lead back to the top menu).
+    void LeaveForTheTopItems(bool pal, int length);
 
 protected:
     // The text cast of every builder; a test gives its own kind here.

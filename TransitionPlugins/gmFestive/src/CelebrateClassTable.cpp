@@ -30,6 +30,20 @@ constexpr TransitionClassEntry kRows[] = {
     {PreviousChapter, &Make<CelebratePreviousChapterPal>, 0, 1},
     {PlayChapter, &Make<CelebratePlayChapter>, 1, 0},
     {PlayChapter, &Make<CelebratePlayChapterPal>, 0, 1},
+    {Free, &Make<CelebrateFree>, 1, 0},
+    {Free, &Make<CelebrateFreePal>, 0, 1},
+    {ChapterToFree, &Make<CelebrateChapterToFree>, 1, 0},
+    {ChapterToFree, &Make<CelebrateChapterToFreePal>, 0, 1},
+    {FreeToChapter, &Make<CelebrateFreeToChapter>, 1, 0},
+    {FreeToChapter, &Make<CelebrateFreeToChapterPal>, 0, 1},
+    {FreeToTop, &Make<CelebrateFreeToTop>, 1, 0},
+    {FreeToTop, &Make<CelebrateFreeToTopPal>, 0, 1},
+    {TopToFree, &Make<CelebrateTopToFree>, 1, 0},
+    {TopToFree, &Make<CelebrateTopToFreePal>, 0, 1},
+    {NextFree, &Make<CelebrateNextFree>, 1, 0},
+    {NextFree, &Make<CelebrateNextFreePal>, 0, 1},
+    {PreviousFree, &Make<CelebratePreviousFree>, 1, 0},
+    {PreviousFree, &Make<CelebratePreviousFreePal>, 0, 1},
 };
 
 constexpr TransitionPluginDefinition kDefinition = {

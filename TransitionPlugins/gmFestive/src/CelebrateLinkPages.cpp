@@ -1,6 +1,7 @@
 // The scenes of the celebrate link pages: chapter to top, top to chapter, the next and previous chapter
 // page and playing a chapter, NTSC and PAL.
 #include "CelebratePages.h"
+#include "CelebrateScript.h"
 
 namespace Velmora::Celebrate {
 
@@ -9,55 +10,6 @@ namespace {
 using namespace CelebrateLayout;
 
 constexpr MdPoint kFullStage{kStageWidth, kStageHeight};
-constexpr MdPoint kNatural{-1, -1};
-
-MdPoint At(StagePoint point) {
-    return {point.x, point.y};
-}
-
-// A band or bar of the chapter page with its two tweens.
-void AddBand(CelebrateBase& page, const StageBox& band, std::unique_ptr<MdTween> first,
-             std::unique_ptr<MdTween> second = nullptr) {
-    MdSprite* sprite = page.Add("line_b", {0, 0}, {band.x, band.y}, {band.width, band.height}, 255, std::move(first));
-    if (second) {
-        sprite->AddTween(std::move(second));
-    }
-}
-
-// The four sprites of chapter item n in `slot`, each given `tweens(alpha)` appended, chained from
-// `start`, and placed.
-template <class Tweens> void AddChapterItem(CelebrateBase& page, int n, int slot, int start, Tweens tweens) {
-    CelebrateBase::ChapterItem item = page.MakeChapterItem(n, slot);
-    MdSprite* sprites[4] = {item.shadow.get(), item.movie.get(), item.box.get(), item.caption.get()};
-    for (int j = 0; j < 4; ++j) {
-        tweens(*sprites[j], CelebrateBase::kItemAlpha[j]);
-        sprites[j]->GetTweens().Chain(start);
-    }
-    page.PlaceChapterItem(item);
-}
-
-// Holds over 1 to `hold` (none when 0), then leaves over the next `exit` frames.
-auto HoldThenExit(int hold, int exit) {
-    return [hold, exit](MdSprite& sprite, int alpha) {
-        if (hold > 0) {
-            sprite.AppendTween(CelebrateBase::Hold(1, hold, alpha));
-        }
-        sprite.AppendTween(CelebrateBase::Exit(1, exit, alpha));
-    };
-}
-
-// Slides in over `enter` frames, then holds `hold` frames.
-auto EnterThenHold(int enter, int hold) {
-    return [enter, hold](MdSprite& sprite, int alpha) {
-        sprite.AppendTween(CelebrateBase::Enter(1, enter, alpha));
-        sprite.AppendTween(CelebrateBase::Hold(1, hold, alpha));
-    };
-}
-
-// An arrow of the chapter page with its tweens.
-MdSprite* AddArrow(CelebrateBase& page, const char* cast, StagePoint at, std::unique_ptr<MdTween> first) {
-    return page.Add(cast, {0, 0}, At(at), kNatural, 255, std::move(first));
-}
 
 void BuildChapterToTop(CelebrateBase& page, bool pal) {
     const int length = pal ? CelebrateChapterToTopPal::kLength : CelebrateChapterToTop::kLength;
@@ -76,32 +28,7 @@ void BuildChapterToTop(CelebrateBase& page, bool pal) {
     for (int i = 0; i < source.GetButtonCount(); ++i) {
         AddChapterItem(page, i + 1, i, 1, HoldThenExit(2 * i, pal ? 12 : 15));
     }
-    AddBand(page, kBottomBar, CelebrateBase::Hold(1, pal ? 10 : 12, kBandAlpha),
-            CelebrateBase::Exit(pal ? 11 : 13, pal ? 28 : 33, kBandAlpha));
-    struct Arrow {
-        const char* cast;
-        StagePoint at;
-        bool linked;
-        int hold;
-        int exitLast;
-    };
-    const Arrow arrows[] = {
-        {"arrow_t", kArrowTop, source.HasTopLink(), pal ? 12 : 14, pal ? 24 : 35},
-        {"arrow_n_turn", kArrowPrevious, source.HasPreviousLink(), pal ? 14 : 16, pal ? 26 : 37},
-        {"arrow_n", kArrowNext, source.HasNextLink(), pal ? 16 : 18, pal ? 28 : 39},
-    };
-    for (const Arrow& arrow : arrows) {
-        const int alpha = CelebrateBase::ArrowAlpha(arrow.linked);
-        AddArrow(page, arrow.cast, arrow.at, CelebrateBase::Hold(1, arrow.hold, alpha))
-            ->AddTween(CelebrateBase::Exit(arrow.hold + 1, arrow.exitLast, alpha));
-    }
-
-    MdTweens bar;
-    MdTweens caption;
-    CelebrateBase::TopItemTweens(bar, caption, pal ? 21 : 25, length);
-    for (int k = 0; k < kTopItems && CelebrateBase::HasButton(page.GetDestination(), k); ++k) {
-        page.AddArrivingTopItem(k, bar, pal ? 30 + 9 * k : 36 + 10 * k, caption, pal ? 47 + 9 * k : 56 + 10 * k);
-    }
+    page.LeaveForTheTopItems(pal, length);
 }
 
 void BuildTopToChapter(CelebrateBase& page, bool pal) {
@@ -114,23 +41,7 @@ void BuildTopToChapter(CelebrateBase& page, bool pal) {
 
     page.AddBackdrop(length);
     page.AddBandsAndTitle(length);
-    const int step = pal ? 4 : 5;
-    const int leave = pal ? 17 : 20;
-    for (int k = 0; k < kTopItems && CelebrateBase::HasButton(page.GetSource(), k); ++k) {
-        std::unique_ptr<MdSprite> line = page.Make("line_b", {0, 0}, At(TopLine(k)));
-        if (k > 0) {
-            line->AppendTween(CelebrateBase::Hold(1, step * k, kBandAlpha));
-        }
-        line->AppendTween(CelebrateBase::Exit(1, leave, kBandAlpha));
-        page.Place(std::move(line));
-        const StageBox box = TopCaption(k);
-        std::unique_ptr<MdSprite> text = page.Make(kTopItemCasts[k], {0, 0}, {0, box.y}, {box.width, box.height});
-        text->AppendTween(CelebrateBase::Move(1, step * k + step, {kTopCaptionX, 0}, {kTopCaptionX, 0},
-                                              kCaptionAlpha, kCaptionAlpha));
-        text->AppendTween(
-            CelebrateBase::Move(1, leave, {kTopCaptionX, 0}, {kTopCaptionFrom, 0}, kCaptionAlpha, 0));
-        page.Place(std::move(text));
-    }
+    page.DepartTopItems(pal ? 4 : 5, pal ? 4 : 5, pal ? 17 : 20);
     AddBand(page, kUpperBand, CelebrateBase::Enter(pal ? 35 : 41, pal ? 50 : 60, kBandAlpha),
             CelebrateBase::Hold(pal ? 51 : 61, length, kBandAlpha));
     AddBand(page, kLowerBand, CelebrateBase::Enter(pal ? 47 : 56, pal ? 63 : 75, kBandAlpha),
@@ -195,7 +106,8 @@ void BuildChapterPaging(CelebrateBase& page, bool pal, bool previous) {
         AddChapterItem(page, k + 7, slot, start, EnterThenHold(pal ? 12 : 15, 20));
     }
     AddBand(page, kBottomBar, CelebrateBase::Hold(1, length, kBandAlpha));
-    AddArrow(page, "arrow_t", kArrowTop, CelebrateBase::Hold(1, length, CelebrateBase::ArrowAlpha(source.HasTopLink())));
+    AddArrow(page, "arrow_t", kArrowTop,
+             CelebrateBase::Hold(1, length, CelebrateBase::ArrowAlpha(source.HasTopLink())));
     // The arrow of the link followed changes over the first frames, the other with the new page.
     auto changeAtOnce = [&](const char* cast, StagePoint at, bool from, bool to) {
         const int a = CelebrateBase::ArrowAlpha(from);
@@ -251,9 +163,11 @@ void BuildPlayChapter(CelebrateBase& page, bool pal) {
                 return tween;
             };
             item.caption->AddTween(still(1, grow, kCaptionAlpha, kCaptionAlpha));
-            item.shadow->AddTween(grown({33, 18}, {kShadowSize.x, kShadowSize.y}, {130, 100}, kShadowAlpha, 0));
+            item.shadow->AddTween(
+                grown({33, 18}, {kShadowSize.x, kShadowSize.y}, {130, 100}, kShadowAlpha, 0));
             item.movie->AddTween(grown({-24, -18}, {96, 72}, {144, 108}, 255, 255));
-            item.box->AddTween(grown({-25, -20}, {kTnBoxSize.x, kTnBoxSize.y}, {150, 117}, kBoxAlpha, kBoxAlpha));
+            item.box->AddTween(
+                grown({-25, -20}, {kTnBoxSize.x, kTnBoxSize.y}, {150, 117}, kBoxAlpha, kBoxAlpha));
         } else {
             item.caption->AddTween(still(1, fade, kCaptionAlpha, 0));
             item.shadow->AddTween(still(1, fade, kShadowAlpha, 0));
@@ -267,9 +181,11 @@ void BuildPlayChapter(CelebrateBase& page, bool pal) {
     }
     AddBand(page, kBottomBar, still(1, fade, kBandAlpha, 0));
     // The PAL page dims an unlinked top arrow to a quarter.
-    AddArrow(page, "arrow_t", kArrowTop,
-             still(1, fade, CelebrateBase::ArrowAlpha(source.HasTopLink(), pal ? 25 : kArrowUnlinkedPercent), 0));
-    AddArrow(page, "arrow_n_turn", kArrowPrevious, still(1, fade, CelebrateBase::ArrowAlpha(source.HasPreviousLink()), 0));
+    AddArrow(
+        page, "arrow_t", kArrowTop,
+        still(1, fade, CelebrateBase::ArrowAlpha(source.HasTopLink(), pal ? 25 : kArrowUnlinkedPercent), 0));
+    AddArrow(page, "arrow_n_turn", kArrowPrevious,
+             still(1, fade, CelebrateBase::ArrowAlpha(source.HasPreviousLink()), 0));
     AddArrow(page, "arrow_n", kArrowNext, still(1, fade, CelebrateBase::ArrowAlpha(source.HasNextLink()), 0));
     MdSprite* white =
         page.Add("white", {0, 0}, {0, 0}, kFullStage, 255, CelebrateBase::Fade(pal ? 51 : 61, grow, 0, 255));

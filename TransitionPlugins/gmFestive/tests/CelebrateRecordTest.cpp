@@ -30,11 +30,14 @@ TEST_F(CelebrateRecord, KindsAndVideoSystemsPickTheirClasses) {
         int pal;
         int still;
     } const cases[] = {
-        {&TransitionKind::Attack, 450, 375, 1},       {&TransitionKind::Top, 900, 750, 31},
-        {&TransitionKind::Chapter, 900, 750, 1},      {&TransitionKind::ChapterToTop, 120, 100, 1},
-        {&TransitionKind::TopToChapter, 120, 100, 1}, {&TransitionKind::NextChapter, 60, 50, 1},
+        {&TransitionKind::Attack, 450, 375, 1},        {&TransitionKind::Top, 900, 750, 31},
+        {&TransitionKind::Chapter, 900, 750, 1},       {&TransitionKind::ChapterToTop, 120, 100, 1},
+        {&TransitionKind::TopToChapter, 120, 100, 1},  {&TransitionKind::NextChapter, 60, 50, 1},
         {&TransitionKind::PreviousChapter, 60, 50, 1}, {&TransitionKind::PlayChapter, 120, 100, 1},
-        {&TransitionKind::Free, 0, 0, 0},             {&TransitionKind::Titler, 0, 0, 0},
+        {&TransitionKind::Free, 900, 750, 1},          {&TransitionKind::ChapterToFree, 60, 50, 1},
+        {&TransitionKind::FreeToChapter, 60, 50, 1},   {&TransitionKind::FreeToTop, 120, 100, 1},
+        {&TransitionKind::TopToFree, 60, 50, 1},       {&TransitionKind::NextFree, 60, 50, 1},
+        {&TransitionKind::PreviousFree, 60, 50, 1},    {&TransitionKind::Titler, 0, 0, 0},
     };
     for (const Case& c : cases) {
         for (bool pal : {false, true}) {
@@ -66,12 +69,12 @@ TEST_F(CelebrateRecord, KindsAndVideoSystemsPickTheirClasses) {
 }
 
 // The table in walk order: each NTSC class with only its NTSC flag, its PAL twin with only the PAL flag.
-TEST(CelebrateClassTable, SixteenRowsOfTwins) {
+TEST(CelebrateClassTable, ThirtyRowsOfTwins) {
     const TransitionPluginDefinition& definition = Celebrate::CelebrateDefinition();
     EXPECT_EQ(definition.category, TransitionCategory::MenuTheme);
     EXPECT_EQ(definition.displayName, nullptr);
     EXPECT_EQ(std::u16string(definition.resourceModule), u"gmFestiveRes");
-    ASSERT_EQ(definition.rowCount, 16u);
+    ASSERT_EQ(definition.rowCount, 30u);
     for (size_t i = 0; i < definition.rowCount; i += 2) {
         const TransitionClassEntry& ntsc = definition.rows[i];
         const TransitionClassEntry& pal = definition.rows[i + 1];

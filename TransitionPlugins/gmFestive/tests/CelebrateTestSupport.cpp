@@ -47,7 +47,7 @@ struct Picture {
 };
 constexpr Picture kBasePictures[] = {
     {"background.png", 1, 1}, {"bg_blue.png", 1, 1},   {"line_y.png", 640, 3},  {"line_b.png", 440, 34},
-    {"tn_box.png", 100, 78},  {"shadow.png", 104, 80}, {"arrow_t.png", 40, 28}, {"arrow_n.png", 40, 28},
+    {"tn_box.png", 100, 78},  {"shadow.png", 104, 80}, {"arrow_t.png", 40, 28}, {"arrow_n.png", 40, 28}, {"small_button.png", 160, 18},
 };
 
 } // namespace

@@ -80,6 +80,20 @@ void DrawShadow(cairo_t* cr, int width, int height) {
     }
 }
 
+// A rounded gold-edged plate under an item's link caption.
+void DrawSmallButton(cairo_t* cr, int width, int height) {
+    const double r = height / 2.0 - 1;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, width - r - 1, height / 2.0, r, -M_PI / 2, M_PI / 2);
+    cairo_arc(cr, r + 1, height / 2.0, r, M_PI / 2, 3 * M_PI / 2);
+    cairo_close_path(cr);
+    SetColour(cr, kBlue, 0.9);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kGold, 1.0);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
 // A right-pointing triangle, or an upward one for the top arrow.
 void DrawArrow(cairo_t* cr, int width, int height, bool up) {
     if (up) {
@@ -149,23 +163,27 @@ void WriteCelebrateArtwork(const std::string& folder) {
     WritePicture(at + "line_b.png" + kResource, 440, 34, DrawBar);
     WritePicture(at + "tn_box.png" + kResource, kTnBoxSize.x, kTnBoxSize.y, DrawThumbnailFrame);
     WritePicture(at + "shadow.png" + kResource, kShadowSize.x, kShadowSize.y, DrawShadow);
+    WritePicture(at + "small_button.png" + kResource, kSmallButtonSize.x, kSmallButtonSize.y,
+                 DrawSmallButton);
     WritePicture(at + "arrow_t.png" + kResource, kArrowSize.x, kArrowSize.y,
                  [](cairo_t* cr, int w, int h) { DrawArrow(cr, w, h, true); });
     WritePicture(at + "arrow_n.png" + kResource, kArrowSize.x, kArrowSize.y,
                  [](cairo_t* cr, int w, int h) { DrawArrow(cr, w, h, false); });
     const Sequence sequences[] = {
-        {"diamond.%02d.png", 1, 60, false, false},          {"diamond_pal.%02d.png", 1, 60, false, false},
-        {"diamond_ex.%03d.png", 31, 345, false, true},      {"diamond_ex_pal.%03d.png", 26, 325, false, true},
-        {"flare_%03d.png", 1, 45, true, false},             {"flare_pal.%02d.png", 1, 39, true, false},
+        {"diamond.%02d.png", 1, 60, false, false},     {"diamond_pal.%02d.png", 1, 60, false, false},
+        {"diamond_ex.%03d.png", 31, 345, false, true}, {"diamond_ex_pal.%03d.png", 26, 325, false, true},
+        {"flare_%03d.png", 1, 45, true, false},        {"flare_pal.%02d.png", 1, 39, true, false},
     };
     for (const Sequence& sequence : sequences) {
         const int count = sequence.last - sequence.first + 1;
         for (int number = sequence.first; number <= sequence.last; ++number) {
             char name[64];
             std::snprintf(name, sizeof name, sequence.pattern, number);
-            WritePicture(at + name + kResource, kDiamondSize.x, kDiamondSize.y, [&](cairo_t* cr, int w, int h) {
-                DrawSequencePicture(cr, w, h, number - sequence.first, count, sequence.flare, sequence.wide);
-            });
+            WritePicture(at + name + kResource, kDiamondSize.x, kDiamondSize.y,
+                         [&](cairo_t* cr, int w, int h) {
+                             DrawSequencePicture(cr, w, h, number - sequence.first, count, sequence.flare,
+                                                 sequence.wide);
+                         });
         }
     }
 }

@@ -152,19 +152,23 @@ Fixtures::GroupPlacement ChapterPlacement(bool pal) {
 }
 
 // A theme's placement: per video system, its top and chapter pages' places (the still menus are
-// drawn by the chapter page); ChapterGroup and StillGroup as fixed.
-Fixtures::ThemePlacement MakePlacement(Fixtures::GroupPlacement (*top)(bool), Fixtures::GroupPlacement (*chapter)(bool)) {
+// drawn by the chapter page) and its folder pages' (ChapterGroup and StillGroup; the fixture's when
+// `folder` is null).
+Fixtures::ThemePlacement MakePlacement(Fixtures::GroupPlacement (*top)(bool),
+                                       Fixtures::GroupPlacement (*chapter)(bool),
+                                       Fixtures::GroupPlacement (*folder)(bool) = nullptr) {
     Fixtures::ThemePlacement made;
     made.backgroundMovie = kBackgroundMovie;
     for (const bool pal : {false, true}) {
-        made.groups[pal ? 1 : 0] = {top(pal), chapter(pal), chapter(pal), {}, {}};
+        const Fixtures::GroupPlacement folders = folder != nullptr ? folder(pal) : Fixtures::GroupPlacement{};
+        made.groups[pal ? 1 : 0] = {top(pal), chapter(pal), chapter(pal), folders, folders};
     }
     return made;
 }
 
 // A theme of the pack's category over a placement that lives as long as the program.
-Fixtures::FixtureTheme MakeTheme(const char* folder, const char* name, const char* guid, const char* const* kinds,
-                                 const Fixtures::ThemePlacement& placement) {
+Fixtures::FixtureTheme MakeTheme(const char* folder, const char* name, const char* guid,
+                                 const char* const* kinds, const Fixtures::ThemePlacement& placement) {
     Fixtures::FixtureTheme theme{folder, name, guid, CHRONICLE_CATEGORY_GUID, false, "en"};
     theme.category = &kCategory;
     theme.themeGuids = kinds;
@@ -198,16 +202,44 @@ Fixtures::GroupPlacement CelebrateChapterPlacement(bool pal) {
         chapter.captions.push_back(OnPicture(SlotCaption(i), pal));
     }
     chapter.title = OnPicture(kTitle, pal);
-    const auto arrow = [pal](StagePoint at) { return OnPicture(StageBox{at.x, at.y, kArrowSize.x, kArrowSize.y}, pal); };
+    const auto arrow = [pal](StagePoint at) {
+        return OnPicture(StageBox{at.x, at.y, kArrowSize.x, kArrowSize.y}, pal);
+    };
     chapter.top = arrow(kArrowTop);
     chapter.previous = arrow(kArrowPrevious);
     chapter.next = arrow(kArrowNext);
     return chapter;
 }
 
+// The free page's three rows: item k's main button over its thumbnail and caption, its sub button
+// over the small button; the title and arrows as on the chapter page.
+Fixtures::GroupPlacement CelebrateFolderPlacement(bool pal) {
+    using namespace CelebrateLayout;
+    Fixtures::GroupPlacement folder = CelebrateChapterPlacement(pal);
+    folder.mainButtons.clear();
+    folder.captions.clear();
+    // One row an item: the remote's up and down move between the items.
+    folder.columns = 1;
+    for (int k = 0; k < kFolderRows; ++k) {
+        const StageBox thumbnail = FolderThumbnail(k);
+        const StageBox caption = FolderCaption(k);
+        const int right = std::max(thumbnail.x + thumbnail.width, caption.x + caption.width);
+        const int bottom = std::max(thumbnail.y + thumbnail.height, caption.y + caption.height);
+        folder.mainButtons.push_back(
+            OnPicture(StageBox{thumbnail.x, thumbnail.y, right - thumbnail.x, bottom - thumbnail.y}, pal));
+        folder.captions.push_back(OnPicture(caption, pal));
+        const StagePoint button = FolderSmallButton(k);
+        folder.subButtons.push_back(
+            OnPicture(StageBox{button.x, button.y, kSmallButtonSize.x, kSmallButtonSize.y}, pal));
+    }
+    return folder;
+}
+
 Fixtures::FixtureTheme CelebrateTheme() {
-    static const Fixtures::ThemePlacement placement = MakePlacement(CelebrateTopPlacement, CelebrateChapterPlacement);
-    return MakeTheme(CELEBRATE_FOLDER, CELEBRATE_NAME, CELEBRATE_THEME_GUID, kCelebrateThemeGuids.data(), placement);
+    static const Fixtures::ThemePlacement placement =
+        MakePlacement(CelebrateTopPlacement, CelebrateChapterPlacement, CelebrateFolderPlacement);
+    return MakeTheme(CELEBRATE_FOLDER, CELEBRATE_NAME, CELEBRATE_THEME_GUID, kCelebrateThemeGuids.data(),
+                     placement);
 }
 
 // Where the simple pages draw: the top page's four text boxes (the fourth as the top group's
@@ -435,8 +467,8 @@ void WriteBackground(const std::string& path, int width, int height) {
     cairo_close_path(cr);
     cairo_set_source_rgb(cr, 0.78, 0.70, 0.52);
     cairo_fill(cr);
-    cairo_pattern_t* vignette = cairo_pattern_create_radial(width / 2.0, height / 2.0, height * 0.3, width / 2.0,
-                                                            height / 2.0, width * 0.62);
+    cairo_pattern_t* vignette = cairo_pattern_create_radial(width / 2.0, height / 2.0, height * 0.3,
+                                                            width / 2.0, height / 2.0, width * 0.62);
     cairo_pattern_add_color_stop_rgba(vignette, 0.0, 0, 0, 0, 0.0);
     cairo_pattern_add_color_stop_rgba(vignette, 1.0, 0.1, 0.05, 0.0, 0.6);
     cairo_rectangle(cr, 0, 0, width, height);
@@ -461,8 +493,8 @@ void WriteTune(const std::string& path) {
     constexpr uint32_t RATE = 48000;
     constexpr double BEAT = 0.5; // seconds
     // Semitones above A3 (220 Hz), three beats a bar; -99 rests.
-    constexpr int NOTES[] = {0, 3, 7, 5, 3, 2, 0, -2, 3, 7, 8, 7, 5, 3, 2, 3, 0, -99,
-                             8, 7, 5, 3, 5, 7, 0, 2, 3};
+    constexpr int NOTES[] = {0, 3, 7, 5,   3, 2, 0, -2, 3, 7, 8, 7, 5, 3,
+                             2, 3, 0, -99, 8, 7, 5, 3,  5, 7, 0, 2, 3};
     constexpr size_t COUNT = sizeof NOTES / sizeof NOTES[0];
     const auto frames = static_cast<uint32_t>(COUNT * BEAT * RATE);
     std::vector<double> mix(frames, 0.0);
@@ -476,8 +508,8 @@ void WriteTune(const std::string& path) {
         for (uint32_t i = 0; i < length && start + i < frames; ++i) {
             const double t = static_cast<double>(i) / RATE;
             const double envelope = std::exp(-3.0 * t) * std::min(1.0, t * 200.0);
-            mix[start + i] += envelope * (std::sin(2 * M_PI * frequency * t) +
-                                          0.3 * std::sin(4 * M_PI * frequency * t));
+            mix[start + i] +=
+                envelope * (std::sin(2 * M_PI * frequency * t) + 0.3 * std::sin(4 * M_PI * frequency * t));
         }
     }
     std::string bytes = "RIFF";
@@ -592,8 +624,9 @@ ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAsse
     style.SetFontColor(0xC8E6F0);
     style.SetFontColorAlpha(255);
     ILStructMenuGroup& group = *manager.GetStructDvd()->GetTopMenuGroup();
-    ILStructMenu* menu = movie ? group.CreateStructMenu(nullptr, nullptr, background, Box(0, 0, 720, 60), style)
-                               : group.CreateStructMenu(background, nullptr, Box(0, 0, 720, 60), style);
+    ILStructMenu* menu = movie
+                             ? group.CreateStructMenu(nullptr, nullptr, background, Box(0, 0, 720, 60), style)
+                             : group.CreateStructMenu(background, nullptr, Box(0, 0, 720, 60), style);
     if (menu == nullptr) {
         throw std::runtime_error("cannot make the sample menu");
     }
@@ -655,8 +688,8 @@ void TakeOver(const std::filesystem::path& staging, const std::filesystem::path&
 
 } // namespace
 
-void WriteThemePack(const std::string& folder, const std::string& pluginPath, const std::string& installedFolder,
-                    PackTheme theme) {
+void WriteThemePack(const std::string& folder, const std::string& pluginPath,
+                    const std::string& installedFolder, PackTheme theme) {
     // Written beside the pack, then only the files that changed replace theirs: an unchanged pack
     // keeps its files and their times.
     namespace fs = std::filesystem;
@@ -699,7 +732,8 @@ void WritePack(const std::string& folder, const std::string& pluginPath, const s
     if (theme != PackTheme::chronicle) {
         return; // the chronicle stays the default theme
     }
-    std::string section = Fixtures::MachineRegistrySection(installedFolder.empty() ? folder : installedFolder);
+    std::string section =
+        Fixtures::MachineRegistrySection(installedFolder.empty() ? folder : installedFolder);
     section.pop_back(); // the blank line that ends the section comes after the default theme
     section += std::string("\"SelectedCategory\"=\"") + CHRONICLE_CATEGORY_GUID + "\"\n\"SelectedTheme\"=\"" +
                CHRONICLE_THEME_GUID + "\"\n\n";

@@ -187,6 +187,38 @@ TEST_F(ThemePackTest, TheSimpleThemeShowsItsFrame) {
     EXPECT_GE(corner[0], corner[2]) << "slate: at least as blue as red";
 }
 
+// The celebrate folder groups place item k's main button over its row's thumbnail and caption and its
+// sub button over the small button, three rows a page, one above the other.
+TEST_F(ThemePackTest, TheCelebrateFolderGroupsPlaceTheRows) {
+    ILDvdTheme* celebrate = Theme(CELEBRATE_NAME);
+    ASSERT_NE(celebrate, nullptr);
+    for (const bool pal : {false, true}) {
+        SCOPED_TRACE(pal ? "PAL" : "NTSC");
+        pal ? celebrate->UsePalFiles() : celebrate->UseNtscFiles();
+        LXmlFileReader reader(celebrate->GetThemeXmlFile()->GetPathName());
+        DvdInformation information;
+        ASSERT_TRUE(DvdInformationLoader(&reader, celebrate).Load(information));
+        for (int kind : {3, 4}) {
+            const MenuGroupInformation& group = *information.GetGroup(TOP_GROUP + kind);
+            ASSERT_EQ(group.menu.mainButtons.GetButtonCount(), 3u);
+            ASSERT_EQ(group.menu.subButtons.GetButtonCount(), 3u);
+            // 720 / 640 across; PAL 576 / 480 down.
+            const auto down = [pal](int y) { return pal ? y * 6 / 5 : y; };
+            for (unsigned k = 0; k < 3; ++k) {
+                const LGlyphCoordinate& main =
+                    group.menu.mainButtons.GetButtonInformation(k).buttonCoordinate;
+                EXPECT_EQ(main.GetPositionX(), 86);
+                EXPECT_EQ(main.GetPositionY(), down(120 + 85 * static_cast<int>(k)));
+                EXPECT_EQ(main.GetWidth(), 535);
+                const LGlyphCoordinate& sub = group.menu.subButtons.GetButtonInformation(k).buttonCoordinate;
+                EXPECT_EQ(sub.GetPositionX(), 444);
+                EXPECT_EQ(sub.GetPositionY(), down(177 + 85 * static_cast<int>(k)));
+                EXPECT_EQ(sub.GetWidth(), 180);
+            }
+        }
+    }
+}
+
 TEST_F(ThemePackTest, EveryGroupFindsItsStylesAndThePicturesAreRendered) {
     for (const bool pal : {false, true}) {
         SCOPED_TRACE(pal ? "PAL" : "NTSC");
@@ -194,8 +226,10 @@ TEST_F(ThemePackTest, EveryGroupFindsItsStylesAndThePicturesAreRendered) {
         LXmlFileReader reader(m_theme->GetThemeXmlFile()->GetPathName());
         DvdInformation information;
         ASSERT_TRUE(DvdInformationLoader(&reader, m_theme).Load(information));
-        EXPECT_EQ(Narrow(information.themeGuids.GetGuid(0).GetGuidString()), "{F3C28D09-7A69-494A-ABDA-C4D947A025DB}");
-        EXPECT_EQ(Narrow(information.themeGuids.GetGuid(2).GetGuidString()), "{FB46A96D-B997-4160-B2EC-1D31DE658DD3}");
+        EXPECT_EQ(Narrow(information.themeGuids.GetGuid(0).GetGuidString()),
+                  "{F3C28D09-7A69-494A-ABDA-C4D947A025DB}");
+        EXPECT_EQ(Narrow(information.themeGuids.GetGuid(2).GetGuidString()),
+                  "{FB46A96D-B997-4160-B2EC-1D31DE658DD3}");
         const auto& groups = Fixtures::Groups();
         for (size_t kind = 0; kind < groups.size(); ++kind) {
             const MenuGroupInformation& group = *information.GetGroup(TOP_GROUP + static_cast<int>(kind));
@@ -214,7 +248,8 @@ TEST_F(ThemePackTest, EveryGroupFindsItsStylesAndThePicturesAreRendered) {
                 LString top;
                 styles.ReadAttributeString(u"left", left);
                 styles.ReadAttributeString(u"top", top);
-                const LGlyphCoordinate& first = group.menu.mainButtons.GetButtonInformation(0).buttonCoordinate;
+                const LGlyphCoordinate& first =
+                    group.menu.mainButtons.GetButtonInformation(0).buttonCoordinate;
                 EXPECT_EQ(Narrow(left), std::to_string(first.GetPositionX())) << Narrow(name);
                 EXPECT_EQ(Narrow(top), std::to_string(first.GetPositionY())) << Narrow(name);
                 styles.ReadEndElement();

@@ -76,7 +76,7 @@ std::vector<GridButton> GridButtons(const FixtureTheme& theme, size_t groupIndex
     if (const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
         own != nullptr && !own->mainButtons.empty()) {
         const int count = static_cast<int>(own->mainButtons.size());
-        const int columns = std::min(group.columns, count);
+        const int columns = own->columns > 0 ? std::min(own->columns, count) : std::min(group.columns, count);
         for (int index = 0; index < count; ++index) {
             const int id = index + 1;
             const int column = index % columns;
@@ -371,15 +371,37 @@ int ThemeNumber(const FixtureTheme& theme) {
     return 1;
 }
 
+// The buttons a group's styles list: its main buttons; or, for a folder group whose theme places a sub
+// button under each item, each item's main button and then its sub button, one item a row (the disc's
+// menus count both buttons of an item against a style's capacity).
+std::vector<GridButton> StyleButtons(const FixtureTheme& theme, size_t groupIndex, bool pal) {
+    std::vector<GridButton> mains = GridButtons(theme, groupIndex, pal);
+    const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
+    if (own == nullptr || own->subButtons.empty() ||
+        Groups()[groupIndex].subButtons != SubButtons::belowEachMain) {
+        return mains;
+    }
+    const std::vector<GridButton> subs = SubButtonsOf(theme, groupIndex, pal);
+    std::vector<GridButton> paired;
+    const int count = static_cast<int>(std::min(mains.size(), subs.size())) * 2;
+    for (size_t i = 0; i < mains.size() && i < subs.size(); ++i) {
+        const int id = static_cast<int>(2 * i) + 1;
+        paired.push_back(GridButton{mains[i].rect, id, id > 1 ? id - 1 : 0, id + 1, 0, 0, mains[i].caption});
+        paired.push_back(GridButton{subs[i].rect, id + 1, id, id + 2 <= count ? id + 2 : 0, 0, 0});
+    }
+    return paired;
+}
+
 void WriteStyle(LXmlFileWriter& writer, const std::string& prefix, const FixtureTheme& theme,
                 size_t groupIndex, bool pal) {
     const FixtureGroup& group = Groups()[groupIndex];
-    const std::vector<GridButton> buttons = GridButtons(theme, groupIndex, pal);
+    const std::vector<GridButton> buttons = StyleButtons(theme, groupIndex, pal);
     const int capacity =
         std::min(Capacity(prefix, static_cast<int>(buttons.size())), static_cast<int>(buttons.size()));
     StartElement(writer, "Style");
     Attribute(writer, "name", prefix + "_" + std::to_string(ThemeNumber(theme)));
-    Attribute(writer, "columns", Columns(prefix, group));
+    const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
+    Attribute(writer, "columns", own != nullptr && own->columns > 0 ? own->columns : Columns(prefix, group));
     Attribute(writer, "capacity", capacity);
     for (int index = 0; index < capacity; ++index) {
         const GridButton& button = buttons[static_cast<size_t>(index)];

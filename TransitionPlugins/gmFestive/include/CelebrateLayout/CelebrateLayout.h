@@ -55,6 +55,35 @@ inline constexpr StageBox SlotCaption(int slot) {
     return {SlotCorner(slot).x - 40, SlotCorner(slot).y + 81, 176, 28};
 }
 
+// The folder rows of a free page: three, one under the other; row k's top, its thumbnail and the frame,
+// shadow, caption, small button and link caption around it.
+inline constexpr int kFolderRows = 3;
+inline constexpr int FolderRowTop(int row) {
+    return 120 + 85 * row;
+}
+inline constexpr StageBox FolderThumbnail(int row) {
+    return {76, FolderRowTop(row), 72, 54};
+}
+inline constexpr StageBox FolderShadow(int row) {
+    return {78, FolderRowTop(row) + 3, 76, 60};
+}
+inline constexpr StageBox FolderBox(int row) {
+    return {74, FolderRowTop(row) - 3, 76, 60};
+}
+inline constexpr StageBox FolderCaption(int row) {
+    return {188, FolderRowTop(row) + 22, 364, 28};
+}
+// The narrower caption some paging pages give one side of the change.
+inline constexpr int kFolderCaptionNarrow = 300;
+inline constexpr StagePoint FolderSmallButton(int row) {
+    return {395, FolderRowTop(row) + 57};
+}
+inline constexpr StageBox FolderLinkCaption(int row) {
+    return {399, FolderRowTop(row) + 60, 152, 12};
+}
+// The band behind a free page's rows.
+inline constexpr StageBox kFolderBand{0, 108, 800, 268};
+
 // The row bands of a chapter page and its bottom bar, stretched past the stage's right edge.
 inline constexpr StageBox kUpperBand{0, 108, 800, 128};
 inline constexpr StageBox kLowerBand{0, 248, 800, 128};
@@ -70,6 +99,7 @@ inline constexpr int kBandAlpha = 51;
 inline constexpr int kShadowAlpha = 102;
 inline constexpr int kBoxAlpha = 153;
 inline constexpr int kCaptionAlpha = 153;
+inline constexpr int kLinkCaptionAlpha = 204;
 inline constexpr int kTitleAlpha = 153;
 inline constexpr int kDiamondAlpha = 127;
 inline constexpr int kArrowLinkedPercent = 60;
@@ -80,5 +110,6 @@ inline constexpr StagePoint kTnBoxSize{100, 78};
 inline constexpr StagePoint kShadowSize{104, 80};
 inline constexpr StagePoint kArrowSize{40, 28};
 inline constexpr StagePoint kDiamondSize{128, 480};
+inline constexpr StagePoint kSmallButtonSize{160, 18};
 
 } // namespace Velmora::CelebrateLayout

@@ -42,6 +42,8 @@ struct GroupPlacement {
     PictureRect top;
     std::vector<PictureRect> captions;
     PictureRect title;
+    // Buttons per row of the main buttons (and of the group's styles); 0: as the group's grid.
+    int columns = 0;
 };
 
 // A theme whose pages a menu plug-in draws: every menu's `BackGroundMovie` (a file the theme's

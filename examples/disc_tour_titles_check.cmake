@@ -1,0 +1,58 @@
+# Runs disc_tour on a generated 20-second NTSC DV clip with the build tree's theme pack and a theme
+# picked by name, making a disc of two titles of that clip (--title), each in CHAPTERS chapters, and
+# reads it with disc_tour_check: both titles on the disc; from the top menu the folder page, whose
+# buttons lie over each row's thumbnail and small button as the theme's folder layout places them;
+# every button of every page works with a remote (libdvdnav), every page leads back to the top menu
+# and every title plays. A further title that is no movie is refused as --movie's is: one line naming
+# it, exit code 1, no disc.
+# cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
+#   -DTHEMES=<theme folder> -DWORK=<folder> -DTHEME=<name> -DCHAPTERS=<N> -P disc_tour_titles_check.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
+tour_pack_settings(${THEMES} ${WORK})
+
+execute_process(COMMAND ${FIXTURES} ${FIXTURES_DIR} --dv-ntsc-seconds 20 RESULT_VARIABLE result ERROR_VARIABLE errors
+  OUTPUT_QUIET)
+set(movie ${FIXTURES_DIR}/dv_ntsc_20s.avi)
+if(NOT result EQUAL 0 OR NOT EXISTS ${movie})
+  message(FATAL_ERROR "the 20-second clip cannot be written: ${errors}")
+endif()
+
+# A further title that is not there: one line that names it, exit code 1, nothing made.
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/missing --theme ${THEME} --title ${WORK}/no-such-title.avi
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: [^\n]*no-such-title\\.avi[^\n]*\n$"
+   OR EXISTS ${WORK}/missing/DVDVolume OR EXISTS ${WORK}/missing/disc.iso)
+  message(FATAL_ERROR "disc_tour --title on a missing movie: exit ${result}\n${output}\n${errors}")
+endif()
+
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/out --theme ${THEME} --chapters ${CHAPTERS} --title ${movie}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 0 OR NOT output MATCHES "${WORK}/out/DVDVolume\n${WORK}/out/disc\\.iso\n$")
+  message(FATAL_ERROR "disc_tour --title: exit ${result}\n${output}\n${errors}")
+endif()
+
+# The folder pages of chapter menus: the main and the sub buttons, and the arrows top, previous, next.
+file(READ ${THEMES}/${THEME}/NTSC/Theme.xml layout)
+string(REGEX MATCH "<MenuGroup menu_type=\"ChapterGroup\".*" group "${layout}")
+string(FIND "${group}" "</MenuGroup>" end)
+string(SUBSTRING "${group}" 0 ${end} group)
+string(REGEX MATCH "button_group_type=\"main\">.*" mains "${group}")
+string(FIND "${mains}" "button_group_type=\"sub\"" end)
+string(SUBSTRING "${mains}" 0 ${end} mains)
+button_places("${mains}" mains)
+string(REGEX MATCH "button_group_type=\"sub\">.*" subs "${group}")
+button_places("${subs}" subs)
+set(arrows "")
+foreach(arrow TopMenuButton PreviousMenuButton NextMenuButton)
+  string(REGEX MATCH "<${arrow}>.*</${arrow}>" xml "${group}")
+  button_places("${xml}" ${arrow})
+  string(APPEND arrows "${${arrow}}")
+endforeach()
+
+execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --movie-titles 2 --chapters ${CHAPTERS}
+    --folder-places "${mains}" --folder-subs "${subs}" --arrows "${arrows}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+message(STATUS "${output}")
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")
+endif()
