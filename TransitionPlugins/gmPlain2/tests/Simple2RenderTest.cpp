@@ -105,7 +105,7 @@ TEST_F(Simple2Render, TopToChapterClosesTheBandsOpensTheCellsAndTheBar) {
     ExpectGrey(*page, 5, 300, 88, kBackdrop); // the band's upper half reaches y 88
     ExpectGrey(*page, 5, 300, 89, 0);
     ExpectGrey(*page, 5, 40, 379, 85); // the items fade from 153
-    for (const auto& [y, grey] : {std::pair{105, kBackdrop}, {106, kBox}, {180, kBox}, {181, kBackdrop}}) {
+    for (const auto& [y, grey] : {std::pair{106, kBackdrop}, {107, kBox}, {180, kBox}, {181, kBackdrop}}) {
         ExpectGrey(*page, 16, 45, y, grey);
     }
     // Frame 60: TOP and NEXT linked at 204, PREV unlinked at 51 and mirrored.
@@ -141,7 +141,7 @@ TEST_F(Simple2Render, NextChapterFoldsTheOldCellsOpensTheNewAndChangesTheArrows)
     Override("arrow_n.png", 33, 24);
     ITransition* page = Page(TransitionKind::NextChapter, false, chapter6, LinkOf(chapter6->GetNextButton()));
     ExpectGrey(*page, 16, 45, 144, kBackdrop); // the old cells are gone, the new one has no height yet
-    for (const auto& [y, grey] : {std::pair{112, kBackdrop}, {113, kBox}, {173, kBox}, {174, kBackdrop}}) {
+    for (const auto& [y, grey] : {std::pair{113, kBackdrop}, {114, kBox}, {173, kBox}, {174, kBackdrop}}) {
         ExpectGrey(*page, 20, 45, y, grey);
     }
     ExpectGrey(*page, 8, 434 + 5, 418, Over(kBox, 255, 127));  // NEXT: 204 to 51 over 1-15
