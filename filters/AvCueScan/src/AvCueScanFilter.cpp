@@ -224,6 +224,7 @@ HRESULT CAvCueScanFilter::Stop() {
     if (m_input->Output()->IsConnected()) {
         m_input->Output()->Inactive();
     }
+    ForgetRunSettings();
     m_State = State_Stopped;
     m_endOfStreamSent = false;
     return S_OK;
@@ -305,16 +306,15 @@ HRESULT CAvCueScanFilter::SetProgramStart(const int64_t* start) {
     return S_OK;
 }
 
-HRESULT CAvCueScanFilter::PutProperty(int, VARIANT) {
+HRESULT CAvCueScanFilter::PutProperty(int id, VARIANT value) {
     CAutoLock lock(&m_filterLock);
     if (!IsStopped()) {
         return VFW_E_NOT_STOPPED;
     }
-    // The bookmark side file that would hold the properties is not written yet.
-    return E_NOTIMPL;
+    return m_properties.Add(static_cast<uint32_t>(id), value);
 }
 
-HRESULT CAvCueScanFilter::AddFlagEvent(const int64_t* time, int) {
+HRESULT CAvCueScanFilter::AddFlagEvent(const int64_t* time, int value) {
     CAutoLock lock(&m_filterLock);
     if (!IsStopped()) {
         return VFW_E_NOT_STOPPED;
@@ -322,8 +322,14 @@ HRESULT CAvCueScanFilter::AddFlagEvent(const int64_t* time, int) {
     if (time == nullptr) {
         return E_POINTER;
     }
-    // Without an analysis there is no run to write the events into.
+    m_flagEvents.emplace_back(*time, value);
     return S_OK;
+}
+
+void CAvCueScanFilter::ForgetRunSettings() {
+    m_properties.Reset();
+    m_flagEvents.clear();
+    m_programStart = 0;
 }
 
 HRESULT CAvCueScanFilter::NoteStatusEvent(int) {

@@ -7,9 +7,12 @@
 #include "FilterGraph/BaseFilter.h"
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
+#include "objectfile/PropertyList.h"
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Velmora {
 
@@ -86,6 +89,9 @@ public:
 private:
     // Makes the pins once; under the filter lock.
     void MakePins();
+    // What the owner gives for one run is given again for the next: the properties back to the
+    // status entries, no flag events, no programme start.
+    void ForgetRunSettings();
 
     CCritSec m_filterLock;
     std::unique_ptr<CAvCueScanInputPin> m_input;
@@ -93,6 +99,8 @@ private:
     int m_frameRateCode = 4;
     bool m_boundaryDetection = true;
     int64_t m_programStart = 0;
+    CPropertyList m_properties;
+    std::vector<std::pair<int64_t, int>> m_flagEvents;
     // End of stream was sent downstream while the input was unconnected (once a stop).
     bool m_endOfStreamSent = false;
 };

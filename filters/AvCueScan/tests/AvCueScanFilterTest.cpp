@@ -167,6 +167,21 @@ TEST(AvCueScanFilter, OutputPathsFrameRateCodesAndTheReservedCall) {
     EXPECT_EQ(control->SetProgramStart(nullptr), E_POINTER);
     EXPECT_EQ(control->AddFlagEvent(nullptr, 1), E_POINTER);
     EXPECT_EQ(control->Reserved(1, 2, 3), S_FALSE);
+    // Properties of the types the bookmark side file stores; a date is refused.
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_DATE;
+    value.date = 45000.5;
+    EXPECT_EQ(control->PutProperty(5, value), E_INVALIDARG);
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocString(u"Title text");
+    EXPECT_EQ(control->PutProperty(5, value), S_OK);
+    VariantClear(&value);
+    value.vt = VT_I4;
+    value.lVal = 1;
+    EXPECT_EQ(control->PutProperty(402, value), S_OK);
+    const int64_t when = 10'000'000;
+    EXPECT_EQ(control->AddFlagEvent(&when, 1), S_OK);
     // Without a run the events are taken and nothing happens.
     EXPECT_EQ(control->NoteStatusEvent(2), S_OK);
     EXPECT_EQ(control->NoteFlagEvent(1), S_OK);
