@@ -51,11 +51,13 @@ HRESULT CAvCueScanInputPin::Receive(IMediaSample* sample) {
         // What downstream answers does not stop the recording.
         m_output->Deliver(sample);
     }
-    return S_OK;
+    BYTE* data = nullptr;
+    sample->GetPointer(&data);
+    return m_scan->Feed(data, sample->GetActualDataLength());
 }
 
 HRESULT CAvCueScanInputPin::EndOfStream() {
-    CAutoLock streaming(&m_scan->m_streamLock);
+    // Not under the streaming lock: a stop holds the filter lock while it waits for that one.
     return m_scan->PerformEndOfStream();
 }
 
@@ -184,7 +186,81 @@ HRESULT CAvCueScanFilter::PerformEndOfStream() {
     if (output != nullptr && output->IsConnected()) {
         output->DeliverEndOfStream();
     }
+    CAutoLock lock(&m_filterLock);
+    EndRun();
     return S_OK;
+}
+
+HRESULT CAvCueScanFilter::Feed(const BYTE*, LONG length) {
+    if (m_running.load()) {
+        m_bytesFed += length;
+    }
+    return S_OK;
+}
+
+HRESULT CAvCueScanFilter::StartRun() {
+    if (m_running.load()) {
+        return S_OK;
+    }
+    std::unique_ptr<CThumbnailFileWriter> thumbnails(new (std::nothrow) CThumbnailFileWriter);
+    std::unique_ptr<CBookmarkFileWriter> bookmarks(new (std::nothrow) CBookmarkFileWriter);
+    if (thumbnails == nullptr || bookmarks == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    const CFileHeaderObject header;
+    HRESULT hr = thumbnails->Open(m_paths[kAvCueScanThumbnailPath].c_str(), header);
+    if (SUCCEEDED(hr)) {
+        hr = bookmarks->Open(m_paths[kAvCueScanBookmarkPath].c_str(), header, &m_properties);
+    }
+    for (const auto& [time, value] : m_flagEvents) {
+        if (FAILED(hr)) {
+            break;
+        }
+        CMarkerRecord record;
+        record.m_kind = kRecordFlagEvent;
+        record.m_time = time;
+        const auto bits = static_cast<uint32_t>(value);
+        record.m_payload = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
+                            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
+        hr = bookmarks->Append(record);
+    }
+    if (FAILED(hr)) {
+        // The writers close their files as they go.
+        return hr;
+    }
+    m_thumbnails = std::move(thumbnails);
+    m_bookmarks = std::move(bookmarks);
+    m_bytesFed = 0;
+    m_running = true;
+    return S_OK;
+}
+
+void CAvCueScanFilter::EndRun() {
+    if (!m_running.exchange(false)) {
+        return;
+    }
+    // The closing status: no picture was decoded, so the length is 0; status 2; the bytes taken.
+    const auto update = [&](uint32_t id, VARTYPE type, int64_t integer) {
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = type;
+        if (type == VT_I8) {
+            value.llVal = integer;
+        } else {
+            value.lVal = static_cast<int32_t>(integer);
+        }
+        return m_bookmarks->UpdateProperty(id, value);
+    };
+    if (SUCCEEDED(update(kPropertyDuration, VT_I8, 0)) && SUCCEEDED(update(kPropertyStatus, VT_INT, 2))) {
+        update(kPropertyFileSize, VT_I8, m_bytesFed.load());
+    }
+    update(kPropertyPictureCount, VT_UI4, 0);
+    update(kPropertyCutCount, VT_INT, 0);
+    m_thumbnails->Close();
+    m_bookmarks->Close();
+    m_thumbnails.reset();
+    m_bookmarks.reset();
+    ForgetRunSettings();
 }
 
 HRESULT CAvCueScanFilter::Pause() {
@@ -198,6 +274,11 @@ HRESULT CAvCueScanFilter::Pause() {
         return S_OK;
     }
     if (m_input->IsConnected()) {
+        const HRESULT hr = StartRun();
+        if (FAILED(hr)) {
+            NotifyEvent(EC_ERRORABORT, hr, 0);
+            return hr;
+        }
         return CBaseFilter::Pause();
     }
     // Nothing will arrive: what is downstream gets its end of stream at once, once a stop.
@@ -224,7 +305,7 @@ HRESULT CAvCueScanFilter::Stop() {
     if (m_input->Output()->IsConnected()) {
         m_input->Output()->Inactive();
     }
-    ForgetRunSettings();
+    EndRun();
     m_State = State_Stopped;
     m_endOfStreamSent = false;
     return S_OK;

@@ -8,7 +8,9 @@
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
 #include "objectfile/PropertyList.h"
+#include "SideFiles.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -81,8 +83,10 @@ public:
     HRESULT NoteFlagEvent(int value) override;
     HRESULT Reserved(int first, int second, int third) override;
 
-    // The input pin's end of stream: downstream when the output is connected.
+    // The input pin's end of stream: downstream when the output is connected, then the run ends.
     HRESULT PerformEndOfStream();
+    // A sample's bytes for the run (streaming thread, streaming lock); S_OK without a run.
+    HRESULT Feed(const BYTE* data, LONG length);
 
     CCritSec m_streamLock;
 
@@ -92,6 +96,11 @@ private:
     // What the owner gives for one run is given again for the next: the properties back to the
     // status entries, no flag events, no programme start.
     void ForgetRunSettings();
+    // Under the filter lock: the side files opened, the preset flag events written; on failure
+    // nothing of the run is left.
+    HRESULT StartRun();
+    // Under the filter lock: the closing status written and the side files closed.
+    void EndRun();
 
     CCritSec m_filterLock;
     std::unique_ptr<CAvCueScanInputPin> m_input;
@@ -103,6 +112,11 @@ private:
     std::vector<std::pair<int64_t, int>> m_flagEvents;
     // End of stream was sent downstream while the input was unconnected (once a stop).
     bool m_endOfStreamSent = false;
+    // The run: both side files exist from its start to its end.
+    std::unique_ptr<CThumbnailFileWriter> m_thumbnails;
+    std::unique_ptr<CBookmarkFileWriter> m_bookmarks;
+    std::atomic<bool> m_running{false};
+    std::atomic<int64_t> m_bytesFed{0};
 };
 
 } // namespace Velmora

@@ -10,6 +10,9 @@
 #include "FilterGraph/DShowTypes.h"
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/Uuids.h"
+#include "objectfile/ObjectFile.h"
+#include "objectfile/PropertyList.h"
+#include "os/Path.h"
 #include "os/Text.h"
 #include "TestSupport/ScratchFolder.h"
 
@@ -199,6 +202,10 @@ public:
             return;
         }
         push = ComPtr<IBaseFilter>(source).As<IPushSource>(IID_IPushSource);
+        control = ControlOf(scan);
+        control->SetOutputPath(0, Os::Utf8ToUtf16(folder + "/rec.nlfr").c_str());
+        control->SetOutputPath(1, Os::Utf8ToUtf16(folder + "/rec.nlbm").c_str());
+        control->SetOutputPath(2, Os::Utf8ToUtf16(folder + "/rec").c_str());
         graph.Add(source.get(), u"source");
         graph.Add(scan.get(), u"scan");
         graph.Add(sink.get(), u"sink");
@@ -214,8 +221,42 @@ public:
     TestGraph graph;
     ComPtr<IBaseFilter> scan, source, sink;
     ComPtr<IPushSource> push;
+    ComPtr<IAvCueScanControl> control;
     std::string folder;
 };
+
+// A side file read back: its objects, records and property list.
+struct SideFile {
+    size_t bytes = 0;
+    ObjectFileContents contents;
+    std::vector<std::pair<uint32_t, int64_t>> properties; // id, integer value
+    uint64_t dataSizePosition = 0;
+};
+
+SideFile ReadSideFile(const std::string& path) {
+    SideFile side;
+    side.bytes = Bytes(path).size();
+    CObjectFile file;
+    const std::u16string wide = Os::FromNativePath(path);
+    if (file.Open(wide.c_str(), CObjectFile::MODE_READ) != S_OK) {
+        return side;
+    }
+    EXPECT_EQ(ReadObjectFile(file, side.contents), S_OK) << path;
+    // The property list follows the 28-byte header.
+    CObjectFile again;
+    again.Open(wide.c_str(), CObjectFile::MODE_READ);
+    again.Seek(28);
+    GUID guid{};
+    again.GetGuid(guid);
+    CPropertyList list;
+    if (guid == GUID_ObjectFilePropertyList && list.Read(again)) {
+        for (const auto& entry : list.Entries()) {
+            side.properties.emplace_back(entry.id,
+                                         entry.value.vt == VT_I8 ? entry.value.llVal : entry.value.lVal);
+        }
+    }
+    return side;
+}
 
 TEST(AvCueScanFilter, SamplesPassUnchangedAndSettingsWaitForTheStop) {
     ScanRig rig;
@@ -234,7 +275,7 @@ TEST(AvCueScanFilter, SamplesPassUnchangedAndSettingsWaitForTheStop) {
     EXPECT_EQ(control->SetProgramStart(&start), VFW_E_NOT_STOPPED);
     EXPECT_EQ(control->PutProperty(1, value), VFW_E_NOT_STOPPED);
     EXPECT_EQ(control->AddFlagEvent(&start, 1), VFW_E_NOT_STOPPED);
-    EXPECT_EQ(PathOf(control.get(), 0), u"AvCue.Nlfr");
+    EXPECT_EQ(PathOf(control.get(), 0), Os::Utf8ToUtf16(rig.folder + "/rec.nlfr"));
 
     std::string sent;
     for (int i = 0; i < 3; ++i) {
@@ -255,6 +296,91 @@ TEST(AvCueScanFilter, SamplesPassUnchangedAndSettingsWaitForTheStop) {
     EXPECT_EQ(rig.Delivered(), sent);
     EXPECT_EQ(rig.Log(), "70000 0 0 4\n70000 0 0 4\n70000 0 0 4\neos\n");
     EXPECT_EQ(control->SetFrameRateCode(3), S_OK);
+
+    // The side files: no picture, so no record in the thumbnail file and only their heads.
+    const SideFile thumbnails = ReadSideFile(rig.folder + "/rec.nlfr");
+    EXPECT_EQ(thumbnails.bytes, 112u);
+    ASSERT_TRUE(thumbnails.contents.hasTypeDirectory);
+    ASSERT_EQ(thumbnails.contents.typeDirectory.Entries().size(), 1u);
+    EXPECT_EQ(thumbnails.contents.typeDirectory.Entries()[0].m_width, 80u);
+    EXPECT_EQ(thumbnails.contents.data.Stream(), 1u);
+    EXPECT_EQ(thumbnails.contents.data.Size(), 0u);
+    EXPECT_EQ(thumbnails.contents.data.Count(), 0u);
+    const SideFile bookmarks = ReadSideFile(rig.folder + "/rec.nlbm");
+    EXPECT_EQ(bookmarks.bytes, 298u);
+    EXPECT_EQ(bookmarks.properties, (std::vector<std::pair<uint32_t, int64_t>>{
+                                        {401, 0}, {11181, 2}, {400, 210000}, {144, 0}, {134, 0}}));
+    ASSERT_EQ(bookmarks.contents.typeDirectory.Entries().size(), 6u);
+    const uint16_t kinds[] = {5, 3, 2, 8, 6, 7};
+    for (size_t i = 0; i < 6; ++i) {
+        const CTypeDirectoryEntry& entry = bookmarks.contents.typeDirectory.Entries()[i];
+        EXPECT_EQ(entry.m_kind, kinds[i]);
+        EXPECT_EQ(entry.m_extra, i < 3 ? 0u : 0xFFFFFFFFu);
+        EXPECT_EQ(entry.m_width, i < 3 ? 80u : 0u);
+    }
+    EXPECT_EQ(bookmarks.contents.data.Stream(), 0u);
+    EXPECT_EQ(bookmarks.contents.data.Count(), 0u);
+}
+
+TEST(AvCueScanFilter, TheOwnersPropertiesAndFlagEventsServeOneRun) {
+    ScanRig rig;
+    ASSERT_TRUE(rig.push);
+    ASSERT_EQ(rig.ConnectInput(), S_OK);
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_I4;
+    value.lVal = 720;
+    ASSERT_EQ(rig.control->PutProperty(20, value), S_OK);
+    const int64_t when = 30'000'000;
+    ASSERT_EQ(rig.control->AddFlagEvent(&when, 0x11), S_OK);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(rig.graph.Run(), S_OK);
+        ASSERT_EQ(rig.graph.Stop(), S_OK);
+        const SideFile bookmarks = ReadSideFile(rig.folder + "/rec.nlbm");
+        if (round == 0) {
+            EXPECT_EQ(bookmarks.properties.size(), 6u);
+            EXPECT_EQ(bookmarks.properties.back(), (std::pair<uint32_t, int64_t>{20, 720}));
+            ASSERT_EQ(bookmarks.contents.records.size(), 1u);
+            EXPECT_EQ(bookmarks.contents.records[0].m_kind, 3u);
+            EXPECT_EQ(bookmarks.contents.records[0].m_time, when);
+            EXPECT_EQ(bookmarks.contents.records[0].m_payload, (std::vector<uint8_t>{0x11, 0, 0, 0}));
+            EXPECT_EQ(bookmarks.contents.data.Size(), 28u + 24);
+            EXPECT_EQ(bookmarks.contents.data.Count(), 1u);
+        } else {
+            // Given for one run only.
+            EXPECT_EQ(bookmarks.properties.size(), 5u);
+            EXPECT_TRUE(bookmarks.contents.records.empty());
+        }
+    }
+}
+
+TEST(AvCueScanFilter, ABookmarkPathThatCannotBeMadeFailsThePause) {
+    ScanRig rig;
+    ASSERT_TRUE(rig.push);
+    ASSERT_EQ(rig.ConnectInput(), S_OK);
+    // A folder path below a file cannot be made.
+    std::ofstream(rig.folder + "/plain") << "x";
+    ASSERT_EQ(rig.control->SetOutputPath(1, Os::Utf8ToUtf16(rig.folder + "/plain/rec.nlbm").c_str()), S_OK);
+    const HRESULT hr = rig.scan->Pause();
+    EXPECT_TRUE(FAILED(hr));
+    FILTER_STATE state = State_Running;
+    EXPECT_EQ(rig.scan->GetState(0, &state), S_OK);
+    EXPECT_EQ(state, State_Stopped);
+    std::vector<GraphEvent> events;
+    GraphEvent event{};
+    while (rig.graph.NextEvent(event, 0)) {
+        events.push_back(event);
+    }
+    ASSERT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const GraphEvent& e) { return e.code == EC_ERRORABORT; }),
+              1);
+    const auto abort = std::find_if(events.begin(), events.end(),
+                                    [](const GraphEvent& e) { return e.code == EC_ERRORABORT; });
+    EXPECT_EQ(static_cast<HRESULT>(abort->param1), hr);
+    const SideFile thumbnails = ReadSideFile(rig.folder + "/rec.nlfr");
+    EXPECT_EQ(thumbnails.bytes, 112u);
+    EXPECT_EQ(thumbnails.contents.data.Size(), 0u);
+    EXPECT_EQ(thumbnails.contents.data.Count(), 0u);
 }
 
 TEST(AvCueScanFilter, AnUnconnectedInputEndsTheStreamDownstreamOnceAStop) {

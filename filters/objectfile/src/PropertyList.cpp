@@ -111,7 +111,8 @@ CPropertyList::Entry* CPropertyList::Update(uint32_t id, const VARIANT& value) {
         if (entry.id != id) {
             continue;
         }
-        if (ValueSize(value) < 0 || (entry.HasPosition() && value.vt != entry.writtenType)) {
+        // Once written, only a value of as many bytes fits its place.
+        if (ValueSize(value) < 0 || (entry.HasPosition() && ValueSize(value) != ValueSize(entry.value))) {
             return nullptr;
         }
         if (FAILED(VariantCopy(&entry.value, &value))) {

@@ -97,7 +97,7 @@ TEST(PropertyList, StatusValuesAreWrittenInPlaceByIdAndReadBack) {
     list.Write(file);
     const uint64_t end = file.Tell();
     // An update goes to its own entry; an id without one and a changed type are refused.
-    CPropertyList::Entry* entry = list.Update(11181, Value(VT_I4, 2));
+    CPropertyList::Entry* entry = list.Update(11181, Value(VT_INT, 2));
     ASSERT_NE(entry, nullptr);
     ASSERT_EQ(file.Seek(static_cast<int64_t>(entry->position)), S_OK);
     CPropertyList::WriteValue(file, *entry);

@@ -48,7 +48,8 @@ public:
     // No entry at all.
     void Clear();
     // The first entry of `id` takes a copy of `value` and is answered for writing; null when no entry
-    // has the id, or once written the value's type is not the one on disk (its bytes would not fit).
+    // has the id, or once written the value has another byte count than the one on disk (the type on
+    // disk stays the first one).
     Entry* Update(uint32_t id, const VARIANT& value);
 
     uint64_t Size() const { return m_size; }
