@@ -354,6 +354,24 @@ TEST(AvCueScanFilter, TheOwnersPropertiesAndFlagEventsServeOneRun) {
     }
 }
 
+TEST(AvCueScanFilter, WithoutABypassTheSamplesAreStillTaken) {
+    ScanRig rig;
+    ASSERT_TRUE(rig.push);
+    ASSERT_EQ(rig.ConnectInput(), S_OK);
+    ASSERT_EQ(rig.graph.Run(), S_OK);
+    const std::vector<uint8_t> sample(1000, 0x47);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rig.push->Deliver(sample.data(), static_cast<LONG>(sample.size()), 0, 0, PUSH_NO_TIMES),
+                  S_OK);
+    }
+    ASSERT_EQ(rig.graph.Stop(), S_OK);
+    EXPECT_EQ(rig.Log(), "");
+    const SideFile bookmarks = ReadSideFile(rig.folder + "/rec.nlbm");
+    ASSERT_EQ(bookmarks.properties.size(), 5u);
+    EXPECT_EQ(bookmarks.properties[2], (std::pair<uint32_t, int64_t>{400, 2000}));
+    EXPECT_EQ(bookmarks.properties[1], (std::pair<uint32_t, int64_t>{11181, 2}));
+}
+
 TEST(AvCueScanFilter, ABookmarkPathThatCannotBeMadeFailsThePause) {
     ScanRig rig;
     ASSERT_TRUE(rig.push);
