@@ -30,6 +30,9 @@ HRESULT CObjectFile::Open(const char16_t* path, int mode) {
     } else if (mode == MODE_READ) {
         opened = m_file.Create(m_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL);
+    } else if (mode == MODE_UPDATE) {
+        opened = m_file.Create(m_path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL);
     } else {
         SetLastError(ERROR_TOO_MANY_OPEN_FILES);
     }

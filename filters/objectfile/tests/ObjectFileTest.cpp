@@ -60,6 +60,8 @@ TEST(ObjectFile, OpenRules) {
     EXPECT_EQ(file.Open(missing.c_str(), CObjectFile::MODE_READ), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_NE(file.Flags() & CObjectFile::FLAG_NOT_OPEN, 0u);
     EXPECT_EQ(file.Open(missing.c_str(), 0), HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES));
+    // An update writes into a file that is there, never makes one.
+    EXPECT_EQ(file.Open(missing.c_str(), CObjectFile::MODE_UPDATE), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 
     const std::u16string first = Wide(folder + "/first.bin");
     const std::u16string second = Wide(folder + "/second.bin");
@@ -70,6 +72,8 @@ TEST(ObjectFile, OpenRules) {
     EXPECT_EQ(file.Close(), S_OK);
     EXPECT_EQ(file.Close(), S_OK);
     EXPECT_NE(file.Flags() & CObjectFile::FLAG_NOT_OPEN, 0u);
+    ASSERT_EQ(file.Open(first.c_str(), CObjectFile::MODE_UPDATE), S_OK);
+    EXPECT_EQ(file.Close(), S_OK);
 
     // Closed: writes, reads and seeks fail, Tell has all bits set.
     uint8_t byte = 0;

@@ -41,6 +41,8 @@ public:
     // Open modes: 1 writes a new file (CREATE_ALWAYS), 2 reads an existing one, 3 both (a new file).
     static constexpr int MODE_WRITE = 1;
     static constexpr int MODE_READ = 2;
+    // Writes into an existing file (OPEN_EXISTING, write access), for values rewritten in place.
+    static constexpr int MODE_UPDATE = 4;
 
     CObjectFile() = default;
     CObjectFile(const CObjectFile&) = delete;
