@@ -124,6 +124,35 @@ bool ARVertex::AddChannel(ARInterpolator* interpolator, int32_t channel) {
     return true;
 }
 
+void ARVertex::UpdateChannels(int t) {
+    if (stamp_ == t) {
+        return;
+    }
+    stamp_ = t;
+    for (const Interpolator& entry : channels_) {
+        if (!entry.interpolator) {
+            continue;
+        }
+        const float value = entry.interpolator->evaluate(t);
+        const int32_t channel = entry.channel;
+        if (channel >= 0 && channel <= 2) {
+            VectorAxis(position_, channel) = value;
+        } else if (channel >= 16 && channel <= 18) {
+            VectorAxis(normal_, channel - 16) = value;
+        } else if (channel == 32) {
+            textureCoordinates_.x = value;
+        } else if (channel == 33) {
+            textureCoordinates_.y = value;
+        } else if (channel == 64) {
+            colour_.red = value;
+        } else if (channel == 65) {
+            colour_.green = value;
+        } else if (channel == 66) {
+            colour_.blue = value;
+        }
+    }
+}
+
 ARArray<ARInterpolator*>& ARVertex::GetInterpolators() {
     interpolators_.Clear();
     for (const Interpolator& record : channels_) {

@@ -345,7 +345,7 @@ void Color4f(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
 }
 
 void Color4fv(const GLfloat* v) {
-    Record("Color4fv", v);
+    Record("Color4f", v[0], v[1], v[2], v[3]);
 }
 
 void EnableClientState(GLenum array) {
@@ -392,7 +392,9 @@ int VectorCount(GLenum pname) {
     case GL_DIFFUSE:
     case GL_SPECULAR:
     case GL_POSITION:
+    case GL_EMISSION:
     case GL_FOG_COLOR:
+    case GL_LIGHT_MODEL_AMBIENT:
         return 4;
     case GL_SPOT_DIRECTION:
         return 3;
@@ -420,7 +422,7 @@ void LightModelf(GLenum pname, GLfloat param) {
 }
 
 void LightModelfv(GLenum pname, const GLfloat* params) {
-    Record("LightModelfv", pname, params);
+    RecordVector(RecordingGl::Call("LightModelfv", pname), pname, params);
 }
 
 void LightModeli(GLenum pname, GLint param) {
@@ -432,7 +434,7 @@ void Materialf(GLenum face, GLenum pname, GLfloat param) {
 }
 
 void Materialfv(GLenum face, GLenum pname, const GLfloat* params) {
-    Record("Materialfv", face, pname, params);
+    RecordVector(RecordingGl::Call("Materialfv", face, pname), pname, params);
 }
 
 void ColorMaterial(GLenum face, GLenum mode) {

@@ -35,6 +35,8 @@ public:
     // arrays, then strip arrays.
     ARArray<float>& GetWeights() { return weights_; }
     const ARArray<float>& GetWeights() const { return weights_; }
+    // The builder's skin-in-deformer matrix (the deformer's inverse base pose times the skinned
+    // model's base pose), which the mesh drawing multiplies after the deformer chain.
     void SetBaseMatrix(const ARMatrix44f& matrix) { baseMatrix_ = matrix; }
     // Set when the deformer is a skeleton part (its name holds "eff", "chn" or "jnt").
     void SetSkeleton(bool skeleton) { skeleton_ = skeleton ? 1 : 0; }

@@ -18,7 +18,14 @@
 #include "ptScene3DEngine/ARMatrix33f.h"
 #include "ptScene3DEngine/ARMatrix34f.h"
 #include "ptScene3DEngine/ARMatrix44f.h"
+#include "ptScene3DEngine/ARMaterial.h"
 #include "ptScene3DEngine/ARMatrixStack.h"
+#include "ptScene3DEngine/ARModel.h"
+#include "ptScene3DEngine/ARObjectManager.h"
+#include "ptScene3DEngine/ARRenderer.h"
+#include "ptScene3DEngine/ARScene.h"
+#include "ptScene3DEngine/ARSceneBuilder.h"
+#include "ptScene3DEngine/ARSceneManager.h"
 #include "ptScene3DEngine/ARMesh.h"
 #include "ptScene3DEngine/ARObject.h"
 #include "ptScene3DEngine/ARPoint.h"
@@ -40,15 +47,7 @@
 
 namespace Velmora {
 
-// The identifiers of classes that do not exist in this library yet; each class answers its constant
-// when it is built.
-inline constexpr int kARSceneTypeId = HashTypeName("iARScene");
-inline constexpr int kARRendererTypeId = HashTypeName("iARRenderer");
-inline constexpr int kARModelTypeId = HashTypeName("iARModel");
-inline constexpr int kARObjectManagerTypeId = HashTypeName("iARObjectManager");
-inline constexpr int kARSceneManagerTypeId = HashTypeName("iARSceneManager");
-inline constexpr int kARMaterialTypeId = HashTypeName("iARMaterial");
-inline constexpr int kARSceneBuilderTypeId = HashTypeName("iARSceneBuilder");
+// The identifier of the dotXSI builder, which lives beside the engine.
 inline constexpr int kARSceneBuilderXSITypeId = HashTypeName("iARSceneBuilderXSI");
 // Identifiers that no class reports.
 inline constexpr int kARContainerTypeId = HashTypeName("iARContainer");
@@ -61,10 +60,10 @@ struct ARClassId {
 
 // Every class with an identifier, in load order; a class built here is listed with its own constant.
 inline constexpr std::array<ARClassId, 41> kARClassIds{{
-    {"ARScene", kARSceneTypeId},
+    {"ARScene", ARScene::kTypeId},
     {"ARTimer", ARTimer::kTypeId},
-    {"ARRenderer", kARRendererTypeId},
-    {"ARModel", kARModelTypeId},
+    {"ARRenderer", ARRenderer::kTypeId},
+    {"ARModel", ARModel::kTypeId},
     {"ARObject", ARObject::kTypeId},
     {"ARFloat", ARFloat::kTypeId},
     {"ARVector3f", ARVector3f::kTypeId},
@@ -78,9 +77,9 @@ inline constexpr std::array<ARClassId, 41> kARClassIds{{
     {"ARScalingf", ARScalingf::kTypeId},
     {"ARRotationf", ARRotationf::kTypeId},
     {"ARTranslationf", ARTranslationf::kTypeId},
-    {"ARObjectManager", kARObjectManagerTypeId},
-    {"ARSceneManager", kARSceneManagerTypeId},
-    {"ARMaterial", kARMaterialTypeId},
+    {"ARObjectManager", ARObjectManager::kTypeId},
+    {"ARSceneManager", ARSceneManager::kTypeId},
+    {"ARMaterial", ARMaterial::kTypeId},
     {"ARTransformationSRT", ARTransformationSRT::kTypeId},
     {"ARImage", ARImage::kTypeId},
     {"ARLight", ARLight::kTypeId},
@@ -97,7 +96,7 @@ inline constexpr std::array<ARClassId, 41> kARClassIds{{
     {"ARMatrix34f", ARMatrix34f::kTypeId},
     {"ARMatrix33f", ARMatrix33f::kTypeId},
     {"ARPrimitiveArray", ARPrimitiveArray::kTypeId},
-    {"ARSceneBuilder", kARSceneBuilderTypeId},
+    {"ARSceneBuilder", ARSceneBuilder::kTypeId},
     {"ARSceneBuilderXSI", kARSceneBuilderXSITypeId},
     {"ARInterpolator", ARInterpolator::kTypeId},
     {"ARBone", ARBone::kTypeId},

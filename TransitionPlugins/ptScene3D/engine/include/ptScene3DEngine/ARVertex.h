@@ -58,6 +58,8 @@ public:
     // True until a channel is added.
     bool IsStatic() const { return static_ != 0; }
     int32_t GetStamp() const { return stamp_; }
+    // Brings the current attributes to frame `t` from the channels, once a frame (the stamp).
+    void UpdateChannels(int t);
     void SetStamp(int32_t stamp) { stamp_ = stamp; }
     const ARArray<Interpolator>& GetChannels() const { return channels_; }
     // The non-null interpolators of the channel list in record order; still the vertex's own.

@@ -32,7 +32,8 @@ public:
 
     // A call as it is recorded: the name without "gl", then each argument: integers (enums, names,
     // masks, counts) in hexadecimal with their sign, booleans as true or false, reals with "%g",
-    // pointers as "ptr". glLightfv and glFogfv add the values of their vector ("%g").
+    // pointers as "ptr". glLightfv, glFogfv, glLightModelfv and glMaterialfv add the values of their
+    // vector ("%g"); glColor4fv is written as Color4f with its four values.
     template <typename... Args> static std::string Call(const char* name, Args... args) {
         std::string text = name;
         (Append(text, args), ...);
