@@ -1,0 +1,63 @@
+// The dotXSI scene builder: the reader's listener that turns one dotXSI file into an engine scene
+// animated on the scene's normalised time (0 at its start, 1 at its end): the timer, the camera with
+// its "Default" headlight, the lights, the fog and the matrix-stack markers around every model, with
+// the function curves of cameras and lights as interpolators.
+#pragma once
+
+#include "ptScene3DXsi/XSINodeListener.h"
+
+#include "ptScene3DEngine/ARColorf.h"
+
+#include <memory>
+#include <string>
+
+namespace Velmora {
+
+class ARScene;
+class ARString;
+class XSIParser;
+
+class ARSceneBuilderXSI : public XSINodeListener {
+public:
+    ARSceneBuilderXSI();
+    ARSceneBuilderXSI(const ARSceneBuilderXSI&) = delete;
+    ARSceneBuilderXSI& operator=(const ARSceneBuilderXSI&) = delete;
+    ~ARSceneBuilderXSI() override;
+
+    // A new scene whose objects are registered, or null (nothing left behind) when the file is not
+    // a dotXSI file or cannot be read.
+    ARScene* BuildScene(const std::string& path);
+    // True when the file's first three non-blank characters are "xsi" in any case.
+    static bool IsXsiFile(const std::string& path);
+    // Makes this the builder ARSceneBuilder uses.
+    static void Install();
+
+    void OnAmbience(SIAmbience& node) override;
+    void OnAngle(SIAngle& node) override;
+    void OnCamera(SICamera& node) override;
+    void OnFog(SIFog& node) override;
+    void OnLight(SILight& node) override;
+    void OnScene(SIScene& node) override;
+    void OnRoot(SIRoot& node) override { rootNode_ = &node; }
+    void OnBeginModel() override;
+    void OnEndModel() override;
+
+    // The interpolator time of a key time `k` under the current time base.
+    float KeyTime(float k) const;
+
+private:
+    static ARScene* BuildFrom(const ARString& source);
+
+    SIRoot* rootNode_ = nullptr;
+    int angleUnit_ = 0;
+    ARScene* scene_ = nullptr;
+    ARColorf ambient_{0.0f, 0.0f, 0.0f, 1.0f};
+    bool timeInSeconds_ = false;
+    float startTime_ = 0.0f;
+    float endTime_ = 1.0f;
+    float frameRate_ = 1.0f;
+    bool defaultLightActive_ = false;
+    std::unique_ptr<XSIParser> parser_;
+};
+
+} // namespace Velmora

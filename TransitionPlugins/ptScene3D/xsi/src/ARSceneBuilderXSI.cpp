@@ -1,0 +1,455 @@
+#include "ptScene3DXsi/ARSceneBuilderXSI.h"
+
+#include "ptScene3DXsi/XSIParser.h"
+
+#include "ptScene3DEngine/ARCamera.h"
+#include "ptScene3DEngine/ARConstantInterpolator.h"
+#include "ptScene3DEngine/ARFog.h"
+#include "ptScene3DEngine/ARHermiteInterpolator.h"
+#include "ptScene3DEngine/ARLight.h"
+#include "ptScene3DEngine/ARLinearInterpolator.h"
+#include "ptScene3DEngine/ARMatrixStack.h"
+#include "ptScene3DEngine/ARObjectManager.h"
+#include "ptScene3DEngine/ARScene.h"
+#include "ptScene3DEngine/ARSceneBuilder.h"
+#include "ptScene3DEngine/ARString.h"
+#include "ptScene3DEngine/ARTimer.h"
+#include "ptScene3DEngine/ARUtilityGlobalObject.h"
+#include "ptScene3DEngine/ARVector3f.h"
+#include "ptScene3DEngine/ARVector4f.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+constexpr float kDegreesToRadians = 0.0174532924f;
+constexpr float kPi = 3.14159274f;
+constexpr int kGlLinear = 0x2601;  // GL_LINEAR
+constexpr int kGlExp = 0x0800;     // GL_EXP
+constexpr int kGlFastest = 0x1101; // GL_FASTEST
+constexpr int kGlNicest = 0x1102;  // GL_NICEST
+
+// The builder's diagnostic lines are composed in full and go nowhere.
+void Trace(const std::string& line) {
+    static_cast<void>(line);
+}
+
+void TraceNode(std::string_view className) {
+    Trace("[ARSceneBuilderXSI] " + std::string(className));
+}
+
+// One parameter name and the channel codes of its one or three components.
+struct ChannelEntry {
+    std::string_view parameter;
+    int channels[3];
+    int count;
+};
+
+constexpr ChannelEntry kCameraTable[] = {
+    {"POSITION-X", {0}, 1},      {"POSITION-Y", {1}, 1},        {"POSITION-Z", {2}, 1},
+    {"POSITION-XYZ", {0, 1, 2}, 3}, {"INTEREST-X", {16}, 1},    {"INTEREST-Y", {17}, 1},
+    {"INTEREST-Z", {18}, 1},     {"INTEREST-XYZ", {16, 17, 18}, 3}, {"ROLL", {32}, 1},
+    {"NEAR_PLANE", {48}, 1},     {"FAR_PLANE", {49}, 1},        {"FIELD_OF_VIEW", {50}, 1},
+};
+
+constexpr ChannelEntry kLightTable[] = {
+    {"POSITION-X", {0}, 1},       {"POSITION-Y", {1}, 1},         {"POSITION-Z", {2}, 1},
+    {"POSITION-XYZ", {0, 1, 2}, 3}, {"INTEREST-X", {16}, 1},      {"INTEREST-Y", {17}, 1},
+    {"INTEREST-Z", {18}, 1},      {"INTEREST-XYZ", {16, 17, 18}, 3}, {"DIRECTION-X", {16}, 1},
+    {"DIRECTION-Y", {17}, 1},     {"DIRECTION-Z", {18}, 1},       {"DIRECTION-XYZ", {16, 17, 18}, 3},
+    {"COLOR-R", {64}, 1},         {"COLOR-G", {65}, 1},           {"COLOR-B", {66}, 1},
+    {"COLOR-RGB", {64, 65, 66}, 3}, {"CONE", {128}, 1},
+};
+
+template <size_t N>
+const ChannelEntry* FindEntry(const ChannelEntry (&table)[N], const std::string& parameter) {
+    for (const ChannelEntry& entry : table) {
+        if (entry.parameter == parameter) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+bool Contains(const std::string& text, std::string_view part) {
+    return text.find(part) != std::string::npos;
+}
+
+enum class Kind { Hermite, Constant, Linear, None };
+
+Kind KindOf(const std::string& keyword) {
+    if (Contains(keyword, "HERMITE")) {
+        return Kind::Hermite;
+    }
+    if (Contains(keyword, "CONSTANT")) {
+        return Kind::Constant;
+    }
+    if (Contains(keyword, "LINEAR")) {
+        return Kind::Linear;
+    }
+    return Kind::None;
+}
+
+// How a curve's values reach its target: value, in-tangent, out-tangent in place, component `c`.
+using ValueRule = void (*)(const void* context, int c, float& value, float& in, float& out, bool hermite);
+
+float Element(const std::vector<float>& key, size_t index) {
+    return index < key.size() ? key[index] : 0.0f;
+}
+
+// Makes one interpolator per component of `curve`, registered, named after the curve, attached to
+// `target` on the entry's channels and bound to the scene's timer, with the curve's keys.
+template <class Target, class TimeOf>
+void BindCurve(const SIFCurve& curve, const ChannelEntry& entry, Target& target, ARTimer* timer,
+               const TimeOf& timeOf, ValueRule rule, const void* context) {
+    const Kind kind = KindOf(curve.interpolation);
+    if (kind == Kind::None) {
+        return;
+    }
+    for (int c = 0; c < entry.count; ++c) {
+        ARInterpolator* interpolator = nullptr;
+        if (kind == Kind::Hermite) {
+            interpolator = new ARHermiteInterpolator();
+        } else if (kind == Kind::Constant) {
+            interpolator = new ARConstantInterpolator();
+        } else {
+            interpolator = new ARLinearInterpolator();
+        }
+        ARObjectManager::Instance()->Register(interpolator);
+        interpolator->SetName(ARString(curve.GetName().c_str()));
+        target.SetInterpolator(interpolator, static_cast<uint32_t>(entry.channels[c]));
+        interpolator->SetTimer(timer);
+        for (const std::vector<float>& key : curve.GetKeys()) {
+            const float t = timeOf(Element(key, 0));
+            const bool hermite = kind == Kind::Hermite;
+            const size_t first = hermite ? 1 + 3 * static_cast<size_t>(c) : 1 + static_cast<size_t>(c);
+            float value = Element(key, first);
+            float in = hermite ? Element(key, first + 1) : 0.0f;
+            float out = hermite ? Element(key, first + 2) : 0.0f;
+            rule(context, c, value, in, out, hermite);
+            if (hermite) {
+                static_cast<ARHermiteInterpolator*>(interpolator)->addKey(t, value, in, out);
+            } else if (kind == Kind::Constant) {
+                static_cast<ARConstantInterpolator*>(interpolator)->addKey(t, value);
+            } else {
+                static_cast<ARLinearInterpolator*>(interpolator)->addKey(t, value);
+            }
+        }
+    }
+}
+
+// Calls `visit` with each function-curve child of `owner` in order until it answers false.
+template <class Visit>
+void ForEachCurve(const SIParent& owner, const Visit& visit) {
+    for (const auto& child : owner.GetChildren()) {
+        const SI& each = *child;
+        if (typeid(each) == typeid(SIFCurve) && !visit(static_cast<const SIFCurve&>(each))) {
+            return;
+        }
+    }
+}
+
+void Scale(float& value, float& in, float& out, float factor) {
+    value *= factor;
+    in *= factor;
+    out *= factor;
+}
+
+float Clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
+
+struct CameraRule {
+    bool angular;
+};
+
+void CameraValues(const void* context, int, float& value, float& in, float& out, bool) {
+    if (static_cast<const CameraRule*>(context)->angular) {
+        Scale(value, in, out, kDegreesToRadians);
+    }
+}
+
+struct LightRule {
+    bool angular;
+    bool colour;
+    bool direction;
+    SIVector3 offset;
+};
+
+void LightValues(const void* context, int c, float& value, float& in, float& out, bool) {
+    const LightRule& rule = *static_cast<const LightRule*>(context);
+    if (rule.angular) {
+        Scale(value, in, out, kDegreesToRadians);
+    } else if (rule.colour) {
+        value = Clamp01(value);
+        in = Clamp01(in);
+        out = Clamp01(out);
+    } else if (rule.direction) {
+        const float offsets[] = {rule.offset.x, rule.offset.y, rule.offset.z};
+        value += offsets[c];
+    }
+}
+
+ARVector3f Vector(const SIVector3& v) {
+    return {v.x, v.y, v.z};
+}
+
+// Finite values only reach the time base; anything else counts as 0.
+float Finite(float value) {
+    return std::isfinite(value) ? value : 0.0f;
+}
+
+} // namespace
+
+ARSceneBuilderXSI::ARSceneBuilderXSI() = default;
+ARSceneBuilderXSI::~ARSceneBuilderXSI() = default;
+
+bool ARSceneBuilderXSI::IsXsiFile(const std::string& path) {
+    std::ifstream file(path);
+    if (!file) {
+        return false;
+    }
+    char text[3] = {};
+    for (char& c : text) {
+        if (!(file >> c)) {
+            return false;
+        }
+    }
+    const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    return lower(text[0]) == 'x' && lower(text[1]) == 's' && lower(text[2]) == 'i';
+}
+
+ARScene* ARSceneBuilderXSI::BuildFrom(const ARString& source) {
+    ARSceneBuilderXSI builder;
+    return builder.BuildScene(source.GetText());
+}
+
+void ARSceneBuilderXSI::Install() {
+    ARSceneBuilder::InstallBuilder(&ARSceneBuilderXSI::BuildFrom);
+}
+
+ARScene* ARSceneBuilderXSI::BuildScene(const std::string& path) {
+    if (!IsXsiFile(path)) {
+        return nullptr;
+    }
+    ResetLightSlots();
+    defaultLightActive_ = false;
+    scene_ = new ARScene();
+    rootNode_ = nullptr;
+
+    const size_t slash = path.find_last_of("\\/");
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string readPath = path;
+    if (folder.empty()) {
+        folder = GetLoadFolder();
+        readPath = folder.empty() ? path : folder + "/" + path;
+    }
+    scene_->SetBaseFolder(ARString(folder.c_str()));
+    Trace("[ARSceneBuilderXSI] XSI file:  " + path);
+    Trace("[ARSceneBuilderXSI] Now loading...\n");
+
+    parser_ = std::make_unique<XSIParser>();
+    ARScene* result = nullptr;
+    if (parser_->Parse(readPath, this)) {
+        Trace("[ARSceneBuilderXSI] OK! Rendering is ready.\n");
+        ResetLightSlots();
+        result = scene_;
+    } else {
+        // The scene closes through the registry with everything the handlers gave it.
+        ARObjectManager::Instance()->Register(scene_);
+        ARScene::DeleteObject(scene_, nullptr);
+        Trace("Failed!");
+    }
+    parser_.reset();
+    scene_ = nullptr;
+    rootNode_ = nullptr;
+    return result;
+}
+
+float ARSceneBuilderXSI::KeyTime(float k) const {
+    const float duration = endTime_ - startTime_;
+    if (timeInSeconds_) {
+        const float inverse = duration > 0.0f ? 1.0f / duration : 0.0f;
+        return Finite(k * inverse);
+    }
+    const float frames = duration * frameRate_;
+    const float inverse = frames > 0.0f ? 1.0f / frames : 0.0f;
+    const float first = std::trunc(Finite(startTime_ * frameRate_)) + 1.0f;
+    return Finite((k - first) * inverse);
+}
+
+void ARSceneBuilderXSI::OnScene(SIScene& node) {
+    scene_->SetName(ARString(node.GetName().c_str()));
+    timeInSeconds_ = node.timing != "FRAMES";
+    frameRate_ = Finite(node.frameRate);
+    if (node.timing == "SECONDS") {
+        // The reader keeps a seconds scene's start and end in the frame fields.
+        startTime_ = static_cast<float>(node.startFrame);
+        endTime_ = static_cast<float>(node.endFrame);
+    } else {
+        const float rate = frameRate_ > 0.0f ? frameRate_ : 0.0f;
+        startTime_ = rate > 0.0f ? static_cast<float>(node.startFrame - 1) / rate : 0.0f;
+        endTime_ = rate > 0.0f ? static_cast<float>(node.endFrame - 1) / rate : 0.0f;
+    }
+    auto* timer = new ARTimer();
+    scene_->AddObject(timer);
+    scene_->SetTimer(timer);
+    timer->SetPeriod(Finite((endTime_ - startTime_) * 1000.0f));
+    timer->SetLooping(true);
+    timer->SetFrameRate(frameRate_);
+    TraceNode("SIScene");
+}
+
+void ARSceneBuilderXSI::OnAngle(SIAngle& node) {
+    angleUnit_ = node.unit;
+    TraceNode("SIAngle");
+}
+
+void ARSceneBuilderXSI::OnAmbience(SIAmbience& node) {
+    ambient_ = ARColorf(node.color.r, node.color.g, node.color.b, 1.0f);
+    scene_->SetAmbientColour(ambient_);
+    TraceNode("SIAmbience");
+}
+
+void ARSceneBuilderXSI::OnFog(SIFog& node) {
+    auto* fog = new ARFog();
+    scene_->AddObject(fog);
+    fog->SetColour(ARColorf(node.color.r, node.color.g, node.color.b, 1.0f));
+    fog->SetStart(node.nearDistance);
+    fog->SetEnd(node.farDistance);
+    fog->SetName(ARString(node.GetName().c_str()));
+    if (node.secondCode == 0) {
+        fog->SetMode(kGlLinear);
+    } else if (node.secondCode == 1) {
+        fog->SetMode(kGlExp);
+    }
+    if (node.firstCode == 0) {
+        fog->SetHint(kGlFastest);
+    } else if (node.firstCode == 1) {
+        fog->SetHint(kGlNicest);
+    }
+    TraceNode("SIFog");
+}
+
+void ARSceneBuilderXSI::OnBeginModel() {
+    auto* marker = new ARMatrixStack();
+    marker->SetName(ARString("PushMatrix"));
+    marker->SetPush();
+    scene_->AddObject(marker);
+}
+
+void ARSceneBuilderXSI::OnEndModel() {
+    auto* marker = new ARMatrixStack();
+    marker->SetName(ARString("PopMatrix"));
+    marker->SetPop();
+    scene_->AddObject(marker);
+}
+
+void ARSceneBuilderXSI::OnCamera(SICamera& node) {
+    auto* camera = new ARCamera();
+    camera->SetName(ARString(node.GetName().c_str()));
+    scene_->AddObject(camera);
+    camera->SetPosition(Vector(node.position));
+    camera->SetInterest(Vector(node.interest));
+    const float angle = angleUnit_ == 0 ? kDegreesToRadians : 1.0f;
+    camera->SetRoll(node.roll * angle);
+    camera->SetFieldOfView(node.fieldOfView * angle);
+    camera->SetNearPlane(node.nearPlane);
+    camera->SetFarPlane(node.farPlane);
+
+    const auto timeOf = [this](float k) { return KeyTime(k); };
+    ForEachCurve(node, [&](const SIFCurve& curve) {
+        if (const ChannelEntry* entry = FindEntry(kCameraTable, curve.parameterName)) {
+            const std::string& parameter = curve.parameterName;
+            const CameraRule rule{angleUnit_ == 0 && (Contains(parameter, "ROTATION") || Contains(parameter, "ROLL"))};
+            BindCurve(curve, *entry, *camera, scene_->GetTimer(), timeOf, &CameraValues, &rule);
+        }
+        return true;
+    });
+
+    defaultLightActive_ = true;
+    auto* headlight = new ARLight();
+    headlight->SetTarget(camera);
+    headlight->SetName(ARString("Default"));
+    scene_->AddObject(headlight);
+    headlight->SetAmbient(ARColorf(0.2f, 0.2f, 0.2f, 1.0f));
+    headlight->SetDiffuse(ARColorf(0.9f, 0.9f, 0.9f, 1.0f));
+    headlight->SetSpecular(ARColorf(0.0f, 0.0f, 0.0f, 1.0f));
+    headlight->SetPosition(ARVector4f(node.position.x, node.position.y, node.position.z, 0.0f));
+    headlight->SetCutOff(kPi);
+    headlight->SetTwoSided(0);
+    headlight->SetLocalViewer(1);
+    TraceNode("SICamera");
+}
+
+void ARSceneBuilderXSI::OnLight(SILight& node) {
+    if (defaultLightActive_) {
+        // The headlight leaves the scene and is destroyed with it.
+        const ARString headlight("Default");
+        while (ARContainer* light = scene_->FindObject(ARLight::kTypeId, headlight)) {
+            ARScene::DeleteObject(scene_, light);
+        }
+        defaultLightActive_ = false;
+    }
+    const ARString name(node.GetName().c_str());
+    if (scene_->FindObject(ARLight::kTypeId, name)) {
+        return;
+    }
+    auto* light = new ARLight();
+    light->SetName(name);
+    scene_->AddObject(light);
+    const ARColorf colour(node.color.r, node.color.g, node.color.b, 1.0f);
+    light->SetAmbient(ambient_);
+    light->SetDiffuse(colour);
+    light->SetSpecular(colour);
+    light->SetTwoSided(0);
+    light->SetLocalViewer(1);
+    const float angle = angleUnit_ == 0 ? kDegreesToRadians : 1.0f;
+    const ARColorf black(0.0f, 0.0f, 0.0f, 1.0f);
+    if (node.type == 0 || node.type == 2) {
+        light->SetPositionXYZ(Vector(node.position));
+        if (node.type == 2 || node.hasConeAngle) {
+            light->SetKind(1);
+            light->SetCutOff(node.coneAngle * angle);
+            light->SetInterest(Vector(node.interest));
+            light->SetDiffuse(black);
+        } else {
+            light->SetKind(0);
+            light->SetInterest(Vector(node.position));
+            light->SetCutOff(kPi);
+        }
+    } else {
+        light->SetKind(2);
+        light->SetInterest(ARVector3f(-node.orientation.x, -node.orientation.y, -node.orientation.z));
+        light->SetPosition(ARVector4f(node.orientation.x, node.orientation.y, node.orientation.z, 0.0f));
+        light->SetCutOff(kPi);
+    }
+
+    const auto timeOf = [this](float k) { return KeyTime(k); };
+    const SIVector3 offset = node.type == 0 ? node.position : SIVector3{};
+    ForEachCurve(node, [&](const SIFCurve& curve) {
+        const ChannelEntry* entry = FindEntry(kLightTable, curve.parameterName);
+        if (!entry) {
+            return false; // a name outside the table ends this light's curves
+        }
+        const std::string& parameter = curve.parameterName;
+        const bool angular =
+            Contains(parameter, "ROTATION") || Contains(parameter, "CONE") || Contains(parameter, "SPREAD");
+        LightRule rule{};
+        rule.angular = angular && angleUnit_ == 0;
+        rule.colour = !angular && Contains(parameter, "COLOR");
+        rule.direction = !angular && !rule.colour && Contains(parameter, "DIRECTION");
+        rule.offset = offset;
+        BindCurve(curve, *entry, *light, scene_->GetTimer(), timeOf, &LightValues, &rule);
+        return true;
+    });
+    TraceNode("SILight");
+}
+
+} // namespace Velmora

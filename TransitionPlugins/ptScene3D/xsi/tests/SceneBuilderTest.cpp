@@ -1,0 +1,299 @@
+// The dotXSI scene builder on small scenes written by the tests: the time base and the timer, the
+// camera with its headlight, the lights, function curves as interpolators, and input it refuses.
+#include <gtest/gtest.h>
+
+#include "XsiTestScenes.h"
+
+#include "ptScene3DXsi/ARSceneBuilderXSI.h"
+
+#include "ptScene3DEngine/ARCamera.h"
+#include "ptScene3DEngine/ARInterpolator.h"
+#include "ptScene3DEngine/ARLight.h"
+#include "ptScene3DEngine/ARMatrixStack.h"
+#include "ptScene3DEngine/ARObjectManager.h"
+#include "ptScene3DEngine/ARScene.h"
+#include "ptScene3DEngine/ARSceneBuilder.h"
+#include "ptScene3DEngine/ARString.h"
+#include "ptScene3DEngine/ARTimer.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora {
+namespace {
+
+// A built scene, closed through the registry when the test ends.
+struct SceneCloser {
+    void operator()(ARScene* scene) const {
+        ARObjectManager::Instance()->Register(scene);
+        ARScene::DeleteObject(scene, nullptr);
+    }
+};
+using BuiltScene = std::unique_ptr<ARScene, SceneCloser>;
+
+BuiltScene Build(const std::string& text) {
+    ARSceneBuilderXSI builder;
+    return BuiltScene(builder.BuildScene(WriteScene(text)));
+}
+
+std::vector<float> Times(ARInterpolator* interpolator) {
+    std::vector<float> times;
+    for (size_t i = 0; i < interpolator->times().GetCount(); ++i) {
+        times.push_back(interpolator->times()[i]);
+    }
+    return times;
+}
+
+std::vector<ARLight*> Lights(ARScene& scene) {
+    std::vector<ARLight*> lights;
+    for (size_t i = 0; i < scene.GetLights().GetCount(); ++i) {
+        lights.push_back(scene.GetLights()[i]);
+    }
+    return lights;
+}
+
+constexpr const char* kSceneHeader = "xsi 0300txt 0032\n\n";
+
+// A camera whose "POSITION-X" curve has keys at the given times.
+std::string CameraWithKeys(const std::string& times) {
+    std::string curve = "SI_Camera Camera {\n  0, 0, 20, 0, 0, 0, 0, 41.53944, 0.1, 32768,\n"
+                        "  SI_FCurve Camera-POSITION-X {\n    \"Camera\", \"POSITION-X\", \"LINEAR\", 1, 1, 3,\n";
+    curve += times;
+    curve += "\n  }\n}\n";
+    return curve;
+}
+
+TEST(SceneBuilderTest, KeyTimesFollowTheSceneTimeBase) {
+    struct Case {
+        const char* scene;
+        const char* keys;
+        unsigned period;
+        std::vector<float> times;
+    };
+    const Case cases[] = {
+        {"\"FRAMES\", 1, 153, 30.0", "1, 0.0, 54, 1.0, 153, 2.0,", 5066u, {0.0f, 53.0f / 152.0f, 1.0f}},
+        // The reader keeps a seconds scene's start and end where the frames go: they are seconds here.
+        {"\"SECONDS\", 2, 4, 30.0", "3, 0.0, 2, 1.0, 4, 2.0,", 2000u, {1.5f, 1.0f, 2.0f}},
+        // Any other keyword reads the keys as seconds over the frames' times (1/30 to 3/30 s).
+        {"\"SECOND\", 2, 4, 30.0", "3, 0.0, 2, 1.0, 4, 2.0,", 66u, {45.0f, 30.0f, 60.0f}},
+        // A zero-length scene puts every key at 0 instead of dividing by nothing.
+        {"\"FRAMES\", 5, 5, 30.0", "5, 0.0, 6, 1.0, 9, 2.0,", 0u, {0.0f, 0.0f, 0.0f}},
+        {"\"FRAMES\", 1, 30, nan", "1, 0.0, 15, 1.0, 30, 2.0,", 0u, {0.0f, 0.0f, 0.0f}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.scene);
+        const BuiltScene scene = Build(std::string(kSceneHeader) + "SI_Scene Take {\n  " + each.scene + ",\n}\n" +
+                                       CameraWithKeys(each.keys));
+        ASSERT_NE(scene, nullptr);
+        ARTimer* timer = scene->GetTimer();
+        ASSERT_NE(timer, nullptr);
+        EXPECT_EQ(timer->GetPeriod(), static_cast<float>(each.period));
+        EXPECT_TRUE(timer->IsLooping());
+        ARCamera* camera = scene->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        ASSERT_EQ(camera->GetInterpolators().GetCount(), 1u);
+        ARInterpolator* curve = camera->GetInterpolators()[0];
+        EXPECT_EQ(curve->GetTimer(), timer);
+        EXPECT_EQ(curve->GetName().GetText(), std::string("Camera-POSITION-X"));
+        const std::vector<float> times = Times(curve);
+        ASSERT_EQ(times.size(), each.times.size());
+        for (size_t i = 0; i < times.size(); ++i) {
+            EXPECT_NEAR(times[i], each.times[i], 1e-5f * (1.0f + each.times[i])) << i;
+        }
+    }
+}
+
+TEST(SceneBuilderTest, CameraTakesAHeadlightThatTheFirstSceneLightRemoves) {
+    const std::string camera = std::string(kSceneHeader) + "SI_Scene Take {\n  \"FRAMES\", 1, 153, 30.0,\n}\n" +
+                               "SI_Camera Camera {\n  0, 0, 20, 0, 0, 0, 0, 41.53944, 0.1, 32768,\n"
+                               "  SI_FCurve Camera-FIELD_OF_VIEW {\n"
+                               "    \"Camera\", \"FIELD_OF_VIEW\", \"LINEAR\", 1, 1, 1, 1, 30.0,\n  }\n}\n";
+    {
+        const BuiltScene scene = Build(camera);
+        ASSERT_NE(scene, nullptr);
+        ARCamera* view = scene->GetCamera();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->GetRestPosition(), ARVector3f(0.0f, 0.0f, 20.0f));
+        EXPECT_NEAR(view->GetNearPlane(), 0.1f, 1e-7f);
+        EXPECT_EQ(view->GetFarPlane(), 32768.0f);
+        // A field-of-view curve's keys are taken as they are, in a degrees scene too.
+        ASSERT_EQ(view->GetInterpolators().GetCount(), 1u);
+        EXPECT_EQ(view->GetInterpolators()[0]->values()[0], 30.0f);
+
+        const std::vector<ARLight*> lights = Lights(*scene);
+        ASSERT_EQ(lights.size(), 1u);
+        const ARLight& headlight = *lights[0];
+        EXPECT_EQ(std::string(const_cast<ARLight&>(headlight).GetName().GetText()), "Default");
+        EXPECT_EQ(headlight.GetTarget(), view);
+        EXPECT_EQ(headlight.GetAmbient().red, 0.2f);
+        EXPECT_EQ(headlight.GetDiffuse().green, 0.9f);
+        EXPECT_EQ(headlight.GetSpecular().blue, 0.0f);
+        EXPECT_EQ(headlight.GetSpecular().alpha, 1.0f);
+        EXPECT_FALSE(headlight.GetPosition() != ARVector4f(0.0f, 0.0f, 20.0f, 0.0f));
+        EXPECT_EQ(headlight.GetCutOff(), 3.14159274f);
+    }
+    {
+        // Its field of view is read before the curve's value reaches it: a build without the curve.
+        const BuiltScene scene = Build(std::string(kSceneHeader) +
+                                       "SI_Camera Camera {\n  0, 0, 20, 0, 0, 0, 90, 41.53944, 0.1, 32768,\n}\n");
+        ASSERT_NE(scene, nullptr);
+        EXPECT_NEAR(scene->GetCamera()->GetFieldOfView(), 0.72499f, 2e-5f);
+        EXPECT_NEAR(scene->GetCamera()->GetRoll(), 1.5707964f, 1e-6f);
+    }
+    {
+        const BuiltScene scene = Build(camera + "SI_Light Lamp {\n  0, 1.0, 0.5, 0.25, 1, 2, 3,\n}\n");
+        ASSERT_NE(scene, nullptr);
+        const std::vector<ARLight*> lights = Lights(*scene);
+        ASSERT_EQ(lights.size(), 1u);
+        EXPECT_EQ(std::string(lights[0]->GetName().GetText()), "Lamp");
+        EXPECT_EQ(scene->FindObject(ARLight::kTypeId, ARString("Default")), nullptr);
+    }
+}
+
+TEST(SceneBuilderTest, LightsByKind) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Ambience {
+  0.1, 0.2, 0.3,
+}
+SI_Light Point {
+  0, 1.0, 0.5, 0.25, 1, 2, 3,
+}
+SI_Light Point {
+  2, 0.0, 0.0, 0.0, 9, 9, 9, 0, 0, 0, 10, 5,
+}
+SI_Light Spot {
+  2, 1.0, 0.5, 0.25, 1, 2, 3, 4, 5, 6, 90.0, 5.0,
+}
+SI_Light Aimed {
+  0, 1.0, 1.0, 1.0, 1, 2, 3, 7, 8, 9, 180.0,
+}
+SI_Light Sun {
+  1, 1.0, 1.0, 1.0, 0, -1, 0,
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    const std::vector<ARLight*> lights = Lights(*scene);
+    ASSERT_EQ(lights.size(), 4u); // the second "Point" is not made
+    const ARLight& point = *lights[0];
+    EXPECT_EQ(point.GetKind(), 0);
+    EXPECT_FALSE(point.GetPosition() != ARVector4f(1.0f, 2.0f, 3.0f, 1.0f));
+    EXPECT_EQ(point.GetInterest(), ARVector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(point.GetAmbient().blue, 0.3f);
+    EXPECT_EQ(point.GetDiffuse().green, 0.5f);
+    EXPECT_EQ(point.GetCutOff(), 3.14159274f);
+
+    const ARLight& spot = *lights[1];
+    EXPECT_EQ(spot.GetKind(), 1);
+    EXPECT_NEAR(spot.GetCutOff(), 1.5707964f, 1e-6f);
+    EXPECT_EQ(spot.GetInterest(), ARVector3f(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(spot.GetDiffuse().red, 0.0f);
+    EXPECT_EQ(spot.GetDiffuse().alpha, 1.0f);
+    EXPECT_EQ(spot.GetSpecular().red, 1.0f);
+
+    const ARLight& aimed = *lights[2]; // a point light with a cone is a spot
+    EXPECT_EQ(aimed.GetKind(), 1);
+    EXPECT_EQ(aimed.GetInterest(), ARVector3f(7.0f, 8.0f, 9.0f));
+    EXPECT_EQ(aimed.GetDiffuse().green, 0.0f);
+
+    const ARLight& sun = *lights[3];
+    EXPECT_EQ(sun.GetKind(), 2);
+    EXPECT_EQ(sun.GetInterest(), ARVector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_FALSE(sun.GetPosition() != ARVector4f(0.0f, -1.0f, 0.0f, 0.0f));
+}
+
+TEST(SceneBuilderTest, LightCurvesStopAtTheFirstNameOutsideTheTable) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Scene Take {
+  "FRAMES", 1, 11, 10.0,
+}
+SI_Light Lamp {
+  0, 1.0, 1.0, 1.0, 1, 2, 3,
+  SI_FCurve Lamp-COLOR-R {
+    "Lamp", "COLOR-R", "HERMITE", 1, 3, 2,
+    1, 1.5, -2.0, 0.5,
+    11, 0.25, 0.0, 0.0,
+  }
+  SI_FCurve Lamp-DIRECTION-X {
+    "Lamp", "DIRECTION-X", "SMOOTH", 1, 1, 1, 1, 4.0,
+  }
+  SI_FCurve Lamp-SPREAD {
+    "Lamp", "SPREAD", "LINEAR", 1, 1, 1, 1, 30.0,
+  }
+  SI_FCurve Lamp-CONE {
+    "Lamp", "CONE", "LINEAR", 1, 1, 1, 1, 30.0,
+  }
+}
+SI_Light Beam {
+  0, 1.0, 1.0, 1.0, 1, 2, 3,
+  SI_FCurve Beam-DIRECTION-XYZ {
+    "Beam", "DIRECTION-XYZ", "LINEAR", 3, 1, 1, 6, 10.0, 20.0, 30.0,
+  }
+  SI_FCurve Beam-CONE {
+    "Beam", "CONE", "CONSTANT", 1, 1, 1, 6, 90.0,
+  }
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    const std::vector<ARLight*> lights = Lights(*scene);
+    ASSERT_EQ(lights.size(), 2u);
+    // Only the colour: a keyword without a known kind makes nothing and "SPREAD" ends the list.
+    ARArray<ARInterpolator*>& lamp = lights[0]->GetInterpolators();
+    ASSERT_EQ(lamp.GetCount(), 1u);
+    EXPECT_EQ(Times(lamp[0]), (std::vector<float>{0.0f, 1.0f}));
+    EXPECT_EQ(lamp[0]->values()[0], 1.0f); // colours are held within 0 ... 1
+    EXPECT_EQ(lamp[0]->values()[1], 0.25f);
+
+    // Directions become interest points beside a point light; cones are degrees.
+    ARArray<ARInterpolator*>& beam = lights[1]->GetInterpolators();
+    ASSERT_EQ(beam.GetCount(), 4u);
+    EXPECT_EQ(beam[0]->values()[0], 11.0f);
+    EXPECT_EQ(beam[1]->values()[0], 22.0f);
+    EXPECT_EQ(beam[2]->values()[0], 33.0f);
+    EXPECT_NEAR(beam[3]->values()[0], 1.5707964f, 1e-6f);
+    EXPECT_NEAR(Times(beam[3])[0], 0.5f, 1e-6f);
+}
+
+TEST(SceneBuilderTest, NestedModelsAreBracketedByMarkers) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Model MDL-outer {
+  SI_Model MDL-inner {
+  }
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    std::vector<bool> pushes;
+    ARArray<ARContainer*>& objects = scene->GetObjects();
+    for (size_t i = 0; i < objects.GetCount(); ++i) {
+        if (objects[i]->GetTypeId() == ARMatrixStack::kTypeId) {
+            pushes.push_back(static_cast<ARMatrixStack*>(objects[i])->IsPush());
+        }
+    }
+    EXPECT_EQ(pushes, (std::vector<bool>{true, true, false, false}));
+}
+
+TEST(SceneBuilderTest, RefusedInputLeavesNothingRegistered) {
+    ARObjectManager* registry = ARObjectManager::Instance();
+    const size_t before = registry->GetObjects().size();
+    ARSceneBuilderXSI builder;
+    const std::string folder = TestSupport::MakeScratchFolder("xsi-refused");
+    EXPECT_EQ(builder.BuildScene(folder + "/missing.xsi"), nullptr);
+    EXPECT_EQ(builder.BuildScene(folder), nullptr);
+    EXPECT_EQ(builder.BuildScene(WriteScene("xs")), nullptr);
+    EXPECT_EQ(builder.BuildScene(WriteScene("<scene/>\nxsi 0300txt 0032\n")), nullptr);
+    EXPECT_EQ(registry->GetObjects().size(), before);
+
+    EXPECT_TRUE(ARSceneBuilderXSI::IsXsiFile(WriteScene("\n \t\nXSI 0300txt 0032\n")));
+    EXPECT_TRUE(ARSceneBuilderXSI::IsXsiFile(WriteScene("x s i")));
+
+    // Through the engine's entry: a failed build answers null and keeps nothing.
+    ARSceneBuilderXSI::Install();
+    ARSceneBuilder entry;
+    EXPECT_EQ(entry.Build(ARString((folder + "/missing.xsi").c_str())), nullptr);
+    ARScene* built = entry.Build(ARString(WriteScene(std::string(kSceneHeader) + CameraWithKeys("1, 0, 2, 1, 3, 2,")).c_str()));
+    ASSERT_NE(built, nullptr);
+    SceneCloser()(built);
+    EXPECT_EQ(registry->GetObjects().size(), before);
+    ARSceneBuilder::InstallBuilder(nullptr);
+}
+
+} // namespace
+} // namespace Velmora
