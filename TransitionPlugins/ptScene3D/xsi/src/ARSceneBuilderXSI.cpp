@@ -5,6 +5,14 @@
 #include "ptScene3DEngine/ARCamera.h"
 #include "ptScene3DEngine/ARConstantInterpolator.h"
 #include "ptScene3DEngine/ARFog.h"
+#include "ptScene3DEngine/ARImageTexture.h"
+#include "ptScene3DEngine/ARMaterial.h"
+#include "ptScene3DEngine/ARModel.h"
+#include "ptScene3DEngine/ARRotationf.h"
+#include "ptScene3DEngine/ARScalingf.h"
+#include "ptScene3DEngine/ARTransformationSRT.h"
+#include "ptScene3DEngine/ARTranslationf.h"
+#include "ptScene3DEngine/ARVideoTexture.h"
 #include "ptScene3DEngine/ARHermiteInterpolator.h"
 #include "ptScene3DEngine/ARLight.h"
 #include "ptScene3DEngine/ARLinearInterpolator.h"
@@ -65,6 +73,21 @@ constexpr ChannelEntry kLightTable[] = {
     {"DIRECTION-Y", {17}, 1},     {"DIRECTION-Z", {18}, 1},       {"DIRECTION-XYZ", {16, 17, 18}, 3},
     {"COLOR-R", {64}, 1},         {"COLOR-G", {65}, 1},           {"COLOR-B", {66}, 1},
     {"COLOR-RGB", {64, 65, 66}, 3}, {"CONE", {128}, 1},
+};
+
+constexpr ChannelEntry kTransformTable[] = {
+    {"SCALING-X", {0}, 1},      {"SCALING-Y", {1}, 1},      {"SCALING-Z", {2}, 1},
+    {"ROTATION-X", {16}, 1},    {"ROTATION-Y", {17}, 1},    {"ROTATION-Z", {18}, 1},
+    {"TRANSLATION-X", {32}, 1}, {"TRANSLATION-Y", {33}, 1}, {"TRANSLATION-Z", {34}, 1},
+    {"SCALING-XYZ", {0, 1, 2}, 3}, {"ROTATION-XYZ", {16, 17, 18}, 3}, {"TRANSLATION-XYZ", {32, 33, 34}, 3},
+};
+
+constexpr ChannelEntry kMaterialTable[] = {
+    {"AMBIENT-R", {0}, 1},    {"AMBIENT-G", {1}, 1},    {"AMBIENT-B", {2}, 1},    {"AMBIENT-RGB", {0, 1, 2}, 3},
+    {"DIFFUSE-R", {16}, 1},   {"DIFFUSE-G", {17}, 1},   {"DIFFUSE-B", {18}, 1},   {"DIFFUSE-RGB", {16, 17, 18}, 3},
+    {"EMISSIVE-R", {32}, 1},  {"EMISSIVE-G", {33}, 1},  {"EMISSIVE-B", {34}, 1},  {"EMISSIVE-RGB", {32, 33, 34}, 3},
+    {"POWER", {64}, 1},       {"SPECULAR-R", {128}, 1}, {"SPECULAR-G", {129}, 1}, {"SPECULAR-B", {130}, 1},
+    {"SPECULAR-RGB", {128, 129, 130}, 3}, {"TRANSPARENCY-A", {256}, 1},
 };
 
 template <size_t N>
@@ -165,13 +188,23 @@ float Clamp01(float value) {
     return std::clamp(value, 0.0f, 1.0f);
 }
 
-struct CameraRule {
+struct AngleRule {
     bool angular;
 };
 
-void CameraValues(const void* context, int, float& value, float& in, float& out, bool) {
-    if (static_cast<const CameraRule*>(context)->angular) {
+void AngleValues(const void* context, int, float& value, float& in, float& out, bool) {
+    if (static_cast<const AngleRule*>(context)->angular) {
         Scale(value, in, out, kDegreesToRadians);
+    }
+}
+
+// Materials: every value within 0 ... 1; a transparency becomes an opacity.
+void MaterialValues(const void* context, int, float& value, float& in, float& out, bool) {
+    value = Clamp01(value);
+    in = Clamp01(in);
+    out = Clamp01(out);
+    if (*static_cast<const bool*>(context)) {
+        value = 1.0f - value;
     }
 }
 
@@ -367,8 +400,8 @@ void ARSceneBuilderXSI::OnCamera(SICamera& node) {
     ForEachCurve(node, [&](const SIFCurve& curve) {
         if (const ChannelEntry* entry = FindEntry(kCameraTable, curve.parameterName)) {
             const std::string& parameter = curve.parameterName;
-            const CameraRule rule{angleUnit_ == 0 && (Contains(parameter, "ROTATION") || Contains(parameter, "ROLL"))};
-            BindCurve(curve, *entry, *camera, scene_->GetTimer(), timeOf, &CameraValues, &rule);
+            const AngleRule rule{angleUnit_ == 0 && (Contains(parameter, "ROTATION") || Contains(parameter, "ROLL"))};
+            BindCurve(curve, *entry, *camera, scene_->GetTimer(), timeOf, &AngleValues, &rule);
         }
         return true;
     });
@@ -450,6 +483,154 @@ void ARSceneBuilderXSI::OnLight(SILight& node) {
         return true;
     });
     TraceNode("SILight");
+}
+
+void ARSceneBuilderXSI::OnMaterial(SIMaterial& node) {
+    TraceNode("SIMaterial");
+    auto* material = new ARMaterial();
+    material->SetName(ARString(node.GetName().c_str()));
+    material->SetDiffuse(ARColorf(node.faceColor.r, node.faceColor.g, node.faceColor.b, node.faceColor.a));
+    material->SetPower(node.power);
+    material->SetSpecular(ARColorf(node.specular.r, node.specular.g, node.specular.b, 1.0f));
+    material->SetEmissive(ARColorf(node.emissive.r, node.emissive.g, node.emissive.b, 1.0f));
+    material->SetAmbient(ARColorf(node.ambient.r, node.ambient.g, node.ambient.b, 1.0f));
+    constexpr int kShadingModes[] = {1, 2, 4, 8, 16, 17};
+    if (node.shadingModel >= 0 && node.shadingModel < 6) {
+        material->SetShadingMode(kShadingModes[node.shadingModel]);
+    }
+    const auto timeOf = [this](float k) { return KeyTime(k); };
+    ForEachCurve(node, [&](const SIFCurve& curve) {
+        if (const ChannelEntry* entry = FindEntry(kMaterialTable, curve.parameterName)) {
+            const bool transparency = curve.parameterName == "TRANSPARENCY-A";
+            BindCurve(curve, *entry, *material, scene_->GetTimer(), timeOf, &MaterialValues, &transparency);
+        }
+        return true;
+    });
+    scene_->AddObject(material);
+
+    const SITexture2D* textureNode = node.FindChildOfType<SITexture2D>();
+    if (!textureNode) {
+        return;
+    }
+    const ARString textureName(textureNode->GetName().c_str());
+    const std::string& image = textureNode->imageName;
+    const size_t slash = image.find_last_of("\\/");
+    const std::string file = slash == std::string::npos ? image : image.substr(slash + 1);
+    ARTexture* texture = nullptr;
+    if (file.find("VIDEO") != std::string::npos) {
+        texture = static_cast<ARTexture*>(scene_->FindObjectOfClass(typeid(ARVideoTexture), textureName));
+        if (!texture) {
+            texture = new ARVideoTexture();
+            SetUpTexture(*texture, *textureNode);
+            texture->SetSource(ARString(file.c_str()));
+        }
+    } else {
+        texture = static_cast<ARTexture*>(scene_->FindObjectOfClass(typeid(ARImageTexture), textureName));
+        if (!texture) {
+            std::string folder = scene_->GetBaseFolder() ? scene_->GetBaseFolder()->GetText() : GetLoadFolder();
+            if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') {
+                folder += '/';
+            }
+            texture = new ARImageTexture();
+            SetUpTexture(*texture, *textureNode);
+            texture->SetSource(ARString((folder + image).c_str()));
+        }
+    }
+    scene_->AddObject(texture);
+    material->SetTexture(texture, 0);
+}
+
+void ARSceneBuilderXSI::SetUpTexture(ARTexture& texture, const SITexture2D& node) {
+    texture.SetProjectionFlag(node.projection ? 1 : 0);
+    if (node.mappingType >= 0 && node.mappingType <= 7) {
+        texture.SetMappingMode(node.mappingType);
+    }
+    texture.SetName(ARString(node.GetName().c_str()));
+}
+
+ARTransformationSRT* ARSceneBuilderXSI::MakeTransformation(const SITransform& node) {
+    auto* srt = new ARTransformationSRT();
+    scene_->AddObject(srt);
+    srt->SetName(ARString(node.GetName().c_str()));
+    const float angle = angleUnit_ == 0 ? kDegreesToRadians : 1.0f;
+    srt->SetScaling(ARScalingf(node.scaling.x, node.scaling.y, node.scaling.z));
+    srt->SetRotation(ARRotationf(node.rotation.x * angle, node.rotation.y * angle, node.rotation.z * angle));
+    srt->SetTranslation(ARTranslationf(node.translation.x, node.translation.y, node.translation.z));
+    return srt;
+}
+
+std::string ARSceneBuilderXSI::BindTransformCurves(const SIParent& owner, ARTransformationSRT& srt) {
+    std::string lastName;
+    const auto timeOf = [this](float k) { return KeyTime(k); };
+    ForEachCurve(owner, [&](const SIFCurve& curve) {
+        if (const ChannelEntry* entry = FindEntry(kTransformTable, curve.parameterName)) {
+            const AngleRule rule{angleUnit_ == 0 && Contains(curve.parameterName, "ROTATION")};
+            BindCurve(curve, *entry, srt, scene_->GetTimer(), timeOf, &AngleValues, &rule);
+            lastName = curve.GetName();
+        }
+        return true;
+    });
+    return lastName;
+}
+
+void ARSceneBuilderXSI::OnModel(SIModel& node) {
+    const ARString name(node.GetName().c_str());
+    if (ARContainer* existing = scene_->FindObject(ARModel::kTypeId, name)) {
+        scene_->AddObject(existing);
+        return;
+    }
+    auto* model = new ARModel();
+    model->SetName(name);
+    scene_->AddObject(model);
+    ARModel* parent = nullptr;
+    if (const SIParent* parentNode = node.GetParent()) {
+        parent = static_cast<ARModel*>(scene_->FindObject(ARModel::kTypeId, ARString(parentNode->GetName().c_str())));
+    }
+    model->SetParent(parent);
+
+    const SITransform* local = nullptr;
+    const SITransform* basePose = nullptr;
+    for (const auto& child : node.GetChildren()) {
+        const SI& each = *child;
+        if (typeid(each) != typeid(SITransform)) {
+            continue;
+        }
+        const std::string& transformName = each.GetName();
+        if (Contains(transformName, "SRT")) {
+            local = static_cast<const SITransform*>(&each);
+        } else if (Contains(transformName, "BASEPOSE")) {
+            basePose = static_cast<const SITransform*>(&each);
+        }
+    }
+    std::string lastCurve;
+    if (local) {
+        ARTransformationSRT* srt = MakeTransformation(*local);
+        model->SetTransformation(srt);
+        lastCurve = BindTransformCurves(node, *srt);
+    }
+    if (basePose) {
+        model->SetBasePose(MakeTransformation(*basePose));
+    }
+    for (const auto& child : node.GetChildren()) {
+        const SI& each = *child;
+        if (typeid(each) == typeid(SINull)) {
+            model->SetVisible(false);
+        } else if (typeid(each) == typeid(SIVisibility)) {
+            const auto& visibility = static_cast<const SIVisibility&>(each);
+            model->SetVisible(visibility.visible);
+            if (const SIFCurve* curve = visibility.FindChildOfType<SIFCurve>()) {
+                auto* interpolator = new ARConstantInterpolator();
+                ARObjectManager::Instance()->Register(interpolator);
+                interpolator->SetName(ARString(lastCurve.c_str()));
+                model->SetVisibilityCurve(interpolator);
+                interpolator->SetTimer(scene_->GetTimer());
+                for (const std::vector<float>& key : curve->GetKeys()) {
+                    interpolator->addKey(KeyTime(Element(key, 0)), Element(key, 1));
+                }
+            }
+        }
+    }
+    TraceNode("SIModel");
 }
 
 } // namespace Velmora

@@ -7,8 +7,14 @@
 #include "ptScene3DXsi/ARSceneBuilderXSI.h"
 
 #include "ptScene3DEngine/ARCamera.h"
+#include "ptScene3DEngine/ARHermiteInterpolator.h"
 #include "ptScene3DEngine/ARInterpolator.h"
+#include "ptScene3DEngine/ARImageTexture.h"
 #include "ptScene3DEngine/ARLight.h"
+#include "ptScene3DEngine/ARMaterial.h"
+#include "ptScene3DEngine/ARModel.h"
+#include "ptScene3DEngine/ARTransformationSRT.h"
+#include "ptScene3DEngine/ARVideoTexture.h"
 #include "ptScene3DEngine/ARMatrixStack.h"
 #include "ptScene3DEngine/ARObjectManager.h"
 #include "ptScene3DEngine/ARScene.h"
@@ -268,6 +274,167 @@ TEST(SceneBuilderTest, NestedModelsAreBracketedByMarkers) {
         }
     }
     EXPECT_EQ(pushes, (std::vector<bool>{true, true, false, false}));
+}
+
+TEST(SceneBuilderTest, MaterialsTakeTheirValuesCurvesAndFirstTexture) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Scene Take {
+  "FRAMES", 1, 11, 10.0,
+}
+SI_MaterialLibrary {
+  4,
+  SI_Material mat2 {
+    0.1, 0.2, 0.3, 0.5, 20.0, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 2, 0.01, 0.02, 0.03,
+    SI_FCurve mat2-TRANSPARENCY-A {
+      "mat2", "TRANSPARENCY-A", "LINEAR", 1, 1, 2, 1, 0.25, 11, 1.5,
+    }
+    SI_FCurve mat2-POWER {
+      "mat2", "POWER", "CONSTANT", 1, 1, 1, 1, 20.0,
+    }
+    SI_FCurve mat2-GLOW {
+      "mat2", "GLOW", "LINEAR", 1, 1, 1, 1, 20.0,
+    }
+    SI_Texture2D t2d2 {
+      "VIDEO_0", 3,
+    }
+    SI_Texture2D t2d9 {
+      "VIDEO_1", 3,
+    }
+  }
+  SI_Material again {
+    1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0,
+    SI_Texture2D t2d2 {
+      "VIDEO_1", 9,
+    }
+  }
+  SI_Material outgoing {
+    1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 5, 0, 0, 0,
+    SI_Texture2D t2d3 {
+      "C:\maps\VIDEO_1.bmp", 2,
+    }
+  }
+  SI_Material picture {
+    1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    SI_Texture2D t2d4 {
+      "video_0", 1,
+    }
+  }
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    ARArray<ARMaterial*>& materials = scene->GetMaterials();
+    ASSERT_EQ(materials.GetCount(), 4u);
+    ARMaterial& mat2 = *materials[0];
+    EXPECT_EQ(std::string(mat2.GetName().GetText()), "mat2");
+    EXPECT_EQ(mat2.GetShadingMode(), 4);
+    EXPECT_EQ(mat2.GetSpecular().green, 0.5f);
+    EXPECT_EQ(mat2.GetEmissive().blue, 0.9f);
+    EXPECT_EQ(mat2.GetAmbient().red, 0.01f);
+    EXPECT_EQ(mat2.GetBasePower(), 20.0f);
+    ARArray<ARInterpolator*>& curves = mat2.GetInterpolators();
+    ASSERT_EQ(curves.GetCount(), 2u); // "GLOW" is not a material channel; listed by channel
+    EXPECT_EQ(std::string(curves[0]->GetName().GetText()), "mat2-POWER");
+    EXPECT_EQ(curves[0]->values()[0], 1.0f); // held within 0 ... 1
+    EXPECT_EQ(std::string(curves[1]->GetName().GetText()), "mat2-TRANSPARENCY-A");
+    EXPECT_EQ(curves[1]->values()[0], 0.75f); // a transparency drives the opacity
+    EXPECT_EQ(curves[1]->values()[1], 0.0f);
+
+    auto* video = dynamic_cast<ARVideoTexture*>(mat2.GetTexture(0));
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(std::string(video->GetSource().GetText()), "VIDEO_0");
+    EXPECT_EQ(video->GetMappingMode(), 3);
+    EXPECT_EQ(materials[1]->GetTexture(0), video); // one texture named "t2d2" for both
+    EXPECT_EQ(materials[1]->GetShadingMode(), ARMaterial().GetShadingMode());
+
+    auto* fromPath = dynamic_cast<ARVideoTexture*>(materials[2]->GetTexture(0));
+    ASSERT_NE(fromPath, nullptr);
+    EXPECT_EQ(std::string(fromPath->GetSource().GetText()), "VIDEO_1.bmp");
+    EXPECT_EQ(materials[2]->GetShadingMode(), 17);
+
+    auto* image = dynamic_cast<ARImageTexture*>(materials[3]->GetTexture(0));
+    ASSERT_NE(image, nullptr);
+    const std::string source = image->GetSource().GetText();
+    ASSERT_GE(source.size(), 8u);
+    EXPECT_EQ(source.substr(source.size() - 8), "/video_0");
+    EXPECT_EQ(std::string(scene->GetBaseFolder()->GetText()) + "video_0", source);
+}
+
+TEST(SceneBuilderTest, ModelsTakeTransformsBasePoseVisibilityAndCurves) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Scene Take {
+  "FRAMES", 1, 11, 10.0,
+}
+SI_Model MDL-a {
+  SI_Transform SRT-a {
+    1, 2, 3, 90, 0, 180, 7, 8, 9,
+  }
+  SI_Transform BASEPOSE-a {
+    1, 1, 1, 0, 0, 0, 0, 0, 0,
+  }
+  SI_FCurve a-ROTATION-XYZ {
+    "a", "ROTATION-XYZ", "HERMITE", 3, 3, 1,
+    1, 90, 180, 360, 0, 0, 0, 45, 90, 180,
+  }
+  SI_FCurve a-TRANSLATION-Z {
+    "a", "TRANSLATION-Z", "LINEAR", 1, 1, 1, 11, 5.0,
+  }
+  SI_Null {
+  }
+  SI_Visibility {
+    1,
+    SI_FCurve a-VISIBILITY {
+      "a", "VISIBILITY", "LINEAR", 1, 1, 2, 1, 1, 6, 0,
+    }
+  }
+  SI_Model MDL-b {
+    SI_Visibility {
+      1,
+    }
+    SI_Null {
+    }
+  }
+}
+SI_Model MDL-b {
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    auto* a = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-a")));
+    auto* b = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-b")));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetParent(), a);
+    EXPECT_TRUE(a->IsVisible()); // the visibility comes after the null
+    EXPECT_FALSE(b->IsVisible());
+
+    ARTransformationSRT* srt = a->GetTransformation();
+    ASSERT_NE(srt, nullptr);
+    EXPECT_EQ(std::string(srt->GetName().GetText()), "SRT-a");
+    EXPECT_NEAR(srt->GetRestRotation().angles.x, 1.5707964f, 1e-6f);
+    EXPECT_NEAR(srt->GetRestRotation().angles.z, 3.1415927f, 1e-6f);
+    EXPECT_EQ(srt->GetRestTranslation().offset.y, 8.0f);
+    ASSERT_NE(a->GetBasePose(), nullptr);
+    EXPECT_EQ(std::string(a->GetBasePose()->GetName().GetText()), "BASEPOSE-a");
+    EXPECT_EQ(b->GetTransformation(), nullptr);
+
+    // Three Hermite channels 16, 17, 18 whose values and tangents are now radians, then translation z.
+    ARArray<ARInterpolator*>& curves = srt->GetInterpolators();
+    ASSERT_EQ(curves.GetCount(), 4u);
+    const float expected[3][3] = {{90, 180, 360}, {0, 0, 0}, {45, 90, 180}};
+    for (int c = 0; c < 3; ++c) {
+        auto* hermite = dynamic_cast<ARHermiteInterpolator*>(curves[static_cast<size_t>(c)]);
+        ASSERT_NE(hermite, nullptr) << c;
+        EXPECT_NEAR(hermite->values()[0], expected[c][0] * 0.0174532924f, 1e-6f) << c;
+        EXPECT_NEAR(hermite->inTangents()[0], expected[c][1] * 0.0174532924f, 1e-6f) << c;
+        EXPECT_NEAR(hermite->outTangents()[0], expected[c][2] * 0.0174532924f, 1e-6f) << c;
+    }
+    EXPECT_EQ(curves[3]->values()[0], 5.0f);
+    EXPECT_EQ(Times(curves[3]), (std::vector<float>{1.0f}));
+
+    // Listed once more for the second "MDL-b", made once.
+    int listedB = 0;
+    ARArray<ARContainer*>& models = *scene->GetModels();
+    for (size_t i = 0; i < models.GetCount(); ++i) {
+        listedB += models[i] == b ? 1 : 0;
+    }
+    EXPECT_GE(listedB, 1);
 }
 
 TEST(SceneBuilderTest, RefusedInputLeavesNothingRegistered) {

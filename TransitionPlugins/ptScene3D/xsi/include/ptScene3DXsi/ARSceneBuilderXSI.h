@@ -1,7 +1,7 @@
 // The dotXSI scene builder: the reader's listener that turns one dotXSI file into an engine scene
 // animated on the scene's normalised time (0 at its start, 1 at its end): the timer, the camera with
-// its "Default" headlight, the lights, the fog and the matrix-stack markers around every model, with
-// the function curves of cameras and lights as interpolators.
+// its "Default" headlight, the lights, the fog, the materials with their textures and the models with
+// their transforms and visibility between matrix-stack markers, with function curves as interpolators.
 #pragma once
 
 #include "ptScene3DXsi/XSINodeListener.h"
@@ -15,6 +15,8 @@ namespace Velmora {
 
 class ARScene;
 class ARString;
+class ARTexture;
+class ARTransformationSRT;
 class XSIParser;
 
 class ARSceneBuilderXSI : public XSINodeListener {
@@ -38,6 +40,8 @@ public:
     void OnFog(SIFog& node) override;
     void OnLight(SILight& node) override;
     void OnScene(SIScene& node) override;
+    void OnMaterial(SIMaterial& node) override;
+    void OnModel(SIModel& node) override;
     void OnRoot(SIRoot& node) override { rootNode_ = &node; }
     void OnBeginModel() override;
     void OnEndModel() override;
@@ -47,6 +51,11 @@ public:
 
 private:
     static ARScene* BuildFrom(const ARString& source);
+    static void SetUpTexture(ARTexture& texture, const SITexture2D& node);
+    // A transformation added to the scene, named and set from `node` (angles converted).
+    ARTransformationSRT* MakeTransformation(const SITransform& node);
+    // Binds `owner`'s transform curves to `srt`; answers the name of the last curve bound.
+    std::string BindTransformCurves(const SIParent& owner, ARTransformationSRT& srt);
 
     SIRoot* rootNode_ = nullptr;
     int angleUnit_ = 0;
