@@ -7,6 +7,12 @@
 #include "ptScene3DEngine/ARFog.h"
 #include "ptScene3DEngine/ARImageTexture.h"
 #include "ptScene3DEngine/ARMaterial.h"
+#include "ptScene3DEngine/ARMesh.h"
+#include "ptScene3DEngine/ARPolygonArray.h"
+#include "ptScene3DEngine/ARTriangleArray.h"
+#include "ptScene3DEngine/ARTriangleStripArray.h"
+#include "ptScene3DEngine/ARVector2f.h"
+#include "ptScene3DEngine/ARVertex.h"
 #include "ptScene3DEngine/ARModel.h"
 #include "ptScene3DEngine/ARRotationf.h"
 #include "ptScene3DEngine/ARScalingf.h"
@@ -236,6 +242,53 @@ ARVector3f Vector(const SIVector3& v) {
 // Finite values only reach the time base; anything else counts as 0.
 float Finite(float value) {
     return std::isfinite(value) ? value : 0.0f;
+}
+
+// The entry at `index` of `items`, or null when the file's index lies outside them.
+template <class T>
+const T* Entry(const std::vector<T>& items, int index) {
+    return index >= 0 && static_cast<size_t>(index) < items.size() ? &items[static_cast<size_t>(index)] : nullptr;
+}
+
+ARVector3f Normalised(const SIVector3& v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length != 0.0f ? ARVector3f(v.x / length, v.y / length, v.z / length) : Vector(v);
+}
+
+// One vertex per position index, the other lists consumed in step while they last.
+void AddVertices(ARPrimitiveArray& array, const SIShape& shape, const SIIndexLists& lists) {
+    const std::vector<int>& normals = lists.GetNormalIndices();
+    const std::vector<int>& colours = lists.GetColorIndices();
+    const std::vector<int>& uvs = lists.GetUvIndices();
+    size_t n = 0;
+    size_t c = 0;
+    size_t u = 0;
+    for (const int index : lists.GetVertexIndices()) {
+        auto* vertex = new ARVertex();
+        vertex->SetIndex(index);
+        const SIVector3* position = Entry(shape.GetPositions(), index);
+        vertex->SetPosition(position ? Vector(*position) : ARVector3f());
+        vertex->SetColour(ARColorf(1.0f, 1.0f, 1.0f, 1.0f));
+        if (n < normals.size()) {
+            if (const SIVector3* normal = Entry(shape.GetNormals(), normals[n])) {
+                vertex->SetNormal(Normalised(*normal));
+            }
+            ++n;
+        }
+        if (c < colours.size()) {
+            if (const SIColor* colour = Entry(shape.GetColors(), colours[c])) {
+                vertex->SetColour(ARColorf(colour->r, colour->g, colour->b, colour->a));
+            }
+            ++c;
+        }
+        if (u < uvs.size()) {
+            if (const SIVector2* uv = Entry(shape.GetUvs(), uvs[u])) {
+                vertex->SetTextureCoordinates(ARVector2f(uv->x, uv->y));
+            }
+            ++u;
+        }
+        array.AddVertex(vertex);
+    }
 }
 
 } // namespace
@@ -611,9 +664,12 @@ void ARSceneBuilderXSI::OnModel(SIModel& node) {
     if (basePose) {
         model->SetBasePose(MakeTransformation(*basePose));
     }
+    const SIMesh* lastMesh = nullptr;
     for (const auto& child : node.GetChildren()) {
         const SI& each = *child;
-        if (typeid(each) == typeid(SINull)) {
+        if (typeid(each) == typeid(SIMesh)) {
+            lastMesh = static_cast<const SIMesh*>(&each);
+        } else if (typeid(each) == typeid(SINull)) {
             model->SetVisible(false);
         } else if (typeid(each) == typeid(SIVisibility)) {
             const auto& visibility = static_cast<const SIVisibility&>(each);
@@ -630,7 +686,135 @@ void ARSceneBuilderXSI::OnModel(SIModel& node) {
             }
         }
     }
+    if (const SIMesh* mesh = lastMesh) {
+        BuildMesh(*model, *mesh);
+    }
     TraceNode("SIModel");
+}
+
+ARMaterial* ARSceneBuilderXSI::FindMaterial(const std::string& name, ARMaterial* fallback) {
+    auto* material = static_cast<ARMaterial*>(scene_->FindObject(ARMaterial::kTypeId, ARString(name.c_str())));
+    return material ? material : fallback;
+}
+
+void ARSceneBuilderXSI::BuildMesh(ARModel& model, const SIMesh& node) {
+    const SIShape* shape = node.FindChildOfType<SIShape>();
+    if (!shape) {
+        return;
+    }
+    ARMaterial* fallback = nullptr;
+    if (const SIGlobalMaterial* global = node.FindChildOfType<SIGlobalMaterial>()) {
+        fallback = FindMaterial(global->materialName, nullptr);
+    }
+    const ARString meshName(node.GetName().c_str());
+    ARMesh* mesh = model.GetMesh();
+    if (!mesh) {
+        mesh = static_cast<ARMesh*>(scene_->FindObjectOfClass(typeid(ARMesh), meshName));
+    }
+    const auto meshObject = [&]() {
+        if (!mesh) {
+            mesh = new ARMesh();
+            scene_->AddObject(mesh);
+            mesh->SetName(meshName);
+            model.SetMesh(mesh);
+        }
+        return mesh;
+    };
+    // A registered array of the list's material (else the mesh's), added to the mesh.
+    const auto newArray = [&](auto* array, const std::string& materialName, auto add) {
+        ARMesh* target = meshObject();
+        ARObjectManager::Instance()->Register(array);
+        array->SetMaterial(FindMaterial(materialName, fallback));
+        (target->*add)(array);
+        return array;
+    };
+    for (const auto& child : node.GetChildren()) {
+        const SI& each = *child;
+        if (typeid(each) == typeid(SITriangleList)) {
+            const auto& list = static_cast<const SITriangleList&>(each);
+            AddVertices(*newArray(new ARTriangleArray(), list.materialName, &ARMesh::AddTriangleArray), *shape, list);
+        } else if (typeid(each) == typeid(SIPolygonList)) {
+            const auto& list = static_cast<const SIPolygonList&>(each);
+            auto* array = new ARPolygonArray();
+            array->SetVerticesPerPolygon(list.polygonVertexCount);
+            AddVertices(*newArray(array, list.materialName, &ARMesh::AddPolygonArray), *shape, list);
+        } else if (typeid(each) == typeid(SITriStripList)) {
+            const auto& list = static_cast<const SITriStripList&>(each);
+            auto* array = newArray(new ARTriangleStripArray(), list.materialName, &ARMesh::AddTriangleStripArray);
+            for (const auto& strip : list.GetChildren()) {
+                const SI& stripNode = *strip;
+                if (typeid(stripNode) == typeid(SITriStrip)) {
+                    const auto& triStrip = static_cast<const SITriStrip&>(stripNode);
+                    array->GetStripLengths().Append(triStrip.vertexCount);
+                    AddVertices(*array, *shape, triStrip);
+                }
+            }
+        }
+    }
+}
+
+void ARSceneBuilderXSI::OnShapeAnimation(SIShapeAnimation& node) {
+    const SIFCurve* curve = node.FindChildOfType<SIFCurve>();
+    if (!curve) {
+        return;
+    }
+    auto* model = static_cast<ARModel*>(
+        scene_->FindObject(ARModel::kTypeId, ARString(("MDL-" + curve->objectName).c_str())));
+    if (!model || !model->GetMesh()) {
+        return;
+    }
+    model->SetShapeAnimated(true);
+    ARMesh& mesh = *model->GetMesh();
+    ARPrimitiveArray* array = nullptr;
+    if (mesh.GetTriangleArrays().GetCount() > 0) {
+        array = mesh.GetTriangleArrays()[0];
+    } else if (mesh.GetPolygonArrays().GetCount() > 0) {
+        array = mesh.GetPolygonArrays()[0];
+    } else if (mesh.GetTriangleStripArrays().GetCount() > 0) {
+        array = mesh.GetTriangleStripArrays()[0];
+    }
+    if (!array || frameRate_ == 0.0f || endTime_ - startTime_ == 0.0f) {
+        return;
+    }
+    const std::vector<std::vector<float>>& keys = curve->GetKeys();
+    const std::vector<std::unique_ptr<SI>>& shapes = node.GetChildren();
+    constexpr int kChannels[6] = {0, 1, 2, 16, 17, 18};
+    ARArray<ARVertex*>& vertices = array->GetVertices();
+    for (size_t v = 0; v < vertices.GetCount(); ++v) {
+        ARVertex& vertex = *vertices[v];
+        ARLinearInterpolator* channels[6] = {};
+        for (int i = 0; i < 6; ++i) {
+            // The vertex owns its channels' interpolators; they are not registered.
+            auto* interpolator = new ARLinearInterpolator();
+            interpolator->SetTimer(scene_->GetTimer());
+            if (!vertex.AddChannel(interpolator, kChannels[i])) {
+                delete interpolator;
+                interpolator = nullptr;
+            }
+            channels[i] = interpolator;
+        }
+        for (size_t k = 0; k < keys.size() && k < shapes.size(); ++k) {
+            const SI& each = *shapes[k];
+            if (typeid(each) != typeid(SIShape)) {
+                continue;
+            }
+            const auto& shape = static_cast<const SIShape&>(each);
+            const float t = KeyTime(Element(keys[k], 0));
+            const SIVector3* position = Entry(shape.GetPositions(), vertex.GetIndex());
+            const ARVector3f place = position ? Vector(*position) : ARVector3f();
+            const SIVector3* normal = Entry(shape.GetNormals(), vertex.GetIndex());
+            const ARVector3f facing =
+                normal && !(normal->x == 0.0f && normal->y == 0.0f && normal->z == 0.0f) ? Vector(*normal)
+                                                                                       : vertex.GetNormal();
+            const float values[6] = {place.x, place.y, place.z, facing.x, facing.y, facing.z};
+            for (int i = 0; i < 6; ++i) {
+                if (channels[i]) {
+                    channels[i]->addKey(t, values[i]);
+                }
+            }
+        }
+    }
+    TraceNode("SIShapeAnimation");
 }
 
 } // namespace Velmora

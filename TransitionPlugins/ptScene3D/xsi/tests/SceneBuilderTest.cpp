@@ -16,6 +16,10 @@
 #include "ptScene3DEngine/ARTransformationSRT.h"
 #include "ptScene3DEngine/ARVideoTexture.h"
 #include "ptScene3DEngine/ARMatrixStack.h"
+#include "ptScene3DEngine/ARMesh.h"
+#include "ptScene3DEngine/ARPolygonArray.h"
+#include "ptScene3DEngine/ARTriangleArray.h"
+#include "ptScene3DEngine/ARVertex.h"
 #include "ptScene3DEngine/ARObjectManager.h"
 #include "ptScene3DEngine/ARScene.h"
 #include "ptScene3DEngine/ARSceneBuilder.h"
@@ -259,6 +263,20 @@ SI_Light Beam {
     EXPECT_NEAR(Times(beam[3])[0], 0.5f, 1e-6f);
 }
 
+// The draw list as "push", "pop" and model names.
+std::vector<std::string> DrawList(ARScene& scene) {
+    std::vector<std::string> names;
+    ARArray<ARContainer*>& models = *scene.GetModels();
+    for (size_t i = 0; i < models.GetCount(); ++i) {
+        if (models[i]->GetTypeId() == ARMatrixStack::kTypeId) {
+            names.push_back(static_cast<ARMatrixStack*>(models[i])->IsPush() ? "push" : "pop");
+        } else {
+            names.push_back(models[i]->GetName().GetText());
+        }
+    }
+    return names;
+}
+
 TEST(SceneBuilderTest, NestedModelsAreBracketedByMarkers) {
     const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Model MDL-outer {
   SI_Model MDL-inner {
@@ -266,14 +284,143 @@ TEST(SceneBuilderTest, NestedModelsAreBracketedByMarkers) {
 }
 )");
     ASSERT_NE(scene, nullptr);
-    std::vector<bool> pushes;
-    ARArray<ARContainer*>& objects = scene->GetObjects();
-    for (size_t i = 0; i < objects.GetCount(); ++i) {
-        if (objects[i]->GetTypeId() == ARMatrixStack::kTypeId) {
-            pushes.push_back(static_cast<ARMatrixStack*>(objects[i])->IsPush());
+    EXPECT_EQ(DrawList(*scene), (std::vector<std::string>{"push", "MDL-outer", "push", "MDL-inner", "pop", "pop"}));
+}
+
+// A grid of four corners and one normal, drawn as two triangles, with a shape animation of five keys.
+constexpr const char* kGridScene = R"(SI_Scene Take {
+  "FRAMES", 1, 30, 30.0,
+}
+SI_Material grid_mat {
+  1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+}
+SI_Model MDL-grid {
+  SI_Transform SRT-grid {
+    1, 1, 1, 0, 0, 0, 0, 0, 0,
+  }
+  SI_Mesh MSH-grid {
+    SI_Shape SHP-grid-ORG {
+      3, "ORDERED",
+      4, "POSITION", -1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0,
+      1, "NORMAL", 0.0, 0.0, 2.0,
+      2, "TEX_COORD_UV", 0, 0, 1, 1,
+    }
+    SI_TriangleList {
+      2, "NORMAL|TEX_COORD_UV", "grid_mat",
+      0, 1, 3, 0, 3, 2,
+      0, 0, 0, 0, 0, 0,
+      0, 1, 1, 0, 7,
+    }
+    SI_PolygonList {
+      3, "NORMAL", "none", 11,
+      4,
+      4,
+      3,
+      0, 1, 3, 2, 0, 1, 3, 2, 0, 1, 99,
+    }
+  }
+}
+SI_Model MDL-bare {
+}
+SI_ShapeAnimation SHPANIM-bare {
+  "LINEAR", 1,
+  SI_FCurve bare-SHPANIM {
+    "bare", "SHPANIM", "LINEAR", 1, 1, 1, 1, 0,
+  }
+}
+SI_ShapeAnimation SHPANIM-grid {
+  "LINEAR", 5,
+  SI_Shape SHP-grid-0 {
+    2, "ORDERED",
+    4, "POSITION", 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0,
+    1, "NORMAL", 0, 1, 0,
+  }
+  SI_Shape SHP-grid-1 {
+    1, "ORDERED",
+    4, "POSITION", 0, 0, 1, 1, 0, 1, 0, 1, 1, 1, 1, 1,
+  }
+  SI_Shape SHP-grid-2 {
+    1, "ORDERED",
+    4, "POSITION", 0, 0, 2, 1, 0, 2, 0, 1, 2, 1, 1, 2,
+  }
+  SI_Shape SHP-grid-3 {
+    1, "ORDERED",
+    4, "POSITION", 0, 0, 3, 1, 0, 3, 0, 1, 3, 1, 1, 3,
+  }
+  SI_Shape SHP-grid-4 {
+    1, "ORDERED",
+    1, "POSITION", 5, 5, 5,
+  }
+  SI_FCurve grid-SHPANIM {
+    "grid", "SHPANIM", "LINEAR", 1, 1, 5, 1, 0, 9, 1, 15, 2, 19, 3, 30, 4,
+  }
+}
+)";
+
+TEST(SceneBuilderTest, MeshesTakeTheirListsAndShapeAnimation) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + kGridScene);
+    ASSERT_NE(scene, nullptr);
+    auto* grid = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-grid")));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_NE(grid->GetMesh(), nullptr);
+    ARMesh& mesh = *grid->GetMesh();
+    EXPECT_EQ(std::string(mesh.GetName().GetText()), "MSH-grid");
+    ASSERT_EQ(mesh.GetTriangleArrays().GetCount(), 1u);
+    ARTriangleArray& triangles = *mesh.GetTriangleArrays()[0];
+    EXPECT_EQ(triangles.GetMaterial(), scene->FindObject(ARMaterial::kTypeId, ARString("grid_mat")));
+    ARArray<ARVertex*>& vertices = triangles.GetVertices();
+    ASSERT_EQ(vertices.GetCount(), 6u);
+    const int ids[] = {0, 1, 3, 0, 3, 2};
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const ARVertex& vertex = *vertices[i];
+        EXPECT_EQ(vertex.GetIndex(), ids[i]);
+        EXPECT_EQ(vertex.GetColour().green, 1.0f); // white without colours
+        EXPECT_EQ(vertex.GetRestNormal(), ARVector3f(0.0f, 0.0f, 1.0f)); // normalised
+        EXPECT_EQ(vertex.HasTextureCoordinates(), i < 4); // uv index 7 lies outside, then the list ends
+    }
+    EXPECT_EQ(vertices[1]->GetRestPosition(), ARVector3f(1.0f, -1.0f, 0.0f));
+    EXPECT_EQ(vertices[1]->GetRestTextureCoordinates().x, 1.0f);
+    EXPECT_EQ(vertices[4]->GetRestTextureCoordinates().x, 0.0f); // index 7 lies outside: unset
+
+    ASSERT_EQ(mesh.GetPolygonArrays().GetCount(), 1u);
+    ARPolygonArray& polygons = *mesh.GetPolygonArrays()[0];
+    EXPECT_EQ(polygons.GetVerticesPerPolygon(), 4);
+    EXPECT_EQ(polygons.GetMaterial(), nullptr);
+    ASSERT_EQ(polygons.GetVertices().GetCount(), 11u);
+    EXPECT_EQ(polygons.GetVertices()[10]->GetRestPosition(), ARVector3f()); // index 99 lies outside
+
+    // The triangles' vertices, not the polygons', follow the five key shapes.
+    EXPECT_TRUE(grid->IsShapeAnimated());
+    EXPECT_TRUE(polygons.GetVertices()[0]->IsStatic());
+    const std::vector<float> times = {0.0f, 8.0f / 29.0f, 14.0f / 29.0f, 18.0f / 29.0f, 1.0f};
+    const ARVertex& corner = *vertices[2]; // id 3
+    EXPECT_FALSE(corner.IsStatic());
+    const ARArray<ARVertex::Interpolator>& channels = corner.GetChannels();
+    ASSERT_EQ(channels.GetCount(), 6u);
+    const int codes[] = {0, 1, 2, 16, 17, 18};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(channels[i].channel, codes[i]);
+        EXPECT_EQ(channels[i].interpolator->GetTimer(), scene->GetTimer());
+        EXPECT_FALSE(ARObjectManager::Instance()->IsRegistered(channels[i].interpolator));
+        const std::vector<float> keyTimes = Times(channels[i].interpolator);
+        ASSERT_EQ(keyTimes.size(), 5u);
+        for (size_t k = 0; k < 5; ++k) {
+            EXPECT_NEAR(keyTimes[k], times[k], 1e-6f) << i << " " << k;
         }
     }
-    EXPECT_EQ(pushes, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(channels[2].interpolator->values()[1], 1.0f);   // z of key shape 1
+    EXPECT_EQ(channels[0].interpolator->values()[4], 0.0f);   // id 3 lies outside the last shape
+    EXPECT_EQ(channels[5].interpolator->values()[0], 1.0f);   // id 3 lies outside the normals: its own
+    EXPECT_EQ(channels[5].interpolator->values()[1], 1.0f);   // no normals: its own
+    const ARArray<ARVertex::Interpolator>& first = vertices[0]->GetChannels(); // id 0
+    ASSERT_EQ(first.GetCount(), 6u);
+    EXPECT_EQ(first[4].interpolator->values()[0], 1.0f);      // the key shape's normal
+    EXPECT_EQ(first[0].interpolator->values()[4], 5.0f);
+
+    auto* bare = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-bare")));
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->IsShapeAnimated());
 }
 
 TEST(SceneBuilderTest, MaterialsTakeTheirValuesCurvesAndFirstTexture) {

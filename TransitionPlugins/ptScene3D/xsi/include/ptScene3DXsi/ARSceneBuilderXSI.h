@@ -14,6 +14,8 @@
 namespace Velmora {
 
 class ARScene;
+class ARMaterial;
+class ARModel;
 class ARString;
 class ARTexture;
 class ARTransformationSRT;
@@ -42,6 +44,7 @@ public:
     void OnScene(SIScene& node) override;
     void OnMaterial(SIMaterial& node) override;
     void OnModel(SIModel& node) override;
+    void OnShapeAnimation(SIShapeAnimation& node) override;
     void OnRoot(SIRoot& node) override { rootNode_ = &node; }
     void OnBeginModel() override;
     void OnEndModel() override;
@@ -56,6 +59,10 @@ private:
     ARTransformationSRT* MakeTransformation(const SITransform& node);
     // Binds `owner`'s transform curves to `srt`; answers the name of the last curve bound.
     std::string BindTransformCurves(const SIParent& owner, ARTransformationSRT& srt);
+    // The scene's material named `name`, else `fallback`.
+    ARMaterial* FindMaterial(const std::string& name, ARMaterial* fallback);
+    // The model's mesh from the node's first shape and its triangle, polygon and strip lists.
+    void BuildMesh(ARModel& model, const SIMesh& node);
 
     SIRoot* rootNode_ = nullptr;
     int angleUnit_ = 0;
