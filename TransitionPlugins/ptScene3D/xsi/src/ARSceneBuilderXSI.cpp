@@ -2,11 +2,13 @@
 
 #include "ptScene3DXsi/XSIParser.h"
 
+#include "ptScene3DEngine/ARBone.h"
 #include "ptScene3DEngine/ARCamera.h"
 #include "ptScene3DEngine/ARConstantInterpolator.h"
 #include "ptScene3DEngine/ARFog.h"
 #include "ptScene3DEngine/ARImageTexture.h"
 #include "ptScene3DEngine/ARMaterial.h"
+#include "ptScene3DEngine/ARMatrix44f.h"
 #include "ptScene3DEngine/ARMesh.h"
 #include "ptScene3DEngine/ARPolygonArray.h"
 #include "ptScene3DEngine/ARTriangleArray.h"
@@ -291,6 +293,81 @@ void AddVertices(ARPrimitiveArray& array, const SIShape& shape, const SIIndexLis
     }
 }
 
+// 4x4 products for the bones' base matrices, in single precision on the CPU (column vectors, each
+// step a post-multiplication as GL's matrix stack makes it).
+struct Matrix4 {
+    float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+
+    Matrix4 operator*(const Matrix4& b) const {
+        Matrix4 product;
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k) {
+                    sum += m[r][k] * b.m[k][c];
+                }
+                product.m[r][c] = sum;
+            }
+        }
+        return product;
+    }
+    static Matrix4 Translation(const ARVector3f& t) {
+        Matrix4 result;
+        result.m[0][3] = t.x;
+        result.m[1][3] = t.y;
+        result.m[2][3] = t.z;
+        return result;
+    }
+    static Matrix4 Scaling(float x, float y, float z) {
+        Matrix4 result;
+        result.m[0][0] = x;
+        result.m[1][1] = y;
+        result.m[2][2] = z;
+        return result;
+    }
+    // About axis 0, 1 or 2 by `radians`, taken through degrees as GL's rotation takes them.
+    static Matrix4 Rotation(int axis, float radians) {
+        const float degrees = radians * 57.2957763671875f;
+        const float angle = degrees * kDegreesToRadians;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const int i = (axis + 1) % 3;
+        const int j = (axis + 2) % 3;
+        Matrix4 result;
+        result.m[i][i] = c;
+        result.m[i][j] = -s;
+        result.m[j][i] = s;
+        result.m[j][j] = c;
+        return result;
+    }
+};
+
+// A pose's local matrix T Rz Ry Rx S; identity without a pose.
+Matrix4 LocalMatrix(const ARTransformationSRT* pose) {
+    if (!pose) {
+        return {};
+    }
+    const ARVector3f& r = pose->GetRestRotation().angles;
+    const ARVector3f& s = pose->GetRestScaling().scale;
+    return Matrix4::Translation(pose->GetRestTranslation().offset) * Matrix4::Rotation(2, r.z) *
+           Matrix4::Rotation(1, r.y) * Matrix4::Rotation(0, r.x) * Matrix4::Scaling(s.x, s.y, s.z);
+}
+
+// Its inverse S^-1 Rx^-1 Ry^-1 Rz^-1 T^-1, the scale step only when no scale component is 0.
+Matrix4 InverseMatrix(const ARTransformationSRT* pose) {
+    if (!pose) {
+        return {};
+    }
+    const ARVector3f& r = pose->GetRestRotation().angles;
+    const ARVector3f& s = pose->GetRestScaling().scale;
+    Matrix4 result;
+    if (s.x != 0.0f && s.y != 0.0f && s.z != 0.0f) {
+        result = Matrix4::Scaling(1.0f / s.x, 1.0f / s.y, 1.0f / s.z);
+    }
+    return result * Matrix4::Rotation(0, -r.x) * Matrix4::Rotation(1, -r.y) * Matrix4::Rotation(2, -r.z) *
+           Matrix4::Translation(pose->GetRestTranslation().offset * -1.0f);
+}
+
 } // namespace
 
 ARSceneBuilderXSI::ARSceneBuilderXSI() = default;
@@ -326,6 +403,9 @@ ARScene* ARSceneBuilderXSI::BuildScene(const std::string& path) {
     }
     ResetLightSlots();
     defaultLightActive_ = false;
+    hasBones_ = false;
+    hasInstances_ = false;
+    bones_.clear();
     scene_ = new ARScene();
     rootNode_ = nullptr;
 
@@ -343,6 +423,12 @@ ARScene* ARSceneBuilderXSI::BuildScene(const std::string& path) {
     parser_ = std::make_unique<XSIParser>();
     ARScene* result = nullptr;
     if (parser_->Parse(readPath, this)) {
+        if (hasBones_) {
+            LinkBoneParents();
+        }
+        if (hasInstances_) {
+            BuildInstances();
+        }
         Trace("[ARSceneBuilderXSI] OK! Rendering is ready.\n");
         ResetLightSlots();
         result = scene_;
@@ -353,6 +439,7 @@ ARScene* ARSceneBuilderXSI::BuildScene(const std::string& path) {
         Trace("Failed!");
     }
     parser_.reset();
+    bones_.clear();
     scene_ = nullptr;
     rootNode_ = nullptr;
     return result;
@@ -815,6 +902,149 @@ void ARSceneBuilderXSI::OnShapeAnimation(SIShapeAnimation& node) {
         }
     }
     TraceNode("SIShapeAnimation");
+}
+
+ARModel* ARSceneBuilderXSI::FindModel(const std::string& name) const {
+    return static_cast<ARModel*>(scene_->FindObject(ARModel::kTypeId, ARString(name.c_str())));
+}
+
+const SIModel* ARSceneBuilderXSI::FindModelNode(const std::string& name) const {
+    return parser_ ? parser_->FindModel(name) : nullptr;
+}
+
+void ARSceneBuilderXSI::OnEnvelope(SIEnvelope& node) {
+    ARModel* skinned = FindModel(node.modelName);
+    ARModel* deformer = FindModel(node.deformerName);
+    if (!skinned || !deformer) {
+        return;
+    }
+    auto* bone = new ARBone();
+    hasBones_ = true;
+    skinned->SetSkinningRole(true);
+    deformer->SetSkinningRole(true);
+    const std::string& deformerName = node.deformerName;
+    bone->SetSkeleton(Contains(deformerName, "eff") || Contains(deformerName, "chn") || Contains(deformerName, "jnt"));
+    const std::map<int, float>& weights = node.GetWeights();
+    if (!weights.empty() && skinned->GetMesh()) {
+        ARMesh& mesh = *skinned->GetMesh();
+        const auto append = [&](auto& arrays) {
+            for (size_t a = 0; a < arrays.GetCount(); ++a) {
+                ARArray<ARVertex*>& vertices = arrays[a]->GetVertices();
+                for (size_t v = 0; v < vertices.GetCount(); ++v) {
+                    const auto found = weights.find(vertices[v]->GetIndex());
+                    bone->GetWeights().Append(found == weights.end() ? 0.0f : found->second);
+                }
+            }
+        };
+        append(mesh.GetTriangleArrays());
+        append(mesh.GetPolygonArrays());
+        append(mesh.GetTriangleStripArrays());
+    }
+    const Matrix4 skinInDeformer = InverseMatrix(deformer->GetBasePose()) * LocalMatrix(skinned->GetBasePose());
+    bone->SetBaseMatrix(ARMatrix44f(&skinInDeformer.m[0][0], false));
+    scene_->AddObject(bone);
+    skinned->AddBone(bone);
+    bone->SetDeformer(deformer);
+    bone->SetDeformedModel(skinned);
+    bones_.push_back(bone);
+    TraceNode("SIEnvelope");
+}
+
+void ARSceneBuilderXSI::LinkBoneParents() {
+    for (ARBone* bone : bones_) {
+        ARModel* parent = bone->GetDeformer() ? bone->GetDeformer()->GetParent() : nullptr;
+        if (!parent) {
+            continue;
+        }
+        for (ARBone* candidate : bones_) {
+            if (candidate->GetDeformer() == parent) {
+                bone->SetParentBone(candidate);
+                break;
+            }
+        }
+    }
+}
+
+void ARSceneBuilderXSI::OnInstance(SIInstance& node) {
+    hasInstances_ = true;
+    if (const SIParent* parent = node.GetParent()) {
+        if (ARModel* model = FindModel(parent->GetName())) {
+            model->SetInstanceOf(true, ARString(("MDL-" + node.modelName).c_str()));
+            Trace("[ARSceneBuilderXSI] SIInstance");
+        }
+    }
+}
+
+void ARSceneBuilderXSI::BuildInstances() {
+    ARArray<ARContainer*>& drawList = *scene_->GetModels();
+    std::vector<ARContainer*> entries;
+    for (size_t i = 0; i < drawList.GetCount(); ++i) {
+        entries.push_back(drawList[i]);
+    }
+    for (ARContainer* entry : entries) {
+        if (entry->GetTypeId() != ARModel::kTypeId) {
+            continue;
+        }
+        auto* model = static_cast<ARModel*>(entry);
+        if (!model->IsInstance() || !model->GetInstanceOf()) {
+            continue;
+        }
+        const std::string instanceName = model->GetInstanceOf()->GetText();
+        ARModel* referenced = FindModel(instanceName);
+        if (!referenced) {
+            continue;
+        }
+        Trace(std::string("[ARSceneBuilderXSI] now building instance ") + model->GetName().GetText() + " " +
+              instanceName);
+        model->SetMesh(referenced->GetMesh());
+        if (const SIModel* own = FindModelNode(model->GetName().GetText())) {
+            if (const SIGlobalMaterial* global = own->FindChildOfType<SIGlobalMaterial>()) {
+                if (ARMaterial* material = FindMaterial(global->materialName, nullptr)) {
+                    model->SetDefaultMaterial(material);
+                }
+            }
+        }
+        const SIModel* referencedNode = FindModelNode(instanceName);
+        if (!referencedNode) {
+            continue;
+        }
+        std::vector<ARContainer*> clones;
+        for (const auto& child : referencedNode->GetChildren()) {
+            const SI& each = *child;
+            if (typeid(each) == typeid(SIModel)) {
+                CloneModelTree(clones, model, static_cast<const SIModel&>(each));
+            }
+        }
+        ARContainer* anchor = model;
+        for (ARContainer* clone : clones) {
+            scene_->InsertObjectAfter(anchor, clone);
+            anchor = clone;
+        }
+    }
+}
+
+void ARSceneBuilderXSI::CloneModelTree(std::vector<ARContainer*>& clones, ARModel* parentClone, const SIModel& node) {
+    ARModel* source = FindModel(node.GetName());
+    if (!source) {
+        return;
+    }
+    auto* push = new ARMatrixStack();
+    push->SetName(ARString("PushMatrix"));
+    push->SetPush();
+    clones.push_back(push);
+    auto* copy = new ARModel(*source);
+    copy->SetParent(parentClone);
+    clones.push_back(copy);
+    for (const auto& child : node.GetChildren()) {
+        const SI& each = *child;
+        if (typeid(each) == typeid(SIModel)) {
+            CloneModelTree(clones, copy, static_cast<const SIModel&>(each));
+        }
+    }
+    auto* pop = new ARMatrixStack();
+    pop->SetName(ARString("PopMatrix"));
+    pop->SetPop();
+    clones.push_back(pop);
 }
 
 } // namespace Velmora

@@ -6,6 +6,7 @@
 
 #include "ptScene3DXsi/ARSceneBuilderXSI.h"
 
+#include "ptScene3DEngine/ARBone.h"
 #include "ptScene3DEngine/ARCamera.h"
 #include "ptScene3DEngine/ARHermiteInterpolator.h"
 #include "ptScene3DEngine/ARInterpolator.h"
@@ -26,6 +27,7 @@
 #include "ptScene3DEngine/ARString.h"
 #include "ptScene3DEngine/ARTimer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -421,6 +423,117 @@ TEST(SceneBuilderTest, MeshesTakeTheirListsAndShapeAnimation) {
     auto* bare = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-bare")));
     ASSERT_NE(bare, nullptr);
     EXPECT_FALSE(bare->IsShapeAnimated());
+}
+
+TEST(SceneBuilderTest, EnvelopesMakeBonesWithWeightsBaseMatricesAndParents) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + kGridScene + R"(SI_Model MDL-jnt1 {
+  SI_Transform SRT-jnt1 {
+    1, 1, 1, 0, 0, 0, 0, 0, 0,
+  }
+  SI_Transform BASEPOSE-jnt1 {
+    1, 1, 1, 0, 0, 0, 1, 2, 3,
+  }
+  SI_Model MDL-bone1 {
+    SI_Transform SRT-bone1 {
+      1, 1, 1, 0, 0, 0, 0, 0, 0,
+    }
+    SI_Transform BASEPOSE-bone1 {
+      1, 1, 1, 0, 0, 0, 0, 0, 0,
+    }
+  }
+}
+SI_EnvelopeList {
+  3,
+  SI_Envelope {
+    "MDL-grid", "MDL-jnt1", 2,
+    3, 50.0, 1, 25.0,
+  }
+  SI_Envelope {
+    "MDL-grid", "MDL-bone1", 0,
+  }
+  SI_Envelope {
+    "MDL-grid", "MDL-missing", 0,
+  }
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    auto* grid = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-grid")));
+    ASSERT_NE(grid, nullptr);
+    ARArray<ARBone*>& bones = grid->GetBones();
+    ASSERT_EQ(bones.GetCount(), 2u);
+    ARBone& joint = *bones[0];
+    ARBone& plain = *bones[1];
+    EXPECT_TRUE(joint.IsSkeleton());
+    EXPECT_FALSE(plain.IsSkeleton());
+    EXPECT_TRUE(grid->HasSkinningRole());
+    EXPECT_EQ(joint.GetDeformedModel(), grid);
+    EXPECT_EQ(plain.GetParentBone(), &joint);
+    EXPECT_EQ(joint.GetParentBone(), nullptr);
+
+    // One weight per vertex of the triangles (ids 0, 1, 3, 0, 3, 2), then of the polygons.
+    const ARArray<float>& weights = joint.GetWeights();
+    ASSERT_EQ(weights.GetCount(), 17u);
+    const float expected[] = {0.0f, 0.25f, 0.5f, 0.0f, 0.5f, 0.0f};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(weights[i], expected[i]) << i;
+    }
+    EXPECT_EQ(plain.GetWeights().GetCount(), 0u);
+
+    // Skin in deformer: the deformer's inverse pose times the skinned model's (none: identity).
+    const ARMatrix44f& matrix = joint.GetBaseMatrix();
+    const float translation[] = {-1.0f, -2.0f, -3.0f};
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            const float identity = r == c ? 1.0f : 0.0f;
+            EXPECT_FLOAT_EQ(matrix.Get(r, c), c == 3 && r < 3 ? translation[r] : identity) << r << c;
+            EXPECT_FLOAT_EQ(plain.GetBaseMatrix().Get(r, c), identity) << r << c;
+        }
+    }
+}
+
+TEST(SceneBuilderTest, InstancesTakeTheMeshAndCopiesOfTheDescendants) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + kGridScene + R"(SI_Model MDL-tree {
+  SI_Model MDL-left {
+    SI_Model MDL-leftleaf {
+    }
+  }
+  SI_Model MDL-right {
+    SI_Model MDL-rightleaf {
+    }
+  }
+}
+SI_Model MDL-copy {
+  SI_Instance INST-copy {
+    "grid",
+  }
+}
+SI_Model MDL-twin {
+  SI_Instance INST-twin {
+    "tree",
+  }
+}
+SI_Model MDL-lost {
+  SI_Instance INST-lost {
+    "nothing",
+  }
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    auto* copy = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-copy")));
+    auto* grid = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-grid")));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(copy->GetMesh(), grid->GetMesh());
+
+    const std::vector<std::string> list = DrawList(*scene);
+    const auto twin = std::find(list.begin(), list.end(), "MDL-twin");
+    ASSERT_NE(twin, list.end());
+    const std::vector<std::string> after(twin, std::min(list.end(), twin + 14));
+    EXPECT_EQ(after, (std::vector<std::string>{"MDL-twin", "push", "MDL-left", "push", "MDL-leftleaf", "pop", "pop",
+                                               "push", "MDL-right", "push", "MDL-rightleaf", "pop", "pop", "pop"}));
+    auto* lost = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-lost")));
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->GetMesh(), nullptr);
 }
 
 TEST(SceneBuilderTest, MaterialsTakeTheirValuesCurvesAndFirstTexture) {

@@ -10,10 +10,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Velmora {
 
 class ARScene;
+class ARBone;
+class ARContainer;
 class ARMaterial;
 class ARModel;
 class ARString;
@@ -45,6 +48,8 @@ public:
     void OnMaterial(SIMaterial& node) override;
     void OnModel(SIModel& node) override;
     void OnShapeAnimation(SIShapeAnimation& node) override;
+    void OnEnvelope(SIEnvelope& node) override;
+    void OnInstance(SIInstance& node) override;
     void OnRoot(SIRoot& node) override { rootNode_ = &node; }
     void OnBeginModel() override;
     void OnEndModel() override;
@@ -63,6 +68,13 @@ private:
     ARMaterial* FindMaterial(const std::string& name, ARMaterial* fallback);
     // The model's mesh from the node's first shape and its triangle, polygon and strip lists.
     void BuildMesh(ARModel& model, const SIMesh& node);
+    ARModel* FindModel(const std::string& name) const;
+    const SIModel* FindModelNode(const std::string& name) const;
+    // Each bone's parent: the first bone whose deformer is its deformer's parent.
+    void LinkBoneParents();
+    // Instance models take their model's mesh and copies of its descendants, bracketed by markers.
+    void BuildInstances();
+    void CloneModelTree(std::vector<ARContainer*>& clones, ARModel* parentClone, const SIModel& node);
 
     SIRoot* rootNode_ = nullptr;
     int angleUnit_ = 0;
@@ -73,6 +85,9 @@ private:
     float endTime_ = 1.0f;
     float frameRate_ = 1.0f;
     bool defaultLightActive_ = false;
+    bool hasBones_ = false;
+    bool hasInstances_ = false;
+    std::vector<ARBone*> bones_; // in creation order; the scene's
     std::unique_ptr<XSIParser> parser_;
 };
 
