@@ -692,17 +692,25 @@ ARTransformationSRT* ARSceneBuilderXSI::MakeTransformation(const SITransform& no
     auto* srt = new ARTransformationSRT();
     scene_->AddObject(srt);
     srt->SetName(ARString(node.GetName().c_str()));
-    const float angle = angleUnit_ == 0 ? kDegreesToRadians : 1.0f;
-    srt->SetScaling(ARScalingf(node.scaling.x, node.scaling.y, node.scaling.z));
-    srt->SetRotation(ARRotationf(node.rotation.x * angle, node.rotation.y * angle, node.rotation.z * angle));
-    srt->SetTranslation(ARTranslationf(node.translation.x, node.translation.y, node.translation.z));
+    SetTransformValues(*srt, node);
     return srt;
 }
 
-std::string ARSceneBuilderXSI::BindTransformCurves(const SIParent& owner, ARTransformationSRT& srt) {
+void ARSceneBuilderXSI::SetTransformValues(ARTransformationSRT& srt, const SITransform& node) const {
+    const float angle = angleUnit_ == 0 ? kDegreesToRadians : 1.0f;
+    srt.SetScaling(ARScalingf(node.scaling.x, node.scaling.y, node.scaling.z));
+    srt.SetRotation(ARRotationf(node.rotation.x * angle, node.rotation.y * angle, node.rotation.z * angle));
+    srt.SetTranslation(ARTranslationf(node.translation.x, node.translation.y, node.translation.z));
+}
+
+std::string ARSceneBuilderXSI::BindTransformCurves(const SIParent& owner, ARTransformationSRT& srt,
+                                                   std::string_view only) {
     std::string lastName;
     const auto timeOf = [this](float k) { return KeyTime(k); };
     ForEachCurve(owner, [&](const SIFCurve& curve) {
+        if (curve.parameterName.rfind(only, 0) != 0) {
+            return true;
+        }
         if (const ChannelEntry* entry = FindEntry(kTransformTable, curve.parameterName)) {
             const AngleRule rule{angleUnit_ == 0 && Contains(curve.parameterName, "ROTATION")};
             BindCurve(curve, *entry, srt, scene_->GetTimer(), timeOf, &AngleValues, &rule);
@@ -775,6 +783,12 @@ void ARSceneBuilderXSI::OnModel(SIModel& node) {
     }
     if (const SIMesh* mesh = lastMesh) {
         BuildMesh(*model, *mesh);
+    }
+    for (const auto& child : node.GetChildren()) {
+        const SI& each = *child;
+        if (typeid(each) == typeid(SIConstraint)) {
+            ApplyConstraint(*model, static_cast<const SIConstraint&>(each));
+        }
     }
     TraceNode("SIModel");
 }
@@ -1045,6 +1059,89 @@ void ARSceneBuilderXSI::CloneModelTree(std::vector<ARContainer*>& clones, ARMode
     pop->SetName(ARString("PopMatrix"));
     pop->SetPop();
     clones.push_back(pop);
+}
+
+void ARSceneBuilderXSI::ApplyConstraint(ARModel& model, const SIConstraint& node) {
+    static constexpr std::string_view kKinds[] = {"", "POSITION", "SCALING", "DIRECTION", "ORIENTATION",
+                                                  "UP_VECTOR", "PREFERED_AXIS", "INTEREST"};
+    int kind = 0;
+    for (int k = 1; k < 8; ++k) {
+        if (node.type == kKinds[k]) {
+            kind = k;
+        }
+    }
+    const bool followed = kind == 1 || kind == 2 || kind == 4;
+    const auto unsupported = [&]() {
+        if (kind == 3 || kind >= 5) {
+            Trace("Sorry, constraint of " + std::string(kKinds[kind]) + " is not supported!");
+        }
+    };
+    for (int i = 0; i < node.objectCount; ++i) {
+        const std::string name =
+            static_cast<size_t>(i) < node.constrainingObjects.size() ? node.constrainingObjects[static_cast<size_t>(i)] : "";
+        const std::string modelName = "MDL-" + name;
+        const SIModel* constraining = FindModelNode(modelName);
+        if (!constraining) {
+            return;
+        }
+        // The constraining object's ancestors, nearest first; an ancestor without a transform adds nothing.
+        for (const SIParent* ancestor = constraining->GetParent(); ancestor && typeid(*ancestor) == typeid(SIModel);
+             ancestor = ancestor->GetParent()) {
+            const SITransform* transform = ancestor->FindChildOfType<SITransform>();
+            if (!transform) {
+                continue;
+            }
+            auto* srt = static_cast<ARTransformationSRT*>(
+                scene_->FindObjectOfClass(typeid(ARTransformationSRT), ARString(transform->GetName().c_str())));
+            if (!srt) {
+                srt = MakeTransformation(*transform);
+            } else {
+                SetTransformValues(*srt, *transform);
+            }
+            model.AddConstraint({srt, 4096});
+            BindTransformCurves(*ancestor, *srt);
+        }
+        if (ARModel* built = FindModel(modelName)) {
+            if (followed && built->GetTransformation()) {
+                auto* copy = new ARTransformationSRT(*built->GetTransformation());
+                scene_->AddObject(copy);
+                model.AddConstraint({copy, kind});
+            }
+            unsupported();
+            continue;
+        }
+        const SITransform* local = nullptr;
+        for (const auto& child : constraining->GetChildren()) {
+            const SI& each = *child;
+            if (typeid(each) == typeid(SITransform) && Contains(each.GetName(), "SRT")) {
+                local = static_cast<const SITransform*>(&each);
+                break;
+            }
+        }
+        if (!local) {
+            continue;
+        }
+        if (followed) {
+            auto* srt = new ARTransformationSRT();
+            const float angle = angleUnit_ == 0 ? kDegreesToRadians : 1.0f;
+            std::string_view only;
+            if (kind == 1) {
+                srt->SetTranslation(ARTranslationf(local->translation.x, local->translation.y, local->translation.z));
+                only = "TRANSLATION-";
+            } else if (kind == 2) {
+                srt->SetScaling(ARScalingf(local->scaling.x, local->scaling.y, local->scaling.z));
+                only = "SCALING-";
+            } else {
+                srt->SetRotation(
+                    ARRotationf(local->rotation.x * angle, local->rotation.y * angle, local->rotation.z * angle));
+                only = "ROTATION-";
+            }
+            scene_->AddObject(srt);
+            model.AddConstraint({srt, kind});
+            BindTransformCurves(*constraining, *srt, only);
+        }
+        unsupported();
+    }
 }
 
 } // namespace Velmora

@@ -536,6 +536,63 @@ SI_Model MDL-lost {
     EXPECT_EQ(lost->GetMesh(), nullptr);
 }
 
+TEST(SceneBuilderTest, ConstraintsFollowTheirObjects) {
+    const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Model MDL-b {
+  SI_Transform SRT-b {
+    1, 1, 1, 0, 0, 0, 4, 5, 6,
+  }
+}
+SI_Model MDL-c {
+  SI_Constraint CNS-c {
+    "c", "POSITION", 3, "b", "nothing", "b",
+  }
+  SI_Constraint CNS-c2 {
+    "c", "ORIENTATION", 1, "d",
+  }
+  SI_Constraint CNS-c3 {
+    "c", "INTEREST", 1, "e",
+  }
+}
+SI_Model MDL-holder {
+  SI_Transform SRT-holder {
+    2, 2, 2, 0, 0, 0, 0, 0, 0,
+  }
+  SI_Model MDL-e {
+  }
+}
+SI_Model MDL-d {
+  SI_Transform SRT-d {
+    1, 1, 1, 90, 0, 0, 7, 8, 9,
+  }
+  SI_FCurve d-ROTATION-X {
+    "d", "ROTATION-X", "LINEAR", 1, 1, 1, 1, 180.0,
+  }
+  SI_FCurve d-TRANSLATION-X {
+    "d", "TRANSLATION-X", "LINEAR", 1, 1, 1, 1, 3.0,
+  }
+}
+)");
+    ASSERT_NE(scene, nullptr);
+    auto* b = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-b")));
+    auto* c = static_cast<ARModel*>(scene->FindObject(ARModel::kTypeId, ARString("MDL-c")));
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(c, nullptr);
+    const ARArray<ARModel::ConstraintTransformation>& constraints = c->GetConstraints();
+    // "b" once (the missing name stops the list), the later "d" by its rotation, "e"'s ancestor only.
+    ASSERT_EQ(constraints.GetCount(), 3u);
+    EXPECT_EQ(constraints[0].kind, 1);
+    EXPECT_NE(constraints[0].source, b->GetTransformation());
+    EXPECT_EQ(constraints[0].source->GetRestTranslation().offset, ARVector3f(4.0f, 5.0f, 6.0f));
+    EXPECT_EQ(constraints[1].kind, 4);
+    EXPECT_NEAR(constraints[1].source->GetRestRotation().angles.x, 1.5707964f, 1e-6f);
+    EXPECT_EQ(constraints[1].source->GetRestTranslation().offset, ARVector3f());
+    ARArray<ARInterpolator*>& rotation = constraints[1].source->GetInterpolators();
+    ASSERT_EQ(rotation.GetCount(), 1u); // the translation curve is not followed
+    EXPECT_NEAR(rotation[0]->values()[0], 3.1415927f, 1e-6f);
+    EXPECT_EQ(constraints[2].kind, 4096);
+    EXPECT_EQ(std::string(constraints[2].source->GetName().GetText()), "SRT-holder");
+}
+
 TEST(SceneBuilderTest, MaterialsTakeTheirValuesCurvesAndFirstTexture) {
     const BuiltScene scene = Build(std::string(kSceneHeader) + R"(SI_Scene Take {
   "FRAMES", 1, 11, 10.0,

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Velmora {
@@ -62,8 +63,12 @@ private:
     static void SetUpTexture(ARTexture& texture, const SITexture2D& node);
     // A transformation added to the scene, named and set from `node` (angles converted).
     ARTransformationSRT* MakeTransformation(const SITransform& node);
-    // Binds `owner`'s transform curves to `srt`; answers the name of the last curve bound.
-    std::string BindTransformCurves(const SIParent& owner, ARTransformationSRT& srt);
+    void SetTransformValues(ARTransformationSRT& srt, const SITransform& node) const;
+    // Binds `owner`'s transform curves (those whose name starts with `only`) to `srt`; answers the
+    // name of the last curve bound.
+    std::string BindTransformCurves(const SIParent& owner, ARTransformationSRT& srt, std::string_view only = {});
+    // Appends the transformations the constraint makes `model` follow.
+    void ApplyConstraint(ARModel& model, const SIConstraint& node);
     // The scene's material named `name`, else `fallback`.
     ARMaterial* FindMaterial(const std::string& name, ARMaterial* fallback);
     // The model's mesh from the node's first shape and its triangle, polygon and strip lists.
