@@ -20,6 +20,7 @@
 #include "ptScene3DEngine/ARMesh.h"
 #include "ptScene3DEngine/ARPolygonArray.h"
 #include "ptScene3DEngine/ARTriangleArray.h"
+#include "ptScene3DEngine/ARTriangleStripArray.h"
 #include "ptScene3DEngine/ARVertex.h"
 #include "ptScene3DEngine/ARObjectManager.h"
 #include "ptScene3DEngine/ARScene.h"
@@ -320,6 +321,15 @@ SI_Model MDL-grid {
       3,
       0, 1, 3, 2, 0, 1, 3, 2, 0, 1, 99,
     }
+    SI_TriStripList {
+      2, "NORMAL", "grid_mat",
+      SI_TriStrip {
+        4, 0, 1, 2, 3, 0, 0, 0, 0,
+      }
+      SI_TriStrip {
+        3, 3, 2, 1, 0, 0, 0,
+      }
+    }
   }
 }
 SI_Model MDL-bare {
@@ -391,6 +401,15 @@ TEST(SceneBuilderTest, MeshesTakeTheirListsAndShapeAnimation) {
     EXPECT_EQ(polygons.GetMaterial(), nullptr);
     ASSERT_EQ(polygons.GetVertices().GetCount(), 11u);
     EXPECT_EQ(polygons.GetVertices()[10]->GetRestPosition(), ARVector3f()); // index 99 lies outside
+
+    ASSERT_EQ(mesh.GetTriangleStripArrays().GetCount(), 1u);
+    ARTriangleStripArray& strips = *mesh.GetTriangleStripArrays()[0];
+    EXPECT_EQ(strips.GetMaterial(), triangles.GetMaterial());
+    ASSERT_EQ(strips.GetStripLengths().GetCount(), 2u);
+    EXPECT_EQ(strips.GetStripLengths()[0], 4);
+    EXPECT_EQ(strips.GetStripLengths()[1], 3);
+    ASSERT_EQ(strips.GetVertices().GetCount(), 7u);
+    EXPECT_EQ(strips.GetVertices()[4]->GetIndex(), 3);
 
     // The triangles' vertices, not the polygons', follow the five key shapes.
     EXPECT_TRUE(grid->IsShapeAnimated());
@@ -470,9 +489,9 @@ SI_EnvelopeList {
     EXPECT_EQ(plain.GetParentBone(), &joint);
     EXPECT_EQ(joint.GetParentBone(), nullptr);
 
-    // One weight per vertex of the triangles (ids 0, 1, 3, 0, 3, 2), then of the polygons.
+    // One weight per vertex of the triangles (ids 0, 1, 3, 0, 3, 2), then of the polygons and strips.
     const ARArray<float>& weights = joint.GetWeights();
-    ASSERT_EQ(weights.GetCount(), 17u);
+    ASSERT_EQ(weights.GetCount(), 24u); // 6 triangle, 11 polygon and 7 strip vertices
     const float expected[] = {0.0f, 0.25f, 0.5f, 0.0f, 0.5f, 0.0f};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(weights[i], expected[i]) << i;
