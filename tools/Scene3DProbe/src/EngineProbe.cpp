@@ -28,6 +28,7 @@ constexpr int kBadArguments = 2;
 
 int Usage() {
     std::fprintf(stderr, "usage: Scene3DProbe walk FILE\n"
+                         "       Scene3DProbe scene FILE\n"
                          "       Scene3DProbe ids\n"
                          "       Scene3DProbe curve linear|constant|hermite MS FPS KEY... [--at P...] [--frozen T...]\n"
                          "         KEY: t:v or (hermite) t:v:in:out\n"
@@ -255,6 +256,12 @@ int RunEngineCommand(int argc, char** argv) {
     }
     if (command == "curve") {
         return Velmora::Curve(argc - 2, argv + 2);
+    }
+    if (command == "scene" && argc == 3) {
+        std::string out;
+        const int status = Scene(argv[2], out);
+        std::fputs(out.c_str(), stdout);
+        return status;
     }
     if (command == "surface") {
         return Velmora::Surface(argc - 2, argv + 2);

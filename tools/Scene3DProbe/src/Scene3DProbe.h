@@ -17,4 +17,8 @@ int Run(int argc, const char* const* argv, std::string& out, std::string& errors
 // standard streams and answers the exit status.
 int RunEngineCommand(int argc, char** argv);
 
+// `scene FILE`: the built scene's objects, draw list and interpolators; "build null" and 1 when the
+// builder makes none.
+int Scene(const std::string& path, std::string& out);
+
 } // namespace Velmora::Scene3DProbe

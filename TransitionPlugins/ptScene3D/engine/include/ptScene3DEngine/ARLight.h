@@ -79,7 +79,9 @@ public:
     const ARVector4f& GetPosition() const { return position_; }
     const ARVector3f& GetInterest() const { return interest_; }
     const ARVector3f& GetDirection() const { return direction_; }
+    const ARColorf& GetAmbient() const { return ambient_; }
     const ARColorf& GetDiffuse() const { return diffuse_; }
+    const ARColorf& GetSpecular() const { return specular_; }
     float GetCutOff() const { return cutOff_; }
 
 private:

@@ -89,6 +89,7 @@ public:
     void AddBone(ARBone* bone);
     ARArray<ARBone*>& GetBones() { return bones_; }
     void AddConstraint(const ConstraintTransformation& constraint) { constraints_.Append(constraint); }
+    const ARArray<ConstraintTransformation>& GetConstraints() const { return constraints_; }
     // The eye distance of the mesh at the last draw, the scene's sort key.
     float GetDepth() const { return depth_; }
     int GetLastFrame() const { return lastFrame_; }
