@@ -24,12 +24,7 @@ TEST_F(CelebrateRecord, TheRecordNamesTheCelebrateMenuTheme) {
 
 // Every kind and video system picks its class; a kind the theme does not have gives null.
 TEST_F(CelebrateRecord, KindsAndVideoSystemsPickTheirClasses) {
-    struct Case {
-        const GUID* kind;
-        int ntsc; // 0: no object
-        int pal;
-        int still;
-    } const cases[] = {
+    ExpectPageKinds({
         {&TransitionKind::Attack, 450, 375, 1},        {&TransitionKind::Top, 900, 750, 31},
         {&TransitionKind::Chapter, 900, 750, 1},       {&TransitionKind::ChapterToTop, 120, 100, 1},
         {&TransitionKind::TopToChapter, 120, 100, 1},  {&TransitionKind::NextChapter, 60, 50, 1},
@@ -38,33 +33,7 @@ TEST_F(CelebrateRecord, KindsAndVideoSystemsPickTheirClasses) {
         {&TransitionKind::FreeToChapter, 60, 50, 1},   {&TransitionKind::FreeToTop, 120, 100, 1},
         {&TransitionKind::TopToFree, 60, 50, 1},       {&TransitionKind::NextFree, 60, 50, 1},
         {&TransitionKind::PreviousFree, 60, 50, 1},    {&TransitionKind::Titler, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        for (bool pal : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.ntsc) + (pal ? " PAL" : " NTSC"));
-            ITransition* page = create(c.kind, pal);
-            const int length = pal ? c.pal : c.ntsc;
-            if (length == 0) {
-                EXPECT_EQ(page, nullptr);
-                continue;
-            }
-            ASSERT_NE(page, nullptr);
-            EXPECT_EQ(page->GetLength(), length);
-            EXPECT_TRUE(TransitionKind::SameGuid(*page->GetKind(), *c.kind)) << "a PAL twin answers its kind";
-            EXPECT_TRUE(page->NeedsOrderedRendering());
-            auto* menu = dynamic_cast<ITransitionMenu*>(page);
-            ASSERT_NE(menu, nullptr);
-            EXPECT_EQ(menu->GetStillFrame(), c.still);
-            ITransition* clone = page->Clone();
-            ASSERT_NE(clone, nullptr);
-            EXPECT_EQ(clone->GetLength(), length);
-            clone->Release();
-            page->Release();
-        }
-    }
-    GUID nearly = TransitionKind::Top;
-    nearly.Data4[7] ^= 1;
-    EXPECT_EQ(create(&nearly, false), nullptr);
+    }, true);
     EXPECT_EQ(create(nullptr, false), nullptr);
 }
 

@@ -2,6 +2,9 @@
 #include "CelebrateTestSupport.h"
 
 #include "TBaseU/TImage.h"
+#include "TransitionInterface/TransitionKind.h"
+
+#include <gtest/gtest.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -149,6 +152,35 @@ uint32_t CelebrateCopy::PixelAt(ITransition& page, int frame, int x, int y, int 
     const uint8_t* pixel = picture->GetLine(y) + 3 * x;
     return static_cast<uint32_t>(pixel[0]) | static_cast<uint32_t>(pixel[1]) << 8 |
            static_cast<uint32_t>(pixel[2]) << 16;
+}
+
+void CelebrateCopy::ExpectPageKinds(const std::vector<PageKindCase>& cases, bool ordered) {
+    for (const PageKindCase& c : cases) {
+        for (bool pal : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.ntsc) + (pal ? " PAL" : " NTSC"));
+            ITransition* page = create(c.kind, pal);
+            const int length = pal ? c.pal : c.ntsc;
+            if (length == 0) {
+                EXPECT_EQ(page, nullptr);
+                continue;
+            }
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(page->GetLength(), length);
+            EXPECT_TRUE(TransitionKind::SameGuid(*page->GetKind(), *c.kind)) << "a PAL twin answers its kind";
+            EXPECT_EQ(page->NeedsOrderedRendering(), ordered);
+            auto* menu = dynamic_cast<ITransitionMenu*>(page);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->GetStillFrame(), c.still);
+            ITransition* clone = page->Clone();
+            ASSERT_NE(clone, nullptr);
+            EXPECT_EQ(clone->GetLength(), length);
+            clone->Release();
+            page->Release();
+        }
+    }
+    GUID nearly = TransitionKind::Top;
+    nearly.Data4[7] ^= 1;
+    EXPECT_EQ(create(&nearly, false), nullptr);
 }
 
 } // namespace Velmora::Testing

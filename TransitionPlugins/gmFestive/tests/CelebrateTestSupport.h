@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace Velmora::Testing {
 
@@ -18,6 +19,15 @@ namespace Velmora::Testing {
 // after that many bytes. `leftHalf` colours only the left half (the rest transparent).
 void WriteOneColourPng(const std::filesystem::path& path, int width, int height, uint32_t argb,
                        bool leftHalf = false, size_t keepBytes = 0);
+
+// What the plug-in makes of one kind: its page's length in each video system (0: no page) and the
+// still frame of its menu.
+struct PageKindCase {
+    const GUID* kind;
+    int ntsc;
+    int pal;
+    int still;
+};
 
 // The built plug-in copied into a temporary folder and loaded from there, with every picture of the
 // page base overridden by a transparent one; a test makes the pictures it looks at opaque white.
@@ -33,6 +43,10 @@ protected:
                       int option = 0);
     // Blue, green and red of the pixel (x, y) of the picture of `frame` rendered at width x height.
     uint32_t PixelAt(ITransition& page, int frame, int x, int y, int width = 640, int height = 480);
+    // Every case's kind in both video systems: the page of that length answering its kind, the rendering
+    // order `ordered`, the still frame, and a clone of the same length; no page where the length is 0;
+    // a kind one bit off Top gives none either.
+    void ExpectPageKinds(const std::vector<PageKindCase>& cases, bool ordered);
 
     std::filesystem::path folder;
     GetTransitionInfoFunction info = nullptr;

@@ -24,44 +24,13 @@ TEST_F(Simple2Record, TheRecordNamesTheSimpleMenuTheme) {
 
 // Every kind and video system picks its class; the free menu's kinds are not offered yet.
 TEST_F(Simple2Record, KindsAndVideoSystemsPickTheirClasses) {
-    struct Case {
-        const GUID* kind;
-        int ntsc; // 0: no object
-        int pal;
-        int still;
-    } const cases[] = {
+    ExpectPageKinds({
         {&TransitionKind::Attack, 150, 125, 1},       {&TransitionKind::Top, 900, 750, 31},
         {&TransitionKind::TopToChapter, 60, 60, 1},   {&TransitionKind::Chapter, 900, 750, 1},
         {&TransitionKind::NextChapter, 60, 60, 1},    {&TransitionKind::PreviousChapter, 60, 60, 1},
         {&TransitionKind::ChapterToTop, 60, 60, 1},   {&TransitionKind::PlayChapter, 120, 120, 1},
         {&TransitionKind::Free, 0, 0, 0},             {&TransitionKind::TopToFree, 0, 0, 0},
-    };
-    for (const Case& c : cases) {
-        for (bool pal : {false, true}) {
-            SCOPED_TRACE(std::to_string(c.ntsc) + (pal ? " PAL" : " NTSC"));
-            ITransition* page = create(c.kind, pal);
-            const int length = pal ? c.pal : c.ntsc;
-            if (length == 0) {
-                EXPECT_EQ(page, nullptr);
-                continue;
-            }
-            ASSERT_NE(page, nullptr);
-            EXPECT_EQ(page->GetLength(), length);
-            EXPECT_TRUE(TransitionKind::SameGuid(*page->GetKind(), *c.kind));
-            EXPECT_FALSE(page->NeedsOrderedRendering());
-            auto* menu = dynamic_cast<ITransitionMenu*>(page);
-            ASSERT_NE(menu, nullptr);
-            EXPECT_EQ(menu->GetStillFrame(), c.still);
-            ITransition* clone = page->Clone();
-            ASSERT_NE(clone, nullptr);
-            EXPECT_EQ(clone->GetLength(), length);
-            clone->Release();
-            page->Release();
-        }
-    }
-    GUID nearly = TransitionKind::Top;
-    nearly.Data4[7] ^= 1;
-    EXPECT_EQ(create(&nearly, false), nullptr);
+    }, false);
 }
 
 // The table in walk order: the twins of the opening, top and chapter pages, one row for every other kind.
