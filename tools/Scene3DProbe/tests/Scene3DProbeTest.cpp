@@ -1,11 +1,13 @@
 #include "Scene3DProbe.h"
 
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDvd.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <sys/wait.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace Velmora {
 namespace {
@@ -99,17 +101,13 @@ TEST(Scene3DProbeTest, ProgramExitsByTheAnswer) {
     };
     const Case cases[] = {{path, 0, kWalk}, {path + ".absent", 1, "parse false\n"}};
     for (const Case& c : cases) {
-        const std::string command = std::string("LC_ALL=C.UTF-8 '") + SCENE3DPROBE_PROGRAM + "' walk '" + c.file + "'";
-        FILE* pipe = popen(command.c_str(), "r");
-        ASSERT_NE(pipe, nullptr);
-        std::string output;
-        char buffer[4096];
-        for (size_t read = 0; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            output.append(buffer, read);
-        }
-        const int status = pclose(pipe);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), c.status) << c.file;
+        const std::string log = path + ".out";
+        std::filesystem::remove(log);
+        EXPECT_EQ(TestSupport::RunProgramForStatus({SCENE3DPROBE_PROGRAM, "walk", c.file}, log, {"LC_ALL=C.UTF-8"}),
+                  c.status)
+            << c.file;
+        std::ifstream in(log, std::ios::binary);
+        const std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(output, c.output) << c.file;
     }
 }

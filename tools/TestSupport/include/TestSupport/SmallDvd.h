@@ -19,9 +19,10 @@ extern char** environ;
 
 namespace TestSupport {
 
-// Runs a program with `arguments`; true when it ended with 0. Its output goes to `log`.
-inline bool RunProgramLogged(const std::vector<std::string>& arguments, const std::string& log,
-                             const std::vector<std::string>& extraEnvironment = {}) {
+// Runs a program with `arguments` (no shell) and answers its exit status, -1 when it could not be
+// started or did not exit. Its output and errors go to `log` (appended).
+inline int RunProgramForStatus(const std::vector<std::string>& arguments, const std::string& log,
+                               const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<char*> argv;
     for (const std::string& a : arguments) {
         argv.push_back(const_cast<char*>(a.c_str()));
@@ -46,7 +47,13 @@ inline bool RunProgramLogged(const std::vector<std::string>& arguments, const st
     int status = 0;
     const bool started = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
-    return started && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return started && waitpid(child, &status, 0) == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs a program with `arguments`; true when it ended with 0. Its output goes to `log`.
+inline bool RunProgramLogged(const std::vector<std::string>& arguments, const std::string& log,
+                             const std::vector<std::string>& extraEnvironment = {}) {
+    return RunProgramForStatus(arguments, log, extraEnvironment) == 0;
 }
 
 // Makes the disc in `folder` (VIDEO_TS below it); false (a test failure) when a tool failed.
