@@ -1,8 +1,9 @@
 # Runs disc_tour with --slide-show over a folder of two stills (red, then blue, 4 seconds each) led
 # into by "Explosion", and reads the disc as the FFmpeg programs do: the slide show's title runs from
 # the red still through a 3-second passage whose frames hold the two colours side by side (the
-# particles; a fade would show one colour at a time) to the blue still. An unknown scene change stops
-# the run with one line and no disc.
+# particles; a fade would show one colour at a time) to the blue still. Then led into by "Ripple": the
+# blue still around the ring's centre while the corner still shows the red one. An unknown scene
+# change stops the run with one line and no disc.
 # cmake -DTOUR=<disc_tour> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder> -DTHEMES=<theme folder>
 #   -DFFMPEG=<ffmpeg> -DFFPROBE=<ffprobe> -DWORK=<folder> -P disc_tour_slide_show_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -25,10 +26,11 @@ foreach(still "a-red|red" "b-blue|blue")
   endif()
 endforeach()
 
-# An unknown scene change: one line naming it, exit 1, no disc.
+# An unknown scene change: one line naming it and the installed ones in the list's order (the cut,
+# ptDrift's particles, then ptGlint's four), exit 1, no disc.
 execute_process(COMMAND ${TOUR} ${movie} ${WORK}/unknown --slide-show ${WORK}/stills --scene-change Nowhere
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Explosion"
+if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Cut, Explosion, Carousel, Implosion, Swirl, Pan, Amoeba, Ripple"
    OR EXISTS ${WORK}/unknown/DVDVolume OR EXISTS ${WORK}/unknown/disc.iso)
   message(FATAL_ERROR "disc_tour with an unknown scene change: exit ${result}\n${output}\n${errors}")
 endif()
@@ -81,3 +83,43 @@ if(passage LESS 60 OR passage GREATER 95)
                       "(60 to 95 wanted)")
 endif()
 message(STATUS "slide show: ${passage} frames of particles between the red still and the blue one")
+
+# "Ripple" (ptGlint, listed after the particle effects): half way through its passage the blue still
+# shows around the ring's centre, low in the picture, while the top corner still holds the red one. Per
+# frame the V plane's mean of a box at the centre and of one in the top left corner, each read by
+# ffprobe; some frame must have both.
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/ripple --slide-show ${WORK}/stills --scene-change Ripple
+  --still-seconds 4 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "disc_tour --slide-show --scene-change Ripple: exit ${result}\n${output}\n${errors}")
+endif()
+set(vob ${WORK}/ripple/DVDVolume/VIDEO_TS/VTS_01_1.VOB)
+foreach(box "centre|336:336" "corner|16:16")
+  string(REPLACE "|" ";" box "${box}")
+  list(GET box 0 name)
+  list(GET box 1 place)
+  execute_process(COMMAND ${FFPROBE} -v error -f lavfi -i "movie=${vob},crop=48:48:${place},signalstats"
+    -show_entries frame_tags=lavfi.signalstats.VAVG -of csv=p=0
+    RESULT_VARIABLE result OUTPUT_VARIABLE means ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ffprobe cannot read ${vob}: ${errors}")
+  endif()
+  string(REGEX MATCHALL "[0-9]+\\.?[0-9]*" ${name} "${means}")
+endforeach()
+list(LENGTH centre count)
+set(mixed 0)
+if(count GREATER 0)
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET centre ${i} inside)
+    list(GET corner ${i} outside)
+    if(inside LESS 140 AND outside GREATER 200)
+      math(EXPR mixed "${mixed} + 1")
+    endif()
+  endforeach()
+endif()
+if(mixed LESS 10)
+  message(FATAL_ERROR "the ripple disc: ${mixed} frames with the blue still at the centre and the red one "
+                      "in the corner (10 or more wanted)")
+endif()
+message(STATUS "ripple: ${mixed} frames with the incoming still at the ring's centre, the outgoing one in the corner")
