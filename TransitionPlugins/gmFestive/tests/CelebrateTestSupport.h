@@ -20,7 +20,7 @@ namespace Velmora::Testing {
 void WriteOneColourPng(const std::filesystem::path& path, int width, int height, uint32_t argb,
                        bool leftHalf = false, size_t keepBytes = 0);
 
-// What the plug-in makes of one kind: its page's length in each video system (0: no page) and the
+// What the plug-in makes of one kind: its page's length in NTSC and in PAL (0: no page) and the
 // still frame of its menu.
 struct PageKindCase {
     const GUID* kind;
