@@ -247,6 +247,26 @@ protected:
         Notify(dialog, DlgSlideShowSettings::IDC_PAGE_LIST, LBN_SELCHANGE);
     }
 
+    // Chooses `effect` in the page's list and holds the dialog's preview at its middle, drawn: the
+    // clone is 1500 ms long, 44 frames.
+    ReelettePlayer& PreviewAtMiddle(DlgSlideShowSettings& dialog, DlgSlideShowSettingsTransition& page,
+                                    int effect) {
+        page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS)
+            ->SendMessage(CB_SETCURSEL, static_cast<WPARAM>(effect), 0);
+        Notify(page, DlgSlideShowSettingsTransition::IDC_EFFECTS, CBN_SELCHANGE);
+        ReelettePlayer& preview = *dialog.Preview();
+        EXPECT_TRUE(PagesTesting::PumpUntil([&] {
+            if (preview.GetPosition() < 22) {
+                m_session.Advance(ReelettePlayer::kFramePeriodMs);
+            }
+            return preview.GetPosition() >= 22;
+        }));
+        preview.Pause();
+        EXPECT_TRUE(PagesTesting::PumpUntil([&] { return !preview.IsPlaying(); }));
+        PagesTesting::PaintNow(preview.m_hWnd);
+        return preview;
+    }
+
     UiTestSession m_session;
     PagesTesting::ProgramResources m_resources;
     CWnd m_parent;
@@ -712,19 +732,7 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
             const char* letters[] = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP", "PRBW", "PRBF"};
             for (int effect : {1, 2, 3, 4, 5, 6, 0}) {
                 SCOPED_TRACE(letters[effect]);
-                effects.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(effect), 0);
-                Notify(page, DlgSlideShowSettingsTransition::IDC_EFFECTS, CBN_SELCHANGE);
-                ReelettePlayer& preview = *dialog.Preview();
-                // The clone is 1500 ms long: 44 frames; hold the play at its middle.
-                ASSERT_TRUE(PagesTesting::PumpUntil([&] {
-                    if (preview.GetPosition() < 22) {
-                        m_session.Advance(ReelettePlayer::kFramePeriodMs);
-                    }
-                    return preview.GetPosition() >= 22;
-                }));
-                preview.Pause();
-                ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !preview.IsPlaying(); }));
-                PagesTesting::PaintNow(preview.m_hWnd);
+                ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
                 CRect client;
                 preview.GetClientRect(&client);
                 const COLORREF left = PagesTesting::PixelAt(preview.m_hWnd, 4, client.Height() / 2);
@@ -801,18 +809,7 @@ TEST_F(DriftSceneChangeListTest, TheParticleEffectsFollowTheCutAndPreviewTheirPa
             const char* letters[] = {"NOML", "PART", "PAR2", "PAR3"};
             for (int effect : {1, 2, 3}) {
                 SCOPED_TRACE(letters[effect]);
-                effects.SendMessage(CB_SETCURSEL, static_cast<WPARAM>(effect), 0);
-                Notify(page, DlgSlideShowSettingsTransition::IDC_EFFECTS, CBN_SELCHANGE);
-                ReelettePlayer& preview = *dialog.Preview();
-                ASSERT_TRUE(PagesTesting::PumpUntil([&] {
-                    if (preview.GetPosition() < 22) {
-                        m_session.Advance(ReelettePlayer::kFramePeriodMs);
-                    }
-                    return preview.GetPosition() >= 22;
-                }));
-                preview.Pause();
-                ASSERT_TRUE(PagesTesting::PumpUntil([&] { return !preview.IsPlaying(); }));
-                PagesTesting::PaintNow(preview.m_hWnd);
+                ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
                 CRect client;
                 preview.GetClientRect(&client);
                 // Half way the particles, half faded, lie between the two stills' colours somewhere.
