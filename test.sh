@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, then checks everything in two builds: the sanitizer build (clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer) runs every test and then each fuzz target briefly
-# on its corpus; the optimised build (the default compiler, warnings as errors: what ./run.sh runs,
-# with the tests) runs every test again with the tour checks, whose discs are read back as players
-# read them. Ends by printing each stage's wall and CPU seconds. Exits non-zero when anything fails.
+# on its corpus; the optimised build (the default compiler, warnings as errors: what ./run.sh runs)
+# runs the tour checks, which drive the programs end to end and read their discs back as players read
+# them, and the platform layer's tests, among them the heap policy that only this build's allocator
+# takes. Ends by printing each stage's wall and CPU seconds. Exits non-zero when anything fails.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/stage-timer.sh
@@ -50,13 +51,13 @@ stage build build "$build_dir"
 # on the processor time they leave: the tests wait on timers, devices that play in real time and their
 # own child processes for about a fifth of their time.
 stage release-configure cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_TESTS=ON -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
+  -DVELMORA_TESTS=ON -DVELMORA_TEST_DELIVERABLES=PlatformOs -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
 stage_background release-build build_at_lowest_priority "$release_dir"
 
 stage ctest ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
 stage fuzzers scripts/run-fuzzers.sh "$build_dir" "${VELMORA_FUZZ_SECONDS:-5}"
 
-# The optimised build is the one ./run.sh makes, here with the tests and the tour checks as well. Its
-# tests run one more at a time than there are processors, for the same waits.
+# The optimised build is the one ./run.sh makes, here with the tour checks as well. Its tests run one
+# more at a time than there are processors, for the same waits.
 stage_join release-build
 stage release-ctest ctest --test-dir "$release_dir" -j "$((jobs + 1))" --output-on-failure --timeout 120

@@ -203,6 +203,18 @@ function(velmora_unity target)
   endif()
 endfunction()
 
+# velmora_tests_wanted(DELIVERABLE OUT): OUT is true when DELIVERABLE's test executables are built:
+# with VELMORA_TESTS, and when VELMORA_TEST_DELIVERABLES lists deliverables, only for those. The
+# optimised build of ./test.sh lists the one deliverable whose tests mean something only there (the
+# heap policy, which the sanitizers' allocator does not take); the sanitizer build runs them all.
+function(velmora_tests_wanted name out)
+  set(wanted OFF)
+  if(VELMORA_TESTS AND (NOT VELMORA_TEST_DELIVERABLES OR name IN_LIST VELMORA_TEST_DELIVERABLES))
+    set(wanted ON)
+  endif()
+  set(${out} ${wanted} PARENT_SCOPE)
+endfunction()
+
 # velmora_tests(DELIVERABLE SOURCES ... [LINKS ...] [MEDIA_FIXTURES] [OWN_PROCESS Suite...]): the
 # deliverable's one test executable, linking the deliverable's objects (not its shared library). Its
 # tests carry the label DELIVERABLE (`ctest -L '^DELIVERABLE$'`); MEDIA_FIXTURES makes them require
@@ -211,7 +223,8 @@ endfunction()
 # process each: list there, with the reason, a suite whose tests fail after another test of the
 # process ran.
 function(velmora_tests name)
-  if(NOT VELMORA_TESTS)
+  velmora_tests_wanted(${name} wanted)
+  if(NOT wanted)
     return()
   endif()
   cmake_parse_arguments(A "MEDIA_FIXTURES" "" "SOURCES;LINKS;OWN_PROCESS" ${ARGN})

@@ -153,6 +153,10 @@ ControllerManager::~ControllerManager() {
         m_discScribe->WaitThradGurdFunctionsFinished();
         m_discScribe->Release();
     }
+    // The command processor waits here for the commands still running (a new project the finished
+    // run started, a save): they work on the managers below, which must outlive them.
+    m_actionRunner->Release();
+    m_actionRunner = nullptr;
     if (m_plans != nullptr) {
         m_plans->Release();
     }
@@ -173,7 +177,6 @@ ControllerManager::~ControllerManager() {
     }
     m_structure->Release();
     m_assetItems->Release();
-    m_actionRunner->Release();
     // Its writer uses none of the managers above; releasing it ends a write that still runs.
     m_vrWriter.reset();
 }

@@ -3,6 +3,11 @@
 #include "ControllerManager.h"
 #include "PackageFakes.h"
 
+#include "ActionRunner/ILActionRunner.h"
+#include "ActionRunner/ILActionRunnerManager.h"
+#include "ActionRunner/ILCommandObservable.h"
+#include "ActionRunner/ILThreadedCommand.h"
+
 #include "CamcorderIntake/LCamcorderIntakeResult.h"
 #include "CapsuleIntake/ILCapsuleIntake.h"
 #include "ItemFetcher/ILItemFetcher.h"
@@ -12,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -34,7 +42,7 @@ TEST(ControllerManagerTest, ConstructionMakesTheThreeSharedManagersOnly) {
         EXPECT_EQ(controllers.GetProgressCombiner(), ProgressCombinerWords{});
         packages.log.Clear();
     }
-    EXPECT_EQ(packages.log.Entries(), (Lines{"release structure", "release assetitems", "release runner"}));
+    EXPECT_EQ(packages.log.Entries(), (Lines{"release runner", "release structure", "release assetitems"}));
 }
 
 TEST(ControllerManagerTest, ConstructionFailsWhenASharedManagerCannotBeHad) {
@@ -209,9 +217,67 @@ TEST(ControllerManagerTest, DestructionReleasesInItsOrder) {
     EXPECT_EQ(
         packages.log.Entries(),
         (Lines{"close camlink", "release camlink", "release capsules", "release fetcher", "release burner",
-               "abort and wait preview", "release preview", "wait writer", "release writer", "release plans",
-               "release pages", "release styles", "release photos", "release clips", "release effects",
-               "release structure", "release assetitems", "release runner"}));
+               "abort and wait preview", "release preview", "wait writer", "release writer",
+               // The runner waits for its running commands before the managers they use go.
+               "release runner", "release plans", "release pages", "release styles", "release photos",
+               "release clips", "release effects", "release structure", "release assetitems"}));
+}
+
+// A command of the real command processor still running when the controllers go (the new project a
+// finished run starts) works on the managers: none of them goes before it has ended.
+TEST(ControllerManagerTest, ACommandStillRunningEndsBeforeTheManagersItUsesGo) {
+    struct Silent final : ILCommandObservable {
+        void Notify(void*) override {}
+        void MarkChanged() override {}
+    };
+    struct Watch {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool running = false;
+        bool plansGone = false;
+        std::atomic<bool> plansGoneWhileRunning{false};
+    };
+    // Runs until the plan manager is released, or for 300 ms when it stays (as it must).
+    class Lingering final : public ILThreadedCommand {
+    public:
+        Lingering(ILCommandObservable& observable, Watch& watch)
+            : ILThreadedCommand(observable, COMMAND_TYPE_DEFAULT), m_watch(watch) {}
+
+    protected:
+        void* DoCommand() override {
+            std::unique_lock<std::mutex> hold(m_watch.lock);
+            m_watch.running = true;
+            m_watch.changed.notify_all();
+            m_watch.plansGoneWhileRunning =
+                m_watch.changed.wait_for(hold, std::chrono::milliseconds(300), [&] { return m_watch.plansGone; });
+            return nullptr;
+        }
+
+    private:
+        Watch& m_watch;
+    };
+
+    FlowTest::FakePackages packages;
+    PackageFactories factories = packages.Factories();
+    factories.actionRunner = [] { return CreateActionRunnerManager(); };
+    Silent observable;
+    Watch watch;
+    packages.log.onEntry = [&](const std::string& entry) {
+        if (entry == "release plans") {
+            std::lock_guard<std::mutex> hold(watch.lock);
+            watch.plansGone = true;
+            watch.changed.notify_all();
+        }
+    };
+    {
+        ControllerManager controllers(std::move(factories));
+        controllers.GetPlanKeeper();
+        controllers.GetActionRunnerManager().GetActionRunner().Run(new Lingering(observable, watch));
+        std::unique_lock<std::mutex> hold(watch.lock);
+        ASSERT_TRUE(watch.changed.wait_for(hold, std::chrono::seconds(10), [&] { return watch.running; }));
+    }
+    EXPECT_TRUE(watch.plansGone);
+    EXPECT_FALSE(watch.plansGoneWhileRunning) << "the plan manager went while its command ran";
 }
 
 TEST(ControllerManagerTest, ThreadsRacingForAManagerGetTheSameOne) {

@@ -168,7 +168,7 @@ TEST(FacadeTest, ReleaseWithoutRequestStopStopsTheThreadItselfBeforeTheManagersG
     const Lines released = f.packages.log.With("release");
     ASSERT_FALSE(released.empty());
     EXPECT_EQ(released.front(), "release recoder");
-    EXPECT_EQ(released.back(), "release runner");
+    EXPECT_EQ(released.back(), "release assetitems");
     EXPECT_EQ(f.observer.Ids(), (std::vector<int>{111}));
 }
 

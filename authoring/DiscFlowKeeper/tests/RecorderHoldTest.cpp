@@ -169,7 +169,7 @@ TEST_F(RecorderHold, TheWriterGoesAfterEveryOtherManager) {
     }
     const Lines entries = calls.Entries();
     ASSERT_GE(entries.size(), 2u);
-    EXPECT_EQ(entries[entries.size() - 3], "release runner");
+    EXPECT_EQ(entries[entries.size() - 3], "release assetitems");
     EXPECT_EQ(entries[entries.size() - 2], "writer remove observers");
     EXPECT_EQ(entries.back(), "writer release");
 }

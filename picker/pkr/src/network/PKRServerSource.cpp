@@ -253,8 +253,10 @@ HRESULT PKRServerSource::ListChildren(std::list<std::u16string>* urls, const std
             manager_->SearchServers();
         }
         std::list<std::u16string> listed;
+        bool endedByServers = false;
         {
             std::lock_guard<std::recursive_mutex> hold(treeLock_);
+            endedByServers = search && !servers_.empty();
             for (PKRServerRoot* server : servers_) {
                 std::u16string serverUrl;
                 server->BuildUrl(serverUrl);
@@ -268,9 +270,11 @@ HRESULT PKRServerSource::ListChildren(std::list<std::u16string>* urls, const std
             urls->insert(urls->end(), listed.begin(), listed.end());
         }
         // The search has read every server before it returned; the first one it found ends the
-        // listing as it is announced. When none answered, the listing ends here, empty.
+        // listing as it is announced, so a first listing that already holds servers (announced while
+        // the search ran) has been ended by them. When none answered, the listing ends here, empty.
         int32_t found = 0;
-        if (!listed.empty() || serverList_->GetServerCount(found) != VC_OK || found == 0) {
+        if (!endedByServers &&
+            (!listed.empty() || serverList_->GetServerCount(found) != VC_OK || found == 0)) {
             Notify(PKRNotification(PKRNotifyListingEnded, target, listed, 0));
         }
         return S_OK;
