@@ -85,6 +85,8 @@ bool ReserveCheckThread::WaitForSignal(uint32_t timeoutMs, uint64_t since) {
 void ReserveCheckThread::run() {
     LFILE_LOG(u" ReserveCheckThread - START \n");
     uint64_t since = Os::MonotonicMilliseconds();
+    // The arming the device was last asked for.
+    uint64_t checked = 0;
     while (true) {
         uint32_t waitMs = Os::kWaitForever;
         {
@@ -92,13 +94,10 @@ void ReserveCheckThread::run() {
             waitMs = waitMs_;
         }
         const bool signalled = WaitForSignal(waitMs, since);
-        // The next minute counts from here, before the device is asked.
-        since = Os::MonotonicMilliseconds();
         if (signalled && stop_) {
             LFILE_LOG(u" ReserveCheckThread - END \n");
             return;
         }
-        LFILE_LOG(u" ReserveCheckThread - TIMEOUT \n");
         std::lock_guard<std::mutex> calling(calling_);
         // Device, wait time and arming are read together: an Arm right after a Disarm is never lost.
         AnalogDevice* device = nullptr;
@@ -109,6 +108,15 @@ void ReserveCheckThread::run() {
             waitMs = waitMs_;
             generation = generation_;
         }
+        // A Disarm's signal and the next Arm's can wake the watch twice for one arming, already
+        // asked for at its first wake: the minute then goes on from that question.
+        if (signalled && device && generation == checked) {
+            continue;
+        }
+        // The next minute counts from here, before the device is asked.
+        since = Os::MonotonicMilliseconds();
+        checked = generation;
+        LFILE_LOG(u" ReserveCheckThread - TIMEOUT \n");
         if (!device) {
             LFILE_LOG(u" ReserveCheckThread - NO ANALOGDEVICE \n");
         } else if (waitMs != Os::kWaitForever &&
