@@ -246,5 +246,34 @@ TEST_F(Simple2FreeRender, FreeToTopLeavesTheFreePageForTheTopPage) {
     Release(page);
 }
 
+// Every frame stands on its own: a frame drawn after an earlier one is the frame drawn before it.
+TEST_F(Simple2FreeRender, FramesComeOutTheSameInAnyOrder) {
+    ILStructMenu& chapters = MakeMenu(u"Film chapters", 3, u"Scene");
+    SetTop(chapters, *free4);
+    const struct {
+        const GUID* kind;
+        ILStructMenu* source;
+        ILStructLinkInfo* link;
+    } cases[] = {{&TransitionKind::Free, free4, nullptr},
+                 {&TransitionKind::TopToFree, topFree, LinkOf(topFree->GetButton(0))},
+                 {&TransitionKind::NextFree, free4, LinkOf(free4->GetNextButton())},
+                 {&TransitionKind::PreviousFree, free1, LinkOf(free1->GetPreviousButton())},
+                 {&TransitionKind::ChapterToFree, &chapters, LinkOf(chapters.GetTopButton())},
+                 {&TransitionKind::FreeToChapter, free4, LinkOf(free4->GetButton(1))},
+                 {&TransitionKind::FreeToTop, free4, LinkOf(free4->GetTopButton())}};
+    for (const auto& c : cases) {
+        ITransition* page = Page(*c.kind, false, c.source, c.link);
+        const TImage first = Frame(*page, 40);
+        Frame(*page, 8);
+        const TImage again = Frame(*page, 40);
+        int differing = 0;
+        for (int y = 0; y < 480; ++y) {
+            differing += std::memcmp(first.GetLine(y), again.GetLine(y), 3 * 640) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0) << "kind " << (&c - cases);
+        Release(page);
+    }
+}
+
 } // namespace
 } // namespace Velmora::Testing
