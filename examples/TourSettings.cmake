@@ -106,6 +106,35 @@ endfunction()
 
 # The rectangles of the layout's buttons in `xml`, as disc_tour_check takes them: x,y,w,h;... (THEME
 # names the layout in the message when there are none).
+# The pages of the menu group `type` ("Chapter", or "ChapterGroup" for the folder pages of chapter
+# menus) in the NTSC `layout` (a Theme.xml's text): the places of the main buttons into `mains`, of the
+# sub buttons into `subs` (none when the group has none), and of the arrows top, previous and next
+# into `arrows`, as disc_tour_check's --chapter-places or --folder-places, --folder-subs and --arrows
+# take them.
+function(group_places layout type mains subs arrows)
+  string(REGEX MATCH "<MenuGroup menu_type=\"${type}\".*" group "${layout}")
+  string(FIND "${group}" "</MenuGroup>" end)
+  string(SUBSTRING "${group}" 0 ${end} group)
+  string(REGEX MATCH "button_group_type=\"main\">.*" main_xml "${group}")
+  string(FIND "${main_xml}" "button_group_type=\"sub\"" end)
+  string(SUBSTRING "${main_xml}" 0 ${end} main_xml)
+  button_places("${main_xml}" main_places)
+  set(sub_places "")
+  string(REGEX MATCH "button_group_type=\"sub\">.*" sub_xml "${group}")
+  if(sub_xml)
+    button_places("${sub_xml}" sub_places)
+  endif()
+  set(arrow_places "")
+  foreach(arrow TopMenuButton PreviousMenuButton NextMenuButton)
+    string(REGEX MATCH "<${arrow}>.*</${arrow}>" xml "${group}")
+    button_places("${xml}" ${arrow})
+    string(APPEND arrow_places "${${arrow}}")
+  endforeach()
+  set(${mains} "${main_places}" PARENT_SCOPE)
+  set(${subs} "${sub_places}" PARENT_SCOPE)
+  set(${arrows} "${arrow_places}" PARENT_SCOPE)
+endfunction()
+
 function(button_places xml variable)
   string(REGEX MATCHALL "<Button id=\"[0-9]+\" up_id=\"[0-9]+\" down_id=\"[0-9]+\" left_id=\"[0-9]+\" right_id=\"[0-9]+\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"[0-9]+\" height=\"[0-9]+\""
     buttons "${xml}")

@@ -12,8 +12,13 @@
 # they left.
 # With -DTHEME=NAME the tours pick the installed theme NAME (--theme) instead of the default, the
 # layout read is that theme's, its top menu's still is checked too, and an unknown name is refused.
+# With -DTITLES=2 as well (and CHAPTERS) the tours add a second title of the clip (--title): the top
+# menu leads to the folder page instead of the chapter pages, and the folder page is checked as
+# disc_tour_titles_check.cmake checks it (its buttons on each row's places, every button working,
+# every title playing), on the one disc.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
-#   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] [-DTHEME=<name>] -P disc_tour_check.cmake
+#   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] [-DTHEME=<name> [-DTITLES=2]]
+#   -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_pack_settings(${THEMES} ${WORK})
 set(theme_options "")
@@ -32,7 +37,10 @@ endif()
 
 if(CHAPTERS)
   set(tour_options --chapters ${CHAPTERS} ${theme_options})
-  set(again_options --chapters ${CHAPTERS} ${theme_options})
+  if(TITLES)
+    list(APPEND tour_options --title ${movie})
+  endif()
+  set(again_options ${tour_options})
   if(theme_options)
     list(APPEND tour_options --top-menu-still ${WORK}/top-menu.png)
     # A theme no one installed: one line that names it, exit code 1, no disc.
@@ -136,17 +144,7 @@ if(THEME STREQUAL "Celebrate" OR THEME STREQUAL "Simple")
 endif()
 
 # The chapter pages: the main group's thumbnail places, and the arrows top, previous and next.
-string(REGEX MATCH "<MenuGroup menu_type=\"Chapter\".*" chapter "${layout}")
-string(FIND "${chapter}" "</MenuGroup>" end)
-string(SUBSTRING "${chapter}" 0 ${end} chapter)
-string(REGEX MATCH "button_group_type=\"main\">.*" thumbnails "${chapter}")
-button_places("${thumbnails}" thumbnails)
-set(arrows "")
-foreach(arrow TopMenuButton PreviousMenuButton NextMenuButton)
-  string(REGEX MATCH "<${arrow}>.*</${arrow}>" xml "${chapter}")
-  button_places("${xml}" ${arrow})
-  string(APPEND arrows "${${arrow}}")
-endforeach()
+group_places("${layout}" Chapter thumbnails no_subs arrows)
 
 # One movie title: the top page shows its play-all and chapter entries, and the generator links every
 # entry of a top page, so the disc's top menu has two buttons, on the layout's first two places: the
@@ -162,9 +160,18 @@ else()
   set(chapters 1)
   set(still_options --still ${WORK}/top-menu.png --still-frame 31)
 endif()
-execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons "${rectangles}" --links title,menu
-    --chapters ${chapters} --chapter-places "${thumbnails}" --arrows "${arrows}"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(TITLES)
+  # Two titles: the top menu's second entry opens the folder page instead.
+  group_places("${layout}" ChapterGroup mains subs folder_arrows)
+  execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons "${rectangles}" --links title,menu
+      --chapters ${chapters} --movie-titles ${TITLES} --folder-places "${mains}" --folder-subs "${subs}"
+      --arrows "${folder_arrows}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+else()
+  execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons "${rectangles}" --links title,menu
+      --chapters ${chapters} --chapter-places "${thumbnails}" --arrows "${arrows}"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+endif()
 message(STATUS "${output}")
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "disc_tour_check: exit ${result}\n${output}\n${errors}")

@@ -33,21 +33,7 @@ endif()
 
 # The folder pages of chapter menus: the main and the sub buttons, and the arrows top, previous, next.
 file(READ ${THEMES}/${THEME}/NTSC/Theme.xml layout)
-string(REGEX MATCH "<MenuGroup menu_type=\"ChapterGroup\".*" group "${layout}")
-string(FIND "${group}" "</MenuGroup>" end)
-string(SUBSTRING "${group}" 0 ${end} group)
-string(REGEX MATCH "button_group_type=\"main\">.*" mains "${group}")
-string(FIND "${mains}" "button_group_type=\"sub\"" end)
-string(SUBSTRING "${mains}" 0 ${end} mains)
-button_places("${mains}" mains)
-string(REGEX MATCH "button_group_type=\"sub\">.*" subs "${group}")
-button_places("${subs}" subs)
-set(arrows "")
-foreach(arrow TopMenuButton PreviousMenuButton NextMenuButton)
-  string(REGEX MATCH "<${arrow}>.*</${arrow}>" xml "${group}")
-  button_places("${xml}" ${arrow})
-  string(APPEND arrows "${${arrow}}")
-endforeach()
+group_places("${layout}" ChapterGroup mains subs arrows)
 
 execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} --movie-titles 2 --chapters ${CHAPTERS}
     --folder-places "${mains}" --folder-subs "${subs}" --arrows "${arrows}"

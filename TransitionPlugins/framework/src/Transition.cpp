@@ -3,6 +3,7 @@
 
 #include "CastDrawing.h"
 
+#include "TransitionFramework/MdCastMovie.h"
 #include "TransitionFramework/MdCastText.h"
 #include "TransitionInterface/TransitionKind.h"
 
@@ -148,6 +149,21 @@ void TransitionMenu::SetStyledText(MdCastText& cast, const LString& text, const 
         ApplyTextStyle(cast, *style);
     }
     cast.SetFontSize(size);
+}
+
+void TransitionMenu::AddItemCasts(MenuInformation& menu, int first, int captionSize, int linkSize) {
+    for (int i = 0; i < menu.GetItemCount(); ++i) {
+        const std::string n = std::to_string(first + i + 1);
+        auto caption = std::make_unique<MdCastText>("folder_" + n);
+        SetStyledText(*caption, menu.GetItemText(i), menu.GetItemTextProperty(i), captionSize);
+        GetStage().AddCast(std::move(caption));
+        auto movie = std::make_unique<MdCastMovie>("folder_movie_" + n);
+        movie->SetMediaList(menu.GetItemMediaList(i));
+        GetStage().AddCast(std::move(movie));
+        auto link = std::make_unique<MdCastText>("go_chapter_" + n);
+        SetStyledText(*link, menu.GetItemLinkText(i), menu.GetItemLinkTextProperty(i), linkSize);
+        GetStage().AddCast(std::move(link));
+    }
 }
 
 void TransitionMenu::ApplyTextStyle(MdCastText& cast, const LTextProperty& property) {

@@ -170,15 +170,7 @@ void CelebrateBase::BuildChapterItems() {
 }
 
 void CelebrateBase::AddFolderCasts(MenuInformation& menu, int first) {
-    for (int i = 0; i < menu.GetItemCount(); ++i) {
-        const int n = first + i + 1;
-        AddText(Numbered("folder_%d", n), menu.GetItemText(i), menu.GetItemTextProperty(i), kFolderSize);
-        auto movie = std::make_unique<MdCastMovie>(Numbered("folder_movie_%d", n));
-        movie->SetMediaList(menu.GetItemMediaList(i));
-        GetStage().AddCast(std::move(movie));
-        AddText(Numbered("go_chapter_%d", n), menu.GetItemLinkText(i), menu.GetItemLinkTextProperty(i),
-                kFolderLinkSize);
-    }
+    AddItemCasts(menu, first, kFolderSize, kFolderLinkSize);
     AddPicture("line_b", u"line_b.png");
     AddPicture("tn_box", u"tn_box.png");
     AddPicture("shadow", u"shadow.png");

@@ -21,6 +21,8 @@ constexpr int kTitleSize = 24;
 constexpr int kTitleAlignment = 0x14; // left, top
 constexpr int kTopItemSize = 22;
 constexpr int kChapterSize = 17;
+constexpr int kFolderSize = 22;
+constexpr int kGoChapterSize = 20;
 constexpr int kBarCaptionFont = 22;
 constexpr int kBarCaptionAlignment = 6; // right, top
 
@@ -62,6 +64,12 @@ void Simple2Base::AddText(const std::string& name, const LString& text, const LT
     auto cast = std::make_unique<MdCastText>(name);
     SetStyledText(*cast, text, style, size);
     GetStage().AddCast(std::move(cast));
+}
+
+void Simple2Base::StartScene() {
+    GetStage().SetSize(kStageWidth, kStageHeight);
+    BuildBackground();
+    BuildTitle();
 }
 
 void Simple2Base::BuildBackground() {
@@ -140,6 +148,19 @@ void Simple2Base::BuildChapterItems() {
     }
 }
 
+void Simple2Base::BuildFreeList(MenuInformation& menu, int first) {
+    AddItemCasts(menu, first, kFolderSize, kGoChapterSize);
+}
+
+void Simple2Base::BuildFreeItems() {
+    if (GetSource().HasMenu()) {
+        BuildFreeList(GetSource(), 0);
+    }
+    if (GetDestination().HasMenu()) {
+        BuildFreeList(GetDestination(), kFreeRows);
+    }
+}
+
 void Simple2Base::BuildMovie(MenuInformation& menu) {
     auto movie = std::make_unique<MdCastMovie>("movie");
     if (menu.HasMenu()) {
@@ -205,6 +226,13 @@ std::unique_ptr<MdTween> Simple2Base::RectFade(int first, int last, MdRect from,
     return tween;
 }
 
+void Simple2Base::FadeList(MdTweens& list, int first, int last, int from, int to, int holdLast) {
+    list.Add(Fade(first, last, from, to));
+    if (holdLast > last) {
+        list.Add(Fade(last + 1, holdLast, to, to));
+    }
+}
+
 void Simple2Base::AddTopPage(int first, int last, const TopPageTweens& tweens) {
     MenuInformation& top = GetTopMenu();
     const int items = top.HasMenu() ? top.GetTopItemCount() : 0;
@@ -246,6 +274,32 @@ void Simple2Base::AddTopItems(const MdTweens& tweens) {
         caption->SetOffset({p.x, p.y + kTopCaptionDrop});
         caption->SetTweens(tweens);
     }
+}
+
+void Simple2Base::AddLeavingTopPage(int length) {
+    AddTopPage(1, length, {1, 10});
+    AddClosingBands(1, false);
+    MdTweens items;
+    FadeList(items, 1, 10, kTopItemAlpha, 0);
+    AddTopItems(items);
+}
+
+void Simple2Base::AddReturningTopPage(int length) {
+    MenuInformation& top = GetDestination();
+    MdTweens leavingTitle;
+    FadeList(leavingTitle, 1, top.HasMenu() ? 15 : length, kTitleAlpha, kTitleAlpha);
+    TopPageTweens tweens{16, length};
+    tweens.title = &leavingTitle;
+    AddTopPage(1, length, tweens);
+    if (!top.HasMenu()) {
+        return;
+    }
+    Add("top_title", {kTitle.x, kTitle.y}, {kTitle.width, kTitle.height})
+        ->AddTween(Fade(16, length, kTitleAlpha, kTitleAlpha));
+    AddClosingBands(16, true);
+    MdTweens items;
+    FadeList(items, 16, 25, 0, kTopItemAlpha, length);
+    AddTopItems(items);
 }
 
 void Simple2Base::AddClosingBands(int first, bool reverse) {
@@ -322,6 +376,125 @@ void Simple2Base::AddLeavingCells(int most) {
     }
 }
 
+void Simple2Base::AddArrivingCells() {
+    MenuInformation& destination = GetDestination();
+    if (!destination.HasMenu()) {
+        return;
+    }
+    for (int j = 0; j < destination.GetButtonCount(); ++j) {
+        const int k = j % kSlots;
+        const Cell cell = AddCell(j + kSlots + 1, k);
+        const MdRect box = CellRect(k);
+        const MdRect movie = MovieRect(k);
+        cell.box->AddTween(Rect(4 * k + 16, 4 * k + 25, CellLine(k), box));
+        cell.box->AddTween(Rect(4 * k + 26, 60, box, box));
+        cell.movie->AddTween(RectFade(4 * k + 20, 4 * k + 24, MovieLine(k), movie, 0, kItemAlpha));
+        cell.movie->AddTween(RectFade(4 * k + 25, 60, movie, movie, kItemAlpha, kItemAlpha));
+        cell.caption->AddTween(Fade(4 * k + 24, 4 * k + 28, 0, kItemAlpha));
+        cell.caption->AddTween(Fade(4 * k + 29, 60, kItemAlpha, kItemAlpha));
+    }
+}
+
+MdRect Simple2Base::FreeBoxRect(int row, int side) {
+    return Of(side == 0 ? FreeLeftBox(row) : FreeRightBox(row));
+}
+
+MdRect Simple2Base::FreeBoxLine(int row, int side) {
+    return Middle(FreeBoxRect(row, side));
+}
+
+MdRect Simple2Base::FreeMovieRect(int row) {
+    return Of(FreeMovie(row));
+}
+
+MdRect Simple2Base::FreeMovieLine(int row) {
+    return Middle(FreeMovieRect(row));
+}
+
+Simple2Base::FreeRow Simple2Base::AddFreeRow(int row, int n, int captionX) {
+    FreeRow made{};
+    made.box[0] = Add("black", {0, 0}, {-1, -1}, kBoxAlpha);
+    made.box[1] = Add("black", {0, 0}, {-1, -1}, kBoxAlpha);
+    if (n == 0) {
+        return made;
+    }
+    const Box movie = FreeMovie(row);
+    const Box caption = FreeCaption(row, captionX);
+    const Box link = FreeLinkCaption(row);
+    made.movie = Add(Numbered("folder_movie_%d", n), {movie.x, movie.y}, {movie.width, movie.height});
+    made.caption = Add(Numbered("folder_%d", n), {caption.x, caption.y}, {caption.width, caption.height}, kItemAlpha);
+    made.link = Add(Numbered("go_chapter_%d", n), {link.x, link.y}, {link.width, link.height});
+    return made;
+}
+
+void Simple2Base::AddHeldRows(MenuInformation& menu, int number, int first, int last) {
+    const int items = menu.HasMenu() ? menu.GetItemCount() : 0;
+    for (int r = 0; r < kFreeRows; ++r) {
+        const FreeRow row = AddFreeRow(r, r < items ? number + r + 1 : 0, kFreeCaptionX);
+        for (int side = 0; side < 2; ++side) {
+            row.box[side]->AddTween(Rect(first, last, FreeBoxRect(r, side), FreeBoxRect(r, side)));
+        }
+        if (row.movie != nullptr) {
+            const MdRect movie = FreeMovieRect(r);
+            row.movie->AddTween(RectFade(first, last, movie, movie, kItemAlpha, kItemAlpha));
+            row.caption->AddTween(Fade(first, last, kItemAlpha, kItemAlpha));
+            row.link->AddTween(Fade(first, last, kItemAlpha, kItemAlpha));
+        }
+    }
+}
+
+void Simple2Base::AddArrivingRows(int last) {
+    MenuInformation& destination = GetDestination();
+    const int items = destination.HasMenu() ? destination.GetItemCount() : 0;
+    for (int r = 0; r < kFreeRows; ++r) {
+        const int first = 5 * r + 16;
+        const int open = first + 14;
+        const FreeRow row = AddFreeRow(r, r < items ? kFreeRows + r + 1 : 0, kFreeCaptionX);
+        for (int side = 0; side < 2; ++side) {
+            const MdRect box = FreeBoxRect(r, side);
+            row.box[side]->AddTween(Rect(first, open, FreeBoxLine(r, side), box));
+            row.box[side]->AddTween(Rect(open + 1, last, box, box));
+        }
+        if (row.movie == nullptr) {
+            continue;
+        }
+        const MdRect movie = FreeMovieRect(r);
+        row.movie->AddTween(RectFade(first, open, FreeMovieLine(r), movie, 0, kItemAlpha));
+        row.movie->AddTween(RectFade(open + 1, last, movie, movie, kItemAlpha, kItemAlpha));
+        for (MdSprite* caption : {row.caption, row.link}) {
+            caption->AddTween(Fade(first, open, 0, kItemAlpha));
+            caption->AddTween(Fade(open + 1, last, kItemAlpha, kItemAlpha));
+        }
+    }
+}
+
+void Simple2Base::AddLeavingRows() {
+    MenuInformation& source = GetSource();
+    const int items = source.HasMenu() ? source.GetItemCount() : 0;
+    for (int r = 0; r < kFreeRows; ++r) {
+        const FreeRow row = AddFreeRow(r, r < items ? r + 1 : 0, kFreeLeavingCaptionX);
+        for (int side = 0; side < 2; ++side) {
+            row.box[side]->AddTween(Rect(1, 12, FreeBoxRect(r, side), FreeBoxLine(r, side)));
+        }
+        if (row.movie == nullptr) {
+            continue;
+        }
+        row.movie->AddTween(RectFade(1, 12, FreeMovieRect(r), FreeMovieLine(r), kItemAlpha, 0));
+        row.caption->AddTween(Fade(1, 10, kItemAlpha, 0));
+        row.link->AddTween(Fade(1, 10, kItemAlpha, 0));
+    }
+}
+
+void Simple2Base::AddMenuBackdrop(int length, bool strip) {
+    Add("bg_color", {0, 0}, {kStageWidth, kStageHeight})->AddTween(Show(1, length));
+    if (strip) {
+        Add("bg_color", {kPanel.x, kPanel.y}, {560, kPanelHeight})->AddTween(Show(1, 10));
+    }
+    Add("bg_frame", {0, 0})->AddTween(Show(1, length));
+    Add("title", {kTitle.x, kTitle.y}, {kTitle.width, kTitle.height})
+        ->AddTween(Fade(1, length, kTitleAlpha, kTitleAlpha));
+}
+
 MdRect Simple2Base::BarRect(int g) {
     return Of(kBarBox[g]);
 }
@@ -359,6 +532,21 @@ void Simple2Base::AddHeldBar(MenuInformation& menu, int first, int last) {
         bar.box[g]->AddTween(Rect(first, last, BarRect(g), BarRect(g)));
         bar.caption[g]->AddTween(Fade(first, last, lit, lit));
         bar.arrow[g]->AddTween(RectFade(first, last, ArrowRect(g), ArrowRect(g), lit, lit));
+    }
+}
+
+void Simple2Base::AddOpeningBar(MenuInformation& menu, int length) {
+    const Bar bar = AddBar();
+    const Link links[3] = {Link::top, Link::previous, Link::next};
+    for (int g = 0; g < 3; ++g) {
+        const int a = Lit(menu, links[g]);
+        const int d = 4 * g;
+        bar.box[g]->AddTween(Rect(35 + d, 44 + d, BarLine(g), BarRect(g)));
+        bar.box[g]->AddTween(Rect(45 + d, length, BarRect(g), BarRect(g)));
+        bar.caption[g]->AddTween(Fade(43 + d, 47 + d, 0, a));
+        bar.caption[g]->AddTween(Fade(48 + d, length, a, a));
+        bar.arrow[g]->AddTween(RectFade(39 + d, 43 + d, ArrowLine(g), ArrowRect(g), 0, a));
+        bar.arrow[g]->AddTween(RectFade(44 + d, length, ArrowRect(g), ArrowRect(g), a, a));
     }
 }
 

@@ -32,6 +32,8 @@ public:
     int GetStillFrame() override { return 1; }
 
     // --- Cast builders ----------------------------------------------------------------------------
+    // The stage sized 640 x 480, the background's casts and the source's title.
+    void StartScene();
     // "bg_frame", the shapes "bg_color" (0x372C2C) and "black".
     void BuildBackground();
     // "title": the source menu's title and one blank (none when empty), size 24, left and top.
@@ -47,6 +49,11 @@ public:
     void BuildChapterList(MenuInformation& menu, int first);
     // The source menu's chapters numbered from 1, the destination's from 7, each when present.
     void BuildChapterItems();
+    // "folder_n" (size 22), "folder_movie_n" and "go_chapter_n" (size 20) for every item i of `menu`
+    // (buttons 2i and 2i + 1), n = first + i + 1.
+    void BuildFreeList(MenuInformation& menu, int first);
+    // The source menu's items numbered from 1, the destination's from 5, each when present.
+    void BuildFreeItems();
     // "movie": the background of `menu`.
     void BuildMovie(MenuInformation& menu);
 
@@ -65,6 +72,9 @@ public:
     static std::unique_ptr<MdTween> Rect(int first, int last, MdRect from, MdRect to);
     static std::unique_ptr<MdTween> RectFade(int first, int last, MdRect from, MdRect to, int alphaFrom,
                                              int alphaTo);
+    // Adds to `list` one tween of "alpha" from `from` to `to` over first to last and, when holdLast is
+    // after last, `to` held to holdLast.
+    static void FadeList(MdTweens& list, int first, int last, int from, int to, int holdLast = 0);
 
     // The top page's sprites over frames first to last: the backdrop, the top menu's movie and its item
     // panel (shown over movieFirst to movieLast, or with `panel`; no panel without a top menu), the
@@ -79,6 +89,13 @@ public:
     void AddTopPage(int first, int last, const TopPageTweens& tweens);
     // The items of the top menu, each text box and caption with a copy of `tweens`.
     void AddTopItems(const MdTweens& tweens);
+    // The top page closing: its movie and item panel over frames 1 to 10 under the closing bands, its
+    // items fading out over them; the frame picture and the title stay to length.
+    void AddLeavingTopPage(int length);
+    // The top page coming back over frames 16 to length as the top-to-chapter transition closed it,
+    // backwards (the bands opening, the items fading in), under the source's title held over 1-15;
+    // without a top menu the source's title stays.
+    void AddReturningTopPage(int length);
     // The five bands closing over frames first to first + 9 (or opening again when `reverse`).
     void AddClosingBands(int first, bool reverse);
 
@@ -99,6 +116,39 @@ public:
     // The leaving cells of the source menu, at most `most`, folding over frames 1 to 15.
     void AddLeavingCells(int most);
 
+    // The destination's cells numbered from 7 opening slot k after slot (box over 4k + 16 to 4k + 25),
+    // held to frame 60.
+    void AddArrivingCells();
+
+    // The free rows' rectangles: row r's box on `side` (0 left, 1 right) and its movie, open and
+    // closed to the row's middle line.
+    static MdRect FreeBoxRect(int row, int side);
+    static MdRect FreeBoxLine(int row, int side);
+    static MdRect FreeMovieRect(int row);
+    static MdRect FreeMovieLine(int row);
+    // A free row's two boxes and, for the item numbered n (0: none), its movie, its caption at x
+    // captionX and its chapter button's caption, added without tweens.
+    struct FreeRow {
+        MdSprite* box[2];
+        MdSprite* movie;
+        MdSprite* caption;
+        MdSprite* link;
+    };
+    FreeRow AddFreeRow(int row, int n, int captionX);
+    // The four rows of `menu` (no items when it is absent) with its items numbered from number + 1,
+    // open and held over first to last.
+    void AddHeldRows(MenuInformation& menu, int number, int first, int last);
+    // The destination's four rows, its items numbered from 5, opening from the top down (row r over
+    // 5r + 16 to 5r + 30) and held to last; an absent destination opens empty rows.
+    void AddArrivingRows(int last);
+    // The source's four rows folding over frames 1 to 12, its captions fading over 1 to 10; items
+    // past the fourth are not drawn (their numbers are the destination's).
+    void AddLeavingRows();
+
+    // A menu page's backdrop over frames 1 to length: the backdrop colour, the frame picture and the
+    // source's title; with `strip` (the moves between two menus with the bar) the strip over the bar
+    // on frames 1 to 10 as well.
+    void AddMenuBackdrop(int length, bool strip);
     // The bar's box, caption and arrow rectangles of group g (0 TOP, 1 PREV, 2 NEXT).
     static MdRect BarRect(int g);
     static MdRect BarLine(int g);
@@ -115,8 +165,12 @@ public:
     void AddHeldBar(MenuInformation& menu, int first, int last);
     // The bar of the source menu folding over frames 1 to 15.
     void AddLeavingBar();
-    // The bar of a paging page: TOP held at the source's state, the followed link's caption and arrow
-    // changing to the destination's over 1-15, the opposite one over 31-45 (held from `holdFrom`).
+    // The bar opening group after group (boxes from 35, 39 and 43 over ten frames, arrows and captions
+    // fading in after them) to the link states of `menu`, held to length.
+    void AddOpeningBar(MenuInformation& menu, int length);
+    // The bar of a move between two menus: TOP held at the source's state, the followed link's caption
+    // and arrow changing to the destination's over 1-15, the other ones over 31-45 (held from
+    // `holdFrom`); with Link::top followed both PREV and NEXT change over 31-45.
     void AddPagingBar(Link followed, int holdFrom);
 
     static std::string Numbered(const char* pattern, int number);

@@ -25,6 +25,14 @@ constexpr TransitionClassEntry kRows[] = {
     {PreviousChapter, &Make<Simple2PreviousChapter>, 1, 1},
     {ChapterToTop, &Make<Simple2ChapterToTop>, 1, 1},
     {PlayChapter, &Make<Simple2PlayChapter>, 1, 1},
+    {Free, &Make<Simple2Free>, 1, 0},
+    {Free, &Make<Simple2FreePal>, 0, 1},
+    {TopToFree, &Make<Simple2TopToFree>, 1, 1},
+    {FreeToTop, &Make<Simple2FreeToTop>, 1, 1},
+    {NextFree, &Make<Simple2NextFree>, 1, 1},
+    {PreviousFree, &Make<Simple2PreviousFree>, 1, 1},
+    {ChapterToFree, &Make<Simple2ChapterToFree>, 1, 1},
+    {FreeToChapter, &Make<Simple2FreeToChapter>, 1, 1},
 };
 
 constexpr TransitionPluginDefinition kDefinition = {

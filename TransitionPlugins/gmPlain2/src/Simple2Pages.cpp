@@ -12,36 +12,21 @@ namespace {
 
 using namespace SimpleLayout;
 
-// A list of one tween of `alpha` from `from` to `to` over first to last and, when holdLast is after
-// last, `to` held to holdLast.
-void FadeList(MdTweens& list, int first, int last, int from, int to, int holdLast = 0) {
-    list.Add(Simple2Base::Fade(first, last, from, to));
-    if (holdLast > last) {
-        list.Add(Simple2Base::Fade(last + 1, holdLast, to, to));
-    }
-}
-
-void StartScene(Simple2Base& page) {
-    page.GetStage().SetSize(kStageWidth, kStageHeight);
-    page.BuildBackground();
-    page.BuildTitle();
-}
-
 } // namespace
 
 // --- The opening -----------------------------------------------------------------------------------
 
 template <class Page, int Length, int MosaicStart, int MosaicLast, int FadeFirst, int FadeLast>
 void Simple2Opening<Page, Length, MosaicStart, MosaicLast, FadeFirst, FadeLast>::BuildScene() {
-    StartScene(*this);
+    this->StartScene();
     this->BuildTopItems();
     this->BuildMovie(this->GetSource());
     MdTweens panel;
-    FadeList(panel, FadeFirst, FadeLast, 0, 255, Length);
+    Simple2Base::FadeList(panel, FadeFirst, FadeLast, 0, 255, Length);
     MdTweens title;
-    FadeList(title, FadeFirst, FadeLast, 0, kTitleAlpha, Length);
+    Simple2Base::FadeList(title, FadeFirst, FadeLast, 0, kTitleAlpha, Length);
     MdTweens items;
-    FadeList(items, FadeFirst, FadeLast, 0, kTopItemAlpha, Length);
+    Simple2Base::FadeList(items, FadeFirst, FadeLast, 0, kTopItemAlpha, Length);
     Simple2Base::TopPageTweens tweens{1, Length};
     tweens.panel = &panel;
     tweens.frame = &panel;
@@ -74,12 +59,12 @@ template class Simple2Opening<Simple2AttackPal, 125, 40, 37, 38, 62>;
 // --- The top menu page -----------------------------------------------------------------------------
 
 template <class Page, int Length> void Simple2TopPage<Page, Length>::BuildScene() {
-    StartScene(*this);
+    this->StartScene();
     this->BuildTopItems();
     this->BuildMovie(this->GetSource());
     this->AddTopPage(1, Length, {1, Length});
     MdTweens items;
-    FadeList(items, 1, Length, kTopItemAlpha, kTopItemAlpha);
+    Simple2Base::FadeList(items, 1, Length, kTopItemAlpha, kTopItemAlpha);
     this->AddTopItems(items);
 }
 
@@ -89,13 +74,10 @@ template class Simple2TopPage<Simple2TopPal, 750>;
 // --- The chapter menu page -------------------------------------------------------------------------
 
 template <class Page, int Length> void Simple2ChapterPage<Page, Length>::BuildScene() {
-    StartScene(*this);
+    this->StartScene();
     this->BuildChapterItems();
     this->BuildArrows();
-    this->Add("bg_color", {0, 0}, {kStageWidth, kStageHeight})->AddTween(Simple2Base::Show(1, Length));
-    this->Add("bg_frame", {0, 0})->AddTween(Simple2Base::Show(1, Length));
-    this->Add("title", {kTitle.x, kTitle.y}, {kTitle.width, kTitle.height})
-        ->AddTween(Simple2Base::Fade(1, Length, kTitleAlpha, kTitleAlpha));
+    this->AddMenuBackdrop(Length, false);
     this->AddOpenCells(this->GetSource(), 0, 1, Length);
     this->AddHeldBar(this->GetSource(), 1, Length);
 }
@@ -106,16 +88,12 @@ template class Simple2ChapterPage<Simple2ChapterPal, 750>;
 // --- From the top menu into a chapter menu ---------------------------------------------------------
 
 void Simple2TopToChapter::BuildScene() {
-    StartScene(*this);
+    this->StartScene();
     BuildTopItems();
     BuildChapterItems();
     BuildArrows();
     BuildMovie(GetSource());
-    AddTopPage(1, kLength, {1, 10});
-    AddClosingBands(1, false);
-    MdTweens items;
-    FadeList(items, 1, 10, kTopItemAlpha, 0);
-    AddTopItems(items);
+    AddLeavingTopPage(kLength);
 
     // Without a chapter menu the page is the top menu leaving.
     MenuInformation& chapters = GetDestination();
@@ -133,24 +111,13 @@ void Simple2TopToChapter::BuildScene() {
         cell.caption->AddTween(Fade(s + 19, s + 23, 0, kItemAlpha));
         cell.caption->AddTween(Fade(s + 24, kLength, kItemAlpha, kItemAlpha));
     }
-    const Bar bar = AddBar();
-    const Link links[3] = {Link::top, Link::previous, Link::next};
-    for (int g = 0; g < 3; ++g) {
-        const int a = Lit(chapters, links[g]);
-        const int d = 4 * g;
-        bar.box[g]->AddTween(Rect(35 + d, 44 + d, BarLine(g), BarRect(g)));
-        bar.box[g]->AddTween(Rect(45 + d, kLength, BarRect(g), BarRect(g)));
-        bar.caption[g]->AddTween(Fade(43 + d, 47 + d, 0, a));
-        bar.caption[g]->AddTween(Fade(48 + d, kLength, a, a));
-        bar.arrow[g]->AddTween(RectFade(39 + d, 43 + d, ArrowLine(g), ArrowRect(g), 0, a));
-        bar.arrow[g]->AddTween(RectFade(44 + d, kLength, ArrowRect(g), ArrowRect(g), a, a));
-    }
+    AddOpeningBar(chapters, kLength);
 }
 
 // --- From a chapter menu back to the top menu ------------------------------------------------------
 
 void Simple2ChapterToTop::BuildScene() {
-    StartScene(*this);
+    this->StartScene();
     MenuInformation& top = GetDestination();
     BuildTopItems();
     BuildTitleOf("top_title", top);
@@ -163,19 +130,7 @@ void Simple2ChapterToTop::BuildScene() {
 
     // The chapter menu clears over 1-15; the top menu's picture then opens as the top-to-chapter
     // transition closed it, backwards, and stays.
-    MdTweens chapterTitle;
-    FadeList(chapterTitle, 1, top.HasMenu() ? 15 : kLength, kTitleAlpha, kTitleAlpha);
-    TopPageTweens tweens{16, kLength};
-    tweens.title = &chapterTitle;
-    AddTopPage(1, kLength, tweens);
-    if (top.HasMenu()) {
-        Add("top_title", {kTitle.x, kTitle.y}, {kTitle.width, kTitle.height})
-            ->AddTween(Fade(16, kLength, kTitleAlpha, kTitleAlpha));
-        AddClosingBands(16, true);
-        MdTweens items;
-        FadeList(items, 16, 25, 0, kTopItemAlpha, kLength);
-        AddTopItems(items);
-    }
+    AddReturningTopPage(kLength);
     AddLeavingCells(INT_MAX);
     AddLeavingBar();
 }
@@ -185,30 +140,13 @@ void Simple2ChapterToTop::BuildScene() {
 namespace {
 
 void BuildPaging(Simple2Base& page, Link followed, int holdFrom) {
-    StartScene(page);
+    page.StartScene();
     page.BuildChapterItems();
     page.BuildArrows();
-    page.Add("bg_color", {0, 0}, {kStageWidth, kStageHeight})->AddTween(Simple2Base::Show(1, 60));
-    page.Add("bg_color", {kPanel.x, kPanel.y}, {560, kPanelHeight})->AddTween(Simple2Base::Show(1, 10));
-    page.Add("bg_frame", {0, 0})->AddTween(Simple2Base::Show(1, 60));
-    page.Add("title", {kTitle.x, kTitle.y}, {kTitle.width, kTitle.height})
-        ->AddTween(Simple2Base::Fade(1, 60, kTitleAlpha, kTitleAlpha));
+    page.AddMenuBackdrop(60, true);
     // Both menus share the stage: a seventh source button would show the destination's first casts.
     page.AddLeavingCells(kSlots);
-    MenuInformation& destination = page.GetDestination();
-    for (int j = 0; destination.HasMenu() && j < destination.GetButtonCount(); ++j) {
-        const int k = j % kSlots;
-        const Simple2Base::Cell cell = page.AddCell(j + kSlots + 1, k);
-        const MdRect box = Simple2Base::CellRect(k);
-        const MdRect movie = Simple2Base::MovieRect(k);
-        cell.box->AddTween(Simple2Base::Rect(4 * k + 16, 4 * k + 25, Simple2Base::CellLine(k), box));
-        cell.box->AddTween(Simple2Base::Rect(4 * k + 26, 60, box, box));
-        cell.movie->AddTween(
-            Simple2Base::RectFade(4 * k + 20, 4 * k + 24, Simple2Base::MovieLine(k), movie, 0, kItemAlpha));
-        cell.movie->AddTween(Simple2Base::RectFade(4 * k + 25, 60, movie, movie, kItemAlpha, kItemAlpha));
-        cell.caption->AddTween(Simple2Base::Fade(4 * k + 24, 4 * k + 28, 0, kItemAlpha));
-        cell.caption->AddTween(Simple2Base::Fade(4 * k + 29, 60, kItemAlpha, kItemAlpha));
-    }
+    page.AddArrivingCells();
     page.AddPagingBar(followed, holdFrom);
 }
 
@@ -225,7 +163,7 @@ void Simple2PreviousChapter::BuildScene() {
 // --- Playing a chapter -----------------------------------------------------------------------------
 
 void Simple2PlayChapter::BuildScene() {
-    StartScene(*this);
+    this->StartScene();
     BuildChapterItems();
     BuildArrows();
     Add("bg_color", {0, 0}, {kStageWidth, kStageHeight})->AddTween(Show(1, kLength));

@@ -1,6 +1,7 @@
-// The page classes of the simple theme built so far: the opening, top and chapter pages, the
-// transitions between the top and a chapter menu, paging through a chapter menu and playing a chapter.
-// The opening, top and chapter pages have an NTSC class and its PAL twin; the others serve both.
+// The page classes of the simple theme: the opening, top, chapter and free pages, the transitions
+// between the top, a chapter and a free menu, paging through a chapter or a free menu and playing a
+// chapter. The opening, top, chapter and free pages have an NTSC class and its PAL twin; the others
+// serve both.
 #pragma once
 
 #include "Simple2Base.h"
@@ -69,6 +70,51 @@ public:
 
 // From a chapter menu into the chosen chapter.
 class Simple2PlayChapter : public Simple2Kind<Simple2PlayChapter, TransitionKind::PlayChapter, 120> {
+public:
+    void BuildScene() override;
+};
+
+// A free menu page: four rows of boxes, the menu's items in the rows from the top, its own title and
+// links, held.
+template <class Page, int Length> class Simple2FreePage : public Simple2Kind<Page, TransitionKind::Free, Length> {
+public:
+    void BuildScene() override;
+};
+
+class Simple2Free : public Simple2FreePage<Simple2Free, 900> {};
+class Simple2FreePal : public Simple2FreePage<Simple2FreePal, 750> {};
+
+// From the top menu into a free menu.
+class Simple2TopToFree : public Simple2Kind<Simple2TopToFree, TransitionKind::TopToFree, 60> {
+public:
+    void BuildScene() override;
+};
+
+// To the next or the previous page of a free menu: one scene, the next link's caption changing first.
+class Simple2NextFree : public Simple2Kind<Simple2NextFree, TransitionKind::NextFree, 60> {
+public:
+    void BuildScene() override;
+};
+
+class Simple2PreviousFree : public Simple2Kind<Simple2PreviousFree, TransitionKind::PreviousFree, 60> {
+public:
+    void BuildScene() override;
+};
+
+// From a chapter menu up into its free menu.
+class Simple2ChapterToFree : public Simple2Kind<Simple2ChapterToFree, TransitionKind::ChapterToFree, 60> {
+public:
+    void BuildScene() override;
+};
+
+// From a free menu into an item's chapter menu.
+class Simple2FreeToChapter : public Simple2Kind<Simple2FreeToChapter, TransitionKind::FreeToChapter, 60> {
+public:
+    void BuildScene() override;
+};
+
+// From a free menu back to the top menu.
+class Simple2FreeToTop : public Simple2Kind<Simple2FreeToTop, TransitionKind::FreeToTop, 60> {
 public:
     void BuildScene() override;
 };

@@ -1,82 +1,10 @@
-// The pages rendered by the copied plug-in over one-colour pictures beside it: the backdrop shape is
-// grey 44 (its green byte), a black box at 127 halves what lies below, a white picture at a sprite's
-// alpha lifts what lies below toward 255 by that alpha.
-#include "CelebrateTestSupport.h"
+// The top, chapter, paging and play pages rendered by the copied plug-in over one-colour pictures.
+#include "Simple2RenderFixture.h"
 
-#include "TBaseU/TImage.h"
 #include "TransitionInterface/TransitionKind.h"
-#include "os/Path.h"
-
-#include <cstring>
-#include <tuple>
 
 namespace Velmora::Testing {
 namespace {
-
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr int kBackdrop = 0x2C;
-
-// What a sprite of `over` at `alpha` leaves over `under`.
-constexpr int Over(int under, int over, int alpha) {
-    return under + (over - under) * alpha / 255;
-}
-constexpr int kBox = Over(kBackdrop, 0, 127); // a black box over the backdrop
-
-class Simple2Render : public CelebrateCopy {
-protected:
-    void SetUp() override {
-        CelebrateCopy::SetUp();
-        for (const auto& [name, width, height] :
-             {std::tuple{"bg_frame.png", 1, 1}, {"text_box.png", 272, 30}, {"arrow_n.png", 33, 24},
-              {"arrow_t.png", 32, 29}}) {
-            Override(name, width, height, 0);
-        }
-        WriteOneColourPng(folder / "black.png", 8, 6, 0xFF000000);
-        chapter6 = &MakeMenu(u"Chapters", 6, u"Scene");
-        chapter2 = &MakeMenu(u"More Chapters", 2, u"Late scene");
-        SetNext(*chapter6, *chapter2);
-        SetPrevious(*chapter2, *chapter6);
-        top2 = &TopMenu(2, "black.png");
-        top3 = &TopMenu(3, "black.png");
-        SetTop(*chapter6, *top3);
-        SetTop(*chapter2, *top3);
-    }
-
-    // A top menu of `buttons` buttons leading to chapter6 over the picture `background`.
-    ILStructMenu& TopMenu(int buttons, const char* background) {
-        const std::u16string path = Os::FromNativePath((folder / background).string());
-        ILStructMenu& menu = AddMenu(MakePicture(path.c_str()));
-        AddButtons(menu, buttons, chapter6);
-        return menu;
-    }
-
-    // Expects the grey of (x, y) on `frame` within two steps of `grey`; a frame is rendered once for
-    // the checks that follow each other on it.
-    void ExpectGrey(ITransition& page, int frame, int x, int y, int grey) {
-        if (&page != m_page || frame != m_frame) {
-            m_picture = page.RenderFrameMode0(frame, 640, 480);
-            m_page = &page;
-            m_frame = frame;
-        }
-        ASSERT_TRUE(m_picture != nullptr && m_picture->IsValid());
-        const int found = m_picture->GetLine(y)[3 * x + 1];
-        EXPECT_NEAR(found, grey, 2) << "frame " << frame << " at (" << x << ", " << y << ")";
-    }
-    void Release(ITransition* page) {
-        m_page = nullptr;
-        page->Release();
-    }
-
-    ILStructMenu* chapter6 = nullptr; // next and top links, no previous link
-    ILStructMenu* chapter2 = nullptr; // previous and top links, no next link
-    ILStructMenu* top2 = nullptr;
-    ILStructMenu* top3 = nullptr;
-
-private:
-    ITransition* m_page = nullptr;
-    int m_frame = 0;
-    TImage* m_picture = nullptr;
-};
 
 TEST_F(Simple2Render, TopPanelAndTextBoxesStandOverTheMovie) {
     Override("text_box.png", 272, 30);
@@ -122,16 +50,8 @@ TEST_F(Simple2Render, TheChapterPageIsTheLastFrameOfTheTopToChapterTransition) {
     Override("arrow_n.png", 33, 24, kWhite, true);
     ITransition* chapter = Page(TransitionKind::Chapter, false, chapter6);
     ITransition* arriving = Page(TransitionKind::TopToChapter, false, top3, LinkOf(top3->GetButton(0)));
-    const TImage a = *chapter->RenderFrameMode0(1, 640, 480);
-    const TImage b = *arriving->RenderFrameMode0(60, 640, 480);
-    int differing = 0;
-    for (int y = 0; y < 480; ++y) {
-        if (y >= 28 && y < 64) {
-            continue; // the titles differ
-        }
-        differing += std::memcmp(a.GetLine(y), b.GetLine(y), 3 * 640) != 0 ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0);
+    // The titles (28 to 64) differ.
+    EXPECT_EQ(DifferingLines(*chapter, 1, *arriving, 60, 0, 28) + DifferingLines(*chapter, 1, *arriving, 60, 64, 480), 0);
     ExpectGrey(*chapter, 900, 45, 144, kBox);
     Release(chapter);
     Release(arriving);

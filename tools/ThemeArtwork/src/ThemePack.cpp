@@ -244,7 +244,7 @@ Fixtures::FixtureTheme CelebrateTheme() {
 
 // Where the simple pages draw: the top page's four text boxes (the fourth as the top group's
 // sub-button) with their captions, the chapter page's six cells with their captions, its title and the
-// bar's boxes.
+// bar's boxes, and the free page's rows.
 Fixtures::GroupPlacement SimpleTopPlacement(bool pal) {
     using namespace SimpleLayout;
     Fixtures::GroupPlacement top;
@@ -276,8 +276,27 @@ Fixtures::GroupPlacement SimpleChapterPlacement(bool pal) {
     return chapter;
 }
 
+// The free page's four rows: item r's main button on its row's left box (its movie and caption), its
+// sub button on the right box (its chapter button's caption); the title and the bar as on the chapter
+// page.
+Fixtures::GroupPlacement SimpleFolderPlacement(bool pal) {
+    using namespace SimpleLayout;
+    Fixtures::GroupPlacement folder = SimpleChapterPlacement(pal);
+    folder.mainButtons.clear();
+    folder.captions.clear();
+    // One row an item: the remote's up and down move between the items.
+    folder.columns = 1;
+    for (int r = 0; r < kFreeRows; ++r) {
+        folder.mainButtons.push_back(OnPicture(FreeLeftBox(r), pal));
+        folder.captions.push_back(OnPicture(FreeCaption(r), pal));
+        folder.subButtons.push_back(OnPicture(FreeRightBox(r), pal));
+    }
+    return folder;
+}
+
 Fixtures::FixtureTheme SimpleTheme() {
-    static const Fixtures::ThemePlacement placement = MakePlacement(SimpleTopPlacement, SimpleChapterPlacement);
+    static const Fixtures::ThemePlacement placement =
+        MakePlacement(SimpleTopPlacement, SimpleChapterPlacement, SimpleFolderPlacement);
     return MakeTheme(SIMPLE_FOLDER, SIMPLE_NAME, SIMPLE_THEME_GUID, kSimpleThemeGuids.data(), placement);
 }
 

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -187,33 +188,45 @@ TEST_F(ThemePackTest, TheSimpleThemeShowsItsFrame) {
     EXPECT_GE(corner[0], corner[2]) << "slate: at least as blue as red";
 }
 
-// The celebrate folder groups place item k's main button over its row's thumbnail and caption and its
-// sub button over the small button, three rows a page, one above the other.
-TEST_F(ThemePackTest, TheCelebrateFolderGroupsPlaceTheRows) {
-    ILDvdTheme* celebrate = Theme(CELEBRATE_NAME);
-    ASSERT_NE(celebrate, nullptr);
-    for (const bool pal : {false, true}) {
-        SCOPED_TRACE(pal ? "PAL" : "NTSC");
-        pal ? celebrate->UsePalFiles() : celebrate->UseNtscFiles();
-        LXmlFileReader reader(celebrate->GetThemeXmlFile()->GetPathName());
-        DvdInformation information;
-        ASSERT_TRUE(DvdInformationLoader(&reader, celebrate).Load(information));
-        for (int kind : {3, 4}) {
-            const MenuGroupInformation& group = *information.GetGroup(TOP_GROUP + kind);
-            ASSERT_EQ(group.menu.mainButtons.GetButtonCount(), 3u);
-            ASSERT_EQ(group.menu.subButtons.GetButtonCount(), 3u);
-            // 720 / 640 across; PAL 576 / 480 down.
-            const auto down = [pal](int y) { return pal ? y * 6 / 5 : y; };
-            for (unsigned k = 0; k < 3; ++k) {
-                const LGlyphCoordinate& main =
-                    group.menu.mainButtons.GetButtonInformation(k).buttonCoordinate;
-                EXPECT_EQ(main.GetPositionX(), 86);
-                EXPECT_EQ(main.GetPositionY(), down(120 + 85 * static_cast<int>(k)));
-                EXPECT_EQ(main.GetWidth(), 535);
-                const LGlyphCoordinate& sub = group.menu.subButtons.GetButtonInformation(k).buttonCoordinate;
-                EXPECT_EQ(sub.GetPositionX(), 444);
-                EXPECT_EQ(sub.GetPositionY(), down(177 + 85 * static_cast<int>(k)));
-                EXPECT_EQ(sub.GetWidth(), 180);
+// The folder groups place item k's main button over its row and its sub button beside or below it,
+// one row an item: the celebrate theme's three rows (the thumbnail and caption, the small button), the
+// simple theme's four (the left box, the right box).
+TEST_F(ThemePackTest, TheFolderGroupsPlaceTheRows) {
+    const struct {
+        const char* theme;
+        unsigned rows;
+        int mainX, mainY, mainWidth, subX, subY, subWidth, step; // on the 640 x 480 stage
+    } cases[] = {{CELEBRATE_NAME, 3, 76, 120, 476, 395, 177, 160, 85},
+                 {SIMPLE_NAME, 4, 40, 76, 368, 424, 76, 176, 76}};
+    for (const auto& c : cases) {
+        ILDvdTheme* theme = Theme(c.theme);
+        ASSERT_NE(theme, nullptr);
+        for (const bool pal : {false, true}) {
+            SCOPED_TRACE(std::string(c.theme) + (pal ? " PAL" : " NTSC"));
+            pal ? theme->UsePalFiles() : theme->UseNtscFiles();
+            LXmlFileReader reader(theme->GetThemeXmlFile()->GetPathName());
+            DvdInformation information;
+            ASSERT_TRUE(DvdInformationLoader(&reader, theme).Load(information));
+            // 720 / 640 across; PAL 576 / 480 down, to the nearest pixel.
+            const auto across = [](int x) { return static_cast<int>(std::nearbyint(x * 720.0 / 640)); };
+            const auto down = [pal](int y) { return static_cast<int>(std::nearbyint(pal ? y * 1.2 : y)); };
+            for (int kind : {3, 4}) {
+                const MenuGroupInformation& group = *information.GetGroup(TOP_GROUP + kind);
+                ASSERT_EQ(group.menu.mainButtons.GetButtonCount(), c.rows);
+                ASSERT_EQ(group.menu.subButtons.GetButtonCount(), c.rows);
+                for (unsigned k = 0; k < c.rows; ++k) {
+                    const int step = c.step * static_cast<int>(k);
+                    const LGlyphCoordinate& main =
+                        group.menu.mainButtons.GetButtonInformation(k).buttonCoordinate;
+                    EXPECT_EQ(main.GetPositionX(), across(c.mainX));
+                    EXPECT_EQ(main.GetPositionY(), down(c.mainY + step));
+                    EXPECT_EQ(main.GetWidth(), across(c.mainX + c.mainWidth) - across(c.mainX));
+                    const LGlyphCoordinate& sub =
+                        group.menu.subButtons.GetButtonInformation(k).buttonCoordinate;
+                    EXPECT_EQ(sub.GetPositionX(), across(c.subX));
+                    EXPECT_EQ(sub.GetPositionY(), down(c.subY + step));
+                    EXPECT_EQ(sub.GetWidth(), across(c.subX + c.subWidth) - across(c.subX));
+                }
             }
         }
     }

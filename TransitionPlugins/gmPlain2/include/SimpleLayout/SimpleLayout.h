@@ -58,6 +58,31 @@ constexpr Box kCellCaption{4, 8, 168, 24};
 constexpr int kBoxAlpha = 127;
 constexpr int kItemAlpha = 204;
 
+// The free page's rows, four a page: a left box holding the item's movie and caption, a right box
+// holding the caption of its chapter button. A leaving page's caption stands 4 pixels further right.
+constexpr int kFreeRows = 4;
+constexpr int FreeRowTop(int row) {
+    return 76 * row + 76;
+}
+constexpr int kFreeRowHeight = 60;
+constexpr Box FreeLeftBox(int row) {
+    return {40, FreeRowTop(row), 368, kFreeRowHeight};
+}
+constexpr Box FreeRightBox(int row) {
+    return {424, FreeRowTop(row), 176, kFreeRowHeight};
+}
+constexpr Box FreeMovie(int row) {
+    return {40, FreeRowTop(row), 80, kFreeRowHeight};
+}
+constexpr int kFreeCaptionX = 136;
+constexpr int kFreeLeavingCaptionX = 140;
+constexpr Box FreeCaption(int row, int x = kFreeCaptionX) {
+    return {x, FreeRowTop(row) + 18, 272, 24};
+}
+constexpr Box FreeLinkCaption(int row) {
+    return {424, FreeRowTop(row) + 20, 176, 20};
+}
+
 // The navigation bar: the boxes of TOP, PREV and NEXT, their captions and their arrows.
 constexpr int kBarTop = 380;
 constexpr int kBarBottom = 440;
