@@ -172,8 +172,8 @@ CurlFold FoldLine(const CurlDirection& direction, int width, int height, const d
     }
     const double span = static_cast<double>((direction.fp + 1) / 2 + static_cast<int64_t>(rq) + pmax - pmin);
     CurlFold result;
-    result.fold = Clamp(pmax - static_cast<int64_t>(std::round(position * span)), -(1 << 30), 1 << 30);
-    result.far = Clamp(far, -(1 << 30), 1 << 30);
+    result.fold = Clamp(pmax - static_cast<int64_t>(std::round(position * span)), -(1 << 28), 1 << 28);
+    result.far = Clamp(far, -(1 << 28), 1 << 28);
     return result;
 }
 

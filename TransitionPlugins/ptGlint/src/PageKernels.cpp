@@ -16,6 +16,9 @@ const uint8_t kCurlBorder[4] = {128, 128, 128, 255};
 namespace {
 
 const double kPi = 2.0 * std::atan2(1.0, 0.0);
+// The largest size of a radius, margin, position or offset the kernels take, in pixels: their 8.8
+// values and sums stay within 32 bits.
+constexpr double kMost = 1 << 20;
 
 template <class Block> void SetLighting(Block& block, double highlight1, double highlight2) {
     block.aspect = 1.0;
@@ -47,7 +50,6 @@ bool Finite(std::initializer_list<double> values) {
 // The geometry and lighting a kernel can work with: finite values, a radius and margins neither
 // negative nor beyond the 8.8 range, an aspect factor within 1/64 to 64.
 template <class Block> bool SoundShape(const Block& block) {
-    constexpr double kMost = 1 << 20;
     return Finite({block.angle, block.radius, block.aspect, block.lightPolar, block.lightAzimuth,
                    block.highlight1Strength, block.highlight1Exponent, block.highlight2Strength,
                    block.highlight2Exponent, block.diffuseStrength}) &&
@@ -56,7 +58,6 @@ template <class Block> bool SoundShape(const Block& block) {
 }
 
 bool SoundMargins(const double margins[4], const uint8_t* border) {
-    constexpr double kMost = 1 << 20;
     return border != nullptr &&
            std::all_of(margins, margins + 4, [&](double m) { return m >= 0.0 && m < kMost; });
 }
@@ -87,7 +88,8 @@ std::array<double, 4> MarginsOf(const PageCurlParams& p) {
 // The pictures and values of a roll or slide block that its kernel can draw.
 bool SoundCurlBlock(const SeImageList* list, const PageCurlParams* params) {
     return params != nullptr && SoundPictures(list, params->page) && SoundShape(*params) &&
-           std::isfinite(params->position) && SoundMargins(MarginsOf(*params).data(), params->borderColour);
+           std::isfinite(params->position) && std::abs(params->position) < kMost &&
+           SoundMargins(MarginsOf(*params).data(), params->borderColour);
 }
 
 // The fold line of a roll (`roll`) or slide block over the target.
@@ -451,7 +453,6 @@ int CSePageTurn::Attach(SeImageList* list, const PageTurnParams* params) {
                  params->offset2[1], params->offset3[0], params->offset3[1]})) {
         return -1;
     }
-    constexpr double kMost = 1 << 20;
     for (const double value :
          {params->foldPosition, params->offset1[0], params->offset1[1], params->offset2[0],
           params->offset2[1], params->offset3[0], params->offset3[1]}) {
