@@ -294,6 +294,7 @@ TEST(PageCurlKernels, BlocksTheyCannotDrawAreRefused) {
     };
     const Case cases[] = {
         {"a position not a number", [&](PageCurlParams& p) { p.position = nan; }},
+        {"a position far beyond the frame", [](PageCurlParams& p) { p.position = 1e30; }},
         {"an infinite angle", [&](PageCurlParams& p) { p.angle = inf; }},
         {"a negative radius", [&](PageCurlParams& p) { p.radius = -3; }},
         {"an aspect of 0", [&](PageCurlParams& p) { p.aspect = 0; }},
