@@ -2,8 +2,10 @@
 # into by "Explosion", and reads the disc as the FFmpeg programs do: the slide show's title runs from
 # the red still through a 3-second passage whose frames hold the two colours side by side (the
 # particles; a fade would show one colour at a time) to the blue still. Then led into by "Ripple": the
-# blue still around the ring's centre while the corner still shows the red one. An unknown scene
-# change stops the run with one line and no disc.
+# blue still around the ring's centre while the corner still shows the red one. Then led into by
+# "Page roll", with 1-second stills: the blue still unrolled over the top left corner while the
+# bottom right one still shows the red one. An unknown scene change stops the run with one line and no
+# disc.
 # cmake -DTOUR=<disc_tour> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder> -DTHEMES=<theme folder>
 #   -DFFMPEG=<ffmpeg> -DFFPROBE=<ffprobe> -DWORK=<folder> -P disc_tour_slide_show_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -27,10 +29,10 @@ foreach(still "a-red|red" "b-blue|blue")
 endforeach()
 
 # An unknown scene change: one line naming it and the installed ones in the list's order (the cut,
-# ptDrift's particles, then ptGlint's four), exit 1, no disc.
+# ptDrift's particles, then ptGlint's seven), exit 1, no disc.
 execute_process(COMMAND ${TOUR} ${movie} ${WORK}/unknown --slide-show ${WORK}/stills --scene-change Nowhere
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Cut, Explosion, Carousel, Implosion, Swirl, Pan, Amoeba, Ripple"
+if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Cut, Explosion, Carousel, Implosion, Swirl, Pan, Amoeba, Ripple, Page slide, Page turn, Page roll"
    OR EXISTS ${WORK}/unknown/DVDVolume OR EXISTS ${WORK}/unknown/disc.iso)
   message(FATAL_ERROR "disc_tour with an unknown scene change: exit ${result}\n${output}\n${errors}")
 endif()
@@ -84,6 +86,42 @@ if(passage LESS 60 OR passage GREATER 95)
 endif()
 message(STATUS "slide show: ${passage} frames of particles between the red still and the blue one")
 
+# Per frame of the title in `vob` the V plane's mean of a 48 x 48 box at each place ("name|x:y"), into
+# the list variable of that name.
+function(box_means vob)
+  foreach(box ${ARGN})
+    string(REPLACE "|" ";" box "${box}")
+    list(GET box 0 name)
+    list(GET box 1 place)
+    execute_process(COMMAND ${FFPROBE} -v error -f lavfi -i "movie=${vob},crop=48:48:${place},signalstats"
+      -show_entries frame_tags=lavfi.signalstats.VAVG -of csv=p=0
+      RESULT_VARIABLE result OUTPUT_VARIABLE means ERROR_VARIABLE errors)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "ffprobe cannot read ${vob}: ${errors}")
+    endif()
+    string(REGEX MATCHALL "[0-9]+\\.?[0-9]*" means "${means}")
+    set(${name} "${means}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+# How many frames have the blue still (V mean below 140) in the box `blue` and the red one (above 200)
+# in the box `red`, into `count_var`.
+function(count_side_by_side blue red count_var)
+  list(LENGTH ${blue} count)
+  set(mixed 0)
+  if(count GREATER 0)
+    math(EXPR last "${count} - 1")
+    foreach(i RANGE ${last})
+      list(GET ${blue} ${i} inside)
+      list(GET ${red} ${i} outside)
+      if(inside LESS 140 AND outside GREATER 200)
+        math(EXPR mixed "${mixed} + 1")
+      endif()
+    endforeach()
+  endif()
+  set(${count_var} ${mixed} PARENT_SCOPE)
+endfunction()
+
 # "Ripple" (ptGlint, listed after the particle effects): half way through its passage the blue still
 # shows around the ring's centre, low in the picture, while the top corner still holds the red one. Per
 # frame the V plane's mean of a box at the centre and of one in the top left corner, each read by
@@ -93,33 +131,28 @@ execute_process(COMMAND ${TOUR} ${movie} ${WORK}/ripple --slide-show ${WORK}/sti
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "disc_tour --slide-show --scene-change Ripple: exit ${result}\n${output}\n${errors}")
 endif()
-set(vob ${WORK}/ripple/DVDVolume/VIDEO_TS/VTS_01_1.VOB)
-foreach(box "centre|336:336" "corner|16:16")
-  string(REPLACE "|" ";" box "${box}")
-  list(GET box 0 name)
-  list(GET box 1 place)
-  execute_process(COMMAND ${FFPROBE} -v error -f lavfi -i "movie=${vob},crop=48:48:${place},signalstats"
-    -show_entries frame_tags=lavfi.signalstats.VAVG -of csv=p=0
-    RESULT_VARIABLE result OUTPUT_VARIABLE means ERROR_VARIABLE errors)
-  if(NOT result EQUAL 0)
-    message(FATAL_ERROR "ffprobe cannot read ${vob}: ${errors}")
-  endif()
-  string(REGEX MATCHALL "[0-9]+\\.?[0-9]*" ${name} "${means}")
-endforeach()
-list(LENGTH centre count)
-set(mixed 0)
-if(count GREATER 0)
-  math(EXPR last "${count} - 1")
-  foreach(i RANGE ${last})
-    list(GET centre ${i} inside)
-    list(GET corner ${i} outside)
-    if(inside LESS 140 AND outside GREATER 200)
-      math(EXPR mixed "${mixed} + 1")
-    endif()
-  endforeach()
-endif()
+box_means(${WORK}/ripple/DVDVolume/VIDEO_TS/VTS_01_1.VOB "centre|336:336" "corner|16:16")
+count_side_by_side(centre corner mixed)
 if(mixed LESS 10)
   message(FATAL_ERROR "the ripple disc: ${mixed} frames with the blue still at the centre and the red one "
                       "in the corner (10 or more wanted)")
 endif()
 message(STATUS "ripple: ${mixed} frames with the incoming still at the ring's centre, the outgoing one in the corner")
+
+# "Page roll" (ptGlint's, the default slide-show transition): the roll travels from the top left
+# corner to the bottom right one at 35 degrees, so half way through its passage the unrolled blue still
+# covers the top left corner while the bottom right one still holds the red still; a fade would show
+# one colour at a time.
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/roll --slide-show ${WORK}/stills --scene-change "Page roll"
+  --still-seconds 1 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "disc_tour --slide-show --scene-change \"Page roll\": exit ${result}\n${output}\n${errors}")
+endif()
+box_means(${WORK}/roll/DVDVolume/VIDEO_TS/VTS_01_1.VOB "topleft|16:16" "bottomright|656:416")
+count_side_by_side(topleft bottomright mixed)
+if(mixed LESS 10)
+  message(FATAL_ERROR "the page roll disc: ${mixed} frames with the blue still in the top left corner and the "
+                      "red one in the bottom right (10 or more wanted)")
+endif()
+message(STATUS "page roll: ${mixed} frames with the incoming still in the top left corner, the outgoing one in "
+               "the bottom right")

@@ -1,6 +1,7 @@
-// The family's shared operations, its four effects so far and the effect table.
+// The family's shared operations, its seven effects so far and the effect table.
 #include "GlintTransition.h"
 
+#include "PageKernels.h"
 #include "Panning.h"
 #include "Swirl.h"
 #include "Wipes.h"
@@ -86,11 +87,58 @@ protected:
     }
 };
 
+// The roll and the slide: the incoming picture is their kernels' source 0 and their page.
+template <class Kernel>
+int DrawCurl(float progress, SeImageList& list, PageCurlParams (*paramsAt)(double, int, const SeImageDesc*)) {
+    SeImageList incomingFirst{list.source1, list.source0, list.target, list.flags};
+    const PageCurlParams params = paramsAt(progress, list.target->height, incomingFirst.source0);
+    Kernel kernel;
+    return RunKernel(kernel, incomingFirst, params);
+}
+
+// The page curls draw translucent pictures: the page and what shows through it have alpha 128.
+class TransitionPageSlide final : public GlintTransition {
+public:
+    TransitionPageSlide() : GlintTransition(Letters('S', 'P', 'S', 'L'), 3000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        return DrawCurl<CSePageSlide>(progress, list, &PageSlideParamsAt);
+    }
+    int IncomingAlpha() const override { return 128; }
+    int OutgoingAlpha() const override { return 128; }
+};
+
+class TransitionPageTurn final : public GlintTransition {
+public:
+    TransitionPageTurn() : GlintTransition(Letters('S', 'P', 'T', 'U'), 5000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        SeImageList turn{list.source1, list.source0, list.target, list.flags};
+        const PageTurnRequest request = PageTurnRequestAt(progress, list.target->height, list.source0);
+        return RenderPageTurn(turn, request);
+    }
+    int IncomingAlpha() const override { return 128; }
+    int OutgoingAlpha() const override { return 128; }
+};
+
+class TransitionPageRoll final : public GlintTransition {
+public:
+    TransitionPageRoll() : GlintTransition(Letters('S', 'P', 'R', 'L'), 3000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        return DrawCurl<CSePageRoll>(progress, list, &PageRollParamsAt);
+    }
+    int IncomingAlpha() const override { return 128; }
+};
+
 template <class Effect> TransitionBase* Make() {
     return new (std::nothrow) Effect();
 }
 
-// The page curls and the 3-D effects come with their kernels.
+// The 3-D effects, the broken glass and the melt come with their kernels.
 TransitionBase* NotBuilt() {
     return nullptr;
 }
@@ -145,8 +193,8 @@ int GlintTransition::Render(TImage* target, IParameter*, const RECT* clip, Updat
     SeImageDesc outgoing;
     SeImageDesc incoming;
     SeImageDesc drawn;
-    DescribeImage(&outgoing, m_outgoing.get(), 255);
-    DescribeImage(&incoming, m_incoming.get(), 255);
+    DescribeImage(&outgoing, m_outgoing.get(), OutgoingAlpha());
+    DescribeImage(&incoming, m_incoming.get(), IncomingAlpha());
     DescribeImage(&drawn, target, 255);
     SeImageList list;
     list.source0 = &outgoing;
@@ -175,9 +223,9 @@ const PtEffectRow kGlintEffects[11] = {
     {15002, &Make<TransitionPanning>},
     {15003, &Make<TransitionAmoebaWipe>},
     {15004, &Make<TransitionRippleWipe>},
-    {15005, &NotBuilt},
-    {15006, &NotBuilt},
-    {15007, &NotBuilt},
+    {15005, &Make<TransitionPageSlide>},
+    {15006, &Make<TransitionPageTurn>},
+    {15007, &Make<TransitionPageRoll>},
     {15008, &NotBuilt},
     {15009, &NotBuilt},
     {15011, &NotBuilt},

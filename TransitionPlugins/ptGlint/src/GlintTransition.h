@@ -38,6 +38,9 @@ protected:
     // The swirl's post-pass: the kernel's alpha lays its picture over the incoming one.
     virtual bool ComposesOverIncoming() const { return false; }
     virtual bool ReadsIncoming() const { return true; }
+    // The alpha byte every pixel of each work picture gets when it is described (the target's is 255).
+    virtual int IncomingAlpha() const { return 255; }
+    virtual int OutgoingAlpha() const { return 255; }
     virtual void OnSetTo() {}
 
 private:
@@ -58,7 +61,8 @@ template <class Kernel, class Params> int RunKernel(Kernel& kernel, SeImageList&
     return result;
 }
 
-// The effect table: eleven rows; the factories of the effects whose kernels are not built answer null.
+// The effect table: eleven rows; the factories of the effects whose kernels are not built (rows 7 on)
+// answer null.
 extern const PtEffectRow kGlintEffects[11];
 constexpr size_t kGlintEffectCount = 11;
 

@@ -23,10 +23,10 @@ struct Size {
     int height;
 };
 constexpr Size kSizes[] = {{640, 480}, {720, 480}, {321, 241}};
-const char* const kNames[] = {"swirl", "pan", "amoeba", "ripple"};
+const char* const kNames[] = {"swirl", "pan", "amoeba", "ripple", "pageslide", "pageturn", "pageroll"};
 
 // [effect][size][position]
-const uint64_t kGolden[4][3][6] = {
+const uint64_t kGolden[7][3][6] = {
     {
         {0xe823b345919bcd83ull, 0xe823b345919bcd83ull, 0xc4e08be1b12011abull, 0xe29d020123d66b2full,
          0xdbe892af84b68e4dull, 0x1410d0b342cdcc43ull},
@@ -58,6 +58,30 @@ const uint64_t kGolden[4][3][6] = {
          0xb12f806b22d804afull, 0x9438ee49ffc58943ull},
         {0xf94abd071746eca9ull, 0xbe5f966eb6f3dc72ull, 0xaea9946239726bd0ull, 0xa60cf1e60600d82ull,
          0xea700661d7076827ull, 0x55dbe11575882b84ull},
+    },
+    {
+        {0xbefbf99e959bcd83ull, 0xa6646bd3ef6e1162ull, 0x95278c71f9bcd79ull, 0xbcb8ab52afb88ae8ull,
+         0xc54032e46606bedull, 0xce61b5a76dd0fb83ull},
+        {0x59507383195e7743ull, 0xeefbc7eb335cecf6ull, 0x8b99a9b55dbf0592ull, 0xc2c54559ab19fd89ull,
+         0x5d44e4802d08e886ull, 0x54d123e45066ac03ull},
+        {0x3963778e591bf869ull, 0xc1b71e6ab2e4c623ull, 0xf1ff359004dac1baull, 0x43556f00ec257c4ull,
+         0xa702c6151c94dbc4ull, 0xa12ca46a784df564ull},
+    },
+    {
+        {0xbefbf99e959bcd83ull, 0x146fc263abac4c2aull, 0x9c5fa65f57b5db81ull, 0xb1c2d90ed5446d3cull,
+         0x5fe71b181debf5c7ull, 0x944953666dd0fb83ull},
+        {0x59507383195e7743ull, 0xeefe3bad5be5aae0ull, 0x25dcef1fbe90428aull, 0x1fd71d2be38f1ed4ull,
+         0x9df1b1a7331f03f6ull, 0xd95c234e5066ac03ull},
+        {0x3963778e591bf869ull, 0x60a168e5700d9a08ull, 0x4c427944236b3e3dull, 0xec2e7d7dff41b265ull,
+         0x844b6f85c6786e8full, 0xa12ca46a784df564ull},
+    },
+    {
+        {0xe823b345919bcd83ull, 0xea548bbe6a2562acull, 0x57682542dbaeeeb0ull, 0x9eaafbea92fa4b36ull,
+         0x533fc922c2b8ecf2ull, 0x82584a476dd0fb83ull},
+        {0x5954daf1df5e7743ull, 0xa4275c52f11e610cull, 0x5a1edc415ab23cc5ull, 0x5d5c303b29858900ull,
+         0x5683b9c28f3cd2faull, 0xc1cec45a5066ac03ull},
+        {0x8e3f71d3ee1bf869ull, 0x91b61d0f4d2f1fffull, 0xdb53ca171b62755full, 0x73a5efeeb39c04cfull,
+         0xdf502fa872578b0bull, 0xa12ca46a784df564ull},
     },
 };
 
@@ -96,8 +120,19 @@ TEST_P(GoldenFrames, EveryPositionAtEverySize) {
             EXPECT_EQ(sum, kGolden[index][s][p]) << "0x" << std::hex << sum << "ull";
             WriteForLooking(frame, *prepared.outgoing, stem);
             if (kPositions[p] == 0) {
-                // The outgoing picture exactly; the ripple at its sampled pixels.
-                if (index != 3) {
+                // The outgoing picture exactly; the ripple at its sampled pixels; the page slide and
+                // turn its colours with the alpha 128 of their translucent pictures.
+                if (index == 4 || index == 5) {
+                    int different = 0;
+                    for (int y = 0; y < size.height; ++y) {
+                        for (int x = 0; x < size.width; ++x) {
+                            const uint32_t want =
+                                (PixelOf(*prepared.outgoing, x, y) & 0xFFFFFFu) | 0x80000000u;
+                            different += PixelOf(frame, x, y) != want ? 1 : 0;
+                        }
+                    }
+                    EXPECT_EQ(different, 0);
+                } else if (index != 3) {
                     EXPECT_EQ(std::memcmp(frame.GetBits(), prepared.outgoing->GetBits(), frame.GetSize()), 0);
                 } else {
                     int different = 0;
@@ -117,7 +152,7 @@ TEST_P(GoldenFrames, EveryPositionAtEverySize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, GoldenFrames, ::testing::Values(0, 1, 2, 3),
+INSTANTIATE_TEST_SUITE_P(Effects, GoldenFrames, ::testing::Range(0, 7),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(kNames[info.param]);
                          });

@@ -1,6 +1,7 @@
 // The effect table and the exports, the warp engine, the four kernels' values and edges, one band
 // against four, and pictures too small or odd.
 #include "GlintFixture.h"
+#include "PageKernels.h"
 #include "Panning.h"
 #include "Swirl.h"
 #include "Wipes.h"
@@ -31,11 +32,11 @@ TEST(GlintLibrary, TheTableTheExportsAndTheNames) {
         int duration;
         const char* name;
     };
-    const Row rows[] = {{"SSWI", 0x49575353, 3000, "Swirl"},
-                        {"SPAN", 0x4E415053, 5000, "Pan"},
-                        {"SAMB", 0x424D4153, 5000, "Amoeba"},
-                        {"SRIP", 0x50495253, 4000, "Ripple"}};
-    for (int i = 0; i < 4; ++i) {
+    const Row rows[] = {{"SSWI", 0x49575353, 3000, "Swirl"},      {"SPAN", 0x4E415053, 5000, "Pan"},
+                        {"SAMB", 0x424D4153, 5000, "Amoeba"},     {"SRIP", 0x50495253, 4000, "Ripple"},
+                        {"SPSL", 0x4C535053, 3000, "Page slide"}, {"SPTU", 0x55545053, 5000, "Page turn"},
+                        {"SPRL", 0x4C525053, 3000, "Page roll"}};
+    for (int i = 0; i < 7; ++i) {
         std::unique_ptr<TransitionBase> effect(create(i));
         ASSERT_NE(effect, nullptr) << i;
         EXPECT_EQ(effect->GetId(), rows[i].id) << rows[i].letters;
@@ -44,14 +45,14 @@ TEST(GlintLibrary, TheTableTheExportsAndTheNames) {
         EXPECT_EQ(getName(i, buffer, sizeof(buffer)), static_cast<int>(std::strlen(rows[i].name)));
         EXPECT_STREQ(buffer, rows[i].name);
     }
-    EXPECT_EQ(create(4), nullptr) << "the page curls are not built yet";
+    EXPECT_EQ(create(7), nullptr) << "the 3-D effects are not built yet";
     EXPECT_EQ(create(-1), nullptr);
     EXPECT_EQ(create(11), nullptr);
-    const char* later[] = {"Page slide", "Page turn", "Page roll", "Flip", "Shatter", "Broken glass", "Melt"};
-    for (int i = 4; i < 11; ++i) {
+    const char* later[] = {"Flip", "Shatter", "Broken glass", "Melt"};
+    for (int i = 7; i < 11; ++i) {
         char buffer[32] = {};
         getName(i, buffer, sizeof(buffer));
-        EXPECT_STREQ(buffer, later[i - 4]) << i;
+        EXPECT_STREQ(buffer, later[i - 7]) << i;
     }
     dlclose(library);
 }
@@ -370,7 +371,7 @@ TEST(GlintKernels, OneBandAndFourBandsDrawTheSame) {
     const std::unique_ptr<TImage> b = MakePicture(width, height, Pattern::Outgoing);
     const std::unique_ptr<TImage> a = MakePicture(width, height, Pattern::Incoming);
     const auto check = [&](const char* name, const std::function<int(SeImageList&, bool)>& run,
-                           std::vector<int> bandEnds = {}) {
+                           std::vector<int> bandEnds = {}, int sourceAlpha = 255) {
         SCOPED_TRACE(name);
         TImage one;
         TImage four;
@@ -378,8 +379,8 @@ TEST(GlintKernels, OneBandAndFourBandsDrawTheSame) {
         ASSERT_TRUE(four.Create(width, height, 32));
         for (TImage* target : {&one, &four}) {
             SeImageDesc bd, ad, td;
-            DescribeImage(&bd, b.get(), 255);
-            DescribeImage(&ad, a.get(), 255);
+            DescribeImage(&bd, b.get(), sourceAlpha);
+            DescribeImage(&ad, a.get(), sourceAlpha);
             DescribeImage(&td, target, 255);
             SeImageList list{&bd, &ad, &td, 1};
             ASSERT_EQ(run(list, target == &one), 0);
@@ -427,6 +428,38 @@ TEST(GlintKernels, OneBandAndFourBandsDrawTheSame) {
                   return single ? RunInOneBand(kernel, *list.target) : kernel.Run(nullptr);
               },
               {59, 119, 179});
+        // The page curls over translucent pictures, as their effects describe them.
+        const auto curl = [&](SeImageList& list, bool single, auto& kernel, const auto& params) {
+            if (kernel.Attach(&list, &params) != 0) {
+                return -1;
+            }
+            return single ? RunInOneBand(kernel, *list.target) : kernel.Run(nullptr);
+        };
+        for (const bool rolls : {false, true}) {
+            check(
+                rolls ? "page roll" : "page slide",
+                [&](SeImageList& list, bool single) {
+                    SeImageList incomingFirst{list.source1, list.source0, list.target, 1};
+                    const PageCurlParams params =
+                        (rolls ? PageRollParamsAt : PageSlideParamsAt)(p, height, incomingFirst.source0);
+                    if (rolls) {
+                        CSePageRoll kernel;
+                        return curl(incomingFirst, single, kernel, params);
+                    }
+                    CSePageSlide kernel;
+                    return curl(incomingFirst, single, kernel, params);
+                },
+                {}, 128);
+        }
+        check(
+            "page turn",
+            [&](SeImageList& list, bool single) {
+                const PageTurnParams params =
+                    PageTurnParamsFor(PageTurnRequestAt(p, height, list.source0), width, height);
+                CSePageTurn kernel;
+                return curl(list, single, kernel, params);
+            },
+            {}, 128);
     }
 }
 
@@ -470,9 +503,9 @@ TEST(GlintEffects, AFailingBeginAttachOrSetupFailsTheFrame) {
 }
 
 TEST(GlintEffects, SmallAndOddPicturesAndTheEnd) {
-    for (int index = 0; index < 4; ++index) {
-        for (const auto& [width, height] :
-             {std::pair{1, 1}, std::pair{2, 3}, std::pair{3, 2}, std::pair{7, 5}}) {
+    for (int index = 0; index < 7; ++index) {
+        for (const auto& [width, height] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2},
+                                            std::pair{2, 3}, std::pair{3, 2}, std::pair{7, 5}}) {
             SCOPED_TRACE(testing::Message() << index << ": " << width << " x " << height);
             PreparedEffect prepared = Prepare(index, width, height);
             TImage target;

@@ -693,28 +693,47 @@ protected:
                 {std::string(PT_PROBE_FOLDER) + "/ptProbe.so", "ptProbe.so"},
                 {std::string(PT_PROBE_FOLDER) + "/ptProbe.txt", "ptProbe.txt"}};
     }
-    int SceneChangeCount() override { return 7; }
+    int SceneChangeCount() override { return 10; }
 };
+
+// The album made in SetUp is a new slide show: it has the default scene change, ptGlint's page roll.
+TEST_F(SceneChangeListTest, ANewSlideShowOpensOnThePageRoll) {
+    AddStills({"red.bmp", "blue.bmp"});
+    EXPECT_TRUE(Photos().IsUseTransition());
+    DlgSlideShowSettings dialog(&m_firstBrowse, &Photos(), &m_facade->GetAssetItemManager(), &m_parent);
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            CWnd& effects = *dialog.TransitionPage()->GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
+            const int chosen = static_cast<int>(effects.SendMessage(CB_GETCURSEL, 0, 0));
+            CString text;
+            static_cast<CComboBox&>(effects).GetLBText(chosen, text);
+            EXPECT_EQ(std::u16string(text.GetString()), u"Page roll");
+            dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
+        })
+        .Run([&] { dialog.DoModal(); });
+}
 
 TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPreviewsAtItsMiddle) {
     AddStills({"red.bmp", "blue.bmp"});
-    Photos().SelectTransition(5);
+    Photos().SelectTransition(8);
     DlgSlideShowSettings dialog(&m_firstBrowse, &Photos(), &m_facade->GetAssetItemManager(), &m_parent);
     UiScript script(m_session);
     script
         .Call([&] {
             DlgSlideShowSettingsTransition& page = *dialog.TransitionPage();
             CWnd& effects = *page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
-            // The libraries in name order: ptGlint's four, then the probe's two.
-            const std::vector<std::u16string> expected = {u"Cut",    u"Swirl",      u"Pan",       u"Amoeba",
-                                                          u"Ripple", u"Probe wipe", u"Probe fade"};
+            // The libraries in name order: ptGlint's seven, then the probe's two.
+            const std::vector<std::u16string> expected = {
+                u"Cut",        u"Swirl",     u"Pan",       u"Amoeba",     u"Ripple",
+                u"Page slide", u"Page turn", u"Page roll", u"Probe wipe", u"Probe fade"};
             ASSERT_EQ(effects.SendMessage(CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
             for (size_t i = 0; i < expected.size(); ++i) {
                 CString text;
                 static_cast<CComboBox&>(effects).GetLBText(static_cast<int>(i), text);
                 EXPECT_EQ(std::u16string(text.GetString()), expected[i]) << i;
             }
-            EXPECT_EQ(effects.SendMessage(CB_GETCURSEL, 0, 0), 5);
+            EXPECT_EQ(effects.SendMessage(CB_GETCURSEL, 0, 0), 8);
             // The list open over the page, and the preview of the chosen wipe under way.
             ASSERT_TRUE(PagesTesting::PumpUntil([&] {
                 m_session.Advance(ReelettePlayer::kFramePeriodMs);
@@ -729,22 +748,29 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
 
             const COLORREF red = RGB(220, 40, 40);
             const COLORREF blue = RGB(40, 60, 220);
-            const char* letters[] = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP", "PRBW", "PRBF"};
-            for (int effect : {1, 2, 3, 4, 5, 6, 0}) {
+            const char* letters[] = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP",
+                                     "SPSL", "SPTU", "SPRL", "PRBW", "PRBF"};
+            for (int effect : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
                 SCOPED_TRACE(letters[effect]);
                 ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
                 CRect client;
                 preview.GetClientRect(&client);
                 const COLORREF left = PagesTesting::PixelAt(preview.m_hWnd, 4, client.Height() / 2);
-                const COLORREF right = PagesTesting::PixelAt(preview.m_hWnd, client.Width() - 4, client.Height() / 2);
+                const COLORREF right =
+                    PagesTesting::PixelAt(preview.m_hWnd, client.Width() - 4, client.Height() / 2);
                 if (effect == 0) {
                     EXPECT_EQ(left, right) << "the cut shows the incoming still whole";
                     EXPECT_TRUE(left == red || left == blue) << std::hex << left;
-                } else if (effect < 5) {
-                    // ptGlint's effects half way: something of the stills is drawn.
+                } else if (effect < 8) {
+                    // ptGlint's effects half way: something of the stills is drawn; the page roll
+                    // has unrolled one still over the left while the other is still on the right.
                     EXPECT_NE(left, RGB(0, 0, 0));
                     EXPECT_NE(right, RGB(0, 0, 0));
-                } else if (effect == 5) {
+                    if (effect == 7) {
+                        EXPECT_TRUE((left == red && right == blue) || (left == blue && right == red))
+                            << std::hex << left << " " << right;
+                    }
+                } else if (effect == 8) {
                     EXPECT_TRUE((left == red && right == blue) || (left == blue && right == red))
                         << std::hex << left << " " << right;
                 } else {
