@@ -55,10 +55,13 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/ILStructTitlerTransitionUnit.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "EffectKeeper/ILTransitionContainer.h"
+#include "EffectKeeper/ILTransitionData.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "PageKeeper/ILPageKeeper.h"
@@ -72,6 +75,10 @@
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TransitionInterface/ITransitionMenu.h"
+#include "TransitionInterface/ITransitionTitler.h"
+#include "TransitionInterface/TransitionKind.h"
+#include "Utility/LGuid.h"
+#include "Utility/LTextProperty.h"
 #include "Utility/LRunRecord.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
@@ -657,6 +664,138 @@ int AddFurtherTitles(ILDvdStructManager& structure, const std::vector<std::strin
     return 0;
 }
 
+// An opening titler before the first title's first chapter: the titler plug-in of that display name,
+// its title and sub-title (UTF-8).
+struct TitlerOptions {
+    std::string name;
+    std::string title;
+    std::string subTitle;
+};
+
+// The title dialog's first settings of a new title: its face, size, white text with a black edge, no
+// shadow.
+constexpr char16_t kTitlerFace[] = u"Arial";
+constexpr int kTitlerSize = 75;
+constexpr uint32_t kTitlerColour = 0xFFFFFF;
+constexpr uint32_t kTitlerEdgeColour = 0x000000;
+constexpr int kTitlerEdgeWidth = 3;
+constexpr int kTitlerShadeOffset = 2;
+constexpr int kTitlerShadeBlur = 50;
+
+// The catalogue entry of the titler named `name`; null, with the installed names, when none is.
+ILTransitionData* FindTitler(ILTransitionContainer& titlers, const std::string& name, std::string& names) {
+    ILTransitionData* const* first = nullptr;
+    titlers.Begin(first);
+    ILTransitionData* found = nullptr;
+    for (size_t i = 0; i < titlers.GetCount(); ++i) {
+        const std::string shown = Os::Utf16ToUtf8(first[i]->GetName().Text());
+        names += (i == 0 ? "" : ", ") + shown;
+        if (found == nullptr && shown == name && first[i]->GetGuid() != nullptr) {
+            found = first[i];
+        }
+    }
+    return found;
+}
+
+// Sets the effect as the title dialog sets a new title's effect and writes the same into the unit.
+void ApplyTitlerSettings(ITransitionTitler& titler, ILStructTitlerTransitionUnit& unit, const TitlerOptions& options) {
+    const std::u16string title = Os::Utf8ToUtf16(options.title);
+    const std::u16string subTitle = Os::Utf8ToUtf16(options.subTitle);
+    titler.SetBackground(nullptr); // an opening title without a picture of its own: the colour
+    titler.SetText(title.c_str(), subTitle.c_str());
+    titler.SetFont(kTitlerFace, kTitlerSize);
+    titler.SetColor(kTitlerColour | 0xFF000000u);
+    titler.SetEdge1(kTitlerEdgeWidth, kTitlerEdgeColour);
+    titler.SetShadow(false, 0, kTitlerShadeOffset, kTitlerShadeOffset, kTitlerShadeBlur);
+    unit.SetTitleText(LString(title));
+    unit.SetSubText(LString(subTitle));
+    LTextProperty property;
+    property.SetFontSize(static_cast<unsigned>(kTitlerSize));
+    property.SetSingleByteFontFace(LString(kTitlerFace));
+    property.SetFontColor(kTitlerColour);
+    property.SetFontColorAlpha(255);
+    property.SetEdgeColor(kTitlerEdgeColour);
+    property.SetEdgeWidth(kTitlerEdgeWidth);
+    property.SetShade(false);
+    property.SetShadeXOffset(kTitlerShadeOffset);
+    property.SetShadeYOffset(kTitlerShadeOffset);
+    property.SetShadeBlur(kTitlerShadeBlur);
+    unit.SetTextProperty(property);
+    unit.SetBackgroundItem(nullptr);
+}
+
+// Puts an opening titler before the first chapter of the first title the way the title dialog does:
+// a titler unit of the movie manager for the chapter, the effect of the chosen plug-in set from the
+// dialog's first settings, encoded by the transition encoder into a clip (its sound the clip's own),
+// and placed with the movie manager's titler cut. Adds the clip's length to `milliseconds` and the
+// frames the titler rendered to `titlerFrames`.
+int AddOpeningTitler(ILDvdStructManager& structure, Managers& managers, const TitlerOptions& options,
+                     long long& milliseconds, uint64_t& titlerFrames) {
+    ILTransitionContainer* titlers = managers.effects->GetTransitionContainer(1);
+    if (titlers == nullptr) {
+        return Stop("no titler catalogue");
+    }
+    std::string names;
+    ILTransitionData* entry = FindTitler(*titlers, options.name, names);
+    ILClipKeeper* clips =
+        entry != nullptr ? CreateClipKeeper(*managers.runners, structure, *GetAssetItemManager()) : nullptr;
+    int result = 0;
+    if (entry == nullptr) {
+        result = Stop("--titler " + options.name + ": no such titler (there are: " + names + ")");
+    } else if (clips == nullptr) {
+        result = Stop("no movie manager");
+    }
+    std::unique_ptr<ILStructTitlerTransitionUnit> unit;
+    ITransitionTitler* titler = nullptr;
+    if (result == 0) {
+        Stage("rendering the titler \"" + options.name + "\"");
+        clips->SelectMovieFolder(0);
+        unit.reset(clips->CreateTitlerUnit(0, OPENING_TITLER, LGuid(*entry->GetGuid()),
+                                           LGuid(TransitionKind::Titler)));
+        ITransition* made = entry->CreateTransition(&TransitionKind::Titler);
+        titler = dynamic_cast<ITransitionTitler*>(made);
+        if (titler == nullptr && made != nullptr) {
+            made->Release();
+        }
+        if (unit == nullptr || titler == nullptr) {
+            result = Stop("--titler " + options.name + ": the titler cannot be made for the first chapter");
+        }
+    }
+    if (result == 0) {
+        ApplyTitlerSettings(*titler, *unit, options);
+        ILTransitionEncoder* encoder = CreateTransitionEncoder();
+        const uint64_t before = GetRenderedTransitionFrameCount();
+        const std::shared_ptr<ILAssetItem> clip =
+            encoder != nullptr ? encoder->EncodeTransition(titler, nullptr) : nullptr;
+        titlerFrames += GetRenderedTransitionFrameCount() - before;
+        delete encoder;
+        if (!clip || TourSupport::VideoOf(clip) == nullptr) {
+            result = Stop("--titler " + options.name + ": the titler's clip cannot be made");
+        } else {
+            unit->SetMediaItem(clip);
+            unit->SetAudioItem(GetAssetItemManager()->RegisterAudio(clip->GetFile()));
+            clip->RecomputeTimes();
+            milliseconds += TourSupport::VideoOf(clip)->duration.GetMilliSec();
+            JobWatch watch;
+            clips->AddObserver(&watch);
+            clips->SetTitlerCut(0, unit.get());
+            if (!watch.WaitForEnd()) {
+                result = Stop("--titler " + options.name + ": the titler cannot be placed (" + watch.Describe() + ")");
+            }
+            clips->RemoveObserver(&watch);
+        }
+    }
+    if (titler != nullptr) {
+        titler->Release();
+    }
+    unit.reset();
+    if (clips != nullptr) {
+        clips->Release();
+    }
+    titlers->Release();
+    return result;
+}
+
 // What the options ask of the disc.
 struct TourOptions {
     SlideShowOptions slides;
@@ -668,6 +807,7 @@ struct TourOptions {
     std::vector<std::string> furtherTitles;
     std::optional<uint32_t> burnPollSeconds; // the drive manager's own interval without one
     std::optional<std::string> theme;        // the installed theme of that name (UTF-8), else the default
+    std::optional<TitlerOptions> titler;     // an opening titler before the first chapter
 };
 
 // Selects the installed theme named `name` (its category, then the theme); false when none is.
@@ -740,6 +880,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         return Stop("no DVD structure");
     }
     int result = 0;
+    uint64_t titlerFrames = 0; // the opening titler's, which are no menu's
     {
         Managers managers(*structure);
         Stage("making one title of it");
@@ -756,6 +897,9 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         if (result == 0 && options.divideAt) {
             Stage("dividing the movie at " + SecondsText(*options.divideAt) + " s");
             result = DivideAt(*structure, managers, structure->GetCutListCount() - 1, *options.divideAt);
+        }
+        if (result == 0 && options.titler) {
+            result = AddOpeningTitler(*structure, managers, *options.titler, milliseconds, titlerFrames);
         }
         if (result == 0) {
             result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
@@ -811,7 +955,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         ReclaimStaging(out, staging);
         return result;
     }
-    Progress().Finish("menu frames rendered: " + std::to_string(GetRenderedTransitionFrameCount()));
+    Progress().Finish("menu frames rendered: " + std::to_string(GetRenderedTransitionFrameCount() - titlerFrames));
     std::printf("%s\n%s\n", volume.string().c_str(), image.string().c_str());
     return 0;
 }
@@ -822,9 +966,25 @@ int main(int argc, char** argv) {
     Velmora::Os::KeepHeapCompact(); // as the program's entry does
     TourOptions options;
     std::string refusal;
-    bool usage = argc < 3 || argc % 2 == 0;
-    for (int i = 3; i + 1 < argc && !usage; i += 2) {
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; i += 2) {
         const std::string option = argv[i];
+        if (option == "--titler") {
+            // NAME TITLE SUBTITLE
+            usage = i + 3 >= argc;
+            if (!usage) {
+                options.titler = TitlerOptions{argv[i + 1], argv[i + 2], argv[i + 3]};
+                if (options.titler->title.empty() && options.titler->subTitle.empty() && refusal.empty()) {
+                    refusal = "--titler " + options.titler->name + ": the title and the sub-title are both empty";
+                }
+            }
+            i += 2;
+            continue;
+        }
+        usage = i + 1 >= argc;
+        if (usage) {
+            break;
+        }
         const char* value = argv[i + 1];
         if (option == "--top-menu-still") {
             options.topMenuStill = value;
@@ -871,7 +1031,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
                     "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
-                    "                 [--theme NAME] [--title MOVIE]...\n"
+                    "                 [--theme NAME] [--title MOVIE]... [--titler NAME TITLE SUBTITLE]\n"
                     "                 [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]\n");
         return 2;
     }
