@@ -6,8 +6,9 @@
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
 // [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] [--title MOVIE]...
-// [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]] The image folder is OUT/DVDVolume and
-// the disc OUT/disc.iso (written as the program's "Disc image file" target writes it: no drive table).
+// [--titler NAME TITLE SUBTITLE] [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]
+// The image folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image
+// file" target writes it: no drive table).
 // With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
 // also saved as PNG. With --chapters the movie is divided into N chapters of equal length, each shown
 // on the chapter pages. With --divide-at the movie edit page's divide (the movie
@@ -18,7 +19,11 @@
 // further movie, played after the ones before as a chapter of its own, that the menus do not list
 // (they show the first movie). Each --title adds a further title of that movie, divided into as many
 // chapters as --chapters gives the first, so that the theme makes the folder menus listing the titles;
-// its movie is refused as --movie's is. The drive manager polls the write at its own interval, as the
+// its movie is refused as --movie's is. With --titler the first title opens on an animated title
+// before its first chapter, made as the title dialog makes a new one: the titler plug-in of display
+// name NAME (none of that name: one line naming the installed ones, exit code 1, no disc) with TITLE
+// and SUBTITLE (not both empty), encoded by the transition encoder and placed as the chapter's
+// opening titler by the movie manager. The drive manager polls the write at its own interval, as the
 // program's burn does; --burn-poll-seconds sets another (0: each state of the write is reported as it
 // comes, which a check that stops the tour at a given report needs). With --slide-show the disc has a
 // second title, a slide show of FOLDER's files in name order, S seconds each (5), made through the photo

@@ -7,7 +7,8 @@
 # layout places them; every button of every page works with a remote (libdvdnav), every page leads
 # back to the top menu and every title plays. A further title that is no movie is refused as
 # --movie's is, and a titler that is not installed is refused: one line naming it, exit code 1, no
-# disc.
+# disc; so are --titler without a text (exit code 1) and without its three values (the usage, exit
+# code 2).
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> -DTHEME=<name> -DCHAPTERS=<N> -P disc_tour_titles_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -34,6 +35,19 @@ execute_process(COMMAND ${TOUR} ${movie} ${WORK}/missing --theme ${THEME} --titl
 if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: --titler No such titler: [^\n]*Fade-in, fade-out[^\n]*\n$"
    OR EXISTS ${WORK}/missing/DVDVolume OR EXISTS ${WORK}/missing/disc.iso)
   message(FATAL_ERROR "disc_tour --titler of a titler not installed: exit ${result}\n${output}\n${errors}")
+endif()
+
+# A titler without a text, and one short of its three values: refused before anything is made.
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/missing --titler "Fade-in, fade-out" "" ""
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: --titler Fade-in, fade-out: [^\n]*empty\n$"
+   OR EXISTS ${WORK}/missing/DVDVolume)
+  message(FATAL_ERROR "disc_tour --titler without a text: exit ${result}\n${output}\n${errors}")
+endif()
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/missing --titler "Fade-in, fade-out" "Lake Holiday"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 2 OR NOT errors MATCHES "--titler NAME TITLE SUBTITLE" OR EXISTS ${WORK}/missing/DVDVolume)
+  message(FATAL_ERROR "disc_tour --titler without its sub-title: exit ${result}\n${output}\n${errors}")
 endif()
 
 execute_process(COMMAND ${TOUR} ${movie} ${WORK}/out --theme ${THEME} --chapters ${CHAPTERS} --title ${movie}
