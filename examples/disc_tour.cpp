@@ -687,6 +687,26 @@ constexpr int kTitlerEdgeWidth = 3;
 constexpr int kTitlerShadeOffset = 2;
 constexpr int kTitlerShadeBlur = 50;
 
+// The titler clip's format as the title dialog makes it from the chapter's movie: MPEG-2 of the movie's
+// picture size and aspect, at most 8 Mb/s, interlaced, at the video system's frame rate.
+std::unique_ptr<LVideoFormat> TitlerFormat(const LVideoFormat& movie) {
+    constexpr uint32_t kMaxBitRate = 8000000;
+    auto format =
+        std::make_unique<LVideoFormat>(LVideoFormat::VC_MPEG2_PS, LVideoSystemSetting::IsVideoSystemPal() ? 2 : 1);
+    format->codec = movie.codec;
+    format->aspectX = movie.aspectX;
+    format->aspectY = movie.aspectY;
+    format->width = movie.width;
+    format->height = movie.height;
+    format->bitRate = std::min(movie.bitRate, kMaxBitRate);
+    format->maxBitRate = std::min(movie.maxBitRate, kMaxBitRate);
+    format->scanCode = 1;
+    format->frameRate = static_cast<uint32_t>(LVideoSystemSetting::GetFrameRate());
+    format->closedCaptions = movie.closedCaptions;
+    format->transportStreamKind = movie.transportStreamKind;
+    return format;
+}
+
 // The catalogue entry of the titler named `name`; null, with the installed names, when none is.
 ILTransitionData* FindTitler(ILTransitionContainer& titlers, const std::string& name, std::string& names) {
     ILTransitionData* const* first = nullptr;
@@ -731,11 +751,11 @@ void ApplyTitlerSettings(ITransitionTitler& titler, ILStructTitlerTransitionUnit
 
 // Puts an opening titler before the first chapter of the first title the way the title dialog does:
 // a titler unit of the movie manager for the chapter, the effect of the chosen plug-in set from the
-// dialog's first settings, encoded by the transition encoder into a clip (its sound the clip's own),
-// and placed with the movie manager's titler cut. Adds the clip's length to `milliseconds` and the
-// frames the titler rendered to `titlerFrames`.
+// dialog's first settings, encoded by the transition encoder into a clip of the movie's format (its
+// sound the clip's own), and placed with the movie manager's titler cut. Adds the clip's length to
+// `milliseconds` and the frames the titler rendered to `titlerFrames`.
 int AddOpeningTitler(ILDvdStructManager& structure, Managers& managers, const TitlerOptions& options,
-                     long long& milliseconds, uint64_t& titlerFrames) {
+                     const LVideoFormat& movie, long long& milliseconds, uint64_t& titlerFrames) {
     ILTransitionContainer* titlers = managers.effects->GetTransitionContainer(1);
     if (titlers == nullptr) {
         return Stop("no titler catalogue");
@@ -770,8 +790,9 @@ int AddOpeningTitler(ILDvdStructManager& structure, Managers& managers, const Ti
         ApplyTitlerSettings(*titler, *unit, options);
         ILTransitionEncoder* encoder = CreateTransitionEncoder();
         const uint64_t before = GetRenderedTransitionFrameCount();
+        const std::unique_ptr<LVideoFormat> format = TitlerFormat(movie);
         const std::shared_ptr<ILAssetItem> clip =
-            encoder != nullptr ? encoder->EncodeTransition(titler, nullptr) : nullptr;
+            encoder != nullptr ? encoder->EncodeTransition(titler, format.get()) : nullptr;
         titlerFrames += GetRenderedTransitionFrameCount() - before;
         delete encoder;
         if (!clip || TourSupport::VideoOf(clip) == nullptr) {
@@ -904,7 +925,12 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
             result = DivideAt(*structure, managers, structure->GetCutListCount() - 1, *options.divideAt);
         }
         if (result == 0 && options.titler) {
-            result = AddOpeningTitler(*structure, managers, *options.titler, milliseconds, titlerFrames);
+            // A copy of the movie's format as the catalogue has it now.
+            const LVideoFormat* movieFormat = TourSupport::VideoOf(video);
+            result = movieFormat == nullptr
+                         ? Stop(movie + ": the movie's format cannot be read")
+                         : AddOpeningTitler(*structure, managers, *options.titler, LVideoFormat(*movieFormat),
+                                            milliseconds, titlerFrames);
         }
         if (result == 0) {
             result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
