@@ -259,6 +259,15 @@ double TimeProgram(const std::vector<std::string>& arguments, const char* progra
     return RunProgram(arguments, program).wall;
 }
 
+std::vector<std::string> XfadeOfClip(const std::string& clip, int frames, const std::string& offset,
+                                     const std::string& duration) {
+    return {"ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-filter_threads", "1", "-i", clip, "-threads", "1",
+            "-i", clip, "-filter_complex",
+            "[0:v][1:v]xfade=transition=fade:duration=" + duration + ":offset=" + offset +
+                ",scale=720:480,format=bgr24",
+            "-frames:v", std::to_string(frames), "-f", "null", "-"};
+}
+
 void StartXServer(const char* program) {
     if (XServerProcess() > 0) {
         return;

@@ -71,6 +71,11 @@ Times RunFilter(const std::vector<std::string>& arguments, const std::string& in
                 const char* program, const std::string& log = "");
 // Its wall time in seconds.
 double TimeProgram(const std::vector<std::string>& arguments, const char* program);
+// The arguments of FFmpeg's command-line program rendering `frames` frames of its xfade transition at
+// 720 x 480 (24-bit BGR) between two decodes of `clip` on one thread, into a null output, the fade
+// starting `offset` seconds in and lasting `duration` seconds: the reference of the render benchmarks.
+std::vector<std::string> XfadeOfClip(const std::string& clip, int frames, const std::string& offset,
+                                     const std::string& duration);
 
 // The benchmark's own side runs as a program of its own, as the reference does: the benchmark starts
 // itself again with kOwnSide and `arguments`; its main hands such a run to the own side.

@@ -8,16 +8,14 @@
 #pragma once
 
 #include "BenchSupport.h"
+#include "ClipItem.h"
 #include "ThemePack.h"
 
-#include "AssetItem/ILAssetItemVideo.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "MediaEngine/TImageSkelda.h"
-#include "ModelDoubles/FakeAssetItem.h"
 #include "TBaseU/TImage.h"
 #include "Utility/LVideoSystemSetting.h"
-#include "Utility/LVideoTimeSpan.h"
 #include "os/Path.h"
 
 #include <cstdio>
@@ -31,16 +29,6 @@
 namespace Bench {
 
 using namespace Velmora;
-
-// The clip as the menu's background movie.
-class ClipItem : public Testing::FakeAssetItem, public ILAssetItemVideo {
-public:
-    ClipItem(const std::u16string& path, long long frames) : FakeAssetItem(path.c_str(), 0, 0) {
-        LVideoTime out;
-        out.SetFrameIndex(frames - 1);
-        SetSpan(LVideoTimeSpan(LVideoTime(), out));
-    }
-};
 
 // The own side: a `Page` made over the clip and all its frames rendered at 720 x 480.
 template <class Page> int RenderTopPage(const std::string& clip, const char* program) {
@@ -87,11 +75,7 @@ template <class Page> int ComparePageWithXfade(int argc, char** argv, const char
     const std::string clip = DvClip(folder, program);
     PinTo(AllowedProcessors(program), 1, program); // this program and what it starts
 
-    const std::vector<std::string> reference = {
-        "ffmpeg", "-nostdin", "-v", "error", "-threads", "1", "-filter_threads", "1", "-i", clip, "-threads", "1",
-        "-i", clip, "-filter_complex",
-        "[0:v][1:v]xfade=transition=fade:duration=20:offset=5,scale=720:480,format=bgr24", "-frames:v", "900",
-        "-f", "null", "-"};
+    const std::vector<std::string> reference = XfadeOfClip(clip, 900, "5", "20");
     std::vector<double> pages;
     std::vector<double> references;
     std::vector<double> ratios;

@@ -1,12 +1,16 @@
-# Run as cmake -DOUTPUT=file.cpp -DFILES=a.png|b.png -P PngResourceTable.cmake: writes the resource
-# table source of velmora_png_resources.
-string(REPLACE "|" ";" files "${FILES}")
+# Run as cmake -DOUTPUT=file.cpp -DMANIFEST=entries.txt -P PngResourceTable.cmake: writes the resource
+# table source of velmora_png_resources from its manifest, one "TYPE|NAME|FILE" line a resource.
+file(STRINGS "${MANIFEST}" lines)
 set(arrays "")
 set(entries "")
 set(index 0)
-foreach(file IN LISTS files)
-  get_filename_component(name "${file}" NAME)
-  string(TOUPPER "${name}" name)
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([^|]+)\\|([^|]+)\\|(.+)$")
+    message(FATAL_ERROR "${MANIFEST}: ${line} is not TYPE|NAME|FILE")
+  endif()
+  set(type "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_2}")
+  set(file "${CMAKE_MATCH_3}")
   file(READ "${file}" hex HEX)
   string(LENGTH "${hex}" digits)
   if(digits EQUAL 0)
@@ -14,12 +18,12 @@ foreach(file IN LISTS files)
   endif()
   math(EXPR size "${digits} / 2")
   string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-  string(APPEND arrays "// ${name}\nconst uint8_t kBytes${index}[${size}] = {\n    ${bytes}\n};\n")
-  string(APPEND entries "    {\"PNG\", \"${name}\", kBytes${index}, ${size}},\n")
+  string(APPEND arrays "// ${type} ${name}\nconst uint8_t kBytes${index}[${size}] = {\n    ${bytes}\n};\n")
+  string(APPEND entries "    {\"${type}\", \"${name}\", kBytes${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
 
-set(text "// Generated from the library's PNG files by velmora_png_resources: do not edit.
+set(text "// Generated from the library's resource files by velmora_png_resources: do not edit.
 #include \"TBaseU/TResource.h\"
 
 #include <dlfcn.h>

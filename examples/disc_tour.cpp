@@ -6,8 +6,9 @@
 //
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
 // [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] [--title MOVIE]...
-// [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]] The image folder is OUT/DVDVolume and
-// the disc OUT/disc.iso (written as the program's "Disc image file" target writes it: no drive table).
+// [--titler NAME TITLE SUBTITLE] [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]
+// The image folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image
+// file" target writes it: no drive table).
 // With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
 // also saved as PNG. With --chapters the movie is divided into N chapters of equal length, each shown
 // on the chapter pages. With --divide-at the movie edit page's divide (the movie
@@ -18,7 +19,11 @@
 // further movie, played after the ones before as a chapter of its own, that the menus do not list
 // (they show the first movie). Each --title adds a further title of that movie, divided into as many
 // chapters as --chapters gives the first, so that the theme makes the folder menus listing the titles;
-// its movie is refused as --movie's is. The drive manager polls the write at its own interval, as the
+// its movie is refused as --movie's is. With --titler the first title opens on an animated title
+// before its first chapter, made as the title dialog makes a new one: the titler plug-in of display
+// name NAME (none of that name: one line naming the installed ones, exit code 1, no disc) with TITLE
+// and SUBTITLE (not both empty), encoded by the transition encoder and placed as the chapter's
+// opening titler by the movie manager. The drive manager polls the write at its own interval, as the
 // program's burn does; --burn-poll-seconds sets another (0: each state of the write is reported as it
 // comes, which a check that stops the tour at a given report needs). With --slide-show the disc has a
 // second title, a slide show of FOLDER's files in name order, S seconds each (5), made through the photo
@@ -55,10 +60,13 @@
 #include "DiscLayout/ILStructDvd.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayout/ILStructMenuGroup.h"
+#include "DiscLayout/ILStructTitlerTransitionUnit.h"
 #include "DiscLayout/ILStructTransitionUnit.h"
 #include "DiscScribe/ILDiscScribeManager.h"
 #include "DiscScribe/LDiscScribeCommandResult.h"
 #include "EffectKeeper/ILEffectKeeper.h"
+#include "EffectKeeper/ILTransitionContainer.h"
+#include "EffectKeeper/ILTransitionData.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "PageKeeper/ILPageKeeper.h"
@@ -72,6 +80,10 @@
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TransitionInterface/ITransitionMenu.h"
+#include "TransitionInterface/ITransitionTitler.h"
+#include "TransitionInterface/TransitionKind.h"
+#include "Utility/LGuid.h"
+#include "Utility/LTextProperty.h"
 #include "Utility/LRunRecord.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
@@ -657,6 +669,159 @@ int AddFurtherTitles(ILDvdStructManager& structure, const std::vector<std::strin
     return 0;
 }
 
+// An opening titler before the first title's first chapter: the titler plug-in of that display name,
+// its title and sub-title (UTF-8).
+struct TitlerOptions {
+    std::string name;
+    std::string title;
+    std::string subTitle;
+};
+
+// The title dialog's first settings of a new title: its face, size, white text with a black edge, no
+// shadow.
+constexpr char16_t kTitlerFace[] = u"Arial";
+constexpr int kTitlerSize = 75;
+constexpr uint32_t kTitlerColour = 0xFFFFFF;
+constexpr uint32_t kTitlerEdgeColour = 0x000000;
+constexpr int kTitlerEdgeWidth = 3;
+constexpr int kTitlerShadeOffset = 2;
+constexpr int kTitlerShadeBlur = 50;
+
+// The titler clip's format as the title dialog makes it from the chapter's movie: MPEG-2 of the movie's
+// picture size and aspect, at most 8 Mb/s, interlaced, at the video system's frame rate.
+std::unique_ptr<LVideoFormat> TitlerFormat(const LVideoFormat& movie) {
+    constexpr uint32_t kMaxBitRate = 8000000;
+    auto format =
+        std::make_unique<LVideoFormat>(LVideoFormat::VC_MPEG2_PS, LVideoSystemSetting::IsVideoSystemPal() ? 2 : 1);
+    format->codec = movie.codec;
+    format->aspectX = movie.aspectX;
+    format->aspectY = movie.aspectY;
+    format->width = movie.width;
+    format->height = movie.height;
+    format->bitRate = std::min(movie.bitRate, kMaxBitRate);
+    format->maxBitRate = std::min(movie.maxBitRate, kMaxBitRate);
+    format->scanCode = 1;
+    format->frameRate = static_cast<uint32_t>(LVideoSystemSetting::GetFrameRate());
+    format->closedCaptions = movie.closedCaptions;
+    format->transportStreamKind = movie.transportStreamKind;
+    return format;
+}
+
+// The catalogue entry of the titler named `name`; null, with the installed names, when none is.
+ILTransitionData* FindTitler(ILTransitionContainer& titlers, const std::string& name, std::string& names) {
+    ILTransitionData* const* first = nullptr;
+    titlers.Begin(first);
+    ILTransitionData* found = nullptr;
+    for (size_t i = 0; i < titlers.GetCount(); ++i) {
+        const std::string shown = Os::Utf16ToUtf8(first[i]->GetName().Text());
+        names += (i == 0 ? "" : ", ") + shown;
+        if (found == nullptr && shown == name && first[i]->GetGuid() != nullptr) {
+            found = first[i];
+        }
+    }
+    return found;
+}
+
+// Sets the effect as the title dialog sets a new title's effect and writes the same into the unit.
+void ApplyTitlerSettings(ITransitionTitler& titler, ILStructTitlerTransitionUnit& unit, const TitlerOptions& options) {
+    const std::u16string title = Os::Utf8ToUtf16(options.title);
+    const std::u16string subTitle = Os::Utf8ToUtf16(options.subTitle);
+    titler.SetBackground(nullptr); // an opening title without a picture of its own: the colour
+    titler.SetText(title.c_str(), subTitle.c_str());
+    titler.SetFont(kTitlerFace, kTitlerSize);
+    titler.SetColor(kTitlerColour | 0xFF000000u);
+    titler.SetEdge1(kTitlerEdgeWidth, kTitlerEdgeColour);
+    titler.SetShadow(false, 0, kTitlerShadeOffset, kTitlerShadeOffset, kTitlerShadeBlur);
+    unit.SetTitleText(LString(title));
+    unit.SetSubText(LString(subTitle));
+    LTextProperty property;
+    property.SetFontSize(static_cast<unsigned>(kTitlerSize));
+    property.SetSingleByteFontFace(LString(kTitlerFace));
+    property.SetFontColor(kTitlerColour);
+    property.SetFontColorAlpha(255);
+    property.SetEdgeColor(kTitlerEdgeColour);
+    property.SetEdgeWidth(kTitlerEdgeWidth);
+    property.SetShade(false);
+    property.SetShadeXOffset(kTitlerShadeOffset);
+    property.SetShadeYOffset(kTitlerShadeOffset);
+    property.SetShadeBlur(kTitlerShadeBlur);
+    unit.SetTextProperty(property);
+    unit.SetBackgroundItem(nullptr);
+}
+
+// Puts an opening titler before the first chapter of the first title the way the title dialog does:
+// a titler unit of the movie manager for the chapter, the effect of the chosen plug-in set from the
+// dialog's first settings, encoded by the transition encoder into a clip of the movie's format (its
+// sound the clip's own), and placed with the movie manager's titler cut. Adds the clip's length to
+// `milliseconds` and the frames the titler rendered to `titlerFrames`.
+int AddOpeningTitler(ILDvdStructManager& structure, Managers& managers, const TitlerOptions& options,
+                     const LVideoFormat& movie, long long& milliseconds, uint64_t& titlerFrames) {
+    ILTransitionContainer* titlers = managers.effects->GetTransitionContainer(1);
+    if (titlers == nullptr) {
+        return Stop("no titler catalogue");
+    }
+    std::string names;
+    ILTransitionData* entry = FindTitler(*titlers, options.name, names);
+    ILClipKeeper* clips =
+        entry != nullptr ? CreateClipKeeper(*managers.runners, structure, *GetAssetItemManager()) : nullptr;
+    int result = 0;
+    if (entry == nullptr) {
+        result = Stop("--titler " + options.name + ": no such titler (there are: " + names + ")");
+    } else if (clips == nullptr) {
+        result = Stop("no movie manager");
+    }
+    std::unique_ptr<ILStructTitlerTransitionUnit> unit;
+    ITransitionTitler* titler = nullptr;
+    if (result == 0) {
+        Stage("rendering the titler \"" + options.name + "\"");
+        clips->SelectMovieFolder(0);
+        unit.reset(clips->CreateTitlerUnit(0, OPENING_TITLER, LGuid(*entry->GetGuid()),
+                                           LGuid(TransitionKind::Titler)));
+        ITransition* made = entry->CreateTransition(&TransitionKind::Titler);
+        titler = dynamic_cast<ITransitionTitler*>(made);
+        if (titler == nullptr && made != nullptr) {
+            made->Release();
+        }
+        if (unit == nullptr || titler == nullptr) {
+            result = Stop("--titler " + options.name + ": the titler cannot be made for the first chapter");
+        }
+    }
+    if (result == 0) {
+        ApplyTitlerSettings(*titler, *unit, options);
+        ILTransitionEncoder* encoder = CreateTransitionEncoder();
+        const uint64_t before = GetRenderedTransitionFrameCount();
+        const std::unique_ptr<LVideoFormat> format = TitlerFormat(movie);
+        const std::shared_ptr<ILAssetItem> clip =
+            encoder != nullptr ? encoder->EncodeTransition(titler, format.get()) : nullptr;
+        titlerFrames += GetRenderedTransitionFrameCount() - before;
+        delete encoder;
+        if (!clip || TourSupport::VideoOf(clip) == nullptr) {
+            result = Stop("--titler " + options.name + ": the titler's clip cannot be made");
+        } else {
+            unit->SetMediaItem(clip);
+            unit->SetAudioItem(GetAssetItemManager()->RegisterAudio(clip->GetFile()));
+            clip->RecomputeTimes();
+            milliseconds += TourSupport::VideoOf(clip)->duration.GetMilliSec();
+            JobWatch watch;
+            clips->AddObserver(&watch);
+            clips->SetTitlerCut(0, unit.get());
+            if (!watch.WaitForEnd()) {
+                result = Stop("--titler " + options.name + ": the titler cannot be placed (" + watch.Describe() + ")");
+            }
+            clips->RemoveObserver(&watch);
+        }
+    }
+    if (titler != nullptr) {
+        titler->Release();
+    }
+    unit.reset();
+    if (clips != nullptr) {
+        clips->Release();
+    }
+    titlers->Release();
+    return result;
+}
+
 // What the options ask of the disc.
 struct TourOptions {
     SlideShowOptions slides;
@@ -668,6 +833,7 @@ struct TourOptions {
     std::vector<std::string> furtherTitles;
     std::optional<uint32_t> burnPollSeconds; // the drive manager's own interval without one
     std::optional<std::string> theme;        // the installed theme of that name (UTF-8), else the default
+    std::optional<TitlerOptions> titler;     // an opening titler before the first chapter
 };
 
 // Selects the installed theme named `name` (its category, then the theme); false when none is.
@@ -740,6 +906,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         return Stop("no DVD structure");
     }
     int result = 0;
+    uint64_t titlerFrames = 0; // the opening titler's, which are no menu's
     {
         Managers managers(*structure);
         Stage("making one title of it");
@@ -756,6 +923,14 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         if (result == 0 && options.divideAt) {
             Stage("dividing the movie at " + SecondsText(*options.divideAt) + " s");
             result = DivideAt(*structure, managers, structure->GetCutListCount() - 1, *options.divideAt);
+        }
+        if (result == 0 && options.titler) {
+            // A copy of the movie's format as the catalogue has it now.
+            const LVideoFormat* movieFormat = TourSupport::VideoOf(video);
+            result = movieFormat == nullptr
+                         ? Stop(movie + ": the movie's format cannot be read")
+                         : AddOpeningTitler(*structure, managers, *options.titler, LVideoFormat(*movieFormat),
+                                            milliseconds, titlerFrames);
         }
         if (result == 0) {
             result = AddFurtherMovies(*list, furtherMovies, milliseconds, movieBytes);
@@ -811,7 +986,7 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         ReclaimStaging(out, staging);
         return result;
     }
-    Progress().Finish("menu frames rendered: " + std::to_string(GetRenderedTransitionFrameCount()));
+    Progress().Finish("menu frames rendered: " + std::to_string(GetRenderedTransitionFrameCount() - titlerFrames));
     std::printf("%s\n%s\n", volume.string().c_str(), image.string().c_str());
     return 0;
 }
@@ -822,9 +997,25 @@ int main(int argc, char** argv) {
     Velmora::Os::KeepHeapCompact(); // as the program's entry does
     TourOptions options;
     std::string refusal;
-    bool usage = argc < 3 || argc % 2 == 0;
-    for (int i = 3; i + 1 < argc && !usage; i += 2) {
+    bool usage = argc < 3;
+    for (int i = 3; i < argc && !usage; i += 2) {
         const std::string option = argv[i];
+        if (option == "--titler") {
+            // NAME TITLE SUBTITLE
+            usage = i + 3 >= argc;
+            if (!usage) {
+                options.titler = TitlerOptions{argv[i + 1], argv[i + 2], argv[i + 3]};
+                if (options.titler->title.empty() && options.titler->subTitle.empty() && refusal.empty()) {
+                    refusal = "--titler " + options.titler->name + ": the title and the sub-title are both empty";
+                }
+            }
+            i += 2;
+            continue;
+        }
+        usage = i + 1 >= argc;
+        if (usage) {
+            break;
+        }
         const char* value = argv[i + 1];
         if (option == "--top-menu-still") {
             options.topMenuStill = value;
@@ -871,7 +1062,7 @@ int main(int argc, char** argv) {
         std::fprintf(
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
                     "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
-                    "                 [--theme NAME] [--title MOVIE]...\n"
+                    "                 [--theme NAME] [--title MOVIE]... [--titler NAME TITLE SUBTITLE]\n"
                     "                 [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]\n");
         return 2;
     }

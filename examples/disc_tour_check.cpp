@@ -6,6 +6,7 @@
 //                        [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]
 //                        [--title-chapters N] [--menu-differs-from OTHER-OUT]
 //                        [--movie-titles N --folder-places x,y,w,h;... --folder-subs x,y,w,h;...]
+//                        [--opening-titler SECONDS]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
 // The folder is walked as with a remote (DiscWalk): from first play, Enter on every button of every
 // page shown and the arrow keys on each; a press that plays nothing and stays or ends, a button the
@@ -17,7 +18,11 @@
 // movie's title has N chapters (parts of title); with --menu-differs-from the top menu's picture N
 // differs from that of the disc in OTHER-OUT by a text's worth of pixels. With --movie-titles N the
 // disc holds N titles as long as CLIP, listed on a folder page with the given main and sub button
-// places (see CheckFolderPage); --chapters then gives each title's chapter count.
+// places (see CheckFolderPage); --chapters then gives each title's chapter count. With
+// --opening-titler the first movie title opens on a titler of SECONDS before the clip and lasts as
+// much longer; its first picture is black, its 60th shows white text centred across the picture, and
+// after the titler the clip's pictures follow (see CheckOpeningTitler); the titler is a chapter of its
+// own, which the title's first thumbnail on its chapter page plays.
 // disc_tour_check --image IMAGE CLIP [--menus] reads a disc image written without its folder
 // (disc_flow_tour's): UDF, and one title as long as CLIP (with --menus, one of its titles).
 // disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters of a movie of one or more sources
@@ -504,10 +509,12 @@ void CheckTopPage(const DiscWalk::Page& top, int movieTitle, const std::vector<R
 // chapter; a sub button shows, through a transition, the title's chapter page, whose first `chapters`
 // buttons play that title's chapters and whose top arrow leads back, through a transition, to the
 // folder page; the folder page's top arrow leads through a transition to the top menu. From every page
-// some presses lead back to the top menu.
+// some presses lead back to the top menu. An opening titler is a chapter of its own before the first
+// title's first, which that title's first thumbnail plays (`opening` 1): its later thumbnails play one
+// chapter further on.
 void CheckFolderPage(const DiscWalk::Walk& walk, const std::vector<int>& movieTitles, int chapters,
                      const std::vector<Rect>& mains, const std::vector<Rect>& subs,
-                     const std::vector<Rect>& arrows) {
+                     const std::vector<Rect>& arrows, int opening) {
     const DiscWalk::Page& top = walk.pages.front();
     auto playsAMovie = [&](const DiscWalk::Outcome& outcome) {
         return std::any_of(movieTitles.begin(), movieTitles.end(),
@@ -556,10 +563,11 @@ void CheckFolderPage(const DiscWalk::Walk& walk, const std::vector<int>& movieTi
         const int shown = std::min(chapters, static_cast<int>(chapterPage->presses.size()) - 1);
         for (int j = 0; j < shown; ++j) {
             const DiscWalk::Outcome& pressed = chapterPage->presses[static_cast<size_t>(j)];
-            if (pressed.titles.empty() || pressed.titles.front() != std::pair{movieTitles[k], j + 1}) {
+            const int chapter = j + 1 + (k == 0 && j > 0 ? opening : 0);
+            if (pressed.titles.empty() || pressed.titles.front() != std::pair{movieTitles[k], chapter}) {
                 Fault(item + "'s chapter page: thumbnail " + std::to_string(j + 1) + " " + Played(pressed) +
                       ", not title " + std::to_string(movieTitles[k]) + " from chapter " +
-                      std::to_string(j + 1));
+                      std::to_string(chapter));
             }
         }
         const DiscWalk::Outcome& back = chapterPage->presses.back();
@@ -899,6 +907,92 @@ void CompareChapterPicture(const std::string& stream, double fps, const ChapterS
     }
 }
 
+// The opening titler of `title` (the first movie title), of `seconds`, white text over black as
+// disc_tour makes it: the title's first picture is black; its 60th shows white text whose pixels are
+// centred across the picture (within a tenth of its width); and from the end of the titler the
+// clip's own pictures follow (its 16th against the title's picture after the titler, the best of
+// the pictures around it above 20 dB).
+void CheckOpeningTitler(const fs::path& out, const std::string& clip, int title, double seconds) {
+    const std::string stream = (out / "opening-titler.vob").string();
+    bool pal = false;
+    dvd_reader_t* dvd = DVDOpen((out / "DVDVolume").string().c_str());
+    ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+    if (vmg != nullptr) {
+        const title_info_t& info = vmg->tt_srpt->title[title - 1];
+        if (ifo_handle_t* vts = ifoOpen(dvd, info.title_set_nr)) {
+            pal = vts->vtsi_mat->vts_video_attr.video_format == 1;
+            const int pgcn = vts->vts_ptt_srpt->title[info.vts_ttn - 1].ptt[0].pgcn;
+            const pgc_t& pgc = *vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+            const std::string blocks = CellBlocks(dvd, info.title_set_nr, pgc, 0, pgc.nr_of_cells - 1);
+            std::ofstream file(stream, std::ios::binary | std::ios::trunc);
+            file.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
+            ifoClose(vts);
+        }
+        ifoClose(vmg);
+    }
+    if (dvd != nullptr) {
+        DVDClose(dvd);
+    }
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> sixtieth;
+    if (!DecodePicture(stream, 0, width, height, first) || !DecodePicture(stream, 59, width, height, sixtieth)) {
+        Fault("title " + std::to_string(title) + ": the titler's pictures cannot be decoded");
+        fs::remove(stream);
+        return;
+    }
+    int brightest = 0;
+    for (const uint8_t value : first) {
+        brightest = std::max<int>(brightest, value);
+    }
+    long long white = 0;
+    long long xSum = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* pixel = &sixtieth[(static_cast<size_t>(y) * width + x) * 3];
+            if (pixel[0] >= 200 && pixel[1] >= 200 && pixel[2] >= 200) {
+                ++white;
+                xSum += x;
+            }
+        }
+    }
+    const double centre = white > 0 ? static_cast<double>(xSum) / white : -1;
+    std::printf("opening titler (title %d): picture 1 at most %d, picture 60 %lld white pixels centred at x "
+                "%.1f of %d\n",
+                title, brightest, white, centre, width);
+    if (brightest > 40) {
+        Fault("title " + std::to_string(title) + ": the titler's first picture is not black (a value of " +
+              std::to_string(brightest) + ")");
+    }
+    if (white < 200 || std::fabs(centre - width / 2.0) > width / 10.0) {
+        Fault("title " + std::to_string(title) + ": the titler's 60th picture shows no white text centred "
+              "across it (" + std::to_string(white) + " white pixels centred at x " + std::to_string(centre) +
+              ")");
+    }
+    ChapterSpec movie;
+    movie.reference = (out / "opening-titler-clip.ppm").string();
+    const double fps = pal ? 25.0 : 30000.0 / 1001.0;
+    const int clipPicture = 15;
+    int clipWidth = 0;
+    int clipHeight = 0;
+    std::vector<uint8_t> reference;
+    if (!DecodePicture(clip, clipPicture, clipWidth, clipHeight, reference)) {
+        Fault(clip + ": its picture " + std::to_string(clipPicture + 1) + " cannot be decoded");
+    } else {
+        {
+            std::ofstream file(movie.reference, std::ios::binary | std::ios::trunc);
+            file << "P6\n" << clipWidth << " " << clipHeight << "\n255\n";
+            file.write(reinterpret_cast<const char*>(reference.data()),
+                       static_cast<std::streamsize>(reference.size()));
+        }
+        movie.at = seconds + clipPicture / fps;
+        CompareChapterPicture(stream, fps, movie, 1);
+        fs::remove(movie.reference);
+    }
+    fs::remove(stream);
+}
+
 // disc_tour_check --movie OUT ASPECT CHAPTER...: every title carries exactly the sound streams its
 // title set declares; the disc's first chapters, one per CHAPTER in title order, are the movie's: each
 // has the picture aspect ASPECT ("4:3" or "16:9") and the length, sound and picture its CHAPTER says
@@ -1046,6 +1140,7 @@ int main(int argc, char** argv) {
     int wantedTitles = 1;
     std::vector<Rect> folderPlaces;
     std::vector<Rect> folderSubs;
+    double titlerSeconds = 0;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--still") == 0) {
             still = argv[i + 1];
@@ -1071,6 +1166,8 @@ int main(int argc, char** argv) {
             folderPlaces = ParseRects(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--folder-subs") == 0) {
             folderSubs = ParseRects(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--opening-titler") == 0) {
+            titlerSeconds = std::max(0.0, std::atof(argv[i + 1]));
         }
     }
     const fs::path volume = out / "DVDVolume";
@@ -1085,7 +1182,9 @@ int main(int argc, char** argv) {
     std::string lengths;
     for (size_t t = 0; t < titles.size(); ++t) {
         lengths += " " + std::to_string(titles[t]);
-        if (clipSeconds > 0 && std::fabs(titles[t] - clipSeconds) <= 0.5) {
+        // The first movie title also plays the opening titler.
+        const double expected = clipSeconds + (movieTitles.empty() ? titlerSeconds : 0.0);
+        if (clipSeconds > 0 && std::fabs(titles[t] - expected) <= 0.5) {
             movieTitles.push_back(static_cast<int>(t + 1));
             if (wantedTitles > 1) {
                 movieTitle = movieTitle != 0 ? movieTitle : static_cast<int>(t + 1);
@@ -1113,6 +1212,9 @@ int main(int argc, char** argv) {
               std::to_string(TitleChapters(volume.string(), movieTitle)) + " chapters, not " +
               std::to_string(titleChapters));
     }
+    if (titlerSeconds > 0 && movieTitle != 0) {
+        CheckOpeningTitler(out, clip, movieTitle, titlerSeconds);
+    }
     if (!titles.empty() && !HasMenus(volume.string(), titleSets)) {
         Fault(volume.string() + ": no title set has menus");
     }
@@ -1129,7 +1231,8 @@ int main(int argc, char** argv) {
     } else {
         CheckTopPage(walk.pages.front(), movieTitle, expectedButtons, expectedLinks);
         if (!folderPlaces.empty()) {
-            CheckFolderPage(walk, movieTitles, std::max(chapters, 1), folderPlaces, folderSubs, arrowPlaces);
+            CheckFolderPage(walk, movieTitles, std::max(chapters, 1), folderPlaces, folderSubs, arrowPlaces,
+                            titlerSeconds > 0 ? 1 : 0);
         } else if (chapters > 0) {
             CheckChapterPages(walk, movieTitle, chapters, chapterPlaces, arrowPlaces);
         }

@@ -191,7 +191,7 @@ double AngleAt(const MdTween& tween, double progress) {
     return angle.from + (angle.to - angle.from) * progress;
 }
 
-bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work) {
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work, const MdStage* shownOn) {
     if (degrees == 0.0 || !source.IsValid()) {
         return false;
     }
@@ -222,8 +222,35 @@ bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TIma
     for (int i = 0; i < 4; ++i) {
         quad[i] = TPoint{order[i]->x - minX, maxY - 1 - order[i]->y};
     }
-    if (!TIplImage::Bilinear(&source, &work, quad, TIplImage::kBilinearSmooth)) {
-        return false;
+    // Only the part of the box on the stage is warped, with the pixels beside it that the box's scaling
+    // to the output reads (its taps reach 1 / scale stage pixels); the rest stays clear, as nothing of
+    // it is shown. Each warped pixel is the one a warp of the whole box gives: the shape is moved by
+    // whole pixels.
+    const double scale = shownOn != nullptr ? std::min(shownOn->GetScaleX(), shownOn->GetScaleY()) : 0.0;
+    const int margin = scale > 0.0 ? 2 + static_cast<int>(std::ceil(2.0 / scale)) : width + height;
+    const int left = std::clamp(-minX - margin, 0, width);
+    const int right = std::clamp(kStageWidth - minX + margin, 0, width);
+    const int top = std::clamp(-minY - margin, 0, height);
+    const int bottom = std::clamp(kStageHeight - minY + margin, 0, height);
+    if (left == 0 && top == 0 && right == width && bottom == height) {
+        if (!TIplImage::Bilinear(&source, &work, quad, TIplImage::kBilinearSmooth)) {
+            return false;
+        }
+    } else if (right > left && bottom > top) {
+        TImage shown;
+        if (!shown.Create(right - left, bottom - top, TPixelFormatARGB32)) {
+            return false;
+        }
+        std::memset(shown.GetBits(), 0, shown.GetSize());
+        // Rows counted from the bottom: the part's bottom row is the box's row `bottom - 1`.
+        TPoint moved[4];
+        for (int i = 0; i < 4; ++i) {
+            moved[i] = TPoint{quad[i].x - left, quad[i].y - (height - bottom)};
+        }
+        if (!TIplImage::Bilinear(&source, &shown, moved, TIplImage::kBilinearSmooth) ||
+            !TAlphaBlend::BlockCopy(&work, left, top, right - left, bottom - top, &shown, 0, 0)) {
+            return false;
+        }
     }
     destination = {minX, minY, maxX, maxY};
     return true;

@@ -33,8 +33,11 @@ bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& pictur
 double AngleAt(const MdTween& tween, double progress);
 // Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage
 // coordinates): the warped picture goes into `work` and `destination` becomes the box. False (nothing
-// changed) for an angle of 0 or a failed warp.
-bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work);
+// changed) for an angle of 0 or a failed warp. With `shownOn`, only what that stage shows of the box
+// is warped (with what its scaling to the output reads beside it) and the rest of `work` is clear;
+// without it (a part of the box is to be shown: a clip rectangle) the whole box is warped.
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work,
+                 const MdStage* shownOn);
 // Blends the part `sourceRect` of `picture` onto `destination` (output pixels) of the stage picture,
 // scaled when the sizes differ, by its per-pixel alpha times `alpha`.
 void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,

@@ -88,7 +88,8 @@ void MdCastBitmap::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double
     }
     MdRect destination = sprite.GetRect();
     TImage turned;
-    const bool isTurned = TurnPicture(*source, AngleAt(tween, progress), destination, turned);
+    const bool isTurned = TurnPicture(*source, AngleAt(tween, progress), destination, turned,
+                                       tween.HasValue("clip_rect") ? nullptr : &stage);
     if (isTurned) {
         source = &turned;
     }

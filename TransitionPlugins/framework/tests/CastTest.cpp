@@ -113,6 +113,36 @@ TEST_F(CastTest, AnAngleOfNinetyTurnsTheRectangleAboutItsCentre) {
     EXPECT_EQ(Pixel(200, 70), kBlue);
 }
 
+TEST_F(CastTest, ATurnedPictureOffTheStageDrawsTheSamePixelsMovedWithIt) {
+    // Turned by 30 degrees its box is 224 x 187: whole on the stage about (320, 240); moved 300 pixels
+    // to the left, 92 of its columns lie off the stage, which are not warped.
+    const uint32_t colours[4] = {kRed, kBlue, 0x00FF00, 0xFFFFFF};
+    auto bitmap = std::make_unique<MdCastBitmap>("bitmap");
+    bitmap->SetImage(Quarters(200, 100, colours));
+    MdTween& tween = Show(std::move(bitmap), {220, 190, 420, 290});
+    tween.SetValue<double>("angle", 30.0);
+    stage.Render(1, 640, 480);
+    const MdRect whole = Drawn();
+    ASSERT_GT(whole.left, 0);
+    std::vector<uint32_t> expected;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 300; x < 640; ++x) {
+            expected.push_back(Pixel(x, y));
+        }
+    }
+    stage.GetSprite(0).SetPosition(-80, 190);
+    stage.Render(1, 640, 480);
+    EXPECT_EQ(Drawn().left, 0);
+    size_t differing = 0;
+    size_t at = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 340; ++x, ++at) {
+            differing += Pixel(x, y) != expected[at] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0u);
+}
+
 TEST_F(CastTest, AClipRectangleShowsThatPartScaledToTheDestination) {
     const uint32_t colours[4] = {kRed, kBlue, 0x00FF00, 0xFFFFFF};
     auto bitmap = std::make_unique<MdCastBitmap>("bitmap");

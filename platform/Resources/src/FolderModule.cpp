@@ -126,11 +126,7 @@ void ReadTextForms(Module& module, const std::u16string& folder) {
     std::u16string path;
     std::string text;
     if (ReadForm(folder, u"strings.txt", path, text)) {
-        std::map<WORD, std::u16string> strings = ParseStringTable(text, path);
-        for (auto& block : StringBlocks(strings)) {
-            AddHeld(module, TypeKey(RT_STRING), ResourceKey{block.first, {}}, std::move(block.second), path);
-        }
-        module.SetStrings(std::move(strings));
+        module.SetStrings(ParseStringTable(text, path), path);
     }
     if (ReadForm(folder, u"dialogs.xml", path, text)) {
         for (FormResource& dialog : ParseDialogs(text, path)) {

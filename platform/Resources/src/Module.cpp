@@ -3,6 +3,9 @@
 
 #include "FormReport.h"
 #include "PictureFiles.h"
+#include "StringTable.h"
+
+#include "Resources/ResourceModule.h"
 
 #include "os/FileBytes.h"
 
@@ -64,6 +67,19 @@ bool Module::Bytes(Resource& resource, const uint8_t*& data, size_t& size) {
     data = resource.bytes.data();
     size = resource.bytes.size();
     return size != 0;
+}
+
+void Module::SetStrings(std::map<WORD, std::u16string> strings, std::u16string_view source) {
+    for (auto& block : StringBlocks(strings)) {
+        auto resource = std::make_unique<Resource>();
+        resource->bytes = std::move(block.second);
+        ResourceKey type;
+        KeyFromArgument(RT_STRING, type);
+        if (!Add(type, ResourceKey{block.first, {}}, std::move(resource))) {
+            ReportMalformed(source, 0, "a resource of that type and name is there already; the second is left out");
+        }
+    }
+    m_strings = std::move(strings);
 }
 
 const std::u16string* Module::String(WORD id) const {

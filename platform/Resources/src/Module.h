@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
     // The resource's bytes, reading its file the first time; false when they cannot be had.
     bool Bytes(Resource& resource, const uint8_t*& data, size_t& size);
 
-    void SetStrings(std::map<WORD, std::u16string> strings) { m_strings = std::move(strings); }
+    // Makes `strings` the module's strings and adds their RT_STRING blocks; a block the module has
+    // already is reported as coming from `source` and left out.
+    void SetStrings(std::map<WORD, std::u16string> strings, std::u16string_view source);
     const std::u16string* String(WORD id) const;
 
 private:

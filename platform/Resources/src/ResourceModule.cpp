@@ -3,7 +3,9 @@
 #include "Resources/ResourceTable.h"
 
 #include "FolderModule.h"
+#include "FormReport.h"
 #include "Module.h"
+#include "StringTable.h"
 
 #include "os/Path.h"
 #include "os/ProgramFile.h"
@@ -233,10 +235,24 @@ int LoadStringW(HMODULE handle, UINT id, char16_t* buffer, int bufferMax) {
 
 void RegisterResourceTable(HMODULE handle, const ResourceTableEntry* entries, size_t count) {
     auto module = std::make_shared<Module>();
+    std::map<WORD, std::u16string> strings;
     for (size_t i = 0; entries != nullptr && i < count; ++i) {
         const ResourceTableEntry& entry = entries[i];
         ResourceKey type;
         ResourceKey name;
+        if (entry.type != nullptr && entry.name != nullptr &&
+            Os::CompareNoCase(Os::Utf8ToUtf16(entry.type), kResourceTableStrings) == 0) {
+            // The text form of a folder's strings.txt, named by its file.
+            const std::u16string source = u"<table>/" + Os::Utf8ToUtf16(entry.name);
+            const std::string_view text(reinterpret_cast<const char*>(entry.bytes),
+                                        entry.bytes != nullptr ? entry.size : 0);
+            for (auto& string : ResourcesDetail::ParseStringTable(text, source)) {
+                if (!strings.insert(std::move(string)).second) {
+                    ResourcesDetail::ReportMalformed(source, 0, "a second string of an id; it is left out");
+                }
+            }
+            continue;
+        }
         if (entry.type == nullptr || entry.name == nullptr ||
             !KeyFromText(Os::Utf8ToUtf16(entry.type), type) ||
             !KeyFromText(Os::Utf8ToUtf16(entry.name), name)) {
@@ -248,6 +264,7 @@ void RegisterResourceTable(HMODULE handle, const ResourceTableEntry* entries, si
         resource->lentSize = entry.size;
         module->Add(type, name, std::move(resource));
     }
+    module->SetStrings(std::move(strings), u"<table>");
     Store& store = TheStore();
     std::lock_guard<std::mutex> guard(store.lock);
     LoadedModule& loaded = store.modules[handle];

@@ -193,6 +193,43 @@ TEST(ResourceModules, EmbeddedTablesAreModulesOfTheirLibrary) {
     EXPECT_EQ(LoadResource(module, picture), nullptr);
 }
 
+TEST(ResourceModules, AnEmbeddedStringTableServesStringsAndTheirBlocks) {
+    static const char kFirst[] = "102\tMenuBgm.mp3\n7\tseven\nbad line\n";
+    static const char kSecond[] = "103\tZo\xC3\xAB\n102\tagain\n";
+    static const uint8_t kScene[] = {'x', 's', 'i'};
+    const ResourceTableEntry entries[] = {
+        {"STRINGTABLE", "STRINGS.TXT", reinterpret_cast<const uint8_t*>(kFirst), sizeof kFirst - 1},
+        {"stringtable", "MORE.TXT", reinterpret_cast<const uint8_t*>(kSecond), sizeof kSecond - 1},
+        {"XSI", "#150", kScene, sizeof kScene},
+    };
+    static const int kLibrary = 0;
+    const auto module = reinterpret_cast<HMODULE>(const_cast<int*>(&kLibrary));
+    Reports reports;
+    RegisterResourceTable(module, entries, 3);
+    char16_t buffer[16];
+    EXPECT_EQ(LoadStringW(module, 102, buffer, 16), 11);
+    EXPECT_EQ(std::u16string(buffer), u"MenuBgm.mp3") << "the first table's string of an id is kept";
+    EXPECT_EQ(LoadStringW(module, 103, buffer, 16), 3);
+    EXPECT_EQ(std::u16string(buffer), u"Zo\u00EB");
+    EXPECT_EQ(LoadStringW(module, 7, buffer, 16), 5);
+    EXPECT_TRUE(reports.Has("<table>/STRINGS.TXT:3:", "no tab"));
+    EXPECT_TRUE(reports.Has("<table>/MORE.TXT", "second string"));
+    // Ids 96 to 111 are block 7, which holds 102 and 103; the table itself is no resource.
+    const HRSRC block = FindResourceW(module, MAKEINTRESOURCEW(102 / 16 + 1), RT_STRING);
+    ASSERT_NE(block, nullptr);
+    Fields strings(LockResource(LoadResource(module, block)), SizeofResource(module, block));
+    for (int id = 96; id < 102; ++id) {
+        EXPECT_EQ(strings.Word(), 0) << id;
+    }
+    EXPECT_EQ(strings.Word(), 11);
+    EXPECT_EQ(FindResourceW(module, u"STRINGS.TXT", u"STRINGTABLE"), nullptr);
+    const HRSRC scene = FindResourceW(module, MAKEINTRESOURCEW(150), u"xsi");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(SizeofResource(module, scene), 3u);
+    UnregisterResourceTable(module);
+    EXPECT_EQ(LoadStringW(module, 102, buffer, 16), 0);
+}
+
 TEST(ResourceModules, ThreadsShareOneReadOfAFileAndOneModule) {
     ModuleFolder folder;
     folder.Write("pictures/png/1.png", std::string(100000, 'p'));

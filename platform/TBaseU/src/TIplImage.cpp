@@ -74,17 +74,29 @@ private:
     Vec m_g;
 };
 
+// The shape's four edges, each from its corner, with its length (measured once per shape).
+struct Edges {
+    Vec from[4];
+    Vec along[4];
+    double length[4];
+
+    explicit Edges(const Vec corner[4]) {
+        for (int i = 0; i < 4; ++i) {
+            from[i] = corner[i];
+            along[i] = corner[(i + 1) % 4] - corner[i];
+            length[i] = std::hypot(along[i].x, along[i].y);
+        }
+    }
+};
+
 // The share of the pixel around `p` inside the shape, from the signed distances to its four edges.
-double Coverage(const Vec corner[4], double orientation, Vec p) {
+double Coverage(const Edges& edges, double orientation, Vec p) {
     double share = 1.0;
     for (int i = 0; i < 4; ++i) {
-        const Vec a = corner[i];
-        const Vec edge = corner[(i + 1) % 4] - a;
-        const double length = std::hypot(edge.x, edge.y);
-        if (length < kEpsilon) {
+        if (edges.length[i] < kEpsilon) {
             continue;
         }
-        const double inside = orientation * Cross(edge, p - a) / length;
+        const double inside = orientation * Cross(edges.along[i], p - edges.from[i]) / edges.length[i];
         share *= std::clamp(inside + 0.5, 0.0, 1.0);
         if (share <= 0.0) {
             return 0.0;
@@ -169,6 +181,7 @@ bool TIplImage::Bilinear(const TImage* source, TImage* destination, const TPoint
     }
     const double orientation = area > 0 ? 1.0 : -1.0;
     const QuadMap map(corner);
+    const Edges edges(corner);
     const SourcePixels pixels(*source);
     const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
     const int x1 = std::min(dw, static_cast<int>(std::ceil(maxX)) + 1);
@@ -178,7 +191,7 @@ bool TIplImage::Bilinear(const TImage* source, TImage* destination, const TPoint
         uint8_t* out = destination->GetLine(y) + static_cast<size_t>(x0) * bytes;
         for (int x = x0; x < x1; ++x, out += bytes) {
             const Vec centre{x + 0.5, y + 0.5};
-            const double cover = Coverage(corner, orientation, centre);
+            const double cover = Coverage(edges, orientation, centre);
             double s = 0.0;
             double t = 0.0;
             if (cover <= 0.0 || !map.Invert(centre, s, t)) {

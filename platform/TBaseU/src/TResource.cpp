@@ -1,5 +1,6 @@
 // TResource: each thread's current module, over the resource layer's modules.
 #include "TBaseU/TResource.h"
+#include "TBaseU/TString.h"
 
 #include "Resources/ResourceModule.h"
 #include "os/ResourceNames.h"
@@ -66,5 +67,21 @@ bool TResource::Load(const char16_t* type, const char16_t* path, std::vector<uin
         return false;
     }
     bytes.assign(data, data + size);
+    return true;
+}
+
+bool TString::LoadStringW(unsigned int id) {
+    m_text.clear();
+    const Velmora::HMODULE module = TResource::GetResourceModule();
+    if (module == nullptr) {
+        return false;
+    }
+    // Buffer size 0: the module's own copy, of any length.
+    const char16_t* units = nullptr;
+    const int length = Velmora::LoadStringW(module, id, reinterpret_cast<char16_t*>(&units), 0);
+    if (length <= 0 || units == nullptr) {
+        return false;
+    }
+    m_text.assign(units, static_cast<size_t>(length));
     return true;
 }

@@ -23,6 +23,10 @@ public:
         return *this;
     }
     friend TString operator+(TString left, const TString& right) { return left += right; }
+
+    // Becomes string resource `id` of the calling thread's current resource module (TResource), whole;
+    // false, and empty, when no module is current or it has no such string (or an empty one).
+    bool LoadStringW(unsigned int id);
     friend bool operator==(const TString& left, const TString& right) { return left.m_text == right.m_text; }
 
 private:

@@ -1,14 +1,19 @@
-// Tests of embedded PNG resources: a library's table registered at load, the current module per thread,
-// and TImagePNG::Open in mode 2.
+// Tests of embedded resources: a library's table registered at load, the current module per thread,
+// TImagePNG::Open in mode 2, a resource of another type by integer id, and strings.
 #include "TBaseU/TImagePNG.h"
 #include "TBaseU/TResource.h"
+#include "TBaseU/TString.h"
 #include "TestPicture.h"
+
+#include "os/ResourceNames.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -104,6 +109,33 @@ TEST_F(TResourceTest, PopRestoresThePreviousModulePerThread) {
     EXPECT_EQ(png.Open(u"text_frame.png", 2), 0);
     TResource::PopResource();
     EXPECT_EQ(TResource::GetResource(), nullptr);
+}
+
+TEST_F(TResourceTest, AResourceOfItsOwnTypeByIdAndStringsComeFromTheCurrentModule) {
+    std::ifstream file(TBASEU_PROBE_SCENE, std::ios::binary);
+    const std::vector<uint8_t> scene{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(scene.empty());
+    std::vector<uint8_t> bytes;
+    TString text(u"kept");
+    EXPECT_FALSE(TResource::Load(u"XSI", Velmora::MAKEINTRESOURCEW(150), bytes)) << "no module current";
+    EXPECT_FALSE(text.LoadStringW(102));
+    EXPECT_TRUE(text.IsEmpty());
+
+    TResource::PushResource(module_);
+    ASSERT_TRUE(TResource::Load(u"XSI", Velmora::MAKEINTRESOURCEW(150), bytes));
+    EXPECT_EQ(bytes, scene);
+    EXPECT_TRUE(TResource::Load(u"xsi", u"#150", bytes)) << "types in any case, ids as \"#n\"";
+    EXPECT_FALSE(TResource::Load(u"XSI", Velmora::MAKEINTRESOURCEW(151), bytes));
+    EXPECT_FALSE(TResource::Load(u"PNG", Velmora::MAKEINTRESOURCEW(150), bytes));
+    ASSERT_TRUE(text.LoadStringW(102));
+    EXPECT_EQ(text.str(), u"TitleBgm.mp3");
+    ASSERT_TRUE(text.LoadStringW(103));
+    EXPECT_EQ(text.str(), u"Zo\u00EB\tA");
+    EXPECT_FALSE(text.LoadStringW(104));
+    EXPECT_TRUE(text.IsEmpty());
+    EXPECT_FALSE(text.LoadStringW(0x10000 + 102));
+    TResource::PopResource();
+    EXPECT_FALSE(text.LoadStringW(102)) << "popped";
 }
 
 TEST_F(TResourceTest, UnloadingWithdrawsTheTable) {
