@@ -6,6 +6,7 @@
 //                        [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]
 //                        [--title-chapters N] [--menu-differs-from OTHER-OUT]
 //                        [--movie-titles N --folder-places x,y,w,h;... --folder-subs x,y,w,h;...]
+//                        [--opening SECONDS,white|black@PICTURE,...]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
 // The folder is walked as with a remote (DiscWalk): from first play, Enter on every button of every
 // page shown and the arrow keys on each; a press that plays nothing and stays or ends, a button the
@@ -17,7 +18,9 @@
 // movie's title has N chapters (parts of title); with --menu-differs-from the top menu's picture N
 // differs from that of the disc in OTHER-OUT by a text's worth of pixels. With --movie-titles N the
 // disc holds N titles as long as CLIP, listed on a folder page with the given main and sub button
-// places (see CheckFolderPage); --chapters then gives each title's chapter count.
+// places (see CheckFolderPage); --chapters then gives each title's chapter count. With --opening the
+// first title first play plays lasts SECONDS, sounds, and its pictures PICTURE (from 1) are all white
+// or black.
 // disc_tour_check --image IMAGE CLIP [--menus] reads a disc image written without its folder
 // (disc_flow_tour's): UDF, and one title as long as CLIP (with --menus, one of its titles).
 // disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters of a movie of one or more sources
@@ -46,6 +49,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -903,6 +907,99 @@ void CompareChapterPicture(const std::string& stream, double fps, const ChapterS
 // title set declares; the disc's first chapters, one per CHAPTER in title order, are the movie's: each
 // has the picture aspect ASPECT ("4:3" or "16:9") and the length, sound and picture its CHAPTER says
 // ("SECONDS,sound|silent[,REFERENCE.png,AT]").
+// What first play must play before the menus: a title of `seconds`, whose pictures `pictures` (from
+// 1) show one colour each ("white" or "black"), with sound.
+struct OpeningSpec {
+    double seconds = 0;
+    std::vector<std::pair<int, std::string>> pictures;
+};
+
+// "SECONDS,COLOUR@PICTURE,...".
+bool ParseOpening(const std::string& text, OpeningSpec& spec) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, ',');) {
+        parts.push_back(part);
+    }
+    if (parts.empty()) {
+        return false;
+    }
+    spec.seconds = std::atof(parts[0].c_str());
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const size_t at = parts[i].find('@');
+        const std::string colour = parts[i].substr(0, at);
+        const int picture = at == std::string::npos ? 0 : std::atoi(parts[i].c_str() + at + 1);
+        if (picture < 1 || (colour != "white" && colour != "black")) {
+            return false;
+        }
+        spec.pictures.emplace_back(picture, colour);
+    }
+    return spec.seconds > 0;
+}
+
+void CheckOpening(const fs::path& out, const DiscWalk::Walk& walk, const OpeningSpec& spec) {
+    if (walk.opening.titles.empty()) {
+        Fault("first play plays no title before the menus");
+        return;
+    }
+    const int played = walk.opening.titles.front().first;
+    const fs::path volume = out / "DVDVolume";
+    dvd_reader_t* dvd = DVDOpen(volume.string().c_str());
+    ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+    ifo_handle_t* vts = nullptr;
+    if (vmg != nullptr && played >= 1 && played <= vmg->tt_srpt->nr_of_srpts) {
+        vts = ifoOpen(dvd, vmg->tt_srpt->title[played - 1].title_set_nr);
+    }
+    if (vts == nullptr) {
+        Fault("the opening title " + std::to_string(played) + " cannot be read");
+    } else {
+        const title_info_t& title = vmg->tt_srpt->title[played - 1];
+        const pgc_t& pgc = *vts->vts_pgcit->pgci_srp[vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn - 1].pgc;
+        const double seconds = PlaybackSeconds(pgc.playback_time);
+        const std::string stream = (out / "opening.vob").string();
+        {
+            const std::string blocks = CellBlocks(dvd, title.title_set_nr, pgc, 0, pgc.nr_of_cells - 1);
+            std::ofstream file(stream, std::ios::binary | std::ios::trunc);
+            file.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
+        }
+        const double peak = SoundPeak(stream);
+        std::printf("opening: title %d, %.3f s, sound peak %.4f\n", played, seconds, peak);
+        if (std::fabs(seconds - spec.seconds) > 0.2) {
+            Fault("the opening plays " + std::to_string(seconds) + " s, not " + std::to_string(spec.seconds));
+        }
+        if (peak < 0.05) {
+            Fault("the opening is silent");
+        }
+        for (const auto& [picture, colour] : spec.pictures) {
+            int width = 0;
+            int height = 0;
+            std::vector<uint8_t> rgb;
+            if (!DecodePicture(stream, picture - 1, width, height, rgb)) {
+                Fault("the opening has no picture " + std::to_string(picture));
+                continue;
+            }
+            double sum = 0;
+            for (uint8_t value : rgb) {
+                sum += value;
+            }
+            const double mean = rgb.empty() ? 0 : sum / static_cast<double>(rgb.size());
+            std::printf("opening picture %d: mean %.1f\n", picture, mean);
+            if (colour == "white" ? mean < 235 : mean > 20) {
+                Fault("the opening's picture " + std::to_string(picture) + " is not " + colour + " (mean " +
+                      std::to_string(mean) + ")");
+            }
+        }
+        fs::remove(stream);
+        ifoClose(vts);
+    }
+    if (vmg != nullptr) {
+        ifoClose(vmg);
+    }
+    if (dvd != nullptr) {
+        DVDClose(dvd);
+    }
+}
+
 int CheckMovie(const fs::path& out, const std::string& aspect, const std::vector<ChapterSpec>& chapters) {
     const fs::path volume = out / "DVDVolume";
     dvd_reader_t* dvd = DVDOpen(volume.string().c_str());
@@ -1011,6 +1108,7 @@ int main(int argc, char** argv) {
             "[--links title|menu,...]\n"
             "                       [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]\n"
             "                       [--title-chapters N] [--menu-differs-from OTHER-OUT]\n"
+            "                       [--opening SECONDS,white|black@PICTURE,...]\n"
             "       disc_tour_check --image IMAGE CLIP [--menus]\n"
             "       disc_tour_check --movie OUT 4:3|16:9 SECONDS,sound|silent[,REFERENCE.png,AT]...\n");
         return 2;
@@ -1046,6 +1144,7 @@ int main(int argc, char** argv) {
     int wantedTitles = 1;
     std::vector<Rect> folderPlaces;
     std::vector<Rect> folderSubs;
+    std::optional<OpeningSpec> opening;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--still") == 0) {
             still = argv[i + 1];
@@ -1069,6 +1168,13 @@ int main(int argc, char** argv) {
             wantedTitles = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--folder-places") == 0) {
             folderPlaces = ParseRects(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--opening") == 0) {
+            OpeningSpec spec;
+            if (!ParseOpening(argv[i + 1], spec)) {
+                std::fprintf(stderr, "disc_tour_check: %s: not SECONDS,white|black@PICTURE,...\n", argv[i + 1]);
+                return 2;
+            }
+            opening = spec;
         } else if (std::strcmp(argv[i], "--folder-subs") == 0) {
             folderSubs = ParseRects(argv[i + 1]);
         }
@@ -1123,6 +1229,9 @@ int main(int argc, char** argv) {
     PrintWalk(walk);
     for (const std::string& fault : DiscWalk::Faults(volume.string(), walk)) {
         Fault(fault);
+    }
+    if (opening) {
+        CheckOpening(out, walk, *opening);
     }
     if (walk.pages.empty()) {
         Fault("no menu with buttons is shown from first play");

@@ -19,7 +19,7 @@
 #include "Utility/LDvdThemeSetting.h"
 #include "os/Text.h"
 
-#include <cstdio>
+#include <string>
 
 namespace Velmora {
 
@@ -47,6 +47,12 @@ std::u16string LibraryString(unsigned id) {
     LoadStringW(TResource::GetResourceModule(), id, buffer, static_cast<int>(std::size(buffer)));
     TResource::PopResource();
     return buffer;
+}
+
+// "movie%02d" of `index`.
+std::string MovieCastName(int index) {
+    std::string digits = std::to_string(index);
+    return "movie" + std::string(digits.size() < 2 ? 2 - digits.size() : 0, '0') + digits;
 }
 
 } // namespace
@@ -115,9 +121,7 @@ int TransitionShake::GetStillTurns(const std::shared_ptr<ILAssetItem>& item) con
 
 std::string TransitionShake::PictureCastName(int k) const {
     const int count = static_cast<int>(m_media.items.size());
-    char name[16];
-    std::snprintf(name, sizeof name, "movie%02d", count > 0 ? k % count : 0);
-    return name;
+    return MovieCastName(count > 0 ? k % count : 0);
 }
 
 bool TransitionShake::BuildCommonScene() {
@@ -127,9 +131,7 @@ bool TransitionShake::BuildCommonScene() {
         return false;
     }
     for (size_t i = 0; i < m_media.items.size(); ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "movie%02d", static_cast<int>(i));
-        auto cast = std::make_unique<MdCastMovie>(name);
+        auto cast = std::make_unique<MdCastMovie>(MovieCastName(static_cast<int>(i)));
         const std::shared_ptr<ILAssetItem>& item = m_media.items[i];
         cast->SetMediaItem(AssetItemPtrEx{item, GetStillTurns(item)});
         stage.AddCast(std::move(cast));
