@@ -191,7 +191,7 @@ double AngleAt(const MdTween& tween, double progress) {
     return angle.from + (angle.to - angle.from) * progress;
 }
 
-bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work) {
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work, const MdRect* visible) {
     if (degrees == 0.0 || !source.IsValid()) {
         return false;
     }
@@ -208,6 +208,19 @@ bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TIma
         maxX = std::max(maxX, corner.x);
         minY = std::min(minY, corner.y);
         maxY = std::max(maxY, corner.y);
+    }
+    if (visible != nullptr) {
+        constexpr int kMargin = 2;
+        const int left = std::max(minX, visible->left - kMargin);
+        const int top = std::max(minY, visible->top - kMargin);
+        const int right = std::min(maxX, visible->right + kMargin);
+        const int bottom = std::min(maxY, visible->bottom + kMargin);
+        if (left < right && top < bottom) {
+            minX = left;
+            minY = top;
+            maxX = right;
+            maxY = bottom;
+        }
     }
     const int width = maxX - minX;
     const int height = maxY - minY;

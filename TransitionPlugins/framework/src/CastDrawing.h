@@ -32,9 +32,12 @@ bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& pictur
 // The tween's "angle" at `progress`, 0 when absent.
 double AngleAt(const MdTween& tween, double progress);
 // Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage
-// coordinates): the warped picture goes into `work` and `destination` becomes the box. False (nothing
-// changed) for an angle of 0 or a failed warp.
-bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work);
+// coordinates): the warped picture goes into `work` and `destination` becomes the box. With `visible`,
+// only the part of the box within it (and two pixels around, for the scaling's edges) is warped, and
+// `destination` becomes that part: a large turned picture mostly off the stage costs what it shows.
+// False (nothing changed) for an angle of 0 or a failed warp.
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work,
+                 const MdRect* visible = nullptr);
 // Blends the part `sourceRect` of `picture` onto `destination` (output pixels) of the stage picture,
 // scaled when the sizes differ, by its per-pixel alpha times `alpha`.
 void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,

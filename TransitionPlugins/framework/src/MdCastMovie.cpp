@@ -239,7 +239,8 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
     MdRect destination = rect;
     TImage turned;
     const TImage* shown = &m_cached;
-    if (TurnPicture(m_cached, AngleAt(tween, progress), destination, turned)) {
+    const MdRect onStage{0, 0, stage.GetWidth(), stage.GetHeight()};
+    if (TurnPicture(m_cached, AngleAt(tween, progress), destination, turned, &onStage)) {
         shown = &turned;
     }
     PlaceScaled(stage, destination, *shown, SourceRectAt(*shown, tween, progress), sprite.GetAlpha(),

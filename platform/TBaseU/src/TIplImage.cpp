@@ -74,24 +74,39 @@ private:
     Vec m_g;
 };
 
-// The share of the pixel around `p` inside the shape, from the signed distances to its four edges.
-double Coverage(const Vec corner[4], double orientation, Vec p) {
-    double share = 1.0;
-    for (int i = 0; i < 4; ++i) {
-        const Vec a = corner[i];
-        const Vec edge = corner[(i + 1) % 4] - a;
-        const double length = std::hypot(edge.x, edge.y);
-        if (length < kEpsilon) {
-            continue;
+// The share of the pixel around a point inside the shape, from the signed distances to its four
+// edges; the edges and their lengths are worked out once per shape.
+class EdgeCoverage {
+public:
+    EdgeCoverage(const Vec corner[4], double orientation) {
+        for (int i = 0; i < 4; ++i) {
+            m_start[i] = corner[i];
+            m_edge[i] = corner[(i + 1) % 4] - corner[i];
+            m_length[i] = std::hypot(m_edge[i].x, m_edge[i].y);
         }
-        const double inside = orientation * Cross(edge, p - a) / length;
-        share *= std::clamp(inside + 0.5, 0.0, 1.0);
-        if (share <= 0.0) {
-            return 0.0;
-        }
+        m_orientation = orientation;
     }
-    return share;
-}
+    double At(Vec p) const {
+        double share = 1.0;
+        for (int i = 0; i < 4; ++i) {
+            if (m_length[i] < kEpsilon) {
+                continue;
+            }
+            const double inside = m_orientation * Cross(m_edge[i], p - m_start[i]) / m_length[i];
+            share *= std::clamp(inside + 0.5, 0.0, 1.0);
+            if (share <= 0.0) {
+                return 0.0;
+            }
+        }
+        return share;
+    }
+
+private:
+    Vec m_start[4];
+    Vec m_edge[4];
+    double m_length[4];
+    double m_orientation;
+};
 
 // Source pixels as 4 bytes each, read from the picture itself when it is 32-bit.
 class SourcePixels {
@@ -169,6 +184,7 @@ bool TIplImage::Bilinear(const TImage* source, TImage* destination, const TPoint
     }
     const double orientation = area > 0 ? 1.0 : -1.0;
     const QuadMap map(corner);
+    const EdgeCoverage coverage(corner, orientation);
     const SourcePixels pixels(*source);
     const int x0 = std::max(0, static_cast<int>(std::floor(minX)) - 1);
     const int x1 = std::min(dw, static_cast<int>(std::ceil(maxX)) + 1);
@@ -178,7 +194,7 @@ bool TIplImage::Bilinear(const TImage* source, TImage* destination, const TPoint
         uint8_t* out = destination->GetLine(y) + static_cast<size_t>(x0) * bytes;
         for (int x = x0; x < x1; ++x, out += bytes) {
             const Vec centre{x + 0.5, y + 0.5};
-            const double cover = Coverage(corner, orientation, centre);
+            const double cover = coverage.At(centre);
             double s = 0.0;
             double t = 0.0;
             if (cover <= 0.0 || !map.Invert(centre, s, t)) {
