@@ -19,6 +19,7 @@
 #include "Utility/LDvdThemeSetting.h"
 #include "os/Text.h"
 
+#include <exception>
 #include <string>
 
 namespace Velmora {
@@ -27,17 +28,21 @@ namespace {
 
 constexpr unsigned kSoundFileString = 102;
 
-// "MenuBgmFolder": the user's value, else the machine's, else the installation's theme pack's.
+// "MenuBgmFolder": the user's value, else the machine's, else the installation's theme pack's; none
+// when the settings cannot be opened (no exception leaves the plug-in).
 LString MenuBgmFolder() {
     LString folder;
-    if (LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme")).Load(LString(u"MenuBgmFolder"),
-                                                                               folder)) {
-        return folder;
+    try {
+        if (LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme")).Load(LString(u"MenuBgmFolder"),
+                                                                                   folder)) {
+            return folder;
+        }
+        if (LDvdThemeSetting().LoadThemeDefaultMenuBgmFolderPath(folder)) {
+            return folder;
+        }
+    } catch (const std::exception&) {
     }
-    if (!LDvdThemeSetting().LoadThemeDefaultMenuBgmFolderPath(folder)) {
-        folder.Erase();
-    }
-    return folder;
+    return LString();
 }
 
 // String `id` of the library's resources.
