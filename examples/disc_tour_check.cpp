@@ -909,13 +909,13 @@ void CompareChapterPicture(const std::string& stream, double fps, const ChapterS
 // ("SECONDS,sound|silent[,REFERENCE.png,AT]").
 // What first play must play before the menus: a title of `seconds`, whose pictures `pictures` (from
 // 1) show one colour each ("white" or "black"), with sound.
-struct OpeningSpec {
+struct OpeningWanted {
     double seconds = 0;
     std::vector<std::pair<int, std::string>> pictures;
 };
 
 // "SECONDS,COLOUR@PICTURE,...".
-bool ParseOpening(const std::string& text, OpeningSpec& spec) {
+bool ParseOpening(const std::string& text, OpeningWanted& wanted) {
     std::vector<std::string> parts;
     std::stringstream stream(text);
     for (std::string part; std::getline(stream, part, ',');) {
@@ -924,7 +924,7 @@ bool ParseOpening(const std::string& text, OpeningSpec& spec) {
     if (parts.empty()) {
         return false;
     }
-    spec.seconds = std::atof(parts[0].c_str());
+    wanted.seconds = std::atof(parts[0].c_str());
     for (size_t i = 1; i < parts.size(); ++i) {
         const size_t at = parts[i].find('@');
         const std::string colour = parts[i].substr(0, at);
@@ -932,12 +932,12 @@ bool ParseOpening(const std::string& text, OpeningSpec& spec) {
         if (picture < 1 || (colour != "white" && colour != "black")) {
             return false;
         }
-        spec.pictures.emplace_back(picture, colour);
+        wanted.pictures.emplace_back(picture, colour);
     }
-    return spec.seconds > 0;
+    return wanted.seconds > 0;
 }
 
-void CheckOpening(const fs::path& out, const DiscWalk::Walk& walk, const OpeningSpec& spec) {
+void CheckOpening(const fs::path& out, const DiscWalk::Walk& walk, const OpeningWanted& wanted) {
     if (walk.opening.titles.empty()) {
         Fault("first play plays no title before the menus");
         return;
@@ -964,13 +964,13 @@ void CheckOpening(const fs::path& out, const DiscWalk::Walk& walk, const Opening
         }
         const double peak = SoundPeak(stream);
         std::printf("opening: title %d, %.3f s, sound peak %.4f\n", played, seconds, peak);
-        if (std::fabs(seconds - spec.seconds) > 0.2) {
-            Fault("the opening plays " + std::to_string(seconds) + " s, not " + std::to_string(spec.seconds));
+        if (std::fabs(seconds - wanted.seconds) > 0.2) {
+            Fault("the opening plays " + std::to_string(seconds) + " s, not " + std::to_string(wanted.seconds));
         }
         if (peak < 0.05) {
             Fault("the opening is silent");
         }
-        for (const auto& [picture, colour] : spec.pictures) {
+        for (const auto& [picture, colour] : wanted.pictures) {
             int width = 0;
             int height = 0;
             std::vector<uint8_t> rgb;
@@ -1144,7 +1144,7 @@ int main(int argc, char** argv) {
     int wantedTitles = 1;
     std::vector<Rect> folderPlaces;
     std::vector<Rect> folderSubs;
-    std::optional<OpeningSpec> opening;
+    std::optional<OpeningWanted> opening;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--still") == 0) {
             still = argv[i + 1];
@@ -1169,12 +1169,12 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--folder-places") == 0) {
             folderPlaces = ParseRects(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--opening") == 0) {
-            OpeningSpec spec;
-            if (!ParseOpening(argv[i + 1], spec)) {
+            OpeningWanted wanted;
+            if (!ParseOpening(argv[i + 1], wanted)) {
                 std::fprintf(stderr, "disc_tour_check: %s: not SECONDS,white|black@PICTURE,...\n", argv[i + 1]);
                 return 2;
             }
-            opening = spec;
+            opening = wanted;
         } else if (std::strcmp(argv[i], "--folder-subs") == 0) {
             folderSubs = ParseRects(argv[i + 1]);
         }
