@@ -30,13 +30,14 @@ function(tour_settings themes work)
 endfunction()
 
 # The folders, and machine settings that name the build tree's theme pack (its folder `themes`, with
-# the pack's machine.reg) as the installed themes; the engine's own style set is an empty folder, so
+# the pack's machine.reg, and its music folder) as the installed themes; the engine's own style set is an empty folder, so
 # every style the disc uses comes with the theme.
 function(tour_pack_settings themes work)
   tour_folders(${work})
   file(MAKE_DIRECTORY ${work}/engine-styles)
   file(READ ${themes}/machine.reg hive)
   string(REGEX REPLACE "\"ThemeFolder\"=\"[^\n]*\"\n" "\"ThemeFolder\"=\"${themes}\"\n" hive "${hive}")
+  string(REGEX REPLACE "\"MenuBgmFolder\"=\"[^\n]*\"\n" "\"MenuBgmFolder\"=\"${themes}/Music\"\n" hive "${hive}")
   file(WRITE ${work}/registry/machine.reg "${hive}"
     "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\AuthoringEngine]\n\"StylesFolder\"=\"${work}/engine-styles\"\n\n")
 endfunction()

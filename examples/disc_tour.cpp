@@ -7,6 +7,7 @@
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
 // [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] [--title MOVIE]...
 // [--titler NAME TITLE SUBTITLE] [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]
+// [--opening-shake NAME]
 // The image folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image
 // file" target writes it: no drive table).
 // With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
@@ -29,9 +30,12 @@
 // second title, a slide show of FOLDER's files in name order, S seconds each (5), made through the photo
 // manager as the still edit page and its slide-show dialog make one; NAME (as the dialog lists the
 // scene changes) leads from each still into the next, and an unknown NAME stops the run before any
-// disc. A movie whose header names more than the file holds makes a disc of what it holds, and a
-// warning on standard error names it. Exit code 0 when both are made; 1 with one line on standard
-// error otherwise (a bad option value too, before any disc is made).
+// disc. With --opening-shake the disc opens, before its top menu, on the movie shake NAME (as the shake
+// dialog lists them) over clips of the movies with the shake's music, made as the opening dialog makes
+// it; an unknown NAME stops the run before any disc. A movie whose header names more than the file
+// holds makes a disc of what it holds, and a warning on standard error names it. Exit code 0 when both
+// are made; 1 with one line on standard error otherwise (a bad option value too, before any disc is
+// made).
 //
 // Both are built beside their targets under names of this run (".DVDVolume.partial-<pid>",
 // ".disc.iso.partial-<pid>") and renamed into place only when whole, so a failure or a kill leaves
@@ -74,14 +78,18 @@
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
+#include "StyleKeeper/ILShakeListGenerator.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILDvdTheme.h"
 #include "StyleKeeper/ILThemeCategory.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TImagePNG.h"
 #include "TransitionInterface/ITransitionMenu.h"
+#include "TransitionInterface/ITransitionShake.h"
 #include "TransitionInterface/ITransitionTitler.h"
 #include "TransitionInterface/TransitionKind.h"
+#include "Utility/LDvdThemeSetting.h"
+#include "Utility/LFirstPlaySetting.h"
 #include "Utility/LGuid.h"
 #include "Utility/LTextProperty.h"
 #include "Utility/LRunRecord.h"
@@ -822,6 +830,76 @@ int AddOpeningTitler(ILDvdStructManager& structure, Managers& managers, const Ti
     return result;
 }
 
+// The disc's opening as the opening dialog makes a movie shake: the shake named `name` (as the shake
+// dialog lists them) over the clips the theme manager's generator draws ("ShakeDuration" and
+// "ShakeOutCount" of the theme settings, 15000 ms and 5 when missing), with the effect's music, played
+// from first play before the top menu. An unknown name stops the run before any disc.
+int MakeOpeningShake(ILDvdStructManager& structure, Managers& managers, const std::string& name) {
+    ILTransitionContainer* shakes = managers.effects->GetTransitionContainer(4);
+    ILTransitionData* chosen = nullptr;
+    std::string names;
+    ILTransitionData** entries = nullptr;
+    if (shakes != nullptr) {
+        shakes->Begin(entries);
+    }
+    for (size_t i = 0; shakes != nullptr && i < shakes->GetCount(); ++i) {
+        const std::string entryName = Os::Utf16ToUtf8(entries[i]->GetName().Text());
+        names += (i == 0 ? "" : ", ") + entryName;
+        chosen = chosen == nullptr && entryName == name ? entries[i] : chosen;
+    }
+    int result = 0;
+    if (chosen == nullptr || chosen->GetGuid() == nullptr) {
+        result = Stop("--opening-shake " + name + ": no such movie shake (there are: " + names + ")");
+    }
+    ITransition* effect = result == 0 ? chosen->CreateTransition(&TransitionKind::Shake) : nullptr;
+    auto* shake = dynamic_cast<ITransitionShake*>(effect);
+    if (result == 0 && shake == nullptr) {
+        result = Stop("--opening-shake " + name + ": the movie shake cannot be made");
+    }
+    if (result == 0) {
+        Stage("making the opening shake \"" + name + "\"");
+        unsigned long duration = 15000;
+        unsigned long count = 5;
+        const LDvdThemeSetting setting;
+        if (!setting.LoadShakeDuration(&duration)) {
+            duration = 15000;
+        }
+        if (!setting.LoadShakeOutCount(&count)) {
+            count = 5;
+        }
+        ILAssetItemList drawn;
+        LVideoTime length;
+        length.SetMilliSec(static_cast<long long>(duration));
+        const ILAssetItemList clips =
+            managers.styles->GetShakeListGenerator().MakeShakeList(drawn, length, static_cast<unsigned>(count));
+        shake->SetMediaList(&clips);
+        std::shared_ptr<ILAssetItem> music;
+        const LString sound = shake->GetSoundFile();
+        if (!sound.IsEmpty()) {
+            music = GetAssetItemManager()->RegisterAudio(LFile(sound, 0));
+        }
+        // A shake plays before the top menu: the disc starts with it.
+        if (!LFirstPlaySetting::IsFirstPlayTopMenu()) {
+            LFirstPlaySetting::SetFirstPlayToTopMenu();
+        }
+        ILPageKeeper* pages = CreatePageKeeper(*managers.runners, structure);
+        if (pages == nullptr || !pages->MakeShakeFirstPlayMovie(LGuid(*chosen->GetGuid()),
+                                                                LGuid(TransitionKind::Shake), clips, music)) {
+            result = Stop("--opening-shake " + name + ": the opening cannot be made");
+        }
+        if (pages != nullptr) {
+            pages->Release();
+        }
+    }
+    if (effect != nullptr) {
+        effect->Release();
+    }
+    if (shakes != nullptr) {
+        shakes->Release();
+    }
+    return result;
+}
+
 // What the options ask of the disc.
 struct TourOptions {
     SlideShowOptions slides;
@@ -834,6 +912,7 @@ struct TourOptions {
     std::optional<uint32_t> burnPollSeconds; // the drive manager's own interval without one
     std::optional<std::string> theme;        // the installed theme of that name (UTF-8), else the default
     std::optional<TitlerOptions> titler;     // an opening titler before the first chapter
+    std::optional<std::string> openingShake; // the movie shake of that name (UTF-8) as the disc's opening
 };
 
 // Selects the installed theme named `name` (its category, then the theme); false when none is.
@@ -967,6 +1046,9 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
                 result = SaveTopMenuStill(*structure, *managers.effects, pal, topMenuStill);
             }
         }
+        if (result == 0 && options.openingShake) {
+            result = MakeOpeningShake(*structure, managers, *options.openingShake);
+        }
         if (result == 0) {
             result = BuildImage(*structure, managers, milliseconds, movieBytes, stagedVolume);
         }
@@ -1034,6 +1116,8 @@ int main(int argc, char** argv) {
             options.topMenuTitle = value;
         } else if (option == "--theme") {
             options.theme = value;
+        } else if (option == "--opening-shake") {
+            options.openingShake = value;
         } else if (option == "--movie") {
             options.furtherMovies.emplace_back(value);
         } else if (option == "--slide-show") {
@@ -1063,6 +1147,7 @@ int main(int argc, char** argv) {
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
                     "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
                     "                 [--theme NAME] [--title MOVIE]... [--titler NAME TITLE SUBTITLE]\n"
+                    "                 [--opening-shake NAME]\n"
                     "                 [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]\n");
         return 2;
     }

@@ -16,9 +16,11 @@
 # menu leads to the folder page instead of the chapter pages, and the folder page is checked as
 # disc_tour_titles_check.cmake checks it (its buttons on each row's places, every button working,
 # every title playing), on the one disc.
+# With -DOPENING_SHAKE=NAME the discs open on that movie shake (--opening-shake), and the first run's
+# opening must be as -DOPENING says (disc_tour_check --opening); an unknown shake is refused.
 # cmake -DTOUR=<disc_tour> -DCHECK=<disc_tour_check> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder>
 #   -DTHEMES=<theme folder> -DWORK=<folder> [-DCHAPTERS=<N>] [-DTHEME=<name> [-DTITLES=2]]
-#   -P disc_tour_check.cmake
+#   [-DOPENING_SHAKE=<name> -DOPENING=<seconds,colour@picture,...>] -P disc_tour_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_pack_settings(${THEMES} ${WORK})
 set(theme_options "")
@@ -35,8 +37,22 @@ if(NOT result EQUAL 0 OR NOT EXISTS ${movie})
   message(FATAL_ERROR "the 20-second clip cannot be written: ${errors}")
 endif()
 
+set(shake_options "")
+set(opening_options "")
+if(OPENING_SHAKE)
+  set(shake_options --opening-shake ${OPENING_SHAKE})
+  set(opening_options --opening ${OPENING})
+  # A shake no one installed: one line that names it, exit code 1, no disc.
+  execute_process(COMMAND ${TOUR} ${movie} ${WORK}/unknown-shake --opening-shake "No Such Shake"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+  if(NOT result EQUAL 1 OR NOT errors MATCHES "^disc_tour: [^\n]*No Such Shake[^\n]*\n$"
+     OR EXISTS ${WORK}/unknown-shake/DVDVolume OR EXISTS ${WORK}/unknown-shake/disc.iso)
+    message(FATAL_ERROR "disc_tour --opening-shake \"No Such Shake\": exit ${result}\n${output}\n${errors}")
+  endif()
+endif()
+
 if(CHAPTERS)
-  set(tour_options --chapters ${CHAPTERS} ${theme_options})
+  set(tour_options --chapters ${CHAPTERS} ${theme_options} ${shake_options})
   if(TITLES)
     list(APPEND tour_options --title ${movie})
   endif()
@@ -165,11 +181,11 @@ if(TITLES)
   group_places("${layout}" ChapterGroup mains subs folder_arrows)
   execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons "${rectangles}" --links title,menu
       --chapters ${chapters} --movie-titles ${TITLES} --folder-places "${mains}" --folder-subs "${subs}"
-      --arrows "${folder_arrows}"
+      --arrows "${folder_arrows}" ${opening_options}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 else()
   execute_process(COMMAND ${CHECK} ${WORK}/out ${movie} ${still_options} --buttons "${rectangles}" --links title,menu
-      --chapters ${chapters} --chapter-places "${thumbnails}" --arrows "${arrows}"
+      --chapters ${chapters} --chapter-places "${thumbnails}" --arrows "${arrows}" ${opening_options}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 endif()
 message(STATUS "${output}")

@@ -7,6 +7,7 @@
 //                        [--title-chapters N] [--menu-differs-from OTHER-OUT]
 //                        [--movie-titles N --folder-places x,y,w,h;... --folder-subs x,y,w,h;...]
 //                        [--opening-titler SECONDS]
+//                        [--opening SECONDS,white|black@PICTURE,...]
 // The movie's title is the one as long as CLIP; the others are the theme's opening and link clips.
 // The folder is walked as with a remote (DiscWalk): from first play, Enter on every button of every
 // page shown and the arrow keys on each; a press that plays nothing and stays or ends, a button the
@@ -22,7 +23,8 @@
 // --opening-titler the first movie title opens on a titler of SECONDS before the clip and lasts as
 // much longer; its first picture is black, its 60th shows white text centred across the picture, and
 // after the titler the clip's pictures follow (see CheckOpeningTitler); the titler is a chapter of its
-// own, which the title's first thumbnail on its chapter page plays.
+// own, which the title's first thumbnail on its chapter page plays. With --opening the title first
+// play plays lasts SECONDS, sounds, and its pictures PICTURE (from 1) are all white or black.
 // disc_tour_check --image IMAGE CLIP [--menus] reads a disc image written without its folder
 // (disc_flow_tour's): UDF, and one title as long as CLIP (with --menus, one of its titles).
 // disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters of a movie of one or more sources
@@ -51,6 +53,7 @@ extern "C" {
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -997,6 +1000,99 @@ void CheckOpeningTitler(const fs::path& out, const std::string& clip, int title,
 // title set declares; the disc's first chapters, one per CHAPTER in title order, are the movie's: each
 // has the picture aspect ASPECT ("4:3" or "16:9") and the length, sound and picture its CHAPTER says
 // ("SECONDS,sound|silent[,REFERENCE.png,AT]").
+// What first play must play before the menus: a title of `seconds`, whose pictures `pictures` (from
+// 1) show one colour each ("white" or "black"), with sound.
+struct OpeningWanted {
+    double seconds = 0;
+    std::vector<std::pair<int, std::string>> pictures;
+};
+
+// "SECONDS,COLOUR@PICTURE,...".
+bool ParseOpening(const std::string& text, OpeningWanted& wanted) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, ',');) {
+        parts.push_back(part);
+    }
+    if (parts.empty()) {
+        return false;
+    }
+    wanted.seconds = std::atof(parts[0].c_str());
+    for (size_t i = 1; i < parts.size(); ++i) {
+        const size_t at = parts[i].find('@');
+        const std::string colour = parts[i].substr(0, at);
+        const int picture = at == std::string::npos ? 0 : std::atoi(parts[i].c_str() + at + 1);
+        if (picture < 1 || (colour != "white" && colour != "black")) {
+            return false;
+        }
+        wanted.pictures.emplace_back(picture, colour);
+    }
+    return wanted.seconds > 0;
+}
+
+void CheckOpening(const fs::path& out, const DiscWalk::Walk& walk, const OpeningWanted& wanted) {
+    if (walk.opening.titles.empty()) {
+        Fault("first play plays no title before the menus");
+        return;
+    }
+    const int played = walk.opening.titles.front().first;
+    const fs::path volume = out / "DVDVolume";
+    dvd_reader_t* dvd = DVDOpen(volume.string().c_str());
+    ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
+    ifo_handle_t* vts = nullptr;
+    if (vmg != nullptr && played >= 1 && played <= vmg->tt_srpt->nr_of_srpts) {
+        vts = ifoOpen(dvd, vmg->tt_srpt->title[played - 1].title_set_nr);
+    }
+    if (vts == nullptr) {
+        Fault("the opening title " + std::to_string(played) + " cannot be read");
+    } else {
+        const title_info_t& title = vmg->tt_srpt->title[played - 1];
+        const pgc_t& pgc = *vts->vts_pgcit->pgci_srp[vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn - 1].pgc;
+        const double seconds = PlaybackSeconds(pgc.playback_time);
+        const std::string stream = (out / "opening.vob").string();
+        {
+            const std::string blocks = CellBlocks(dvd, title.title_set_nr, pgc, 0, pgc.nr_of_cells - 1);
+            std::ofstream file(stream, std::ios::binary | std::ios::trunc);
+            file.write(blocks.data(), static_cast<std::streamsize>(blocks.size()));
+        }
+        const double peak = SoundPeak(stream);
+        std::printf("opening: title %d, %.3f s, sound peak %.4f\n", played, seconds, peak);
+        if (std::fabs(seconds - wanted.seconds) > 0.2) {
+            Fault("the opening plays " + std::to_string(seconds) + " s, not " + std::to_string(wanted.seconds));
+        }
+        if (peak < 0.05) {
+            Fault("the opening is silent");
+        }
+        for (const auto& [picture, colour] : wanted.pictures) {
+            int width = 0;
+            int height = 0;
+            std::vector<uint8_t> rgb;
+            if (!DecodePicture(stream, picture - 1, width, height, rgb)) {
+                Fault("the opening has no picture " + std::to_string(picture));
+                continue;
+            }
+            double sum = 0;
+            for (uint8_t value : rgb) {
+                sum += value;
+            }
+            const double mean = rgb.empty() ? 0 : sum / static_cast<double>(rgb.size());
+            std::printf("opening picture %d: mean %.1f\n", picture, mean);
+            if (colour == "white" ? mean < 235 : mean > 20) {
+                Fault("the opening's picture " + std::to_string(picture) + " is not " + colour + " (mean " +
+                      std::to_string(mean) + ")");
+            }
+        }
+        fs::remove(stream);
+        ifoClose(vts);
+    }
+    if (vmg != nullptr) {
+        ifoClose(vmg);
+    }
+    if (dvd != nullptr) {
+        DVDClose(dvd);
+    }
+}
+
 int CheckMovie(const fs::path& out, const std::string& aspect, const std::vector<ChapterSpec>& chapters) {
     const fs::path volume = out / "DVDVolume";
     dvd_reader_t* dvd = DVDOpen(volume.string().c_str());
@@ -1105,6 +1201,7 @@ int main(int argc, char** argv) {
             "[--links title|menu,...]\n"
             "                       [--chapters N --chapter-places x,y,w,h;... --arrows TOP;PREVIOUS;NEXT]\n"
             "                       [--title-chapters N] [--menu-differs-from OTHER-OUT]\n"
+            "                       [--opening SECONDS,white|black@PICTURE,...]\n"
             "       disc_tour_check --image IMAGE CLIP [--menus]\n"
             "       disc_tour_check --movie OUT 4:3|16:9 SECONDS,sound|silent[,REFERENCE.png,AT]...\n");
         return 2;
@@ -1141,6 +1238,7 @@ int main(int argc, char** argv) {
     std::vector<Rect> folderPlaces;
     std::vector<Rect> folderSubs;
     double titlerSeconds = 0;
+    std::optional<OpeningWanted> opening;
     for (int i = 3; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--still") == 0) {
             still = argv[i + 1];
@@ -1164,6 +1262,13 @@ int main(int argc, char** argv) {
             wantedTitles = std::max(1, std::atoi(argv[i + 1]));
         } else if (std::strcmp(argv[i], "--folder-places") == 0) {
             folderPlaces = ParseRects(argv[i + 1]);
+        } else if (std::strcmp(argv[i], "--opening") == 0) {
+            OpeningWanted wanted;
+            if (!ParseOpening(argv[i + 1], wanted)) {
+                std::fprintf(stderr, "disc_tour_check: %s: not SECONDS,white|black@PICTURE,...\n", argv[i + 1]);
+                return 2;
+            }
+            opening = wanted;
         } else if (std::strcmp(argv[i], "--folder-subs") == 0) {
             folderSubs = ParseRects(argv[i + 1]);
         } else if (std::strcmp(argv[i], "--opening-titler") == 0) {
@@ -1225,6 +1330,9 @@ int main(int argc, char** argv) {
     PrintWalk(walk);
     for (const std::string& fault : DiscWalk::Faults(volume.string(), walk)) {
         Fault(fault);
+    }
+    if (opening) {
+        CheckOpening(out, walk, *opening);
     }
     if (walk.pages.empty()) {
         Fault("no menu with buttons is shown from first play");

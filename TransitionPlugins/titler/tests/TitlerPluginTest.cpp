@@ -2,16 +2,15 @@
 // lengths and the pictures of their scripts.
 #include "TitlerTestSupport.h"
 
+#include "PluginLoading/PluginLibrary.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TransitionInterface/ITransitionTitler.h"
 #include "TransitionInterface/TransitionInfo.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -22,38 +21,7 @@ using namespace TitlerTesting;
 using TestSupport::MakeScratchFolder;
 using TestSupport::WriteFileBytes;
 
-// A loaded plug-in library and its two exports; unloaded at the end.
-class Library {
-public:
-    explicit Library(const std::string& path) : m_handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (m_handle != nullptr) {
-            m_info = reinterpret_cast<GetTransitionInfoFunction>(dlsym(m_handle, "GetTransitionInfo"));
-            m_create = reinterpret_cast<CreateInstanceFunction>(dlsym(m_handle, "CreateInstance"));
-        }
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-    ~Library() {
-        if (m_handle != nullptr) {
-            dlclose(m_handle);
-        }
-    }
-    bool IsLoaded() const { return m_info != nullptr && m_create != nullptr; }
-    TransitionInfo Info(uint32_t size = TransitionInfo::RECORD_SIZE) const {
-        TransitionInfo info;
-        std::memset(&info, 0, sizeof info);
-        info.size = size;
-        m_info(&info);
-        return info;
-    }
-    ITransition* Create(const GUID& kind, bool pal) const { return m_create(&kind, pal); }
-    ITransition* CreateWithoutKind() const { return m_create(nullptr, false); }
-
-private:
-    void* m_handle;
-    GetTransitionInfoFunction m_info = nullptr;
-    CreateInstanceFunction m_create = nullptr;
-};
+using Library = Testing::PluginLibrary;
 
 std::string PluginPath(const char* name) {
     return std::string(TITLER_PLUGIN_DIR) + name + ".so";

@@ -6,6 +6,7 @@
 #include "PagesTesting.h"
 // Included before the helpers below: its kinds (Movie, Still, ...) must not be taken for shadowing them.
 #include "ReelcraftPages/QavePropRegistryUtils.h"
+#include "ReelcraftPages/ReelettePlayer.h"
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItemInterface/ILAssetItem.h"
@@ -34,6 +35,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace Velmora::EditDialogsTesting {
 
@@ -167,6 +169,56 @@ inline void Click(CWnd& dialog, int id) {
 inline bool Enabled(CWnd& dialog, int id) {
     CWnd* control = dialog.GetDlgItem(id);
     return control != nullptr && control->IsWindowEnabled();
+}
+
+// Plays `player` from frame `frame` on the session's clock (moved on each time the position has)
+// until that frame is drawn, then pauses it and paints it: a preview held at a frame for a snapshot.
+inline bool HoldPreviewAt(UiTestSession& session, ReelettePlayer& player, int frame) {
+    player.PostCommand(frame);
+    int seen = -1;
+    const bool drawn = PagesTesting::PumpUntil([&] {
+        const int position = player.GetPosition();
+        if (position > frame) {
+            return true;
+        }
+        if (position != seen) {
+            seen = position;
+            session.Advance(ReelettePlayer::kFramePeriodMs);
+        }
+        return false;
+    });
+    player.Pause();
+    const bool paused = PagesTesting::PumpUntil([&] { return player.IsPaused(); });
+    PagesTesting::PaintNow(player.m_hWnd);
+    return drawn && paused;
+}
+
+// Chooses the entry `name` of the combo box `id` of `page` as a person does (the box tells its page).
+inline void ChooseByText(CWnd& page, int id, const char16_t* name) {
+    auto* combo = static_cast<CComboBox*>(page.GetDlgItem(id));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < combo->GetCount(); ++i) {
+        CString text;
+        combo->GetLBText(i, text);
+        if (text.Str() == name) {
+            combo->SetCurSel(i);
+            Notify(page, id, CBN_SELCHANGE);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no entry named so";
+}
+
+// The texts of the combo box `id` of `page`, in order.
+inline std::vector<std::u16string> ComboTexts(CWnd& page, int id) {
+    std::vector<std::u16string> texts;
+    auto* combo = static_cast<CComboBox*>(page.GetDlgItem(id));
+    for (int i = 0; combo != nullptr && i < combo->GetCount(); ++i) {
+        CString text;
+        combo->GetLBText(i, text);
+        texts.push_back(text.Str());
+    }
+    return texts;
 }
 
 } // namespace Velmora::EditDialogsTesting

@@ -1,7 +1,8 @@
 // The shake opening dialog on the scripted driver over the workflow core with the probe movie shake:
 // without settings the generator is asked for five clips of 15 seconds, a disc without an opening
 // disables Cancel and draws clips at once; with a shake opening Cancel is on, new clips then Cancel
-// give back the start, and the effect plays in the preview.
+// give back the start, and the effect plays in the preview. The build's three shake plug-ins are
+// listed by their display names, and the soft one previews.
 #include "ReelcraftPages/DlgShakeSettings.h"
 #include "ReelcraftPages/ReelettePlayer.h"
 
@@ -161,6 +162,30 @@ TEST_F(ShakeSettingsTest, NewClipsThenCancelGiveBackTheOpeningsClipsAndEffect) {
     EXPECT_EQ(dialog.GetClipList().items.size(), 2u);
     ASSERT_NE(dialog.GetSelectedEffect(), nullptr);
     EXPECT_EQ(dialog.GetSelectedEffect()->GetGuid()->Data1, kShake);
+}
+
+// The build's three shake plug-ins: listed by their display names in file order; the soft shake chosen,
+// its preview is held at frame 100 (the second clip fading in over the first).
+TEST_F(ShakeSettingsTest, TheBuildsShakesAreOfferedByNameAndTheSoftOnePreviews) {
+    InstallPlugins(BUILD_PLUGIN_FOLDER, {"shGentle", "shRegular", "shStrong"});
+    DlgShakeSettings dialog(m_core.get(), &m_parent);
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            // The first effect is previewed once the dialog has drawn its clips.
+            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return dialog.GetShakeEffect() != nullptr; }));
+            EXPECT_EQ(ComboTexts(dialog, DlgShakeSettings::IDC_EFFECTS),
+                      (std::vector<std::u16string>{u"Soft shake", u"Normal shake", u"Hard shake"}));
+            ChooseByText(dialog, DlgShakeSettings::IDC_EFFECTS, u"Soft shake");
+            ASSERT_NE(dialog.GetShakeEffect(), nullptr);
+            EXPECT_EQ(dialog.GetShakeEffect()->GetLength(), 450);
+            ASSERT_TRUE(HoldPreviewAt(m_session, *dialog.GetPreviewPlayer(), 100));
+            PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd, "DlgShakeSettings-shakes");
+            dialog.PostMessage(WM_COMMAND, IDOK, 0);
+        })
+        .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
+    ASSERT_NE(dialog.GetSelectedEffect(), nullptr);
+    EXPECT_EQ(dialog.GetSelectedEffect()->GetGuid()->Data1, 0xC6C2EBF2u);
 }
 
 } // namespace

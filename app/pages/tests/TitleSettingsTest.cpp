@@ -70,18 +70,7 @@ protected:
     ILDvdStructManager& Structure() { return m_facade->GetDvdStructManager(); }
     // Chooses the titler of that display name on the title page.
     static void ChooseTitler(DlgMovieTitleSettingsDetail& page, const char16_t* name) {
-        auto* combo = static_cast<CComboBox*>(page.GetDlgItem(DlgMovieTitleSettingsDetail::IDC_TITLERS));
-        ASSERT_NE(combo, nullptr);
-        for (int i = 0; i < combo->GetCount(); ++i) {
-            CString text;
-            combo->GetLBText(i, text);
-            if (text.Str() == name) {
-                combo->SetCurSel(i);
-                Notify(page, DlgMovieTitleSettingsDetail::IDC_TITLERS, CBN_SELCHANGE);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no titler named so";
+        ChooseByText(page, DlgMovieTitleSettingsDetail::IDC_TITLERS, name);
     }
     static void SetText(DlgMovieTitleSettingsDetail& page, int id, const char16_t* text) {
         page.GetDlgItem(id)->SetWindowText(text);
@@ -185,7 +174,7 @@ TEST_F(TitleSettingsTest, AFullFolderOffersOnlyTheTitleOverTheChapterAndTheTabsS
 // The build's five titler plug-ins: listed by their display names in file order; the fade chosen, its
 // preview is stopped at frame 60.
 TEST_F(TitleSettingsTest, TheBuildsTitlersAreOfferedByNameAndTheFadePreviews) {
-    InstallPlugins(TITLER_PLUGIN_FOLDER,
+    InstallPlugins(BUILD_PLUGIN_FOLDER,
                    {"tiCrossDim", "tiScaleBounce", "tiScrollOn", "tiSwoop", "tiSwoopQuick"});
     AddChapter(Folder(), Movie(MediaFixtures::FixturePath("dv_ntsc.dv")));
     DlgMovieTitleSettings dialog(m_facade, 0, &m_parent);
@@ -194,16 +183,7 @@ TEST_F(TitleSettingsTest, TheBuildsTitlersAreOfferedByNameAndTheFadePreviews) {
         .Call([&] {
             Click(*dialog.GetTypePage(), DlgMovieTitleSettingsType::IDC_OVER);
             DlgMovieTitleSettingsDetail& detail = *dialog.GetDetailPage();
-            auto* combo =
-                static_cast<CComboBox*>(detail.GetDlgItem(DlgMovieTitleSettingsDetail::IDC_TITLERS));
-            ASSERT_NE(combo, nullptr);
-            std::vector<std::u16string> names;
-            for (int i = 0; i < combo->GetCount(); ++i) {
-                CString text;
-                combo->GetLBText(i, text);
-                names.push_back(text.Str());
-            }
-            EXPECT_EQ(names,
+            EXPECT_EQ(ComboTexts(detail, DlgMovieTitleSettingsDetail::IDC_TITLERS),
                       (std::vector<std::u16string>{u"Fade-in, fade-out", u"Zoom in-out", u"Rolling title",
                                                    u"Fly-in, fly-out", u"Fast fly-in, fly-out"}));
             ChooseTitler(detail, u"Fade-in, fade-out");
@@ -215,24 +195,7 @@ TEST_F(TitleSettingsTest, TheBuildsTitlersAreOfferedByNameAndTheFadePreviews) {
             ReelettePlayer* player = dialog.GetDetailPage()->GetPreviewPlayer();
             ASSERT_NE(player, nullptr);
             ASSERT_EQ(dialog.GetDetailPage()->GetCurrentTitler()->GetLength(), 135);
-            // The player draws a frame per 33 ms of the session's clock: the clock moves on each time
-            // the position has, until frame 60 is drawn (the position past it).
-            player->PostCommand(60);
-            int seen = -1;
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
-                const int position = player->GetPosition();
-                if (position > 60) {
-                    return true;
-                }
-                if (position != seen) {
-                    seen = position;
-                    m_session.Advance(ReelettePlayer::kFramePeriodMs);
-                }
-                return false;
-            }));
-            player->Pause();
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] { return player->IsPaused(); }));
-            PagesTesting::PaintNow(player->m_hWnd);
+            ASSERT_TRUE(HoldPreviewAt(m_session, *player, 60));
             PagesTesting::WriteSnapshot(m_session, dialog.m_hWnd, "DlgMovieTitleSettings-detail-titlers");
             dialog.PostMessage(WM_COMMAND, IDCANCEL, 0);
         })

@@ -118,7 +118,20 @@ bool LDvdThemeSetting::LoadThemeCategoryExchangeMapFilePath(LString& path) const
 }
 
 bool LDvdThemeSetting::LoadThemeDefaultMenuBgmFolderPath(LString& path) const {
-    return loadInstalled(u"MenuBgmFolder", path);
+    if (!loadInstalled(u"MenuBgmFolder", path)) {
+        return false;
+    }
+    // The pack names the folder inside the folder it is installed in; a pack found elsewhere (in the
+    // build tree) has that folder inside itself.
+    LString installed;
+    if (!m_pack.IsEmpty() && loadInstalled(THEME_FOLDER, installed) && !installed.IsEmpty()) {
+        const std::u16string& value = path.Text();
+        const std::u16string& root = installed.Text();
+        if (value.compare(0, root.size(), root) == 0 && (value.size() == root.size() || value[root.size()] == u'/')) {
+            path = LString(m_pack.Text() + value.substr(root.size()));
+        }
+    }
+    return true;
 }
 
 bool LDvdThemeSetting::LoadSelectedThemeCategoryGuidString(LString& guid) {

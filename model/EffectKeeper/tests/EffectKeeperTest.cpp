@@ -368,45 +368,69 @@ TEST(CreateEffectKeeper, MakesAManagerThatLoadsNothingYet) {
 namespace Velmora {
 namespace {
 
-// The five titler plug-ins of the build's plug-in folder, copied with their display-name files.
-TEST_F(EffectKeeperTest, TheTitlerCatalogueListsTheFiveTitlersInFileOrder) {
-    const char* const libraries[] = {"tiSwoopQuick", "tiCrossDim", "tiScrollOn", "tiScaleBounce", "tiSwoop"};
-    for (const char* library : libraries) {
-        const std::string target = m_installed + "/" + library + ".so";
-        fs::copy_file(std::string(TITLER_PLUGIN_FOLDER) + "/" + library + ".so", target);
-        fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                    fs::perms::others_read);
-        fs::copy_file(std::string(TITLER_PLUGIN_FOLDER) + "/" + library + ".txt",
-                      m_installed + "/" + library + ".txt");
-    }
+// The titler and shake plug-ins of the build's plug-in folders, copied with their display-name files:
+// each catalogue lists its plug-ins in file order, and each gives an effect of its own kind only, as
+// long in NTSC and PAL as its kind says.
+TEST_F(EffectKeeperTest, TheTitlerAndShakeCataloguesListTheirPluginsInFileOrder) {
     struct Entry {
         uint32_t id;
         std::u16string name;
-        int length;
+        int ntscLength;
+        int palLength;
     };
-    const Entry expected[] = {{0x8E040C79, u"Fade-in, fade-out", 135},
-                              {0xCD643734, u"Zoom in-out", 125},
-                              {0x001789F0, u"Rolling title", 120},
-                              {0x44A282C5, u"Fly-in, fly-out", 124},
-                              {0x08852203, u"Fast fly-in, fly-out", 137}};
-    ILTransitionContainer* titlers = Keeper().GetTransitionContainer(1);
-    ASSERT_EQ(titlers->GetCount(), std::size(expected));
-    ILTransitionData** first = nullptr;
-    titlers->Begin(first);
-    for (size_t i = 0; i < std::size(expected); ++i) {
-        ILTransitionData& entry = *first[i];
-        EXPECT_EQ(entry.GetGuid()->Data1, expected[i].id) << i;
-        EXPECT_EQ(entry.GetName(), expected[i].name) << i;
-        for (bool ntsc : {true, false}) {
-            LVideoSystemSetting::SetVideoSystemToNtscTemporary(ntsc);
-            ITransition* titler = entry.CreateTransition(&TransitionKind::Titler);
-            ASSERT_NE(titler, nullptr) << i;
-            EXPECT_EQ(titler->GetLength(), expected[i].length) << i;
-            titler->Release();
-            EXPECT_EQ(entry.CreateTransition(&TransitionKind::Shake), nullptr) << i;
+    struct Catalogue {
+        int category;
+        std::string folder;
+        std::vector<const char*> libraries; // in the order they are copied
+        const GUID& kind;
+        const GUID& otherKind;
+        std::vector<Entry> expected;
+    };
+    const Catalogue catalogues[] = {
+        {1, TITLER_PLUGIN_FOLDER, {"tiSwoopQuick", "tiCrossDim", "tiScrollOn", "tiScaleBounce", "tiSwoop"},
+         TransitionKind::Titler, TransitionKind::Shake,
+         {{0x8E040C79, u"Fade-in, fade-out", 135, 135},
+          {0xCD643734, u"Zoom in-out", 125, 125},
+          {0x001789F0, u"Rolling title", 120, 120},
+          {0x44A282C5, u"Fly-in, fly-out", 124, 124},
+          {0x08852203, u"Fast fly-in, fly-out", 137, 137}}},
+        {4, SHAKE_PLUGIN_FOLDER, {"shStrong", "shGentle", "shRegular"}, TransitionKind::Shake,
+         TransitionKind::Titler,
+         {{0xC6C2EBF2, u"Soft shake", 450, 375}, {0x0E55036D, u"Normal shake", 450, 375},
+          {0x2D6B30DD, u"Hard shake", 450, 375}}},
+    };
+    for (const Catalogue& catalogue : catalogues) {
+        for (const char* library : catalogue.libraries) {
+            const std::string target = m_installed + "/" + library + ".so";
+            fs::copy_file(catalogue.folder + "/" + library + ".so", target);
+            fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                        fs::perms::others_read);
+            fs::copy_file(catalogue.folder + "/" + library + ".txt", m_installed + "/" + library + ".txt");
         }
     }
-    titlers->Release();
+    for (const Catalogue& catalogue : catalogues) {
+        SCOPED_TRACE(catalogue.category);
+        ILTransitionContainer* container = Keeper().GetTransitionContainer(catalogue.category);
+        ASSERT_EQ(container->GetCount(), catalogue.expected.size());
+        ILTransitionData** first = nullptr;
+        container->Begin(first);
+        for (size_t i = 0; i < catalogue.expected.size(); ++i) {
+            const Entry& expected = catalogue.expected[i];
+            ILTransitionData& entry = *first[i];
+            EXPECT_EQ(entry.GetGuid()->Data1, expected.id) << i;
+            EXPECT_EQ(entry.GetName(), expected.name) << i;
+            for (bool ntsc : {true, false}) {
+                LVideoSystemSetting::SetVideoSystemToNtscTemporary(ntsc);
+                ITransition* effect = entry.CreateTransition(&catalogue.kind);
+                ASSERT_NE(effect, nullptr) << i;
+                EXPECT_EQ(effect->GetLength(), ntsc ? expected.ntscLength : expected.palLength) << i;
+                EXPECT_EQ(dynamic_cast<ITransitionShake*>(effect) != nullptr, catalogue.category == 4) << i;
+                effect->Release();
+                EXPECT_EQ(entry.CreateTransition(&catalogue.otherKind), nullptr) << i;
+            }
+        }
+        container->Release();
+    }
 }
 
 } // namespace

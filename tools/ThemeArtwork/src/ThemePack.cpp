@@ -506,24 +506,28 @@ void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
     }
 }
 
-// A slow waltz of eight bars in A minor, each note a soft plucked tone with its octave, 48 kHz 16-bit
-// stereo PCM.
-void WriteTune(const std::string& path) {
+// A tune of plucked tones, each note with its octave, 48 kHz 16-bit stereo PCM: `notes` in semitones
+// above A3 (220 Hz; -99 rests), one every `beat` seconds, each ringing `ring` beats; `seconds` long
+// (0: as long as the notes).
+struct Tune {
+    std::vector<int> notes;
+    double beat;
+    double ring;
+    double seconds;
+};
+
+void WriteTune(const std::string& path, const Tune& tune) {
     constexpr uint32_t RATE = 48000;
-    constexpr double BEAT = 0.5; // seconds
-    // Semitones above A3 (220 Hz), three beats a bar; -99 rests.
-    constexpr int NOTES[] = {0, 3, 7, 5,   3, 2, 0, -2, 3, 7, 8, 7, 5, 3,
-                             2, 3, 0, -99, 8, 7, 5, 3,  5, 7, 0, 2, 3};
-    constexpr size_t COUNT = sizeof NOTES / sizeof NOTES[0];
-    const auto frames = static_cast<uint32_t>(COUNT * BEAT * RATE);
+    const double seconds = tune.seconds > 0 ? tune.seconds : static_cast<double>(tune.notes.size()) * tune.beat;
+    const auto frames = static_cast<uint32_t>(std::lround(seconds * RATE));
     std::vector<double> mix(frames, 0.0);
-    for (size_t n = 0; n < COUNT; ++n) {
-        if (NOTES[n] == -99) {
+    for (size_t n = 0; n < tune.notes.size(); ++n) {
+        if (tune.notes[n] == -99) {
             continue;
         }
-        const double frequency = 220.0 * std::pow(2.0, NOTES[n] / 12.0);
-        const auto start = static_cast<uint32_t>(n * BEAT * RATE);
-        const auto length = static_cast<uint32_t>(2 * BEAT * RATE);
+        const double frequency = 220.0 * std::pow(2.0, tune.notes[n] / 12.0);
+        const auto start = static_cast<uint32_t>(static_cast<double>(n) * tune.beat * RATE);
+        const auto length = static_cast<uint32_t>(tune.ring * tune.beat * RATE);
         for (uint32_t i = 0; i < length && start + i < frames; ++i) {
             const double t = static_cast<double>(i) / RATE;
             const double envelope = std::exp(-3.0 * t) * std::min(1.0, t * 200.0);
@@ -554,6 +558,28 @@ void WriteTune(const std::string& path) {
         throw std::runtime_error("cannot write " + path);
     }
 }
+
+// The theme's background tune: a slow waltz of eight bars in A minor.
+const Tune kBackgroundTune = {
+    {0, 3, 7, 5, 3, 2, 0, -2, 3, 7, 8, 7, 5, 3, 2, 3, 0, -99, 8, 7, 5, 3, 5, 7, 0, 2, 3}, 0.5, 2.0, 0.0};
+
+// The movie shakes' music, each fifteen seconds: a moderate tune in C for the normal shake, a slow one
+// for the soft shake and a fast, driving one for the hard shake.
+struct ShakeTune {
+    const char* file;
+    Tune tune;
+};
+const ShakeTune kShakeTunes[] = {
+    {"ShakeNormal.wav", {{3, 7, 10, 15, 12, 10, 7, 10, 5, 8, 12, 17, 15, 12, 8, 12, 3, 7, 10, 15, 14, 10, 7,
+                          14, 15, 10, 7, 3, 7, 10, 15, -99},
+                         0.46875, 2.0, 15.0}},
+    {"ShakeSoft.wav", {{0, 7, 12, 7, 3, 10, 15, 10, 5, 12, 17, 12, 7, 14, 19, 14, 0, 7, 12, 7, 3, 10, 15, 10},
+                       0.625, 3.0, 15.0}},
+    {"ShakeHard.wav", {{-12, 0, -12, 3, -12, 0, -12, 7, -10, 2, -10, 5, -10, 2, -10, 8, -12, 0, -12, 3, -12, 0,
+                        -12, 7, -14, -2, -14, 2, -14, -2, -14, 5, -12, 0, -12, 3, -12, 0, -12, 7, -10, 2, -10,
+                        5, -10, 2, -10, 8, -12, 0, -12, 3, -12, 0, -12, 7, -14, -2, -14, 2, -14, -2},
+                       0.25, 1.0, 15.0}},
+};
 
 // The plug-in library, opened for as long as its pages live.
 class Plugin {
@@ -725,7 +751,7 @@ void WriteThemePack(const std::string& folder, const std::string& pluginPath,
         if (theme != PackTheme::chronicle) {
             TakeOver(staging, folder, {FolderOf(theme)});
         } else {
-            TakeOver(staging, folder, {CHRONICLE_FOLDER, REGISTRY_FILE_NAME});
+            TakeOver(staging, folder, {CHRONICLE_FOLDER, MUSIC_FOLDER, REGISTRY_FILE_NAME});
         }
     } catch (...) {
         std::error_code ignored;
@@ -745,17 +771,23 @@ void WritePack(const std::string& folder, const std::string& pluginPath, const s
         const std::string systemFolder = themeFolder + (pal ? "/PAL" : "/NTSC");
         WriteBackground(systemFolder + "/Background.png", 720, pal ? 576 : 480);
         WriteBackgroundMovie(systemFolder + "/Background.png", systemFolder + "/" + kBackgroundMovie, pal);
-        WriteTune(systemFolder + "/" + Fixtures::BGM_FILE_NAME);
+        WriteTune(systemFolder + "/" + Fixtures::BGM_FILE_NAME, kBackgroundTune);
         WriteStills(plugin, systemFolder, pal);
     }
     if (theme != PackTheme::chronicle) {
         return; // the chronicle stays the default theme
     }
-    std::string section =
-        Fixtures::MachineRegistrySection(installedFolder.empty() ? folder : installedFolder);
+    // The movie shakes' music, in the pack's music folder that the hive section names.
+    std::filesystem::create_directories(folder + "/" + MUSIC_FOLDER);
+    for (const ShakeTune& music : kShakeTunes) {
+        WriteTune(folder + "/" + MUSIC_FOLDER + "/" + music.file, music.tune);
+    }
+    const std::string installed = installedFolder.empty() ? folder : installedFolder;
+    std::string section = Fixtures::MachineRegistrySection(installed);
     section.pop_back(); // the blank line that ends the section comes after the default theme
     section += std::string("\"SelectedCategory\"=\"") + CHRONICLE_CATEGORY_GUID + "\"\n\"SelectedTheme\"=\"" +
-               CHRONICLE_THEME_GUID + "\"\n\n";
+               CHRONICLE_THEME_GUID + "\"\n\"MenuBgmFolder\"=\"" + Fixtures::RegistryText(installed + "/" + MUSIC_FOLDER) +
+               "\"\n\n";
     const std::string registry = folder + "/" + REGISTRY_FILE_NAME;
     std::ofstream out(registry, std::ios::binary | std::ios::trunc);
     out << "REGEDIT4\n\n" << section;

@@ -30,6 +30,8 @@ inline constexpr char SIMPLE_NAME[] = "Simple";
 inline constexpr char SIMPLE_THEME_GUID[] = "{ADD72549-6BCA-43D9-B70F-3CC149C2D740}";
 // The machine hive section beside the theme folder.
 inline constexpr char REGISTRY_FILE_NAME[] = "machine.reg";
+// The folder of the movie shakes' music ("MenuBgmFolder" of the hive section) beside the theme folder.
+inline constexpr char MUSIC_FOLDER[] = "Music";
 
 // The sample menu the pack's pictures are rendered from: a top menu of `manager` titled "A Summer by the
 // Sea" with `buttons` captions (at most four) over `background`, a picture or, with `movie`, a movie.

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -404,7 +405,21 @@ TEST_F(NoSettingsTest, TheThemesAreThePackBesideTheProgram) {
     EXPECT_EQ(Narrow(text), CHRONICLE_THEME_GUID);
     ASSERT_TRUE(setting.LoadSelectedThemeCategoryGuidString(text)) << "no choice of the user's: the pack's";
     EXPECT_EQ(Narrow(text), CHRONICLE_CATEGORY_GUID);
-    EXPECT_FALSE(setting.LoadThemeDefaultMenuBgmFolderPath(text));
+    // The movie shakes' music: the pack's music folder (named as installed, found in the pack), a
+    // fifteen-second 48 kHz stereo tune for each shake, not silent.
+    ASSERT_TRUE(setting.LoadThemeDefaultMenuBgmFolderPath(text));
+    EXPECT_TRUE(std::filesystem::equivalent(Narrow(text), std::string(CHRONICLE_PACK_DIR) + "/Music")) << Narrow(text);
+    for (const char* tune : {"ShakeNormal.wav", "ShakeSoft.wav", "ShakeHard.wav"}) {
+        const std::vector<uint8_t> bytes = TestSupport::ReadFileData(Narrow(text) + "/" + tune);
+        ASSERT_GT(bytes.size(), 44u) << tune;
+        const auto word = [&bytes](size_t at) {
+            return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+                   static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+        };
+        EXPECT_EQ(word(24), 48000u) << tune;
+        EXPECT_EQ(word(40), 15u * 48000u * 4u) << tune << ": fifteen seconds of 16-bit stereo";
+        EXPECT_NE(std::count(bytes.begin() + 44, bytes.end(), 0), static_cast<long>(bytes.size() - 44)) << tune;
+    }
 
     ThemeCategoryList list;
     ASSERT_TRUE(ThemeCategoryListLoader(LFolder(folder)).Load(list));

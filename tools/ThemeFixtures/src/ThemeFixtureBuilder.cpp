@@ -190,15 +190,19 @@ void InstallThemes(const std::string& folder) {
     WriteThemes(folder);
 }
 
-std::string MachineRegistrySection(const std::string& folder) {
+std::string RegistryText(const std::string& text) {
     std::string escaped;
-    for (char c : folder) {
+    for (char c : text) {
         if (c == '\\' || c == '"') {
             escaped.push_back('\\');
         }
         escaped.push_back(c);
     }
-    return "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n\"ThemeFolder\"=\"" + escaped +
+    return escaped;
+}
+
+std::string MachineRegistrySection(const std::string& folder) {
+    return "[Software\\Kovo Corporation\\Reelcraft 2\\2.4\\DvdTheme]\n\"ThemeFolder\"=\"" + RegistryText(folder) +
            "\"\n\"ThemeCategoryXmlFileName\"=\"" + DESCRIPTION_FILE_NAME + "\"\n\n";
 }
 

@@ -33,7 +33,9 @@ public:
     // `ThemeFolder` + "/" + `ThemeCategoryExchangeMapFileName`; when either is missing the out text is
     // emptied and false returned.
     bool LoadThemeCategoryExchangeMapFilePath(LString& path) const;
-    bool LoadThemeDefaultMenuBgmFolderPath(LString& path) const; // `MenuBgmFolder`
+    // `MenuBgmFolder`; read from the installation's pack, a folder inside the pack's recorded
+    // `ThemeFolder` is given inside the pack's own folder.
+    bool LoadThemeDefaultMenuBgmFolderPath(LString& path) const;
 
     bool LoadSelectedThemeCategoryGuidString(LString& guid);
     bool LoadSelectedThemeGuidString(LString& guid);

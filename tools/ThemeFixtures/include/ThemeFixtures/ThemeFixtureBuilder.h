@@ -115,6 +115,9 @@ void WriteThemes(const std::string& folder);
 // the build wrote none. Throws std::runtime_error naming the file that failed.
 void InstallThemes(const std::string& folder);
 
+// `text` as a REGEDIT4 string value's text: backslashes and quotes escaped.
+std::string RegistryText(const std::string& text);
+
 // The REGEDIT4 lines of the machine hive's DvdTheme section that point the suite at `folder`
 // (`ThemeFolder`, `ThemeCategoryXmlFileName`), ending with a blank line.
 std::string MachineRegistrySection(const std::string& folder);
