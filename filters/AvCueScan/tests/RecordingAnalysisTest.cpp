@@ -14,6 +14,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -234,6 +235,31 @@ TEST(AvCueScanRecording, AFiftySecondRecordingLeavesItsCommercialItsCutsAndItsFe
     EXPECT_EQ(FilesIn(rig.folder), (std::set<std::string>{"out", "out.txt", "rec.nlbm", "rec.nlfr", "rec.zqf"}));
 }
 
+TEST(AvCueScanRecording, AProgrammeStartBeforeACommercialTakesThePictureAfterIt) {
+    const std::string stream = Bytes(FixturePath("cue_tv_50s.mpg"));
+    ScanRig rig;
+    ASSERT_TRUE(rig.push);
+    // The programme is to start 10 s into the recording, 10 s before the commercial: its picture is
+    // the cut that ends the commercial, written over the placeholder when the run closes (the window
+    // reaches ten minutes past the start with boundary detection).
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const int64_t start = 116444736000000000 +
+                          std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() / 100 + 100'000'000;
+    ASSERT_EQ(rig.control->SetProgramStart(&start), S_OK);
+    Record(rig, stream, false);
+    const SideFile bookmarks = ReadSideFile(rig.folder + "/rec.nlbm");
+    const SideFile thumbnails = ReadSideFile(rig.folder + "/rec.nlfr");
+    const std::vector<CMarkerRecord> placeholder = OfKind(bookmarks, 11);
+    const std::vector<CMarkerRecord> cuts = OfKind(thumbnails, 1);
+    ASSERT_EQ(placeholder.size(), 1u);
+    ASSERT_EQ(cuts.size(), 2u);
+    EXPECT_EQ(placeholder[0].m_time, cuts[1].m_time);
+    EXPECT_EQ(placeholder[0].m_payload, cuts[1].m_payload);
+    // The placeholder keeps its place, before the ten-minute and minute pictures.
+    EXPECT_EQ(bookmarks.contents.records[0].m_kind, 11u);
+    EXPECT_EQ(bookmarks.contents.records[1].m_kind, 10u);
+}
+
 TEST(AvCueScanRecording, SoundOf32kHzAndBytesBetweenPacksStillCloseTheRecording) {
     const std::string packs = Bytes(FixturePath("cue_tv_32k.mpg"));
     // Bytes that start nothing after every pack.
@@ -244,6 +270,13 @@ TEST(AvCueScanRecording, SoundOf32kHzAndBytesBetweenPacksStillCloseTheRecording)
     }
     ScanRig rig;
     ASSERT_TRUE(rig.push);
+    // A text of 10 characters: its id, type, length and 20 bytes.
+    VARIANT title;
+    VariantInit(&title);
+    title.vt = VT_BSTR;
+    title.bstrVal = SysAllocString(u"Title text");
+    ASSERT_EQ(rig.control->PutProperty(5, title), S_OK);
+    VariantClear(&title);
     int64_t pictures = 0;
     const std::vector<GraphEvent> events = Record(rig, stream, false, [&] {
         EXPECT_EQ(rig.control->NoteFlagEvent(0x4), S_OK);
@@ -252,7 +285,12 @@ TEST(AvCueScanRecording, SoundOf32kHzAndBytesBetweenPacksStillCloseTheRecording)
     });
     EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const GraphEvent& e) { return e.code == EC_ERRORABORT; }));
     const SideFile bookmarks = ReadSideFile(rig.folder + "/rec.nlbm");
-    ASSERT_EQ(bookmarks.properties.size(), 5u);
+    ASSERT_EQ(bookmarks.properties.size(), 6u);
+    size_t records = 0;
+    for (const CMarkerRecord& r : bookmarks.contents.records) {
+        records += r.Size();
+    }
+    EXPECT_EQ(bookmarks.bytes, 298u + 30u + records);
     pictures = bookmarks.properties[0].second * 10000 / kFrame;
     EXPECT_GE(pictures, 45); // the last I picture
     EXPECT_EQ(bookmarks.properties[1], (std::pair<uint32_t, int64_t>{11181, 2}));
