@@ -2,7 +2,7 @@
 // the scenario file names the tuners, and the recording is a real MPEG program stream read back with
 // ffprobe.
 #include "NolmAnalogDevice.h"
-#include "BookmarkFile.h"
+#include "BookmarkFixture/BookmarkFile.h"
 #include "ReportLog.h"
 
 #include "CoreKit/LRegistry.h"
@@ -268,7 +268,7 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
 TEST_F(NolmAnalogDeviceTest, TheCommercialsOfTheBookmarkSideFileBecomeTheRecordingsChapterPoints) {
     // The record graph's marker filter found a 15-s commercial 20 s into a 50-s recording.
     const std::string bookmarks = base_ + "/found.nlbm";
-    WriteBookmarks(bookmarks, 50000, {{20054, 35054}});
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 50000, {{20054, 35054}}));
     const std::string scenario = TwoTuners();
     const size_t stream = scenario.find("\nnative");
     NolmAnalogDevice& device = Opened(scenario.substr(0, stream) + "\nbookmarks = " + bookmarks + scenario.substr(stream));

@@ -1,7 +1,7 @@
 // The media-platform device's rules that need no platform: the schedule answers, the bit-rate and
 // parameter choice, the length and progress of a recording, and the side files that go with it.
 #include "NolmRecordingRules.h"
-#include "BookmarkFile.h"
+#include "BookmarkFixture/BookmarkFile.h"
 #include "RecordingChapters.h"
 #include "TvScheduleCheck.h"
 
@@ -121,7 +121,7 @@ TEST(RecordingChapters, EachSegmentsStartAndEndBecomeAPointAwayFromTheOthersAndT
         {"none", 50000, {}, {}},
     };
     for (const Case& c : cases) {
-        WriteBookmarks(folder / "Rlq000001.nlbm", c.lengthMs, c.spans);
+        ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile((folder / "Rlq000001.nlbm").string(), c.lengthMs, c.spans));
         const RecordingSegments segments = ReadRecordingSegments(Os::Utf8ToUtf16((folder / "Rlq000001.mpg").string()));
         EXPECT_EQ(segments.lengthMs, c.lengthMs) << c.name;
         EXPECT_EQ(segments.spans, c.spans) << c.name;
@@ -129,7 +129,7 @@ TEST(RecordingChapters, EachSegmentsStartAndEndBecomeAPointAwayFromTheOthersAndT
     }
     // No side file, or one cut short in a record: what is there.
     EXPECT_TRUE(ReadRecordingSegments(Os::Utf8ToUtf16((folder / "none.mpg").string())).spans.empty());
-    WriteBookmarks(folder / "Rlq000002.nlbm", 50000, {{20000, 35000}, {40000, 45000}});
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile((folder / "Rlq000002.nlbm").string(), 50000, {{20000, 35000}, {40000, 45000}}));
     std::filesystem::resize_file(folder / "Rlq000002.nlbm", std::filesystem::file_size(folder / "Rlq000002.nlbm") - 4);
     EXPECT_EQ(ReadRecordingSegments(Os::Utf8ToUtf16((folder / "Rlq000002.mpg").string())).spans,
               (std::vector<std::pair<int64_t, int64_t>>{{20000, 35000}}));

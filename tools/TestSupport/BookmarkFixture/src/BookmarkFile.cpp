@@ -1,38 +1,37 @@
-// A bookmark side file as the marker filter leaves it, for the chapter tests.
-#pragma once
+// The bookmark side file of a recording, written with the object file's classes.
+#include "BookmarkFixture/BookmarkFile.h"
 
 #include "objectfile/ObjectFile.h"
 #include "objectfile/PropertyList.h"
-#include "os/Text.h"
+#include "os/Path.h"
 
-#include <gtest/gtest.h>
+namespace BookmarkFixture {
 
-#include <cstdint>
-#include <filesystem>
-#include <utility>
-#include <vector>
+using namespace Velmora;
 
-namespace Velmora {
-
-// A bookmark side file of `lengthMs` with a kind-8 record for each (start, end) and a picture record.
-inline void WriteBookmarks(const std::filesystem::path& path, int64_t lengthMs,
-                    const std::vector<std::pair<int64_t, int64_t>>& spans) {
+bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
+                       const std::vector<std::pair<int64_t, int64_t>>& spans) {
     CObjectFile file;
-    ASSERT_EQ(file.Open(Os::Utf8ToUtf16(path.string()).c_str(), CObjectFile::MODE_WRITE), S_OK);
+    if (file.Open(Os::FromNativePath(path).c_str(), CObjectFile::MODE_WRITE) != S_OK) {
+        return false;
+    }
     CFileHeaderObject().Write(file);
     CPropertyList list;
+    // The status values go in place once the list is there.
+    list.Write(file);
+    const uint64_t listEnd = file.Tell();
     VARIANT length;
     VariantInit(&length);
     length.vt = VT_I8;
     length.llVal = lengthMs;
-    // The status values are written in place once the list is there.
-    list.Write(file);
-    const uint64_t listEnd = file.Tell();
     const CPropertyList::Entry* entry = list.Update(kPropertyDuration, length);
-    ASSERT_NE(entry, nullptr);
-    ASSERT_EQ(file.Seek(static_cast<int64_t>(entry->position)), S_OK);
+    if (entry == nullptr || FAILED(file.Seek(static_cast<int64_t>(entry->position)))) {
+        return false;
+    }
     CPropertyList::WriteValue(file, *entry);
-    ASSERT_EQ(file.Seek(static_cast<int64_t>(listEnd)), S_OK);
+    if (FAILED(file.Seek(static_cast<int64_t>(listEnd)))) {
+        return false;
+    }
     CTypeDirectory().Write(file);
     CRecordDataObject data(0);
     data.WriteHead(file);
@@ -53,7 +52,7 @@ inline void WriteBookmarks(const std::filesystem::path& path, int64_t lengthMs,
         record.Write(file);
     }
     data.Patch(file);
-    ASSERT_FALSE(file.WriteFailed());
+    return !file.WriteFailed();
 }
 
-} // namespace Velmora
+} // namespace BookmarkFixture
