@@ -314,6 +314,23 @@ TEST(AvCueScanRecording, SoundOf32kHzAndBytesBetweenPacksStillCloseTheRecording)
     EXPECT_GT(lengths[2], 0u);
 }
 
+TEST(AvCueScanRecording, DamagedSoundFramesAndSlicesCostOnlyThemselves) {
+    // Bytes in the middle of every pack overwritten: sound frames the decoder refuses, slices the
+    // scanner cannot read.
+    std::string stream = Bytes(FixturePath("cue_tv_32k.mpg"));
+    for (size_t at = 1200; at + 16 < stream.size(); at += 2048) {
+        stream.replace(at, 16, std::string("\x13\x57\x9B\xDF\x02\x46\x8A\xCE\x11\x55\x99\xDD\x22\x66\xAA\xEE", 16));
+    }
+    ScanRig rig;
+    ASSERT_TRUE(rig.push);
+    const std::vector<GraphEvent> events = Record(rig, stream, false);
+    EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const GraphEvent& e) { return e.code == EC_ERRORABORT; }));
+    const SideFile bookmarks = ReadSideFile(rig.folder + "/rec.nlbm");
+    ASSERT_EQ(bookmarks.properties.size(), 5u);
+    EXPECT_EQ(bookmarks.properties[1], (std::pair<uint32_t, int64_t>{11181, 2}));
+    EXPECT_EQ(bookmarks.properties[2], (std::pair<uint32_t, int64_t>{400, static_cast<int64_t>(stream.size())}));
+}
+
 // An MPEG-2 pack header and PES packets of stream 0xE0 around an elementary stream.
 std::string ProgramStreamOf(const std::vector<uint8_t>& video) {
     std::string out;
