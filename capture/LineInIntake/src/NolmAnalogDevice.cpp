@@ -12,6 +12,7 @@
 #include "CoreKit/LTemporaryNameCreator.h"
 #include "Utility/LMovieBitRates.h"
 #include "Utility/LUnique.h"
+#include "Utility/LVideoIndexInfo.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "os/Clock.h"
@@ -324,6 +325,7 @@ int32_t NolmAnalogDevice::StartRecording(int32_t minutes) {
         return kPlatformFailure;
     }
     block_->stop.Reset();
+    block_->chapters.Set({});
     NolmRecordingInputs inputs{
         manager_,   openClass_ >= 0 ? devices_[static_cast<size_t>(openClass_)] : std::u16string(),
         parameters, window_,
@@ -350,7 +352,13 @@ int32_t NolmAnalogDevice::CheckReservation(int32_t minutes) {
 }
 
 int32_t NolmAnalogDevice::GetCapturedVideoSource(LVideoSource& source) {
-    return HandOverCapturedFile(block_->file.Get(), source);
+    const int32_t result = HandOverCapturedFile(block_->file.Get(), source);
+    if (result == 0) {
+        for (const int64_t point : block_->chapters.Get()) {
+            source.SetInPointInfo(LVideoIndexInfo(LVideoTime(point), LString(), true, LAudioFormat::AM_STEREO));
+        }
+    }
+    return result;
 }
 
 void NolmAnalogDevice::ForgetCapturedFile() {

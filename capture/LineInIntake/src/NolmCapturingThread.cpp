@@ -271,6 +271,8 @@ void NolmCapturingThread::StopRecording() {
     // refuses paint calls from other threads); the preview leaves nothing of its own drawn in it.
     const LFile file = block_->file.Get();
     if (!file.IsNullFile()) {
+        // The commercials the marker filter found become chapters before its side files go.
+        block_->chapters.Set(ChapterPoints(ReadRecordingSegments(file.GetPathName().GetString())));
         DeleteSideFiles(file.GetPathName().GetString());
     }
     if (aborted_) {

@@ -6,6 +6,7 @@
 
 #include "AnalogDeviceManagerObservable.h"
 #include "CapturedFile.h"
+#include "RecordingChapters.h"
 
 #include "Nolm/NolmInterfaces.h"
 #include "Nolm/NolmObjects.h"
@@ -25,6 +26,8 @@ struct NolmRecordingBlock {
     // Not set while a recording thread exists.
     Os::Event done{Os::EventReset::Manual, true};
     CaptureFileHolder file;
+    // Read from the recording's bookmark side file before the side files go.
+    ChapterPointHolder chapters;
 };
 
 class NolmCapturingThread;

@@ -2,6 +2,7 @@
 // the scenario file names the tuners, and the recording is a real MPEG program stream read back with
 // ffprobe.
 #include "NolmAnalogDevice.h"
+#include "BookmarkFixture/BookmarkFile.h"
 #include "ReportLog.h"
 
 #include "CoreKit/LRegistry.h"
@@ -262,6 +263,35 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
         EXPECT_EQ(device.GetCapturedVideoSource(source), 413005);
     }
     EXPECT_FALSE(fs::exists(file)) << "removed with its last handle once nobody took it over";
+}
+
+TEST_F(NolmAnalogDeviceTest, TheCommercialsOfTheBookmarkSideFileBecomeTheRecordingsChapterPoints) {
+    // The record graph's marker filter found a 15-s commercial 20 s into a 50-s recording.
+    const std::string bookmarks = base_ + "/found.nlbm";
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 50000, {{20054, 35054}}));
+    const std::string scenario = TwoTuners();
+    const size_t stream = scenario.find("\nnative");
+    NolmAnalogDevice& device = Opened(scenario.substr(0, stream) + "\nbookmarks = " + bookmarks + scenario.substr(stream));
+    const Report started = Recording(device, 1);
+    ASSERT_EQ(started.error, 0);
+    EXPECT_TRUE(fs::exists(fs::path(started.file).replace_extension(".nlbm")));
+    device.StopRecording();
+    EXPECT_FALSE(fs::exists(fs::path(started.file).replace_extension(".nlbm"))) << "read, then removed";
+    LVideoSource source;
+    ASSERT_EQ(device.GetCapturedVideoSource(source), 0);
+    ASSERT_EQ(source.GetInPointCount(), 2u);
+    EXPECT_EQ(source.GetInPointInfo(0).GetInPoint(), LVideoTime(20054));
+    EXPECT_EQ(source.GetInPointInfo(1).GetInPoint(), LVideoTime(35054));
+    // A recording without the side file has none, also after one that had them.
+    device.ForgetCapturedFile();
+    reports_.Clear();
+    NolmAnalogDevice& plainDevice = Opened(scenario);
+    const Report again = Recording(plainDevice, 1);
+    ASSERT_EQ(again.error, 0);
+    plainDevice.StopRecording();
+    LVideoSource plain;
+    ASSERT_EQ(plainDevice.GetCapturedVideoSource(plain), 0);
+    EXPECT_EQ(plain.GetInPointCount(), 0u);
 }
 
 TEST_F(NolmAnalogDeviceTest, ThePlatformEndsOrAbortsARecording) {

@@ -1,6 +1,8 @@
 // The media-platform device's rules that need no platform: the schedule answers, the bit-rate and
 // parameter choice, the length and progress of a recording, and the side files that go with it.
 #include "NolmRecordingRules.h"
+#include "BookmarkFixture/BookmarkFile.h"
+#include "RecordingChapters.h"
 #include "TvScheduleCheck.h"
 
 #include "KestleRecScheduleChecker/ILKestleRecScheduleChecker.h"
@@ -101,6 +103,36 @@ TEST(NolmRecordingRules, OnlyTheCaptureFilesOwnSideFilesGo) {
     }
     EXPECT_EQ(left,
               (std::set<std::string>{"Rlq0012AB.mpg", "Rlq0012AB.MPG", "Rlq0012AC.nlix", "rlq0012ab.idx"}));
+}
+
+TEST(RecordingChapters, EachSegmentsStartAndEndBecomeAPointAwayFromTheOthersAndTheEnds) {
+    const std::filesystem::path folder = TestSupport::MakeScratchFolder("chapters");
+    struct Case {
+        const char* name;
+        int64_t lengthMs;
+        std::vector<std::pair<int64_t, int64_t>> spans;
+        std::vector<int64_t> points;
+    };
+    const Case cases[] = {
+        {"one commercial", 50000, {{20054, 35054}}, {20054, 35054}},
+        {"a second within 2 s of the first's end", 120000, {{20000, 35000}, {36000, 46000}}, {20000, 35000, 46000}},
+        {"near the start and the end", 60000, {{1500, 11500}, {45000, 59000}}, {11500, 45000}},
+        {"no length known", 0, {{10000, 20000}}, {10000, 20000}},
+        {"none", 50000, {}, {}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile((folder / "Rlq000001.nlbm").string(), c.lengthMs, c.spans));
+        const RecordingSegments segments = ReadRecordingSegments(Os::Utf8ToUtf16((folder / "Rlq000001.mpg").string()));
+        EXPECT_EQ(segments.lengthMs, c.lengthMs) << c.name;
+        EXPECT_EQ(segments.spans, c.spans) << c.name;
+        EXPECT_EQ(ChapterPoints(segments), c.points) << c.name;
+    }
+    // No side file, or one cut short in a record: what is there.
+    EXPECT_TRUE(ReadRecordingSegments(Os::Utf8ToUtf16((folder / "none.mpg").string())).spans.empty());
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile((folder / "Rlq000002.nlbm").string(), 50000, {{20000, 35000}, {40000, 45000}}));
+    std::filesystem::resize_file(folder / "Rlq000002.nlbm", std::filesystem::file_size(folder / "Rlq000002.nlbm") - 4);
+    EXPECT_EQ(ReadRecordingSegments(Os::Utf8ToUtf16((folder / "Rlq000002.mpg").string())).spans,
+              (std::vector<std::pair<int64_t, int64_t>>{{20000, 35000}}));
 }
 
 } // namespace

@@ -2,7 +2,12 @@
 #include "AvCueScanFilter.h"
 
 #include "FilterGraph/DShowTypes.h"
+#include "os/Path.h"
+#include "os/Win32Types.h"
 
+#include <chrono>
+
+#include <algorithm>
 #include <new>
 
 namespace Velmora {
@@ -17,6 +22,20 @@ std::u16string DefaultPath(int kind) {
         path += kAvCueScanBookmarkExtension;
     }
     return path;
+}
+
+// Now as a FILETIME count: 100 ns since 1601.
+int64_t FileTimeNow() {
+    constexpr int64_t kUnixEpoch = 116444736000000000;
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return kUnixEpoch + std::chrono::duration_cast<std::chrono::nanoseconds>(since).count() / 100;
+}
+
+// The thread's last error as a result.
+LONG_PTR LastErrorResult() {
+    const auto code = static_cast<int32_t>(GetLastError());
+    return code > 0 ? static_cast<LONG_PTR>(static_cast<int32_t>(0x80070000u | (static_cast<uint32_t>(code) & 0xFFFF)))
+                    : code;
 }
 
 } // namespace
@@ -36,24 +55,33 @@ HRESULT CAvCueScanInputPin::CheckMediaType(const CMediaType* mediaType) {
 }
 
 HRESULT CAvCueScanInputPin::Receive(IMediaSample* sample) {
-    CAutoLock streaming(&m_scan->m_streamLock);
-    HRESULT hr = CheckStreaming();
-    if (hr != S_OK) {
-        return hr;
+    HRESULT hr = S_OK;
+    {
+        CAutoLock streaming(&m_scan->m_streamLock);
+        hr = CheckStreaming();
+        if (hr != S_OK) {
+            return hr;
+        }
+        if (sample == nullptr) {
+            return E_POINTER;
+        }
+        if (sample->GetActualDataLength() <= 0) {
+            return S_OK;
+        }
+        if (m_output != nullptr && m_output->IsConnected()) {
+            // What downstream answers does not stop the recording.
+            m_output->Deliver(sample);
+        }
+        BYTE* data = nullptr;
+        sample->GetPointer(&data);
+        hr = m_scan->Feed(data, sample->GetActualDataLength());
     }
-    if (sample == nullptr) {
-        return E_POINTER;
+    if (FAILED(hr)) {
+        // The run ends with the stream, outside the streaming lock: a stop holds the filter lock while
+        // it waits for that one.
+        m_scan->PerformEndOfStream();
     }
-    if (sample->GetActualDataLength() <= 0) {
-        return S_OK;
-    }
-    if (m_output != nullptr && m_output->IsConnected()) {
-        // What downstream answers does not stop the recording.
-        m_output->Deliver(sample);
-    }
-    BYTE* data = nullptr;
-    sample->GetPointer(&data);
-    return m_scan->Feed(data, sample->GetActualDataLength());
+    return hr;
 }
 
 HRESULT CAvCueScanInputPin::EndOfStream() {
@@ -191,11 +219,24 @@ HRESULT CAvCueScanFilter::PerformEndOfStream() {
     return S_OK;
 }
 
-HRESULT CAvCueScanFilter::Feed(const BYTE*, LONG length) {
-    if (m_running.load()) {
-        m_bytesFed += length;
+HRESULT CAvCueScanFilter::Feed(const BYTE* data, LONG length) {
+    if (!m_running.load() || m_analysis == nullptr) {
+        return S_OK;
     }
-    return S_OK;
+    HRESULT hr = S_OK;
+    LONG code = EC_ERRORABORT;
+    try {
+        hr = m_analysis->Feed(data, static_cast<size_t>(length));
+    } catch (...) {
+        hr = E_FAIL;
+        code = EC_STREAM_ERROR_STOPPED;
+    }
+    if (FAILED(hr)) {
+        // The analysis is not armed again: the end of the stream that follows ends the run, and the
+        // closing status keeps the failure.
+        NotifyEvent(code, LastErrorResult(), hr);
+    }
+    return hr;
 }
 
 HRESULT CAvCueScanFilter::StartRun() {
@@ -212,25 +253,31 @@ HRESULT CAvCueScanFilter::StartRun() {
     if (SUCCEEDED(hr)) {
         hr = bookmarks->Open(m_paths[kAvCueScanBookmarkPath].c_str(), header, &m_properties);
     }
-    for (const auto& [time, value] : m_flagEvents) {
-        if (FAILED(hr)) {
-            break;
-        }
-        CMarkerRecord record;
-        record.m_kind = kRecordFlagEvent;
-        record.m_time = time;
-        const auto bits = static_cast<uint32_t>(value);
-        record.m_payload = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                            static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
-        hr = bookmarks->Append(record);
-    }
     if (FAILED(hr)) {
         // The writers close their files as they go.
         return hr;
     }
+    CRecordingAnalysis::Settings settings;
+    settings.resultBase = Os::ToNativePath(m_paths[kAvCueScanResultBase]);
+    settings.frameRateCode = m_frameRateCode;
+    settings.boundaryDetection = m_boundaryDetection;
+    settings.presetEvents = m_flagEvents;
+    if (m_programStart != 0) {
+        settings.programStartDistance = std::max<int64_t>(0, m_programStart - FileTimeNow());
+    }
+    std::unique_ptr<CRecordingAnalysis> analysis(new (std::nothrow)
+                                                     CRecordingAnalysis(thumbnails.get(), bookmarks.get(),
+                                                                        std::move(settings)));
+    if (analysis == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    hr = analysis->Start();
+    if (FAILED(hr)) {
+        return hr;
+    }
     m_thumbnails = std::move(thumbnails);
     m_bookmarks = std::move(bookmarks);
-    m_bytesFed = 0;
+    m_analysis = std::move(analysis);
     m_running = true;
     return S_OK;
 }
@@ -239,23 +286,8 @@ void CAvCueScanFilter::EndRun() {
     if (!m_running.exchange(false)) {
         return;
     }
-    // The closing status: no picture was decoded, so the length is 0; status 2; the bytes taken.
-    const auto update = [&](uint32_t id, VARTYPE type, int64_t integer) {
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = type;
-        if (type == VT_I8) {
-            value.llVal = integer;
-        } else {
-            value.lVal = static_cast<int32_t>(integer);
-        }
-        return m_bookmarks->UpdateProperty(id, value);
-    };
-    if (SUCCEEDED(update(kPropertyDuration, VT_I8, 0)) && SUCCEEDED(update(kPropertyStatus, VT_INT, 2))) {
-        update(kPropertyFileSize, VT_I8, m_bytesFed.load());
-    }
-    update(kPropertyPictureCount, VT_UI4, 0);
-    update(kPropertyCutCount, VT_INT, 0);
+    m_analysis->Close();
+    m_analysis.reset();
     m_thumbnails->Close();
     m_bookmarks->Close();
     m_thumbnails.reset();
@@ -413,12 +445,14 @@ void CAvCueScanFilter::ForgetRunSettings() {
     m_programStart = 0;
 }
 
-HRESULT CAvCueScanFilter::NoteStatusEvent(int) {
-    return S_OK;
+HRESULT CAvCueScanFilter::NoteStatusEvent(int value) {
+    CAutoLock lock(&m_filterLock);
+    return m_analysis != nullptr ? m_analysis->NoteStatusEvent(value) : S_OK;
 }
 
-HRESULT CAvCueScanFilter::NoteFlagEvent(int) {
-    return S_OK;
+HRESULT CAvCueScanFilter::NoteFlagEvent(int value) {
+    CAutoLock lock(&m_filterLock);
+    return m_analysis != nullptr ? m_analysis->NoteFlagEvent(value) : S_OK;
 }
 
 HRESULT CAvCueScanFilter::Reserved(int, int, int) {

@@ -8,6 +8,7 @@
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
 #include "objectfile/PropertyList.h"
+#include "RecordingAnalysis.h"
 #include "SideFiles.h"
 
 #include <atomic>
@@ -85,7 +86,9 @@ public:
 
     // The input pin's end of stream: downstream when the output is connected, then the run ends.
     HRESULT PerformEndOfStream();
-    // A sample's bytes for the run (streaming thread, streaming lock); S_OK without a run.
+    // A sample's bytes for the run's analysis (streaming thread, streaming lock); S_OK without a run.
+    // A failure is answered and has been reported with EC_ERRORABORT (EC_STREAM_ERROR_STOPPED for an
+    // exception); the caller then ends the stream.
     HRESULT Feed(const BYTE* data, LONG length);
 
     CCritSec m_streamLock;
@@ -96,10 +99,11 @@ private:
     // What the owner gives for one run is given again for the next: the properties back to the
     // status entries, no flag events, no programme start.
     void ForgetRunSettings();
-    // Under the filter lock: the side files opened, the preset flag events written; on failure
-    // nothing of the run is left.
+    // Under the filter lock: the side files opened and the analysis started (it writes the preset flag
+    // events); on failure nothing of the run is left.
     HRESULT StartRun();
-    // Under the filter lock: the closing status written and the side files closed.
+    // Under the filter lock: the analysis closed (the closing status, the result file) and the side
+    // files closed.
     void EndRun();
 
     CCritSec m_filterLock;
@@ -112,11 +116,11 @@ private:
     std::vector<std::pair<int64_t, int>> m_flagEvents;
     // End of stream was sent downstream while the input was unconnected (once a stop).
     bool m_endOfStreamSent = false;
-    // The run: both side files exist from its start to its end.
+    // The run: both side files and the analysis exist from its start to its end.
     std::unique_ptr<CThumbnailFileWriter> m_thumbnails;
     std::unique_ptr<CBookmarkFileWriter> m_bookmarks;
+    std::unique_ptr<CRecordingAnalysis> m_analysis;
     std::atomic<bool> m_running{false};
-    std::atomic<int64_t> m_bytesFed{0};
 };
 
 } // namespace Velmora

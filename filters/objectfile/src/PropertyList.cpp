@@ -101,8 +101,8 @@ void CPropertyList::Reset() {
     Add(kPropertyDuration, Integer(VT_I8, 0));
     Add(kPropertyStatus, Integer(VT_I4, 7));
     Add(kPropertyFileSize, Integer(VT_I8, 0));
-    Add(kPropertyPictureCount, Integer(VT_I4, 0));
-    Add(kPropertyCutCount, Integer(VT_I4, 0));
+    Add(kPropertyFlagBits, Integer(VT_I4, 0));
+    Add(kPropertyStatusSeen, Integer(VT_I4, 0));
 }
 
 CPropertyList::Entry* CPropertyList::Update(uint32_t id, const VARIANT& value) {

@@ -10,7 +10,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     const auto scenario =
         ParseScenario("# two tuners\nlog = /tmp/calls\n[tuner]\nname = Tuner A\n"
                       "input = TV 1, 0x21\ninput = BS, 1, 0x100000021\nbitrates = 8000000, 6000000\n"
-                      "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\n"
+                      "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\nbookmarks = /tmp/a.nlbm\n"
                       "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\n");
     ASSERT_TRUE(scenario.has_value());
     ASSERT_EQ(scenario->tuners.size(), 2u);
@@ -23,6 +23,8 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_EQ(first.width, 704);
     EXPECT_EQ(first.height, 576);
     EXPECT_EQ(first.previewModes, 0x10001);
+    EXPECT_EQ(first.bookmarks, "/tmp/a.nlbm");
+    EXPECT_TRUE(scenario->tuners[1].bookmarks.empty());
     ASSERT_EQ(scenario->events.size(), 1u);
     EXPECT_EQ(scenario->events[0].atMs, 1500u);
     EXPECT_EQ(scenario->events[0].code, 38);

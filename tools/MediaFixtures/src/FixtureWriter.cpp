@@ -190,11 +190,13 @@ void MakeAudioStream(Stream& s, const AudioRecipe& a, double seconds, int muxerF
     s.samplesLeft = static_cast<int64_t>(seconds * a.sampleRate + 0.5);
     char layout[64] = {};
     av_channel_layout_describe(&s.encoder->ch_layout, layout, sizeof layout);
-    char description[256];
-    std::snprintf(description, sizeof description,
-                  "sine=frequency=%d:beep_factor=4:sample_rate=%d,aformat=sample_fmts=%s:channel_layouts=%s",
-                  frequency, a.sampleRate, av_get_sample_fmt_name(s.encoder->sample_fmt), layout);
-    s.graph = MakeSourceGraph(description, &s.sink, false);
+    char format[128];
+    std::snprintf(format, sizeof format, "aformat=sample_fmts=%s:channel_layouts=%s",
+                  av_get_sample_fmt_name(s.encoder->sample_fmt), layout);
+    char sine[128];
+    std::snprintf(sine, sizeof sine, "sine=frequency=%d:beep_factor=4:sample_rate=%d", frequency, a.sampleRate);
+    const std::string source = (a.source.empty() ? std::string(sine) : a.source) + "," + format;
+    s.graph = MakeSourceGraph(source, &s.sink, false);
     const bool fixedFrames = !(s.encoder->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE);
     av_buffersink_set_frame_size(s.sink, s.encoder->frame_size > 0 && fixedFrames
                                              ? static_cast<unsigned>(s.encoder->frame_size)

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <sstream>
+#include <string>
 
 namespace MediaFixtures {
 namespace {
@@ -212,6 +213,29 @@ std::vector<Recipe> BuildRecipes() {
     cue422.pixelFormat = "yuv422p";
     all.push_back(Movie("cue_422.m2v", "mpeg2video", cue422));
 
+    // A TV recording for the marker filter's analysis: 50 s of MPEG-2 program stream at 352 x 240 and
+    // 29.97 pictures a second, one picture group of 15, no B pictures, with a 15-s commercial (a plain
+    // colour, pictures 600 to 1049) between two programme parts (colour bars), its cuts on I pictures;
+    // MP2 sound of noise whose channels share half their power, silent for 500 ms around each cut.
+    const std::string bars = "s=352x240:r=30000/1001";
+    VideoRecipe tv = cueVideo(352, 240, false, 1500,
+                              "smptebars=" + bars + ",trim=end_frame=600[a];color=c=0x3050d0:" + bars +
+                                  ",trim=end_frame=450[b];smptehdbars=" + bars +
+                                  "[c];[a][b][c]concat=n=3:v=1:a=0");
+    tv.bitRate = 500000;
+    AudioRecipe tvSound = Audio("mp2", 48000, 2, 192000);
+    const auto noise = [](int seed, const char* label) {
+        return "anoisesrc=r=48000:a=0.06:c=white:seed=" + std::to_string(seed) + ":n=480" + label;
+    };
+    tvSound.source = noise(1, "[x];") + noise(2, "[y];") + noise(3, "[z];") +
+                     "[x][y][z]amerge=inputs=3,pan=stereo|c0=c0+c1|c1=c0+c2,"
+                     "volume=volume='1-between(t,19.77,20.26)-between(t,34.79,35.28)':eval=frame";
+    all.push_back(WithAudio(Movie("cue_tv_50s.mpg", "vob", tv), tvSound));
+    // Two seconds of the same kind of recording with 32 kHz sound.
+    VideoRecipe short32 = cueVideo(352, 240, false, 60, "smptebars=" + bars);
+    short32.bitRate = 500000;
+    all.push_back(WithAudio(Movie("cue_tv_32k.mpg", "vob", short32), Audio("mp2", 32000, 2, 128000)));
+
     // Sound files.
     all.push_back(Sound("tone.wav", "wav", Audio("pcm_s16le", 48000, 2, 0, 1.5)));
     all.push_back(Sound("tone.mp3", "mp3", Audio("libmp3lame", 44100, 2, 128000, 1.5)));
@@ -371,6 +395,9 @@ std::string RecipeKey(const Recipe& r) {
         const AudioRecipe& a = r.audio;
         key << "audio " << a.codec << " " << a.sampleRate << " " << a.channels << " b=" << a.bitRate
             << " s=" << a.seconds << "\n";
+        if (!a.source.empty()) {
+            key << "audio source=" << a.source << "\n";
+        }
         for (const std::string& language : r.audioLanguages) {
             key << "audio stream language=" << language << "\n";
         }

@@ -48,6 +48,10 @@ struct AudioRecipe {
     int channels = 2;
     int64_t bitRate = 0;
     double seconds = 0; // only for files without video; otherwise the video's length
+    // The synthetic source as an FFmpeg filter graph with one open output (the encoder's sample format
+    // and layout are added), for sound the beeping sine does not give (noise with silences); empty:
+    // the sine.
+    std::string source;
 };
 
 struct Recipe {

@@ -13,10 +13,10 @@ namespace Velmora {
 
 // Ids whose values are rewritten in place.
 constexpr uint32_t kPropertyFileSize = 400;     // VT_I8: bytes of the recording so far
-constexpr uint32_t kPropertyDuration = 401;     // VT_I8: the recording's length, 100 ns
-constexpr uint32_t kPropertyStatus = 11181;     // VT_I4: 7 before the run, 2 once it ended
-constexpr uint32_t kPropertyPictureCount = 144; // VT_I4
-constexpr uint32_t kPropertyCutCount = 134;     // VT_I4
+constexpr uint32_t kPropertyDuration = 401;     // VT_I8: the recording's length, ms
+constexpr uint32_t kPropertyStatus = 11181;     // VT_I4: 7 while recording, 2 once it ended, 10 after a failure
+constexpr uint32_t kPropertyFlagBits = 144;     // VT_I4: the flag events' values OR-ed
+constexpr uint32_t kPropertyStatusSeen = 134;   // VT_I4: 1 when a status event had bits, else 0
 constexpr uint32_t kPositionedPropertyIds[] = {134, 144, 163, 164, 165, 400, 401, 11181};
 
 bool IsPositionedProperty(uint32_t id);

@@ -282,7 +282,12 @@ private:
             std::filesystem::path side = base;
             std::ofstream(side.replace_extension(extension), std::ios::binary) << "SimTv\n";
         }
-        return true;
+        if (!m_tuner.bookmarks.empty()) {
+            std::filesystem::path side = base;
+            std::filesystem::copy_file(m_tuner.bookmarks, side.replace_extension(".nlbm"),
+                                       std::filesystem::copy_options::overwrite_existing, error);
+        }
+        return !error;
     }
     void SendEvents(uint64_t start) {
         for (const Event& event : m_scenario.events) {

@@ -79,6 +79,8 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
             }
         } else if (key == "stream") {
             tuner.stream = value;
+        } else if (key == "bookmarks") {
+            tuner.bookmarks = value;
         } else if (key == "native") {
             const std::vector<std::string> size = Split(value, 'x');
             const auto width = size.size() == 2 ? Number(size[0]) : std::nullopt;

@@ -6,7 +6,8 @@
 // are skipped:
 //   [tuner]            a new tuner: name = NAME; input = NAME, FLAGS (any number, in order);
 //                      bitrates = B1, B2, ...; stream = MPEG program stream file; native = WxH;
-//                      previewmodes = FLAGS
+//                      previewmodes = FLAGS; bookmarks = FILE (copied beside a recording as its
+//                      ".nlbm", the bookmark side file the marker filter of the record graph leaves)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
@@ -32,6 +33,7 @@ struct Tuner {
     std::vector<Input> inputs;
     std::vector<uint32_t> bitRates;
     std::string stream;
+    std::string bookmarks;
     int32_t width = 720;
     int32_t height = 480;
     int32_t previewModes = 0;

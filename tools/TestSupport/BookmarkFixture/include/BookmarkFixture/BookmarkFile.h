@@ -1,0 +1,16 @@
+// A TV recording's bookmark side file as the marker filter leaves it: the header, the property list
+// (401 the length in ms), the type directory, a minute picture and a kind-8 record per detected segment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace BookmarkFixture {
+
+// `spans`: each segment's start and end in ms. False when the file cannot be written.
+bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
+                       const std::vector<std::pair<int64_t, int64_t>>& spans);
+
+} // namespace BookmarkFixture

@@ -1,0 +1,58 @@
+// The bookmark side file of a recording, written with the object file's classes.
+#include "BookmarkFixture/BookmarkFile.h"
+
+#include "objectfile/ObjectFile.h"
+#include "objectfile/PropertyList.h"
+#include "os/Path.h"
+
+namespace BookmarkFixture {
+
+using namespace Velmora;
+
+bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
+                       const std::vector<std::pair<int64_t, int64_t>>& spans) {
+    CObjectFile file;
+    if (file.Open(Os::FromNativePath(path).c_str(), CObjectFile::MODE_WRITE) != S_OK) {
+        return false;
+    }
+    CFileHeaderObject().Write(file);
+    CPropertyList list;
+    // The status values go in place once the list is there.
+    list.Write(file);
+    const uint64_t listEnd = file.Tell();
+    VARIANT length;
+    VariantInit(&length);
+    length.vt = VT_I8;
+    length.llVal = lengthMs;
+    const CPropertyList::Entry* entry = list.Update(kPropertyDuration, length);
+    if (entry == nullptr || FAILED(file.Seek(static_cast<int64_t>(entry->position)))) {
+        return false;
+    }
+    CPropertyList::WriteValue(file, *entry);
+    if (FAILED(file.Seek(static_cast<int64_t>(listEnd)))) {
+        return false;
+    }
+    CTypeDirectory().Write(file);
+    CRecordDataObject data(0);
+    data.WriteHead(file);
+    std::vector<CMarkerRecord> records(1);
+    records[0].m_kind = 9;
+    records[0].m_payload.assign(14400, 7);
+    for (const auto& [start, end] : spans) {
+        CMarkerRecord segment;
+        segment.m_kind = 8;
+        segment.m_time = start * 10000;
+        for (int i = 0; i < 8; ++i) {
+            segment.m_payload.push_back(static_cast<uint8_t>(static_cast<uint64_t>(end * 10000) >> (8 * i)));
+        }
+        records.push_back(segment);
+    }
+    for (const CMarkerRecord& record : records) {
+        data.Account(record);
+        record.Write(file);
+    }
+    data.Patch(file);
+    return !file.WriteFailed();
+}
+
+} // namespace BookmarkFixture
