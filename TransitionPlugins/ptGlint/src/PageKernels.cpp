@@ -20,7 +20,7 @@ const double kPi = 2.0 * std::atan2(1.0, 0.0);
 // values and sums stay within 32 bits.
 constexpr double kMost = 1 << 20;
 
-template <class Block> void SetLighting(Block& block, double highlight1, double highlight2) {
+void SetLighting(PageCurlParams& block, double highlight1, double highlight2) {
     block.aspect = 1.0;
     block.lightPolar = 50.0;
     block.lightAzimuth = 45.0;

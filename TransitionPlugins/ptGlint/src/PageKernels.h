@@ -89,25 +89,10 @@ private:
 };
 
 // What the page turn's effect hands to RenderPageTurn.
-struct PageTurnRequest {
-    double position = 0.0;
-    double travel = 0.0; // the part of the frame's extent along the direction the fold line covers
-    double angle = 0.0;
-    double radius = 0.0;
-    double aspect = 1.0;
-    double lightPolar = 0.0;
-    double lightAzimuth = 0.0;
-    double highlight1Strength = 0.0;
-    double highlight1Exponent = 0.0;
-    double highlight2Strength = 0.0;
-    double highlight2Exponent = 0.0;
-    double diffuseStrength = 0.0;
-    const SeImageDesc* page = nullptr;
-    double marginLeft = 0.0;
-    double marginTop = 0.0;
-    double marginRight = 0.0;
-    double marginBottom = 0.0;
-    const uint8_t* borderColour = nullptr;
+// The block of the page turn: the roll's and slide's, with the part of the frame's extent along the
+// direction the fold line covers.
+struct PageTurnRequest : PageCurlParams {
+    double travel = 0.0;
 };
 
 PageTurnRequest PageTurnRequestAt(double t, int height, const SeImageDesc* page);
