@@ -249,6 +249,28 @@ protected:
 
     // Chooses `effect` in the page's list and holds the dialog's preview at its middle, drawn: the
     // clone is 1500 ms long, 44 frames.
+    // The page's list offers `expected`, in that order.
+    static void ExpectEffectNames(CWnd& effects, const std::vector<std::u16string>& expected) {
+        ASSERT_EQ(effects.SendMessage(CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            CString text;
+            static_cast<CComboBox&>(effects).GetLBText(static_cast<int>(i), text);
+            EXPECT_EQ(std::u16string(text.GetString()), expected[i]) << i;
+        }
+    }
+    // The screen as snapshot `name`: the list open over the page (a window of its own above the
+    // dialog), the chosen effect's preview held under way.
+    void SnapshotOpenList(DlgSlideShowSettings& dialog, CWnd& effects, const char* name) {
+        ASSERT_TRUE(PagesTesting::PumpUntil([&] {
+            m_session.Advance(ReelettePlayer::kFramePeriodMs);
+            return dialog.Preview()->GetPosition() >= 22;
+        }));
+        dialog.Preview()->Pause();
+        effects.SendMessage(CB_SHOWDROPDOWN, TRUE, 0);
+        PagesTesting::PaintNow(dialog.m_hWnd);
+        PagesTesting::WriteSnapshot(m_session, HWND(), name);
+        effects.SendMessage(CB_SHOWDROPDOWN, FALSE, 0);
+    }
     ReelettePlayer& PreviewAtMiddle(DlgSlideShowSettings& dialog, DlgSlideShowSettingsTransition& page,
                                     int effect) {
         page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS)
@@ -727,24 +749,10 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
             const std::vector<std::u16string> expected = {
                 u"Cut",        u"Swirl",     u"Pan",       u"Amoeba",     u"Ripple",
                 u"Page slide", u"Page turn", u"Page roll", u"Probe wipe", u"Probe fade"};
-            ASSERT_EQ(effects.SendMessage(CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
-            for (size_t i = 0; i < expected.size(); ++i) {
-                CString text;
-                static_cast<CComboBox&>(effects).GetLBText(static_cast<int>(i), text);
-                EXPECT_EQ(std::u16string(text.GetString()), expected[i]) << i;
-            }
+            ExpectEffectNames(effects, expected);
             EXPECT_EQ(effects.SendMessage(CB_GETCURSEL, 0, 0), 8);
             // The list open over the page, and the preview of the chosen wipe under way.
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
-                m_session.Advance(ReelettePlayer::kFramePeriodMs);
-                return dialog.Preview()->GetPosition() >= 22;
-            }));
-            dialog.Preview()->Pause();
-            effects.SendMessage(CB_SHOWDROPDOWN, TRUE, 0);
-            PagesTesting::PaintNow(dialog.m_hWnd);
-            // The screen: the open list is a window of its own above the dialog.
-            PagesTesting::WriteSnapshot(m_session, HWND(), "DlgSlideShowSettings-SceneChanges");
-            effects.SendMessage(CB_SHOWDROPDOWN, FALSE, 0);
+            SnapshotOpenList(dialog, effects, "DlgSlideShowSettings-SceneChanges");
 
             const COLORREF red = RGB(220, 40, 40);
             const COLORREF blue = RGB(40, 60, 220);
@@ -813,22 +821,9 @@ TEST_F(DriftSceneChangeListTest, TheParticleEffectsFollowTheCutAndPreviewTheirPa
             DlgSlideShowSettingsTransition& page = *dialog.TransitionPage();
             CWnd& effects = *page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
             const std::vector<std::u16string> expected = {u"Cut", u"Explosion", u"Carousel", u"Implosion"};
-            ASSERT_EQ(effects.SendMessage(CB_GETCOUNT, 0, 0), static_cast<LRESULT>(expected.size()));
-            for (size_t i = 0; i < expected.size(); ++i) {
-                CString text;
-                static_cast<CComboBox&>(effects).GetLBText(static_cast<int>(i), text);
-                EXPECT_EQ(std::u16string(text.GetString()), expected[i]) << i;
-            }
+            ExpectEffectNames(effects, expected);
             // The list open over the page, and the explosion's preview under way.
-            ASSERT_TRUE(PagesTesting::PumpUntil([&] {
-                m_session.Advance(ReelettePlayer::kFramePeriodMs);
-                return dialog.Preview()->GetPosition() >= 22;
-            }));
-            dialog.Preview()->Pause();
-            effects.SendMessage(CB_SHOWDROPDOWN, TRUE, 0);
-            PagesTesting::PaintNow(dialog.m_hWnd);
-            PagesTesting::WriteSnapshot(m_session, HWND(), "DlgSlideShowSettings-ParticleSceneChanges");
-            effects.SendMessage(CB_SHOWDROPDOWN, FALSE, 0);
+            SnapshotOpenList(dialog, effects, "DlgSlideShowSettings-ParticleSceneChanges");
 
             const COLORREF red = RGB(220, 40, 40);
             const COLORREF blue = RGB(40, 60, 220);
