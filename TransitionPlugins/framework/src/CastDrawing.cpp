@@ -133,6 +133,48 @@ bool FitInto(const TImage& picture, int width, int height, TImage& fitted) {
     return true;
 }
 
+bool FitColoursInto(const TImage& picture, int width, int height, TImage& fitted, TImage& work) {
+    const TPixelFormat format = picture.GetPixelFormat();
+    int fitWidth = 0;
+    int fitHeight = 0;
+    if ((format != TPixelFormatRGB24 && format != TPixelFormatARGB32) ||
+        !FitSize(picture, width, height, fitWidth, fitHeight)) {
+        return false;
+    }
+    // Every channel is scaled on its own: the colours are those of the 32-bit scaling.
+    const bool whole = fitWidth == width && fitHeight == height;
+    TImage& scaled = whole ? fitted : work;
+    const auto makeKept = [](TImage& image, int w, int h) {
+        return (image.IsValid() && image.GetWidth() == w && image.GetHeight() == h &&
+                image.GetPixelFormat() == TPixelFormatRGB24) ||
+               image.Create(w, h, TPixelFormatRGB24);
+    };
+    if (!whole && !makeKept(fitted, width, height)) {
+        return false;
+    }
+    if (!makeKept(scaled, fitWidth, fitHeight) || !TEffectImage::Resize(&scaled, &picture)) {
+        fitted.Destroy();
+        return false;
+    }
+    if (whole) {
+        return true;
+    }
+    const int left = (width - fitWidth) / 2;
+    const int top = (height - fitHeight) / 2;
+    const size_t rowBytes = static_cast<size_t>(width) * 3;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = fitted.GetLine(y);
+        if (y < top || y >= top + fitHeight) {
+            std::memset(row, 0, rowBytes);
+            continue;
+        }
+        std::memset(row, 0, static_cast<size_t>(left) * 3);
+        std::memset(row + static_cast<size_t>(left + fitWidth) * 3, 0,
+                    static_cast<size_t>(width - left - fitWidth) * 3);
+    }
+    return TAlphaBlend::BlockCopy(&fitted, left, top, fitWidth, fitHeight, &scaled, 0, 0);
+}
+
 bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& picture, int alpha) {
     const int width = destination.GetWidth();
     const int height = destination.GetHeight();

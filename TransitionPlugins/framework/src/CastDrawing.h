@@ -25,6 +25,11 @@ void FitToStage(TImage& picture, bool fit);
 // `fitted` becomes what FitToStage makes of `picture`, stretched to `width` x `height`, in one scaling
 // of `picture`. False (`fitted` unchanged) when that cannot be made.
 bool FitInto(const TImage& picture, int width, int height, TImage& fitted);
+// FitInto's colours without its alphas (all 255): `fitted` becomes a 24-bit picture of `width` x
+// `height`, kept where it already has that size, of a 24- or 32-bit `picture`; `work` keeps the scaled
+// picture between calls. Drawn at any constant alpha it gives the bytes FitInto's picture gives. False
+// for another format (`fitted` unchanged) and where the scaling fails (`fitted` emptied).
+bool FitColoursInto(const TImage& picture, int width, int height, TImage& fitted, TImage& work);
 // Draws what FitInto makes of `picture` for `destination` (output pixels) at `alpha`, without making
 // it: the picture scaled once to its fit, the black bands filled beside it. `picture` is 32-bit. False
 // (nothing drawn) when it cannot be scaled.

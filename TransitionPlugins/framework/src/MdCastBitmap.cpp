@@ -163,8 +163,12 @@ void MdCastShape::Draw(MdStage& stage, MdSprite& sprite, MdTween&, double) {
     MdRect rect = sprite.GetRect();
     stage.ScaleRect(rect);
     const int alpha = sprite.GetAlpha();
-    TImage* output = stage.GetPicture();
-    if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0 || alpha <= 0 || output == nullptr) {
+    if (rect.GetWidth() <= 0 || rect.GetHeight() <= 0 || alpha <= 0) {
+        return;
+    }
+    // An opaque fill over the whole picture leaves nothing of the render's clear to see.
+    TImage* output = alpha >= 255 ? stage.GetPictureToCover(rect) : stage.GetPicture();
+    if (output == nullptr) {
         return;
     }
     const TBrushSolid brush(static_cast<uint32_t>(alpha) << 24 | (m_color & 0xFFFFFF));

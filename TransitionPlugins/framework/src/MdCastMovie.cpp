@@ -197,13 +197,19 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
         }
         if (changed || !m_drawn.IsValid() || m_drawn.GetWidth() != box.GetWidth() ||
             m_drawn.GetHeight() != box.GetHeight()) {
-            if (!FitInto(*frame, box.GetWidth(), box.GetHeight(), m_drawn)) {
-                return;
+            // Unfiltered, the opaque box is made at 24 bits in the last frame's buffers: its rows are
+            // then copied or mixed without alphas to work out.
+            const bool colours = m_filters.empty() &&
+                                 FitColoursInto(*frame, box.GetWidth(), box.GetHeight(), m_drawn, m_drawnWork);
+            if (!colours) {
+                if (!FitInto(*frame, box.GetWidth(), box.GetHeight(), m_drawn)) {
+                    return;
+                }
+                for (const MdImageFilter& filter : m_filters) {
+                    filter(&m_drawn);
+                }
+                ConvertToRgb32(&m_drawn);
             }
-            for (const MdImageFilter& filter : m_filters) {
-                filter(&m_drawn);
-            }
-            ConvertToRgb32(&m_drawn);
         }
         m_stageCopyStale = true;
         PlacePicture(stage, box, m_drawn, {0, 0, m_drawn.GetWidth(), m_drawn.GetHeight()}, sprite.GetAlpha());
@@ -251,6 +257,7 @@ void MdCastMovie::ClearFrameFilters() {
     m_filters.clear();
     m_filtered.Destroy();
     m_drawn.Destroy();
+    m_drawnWork.Destroy();
     m_stageCopyStale = true;
 }
 

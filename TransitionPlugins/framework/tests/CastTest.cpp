@@ -573,5 +573,62 @@ TEST_F(MovieListTest, ClearedFrameFiltersRefilterAStill) {
     EXPECT_EQ(redAt(600), 255) << "filtered again";
 }
 
+// Unfiltered, the movie's box is made at 24 bits; a filter that changes nothing takes the 32-bit route:
+// the same bytes either way, for pictures of both depths banded either way, at any alpha, over a
+// picture below, also when the box is kept for an unchanged frame.
+TEST_F(MovieListTest, AnUnfilteredMovieDrawsTheBytesOfTheFilteredRoute) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        TPixelFormat format;
+        MdRect box;
+        int alpha;
+    };
+    for (const Case& c : {Case{"wide", 720, 400, TPixelFormatARGB32, {0, 0, 640, 480}, 255},
+                          Case{"tall", 300, 460, TPixelFormatRGB24, {100, 60, 260, 180}, 128},
+                          Case{"wide-faded", 700, 380, TPixelFormatRGB24, {0, 0, 640, 480}, 200},
+                          Case{"whole-off-the-edge", 640, 480, TPixelFormatARGB32, {-20, 10, 620, 490}, 255}}) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<Testing::FakeAssetItem> item =
+            StillItem(std::string(c.name) + ".png", Gradient(c.width, c.height, c.format));
+        ASSERT_TRUE(item);
+        std::vector<uint8_t> drawn[2];
+        for (int route = 0; route < 2; ++route) {
+            MdStage stage;
+            stage.SetSize(640, 480);
+            auto below = std::make_unique<MdCastBitmap>("below");
+            below->SetImage(Gradient(640, 480, TPixelFormatRGB24));
+            stage.AddCast(std::move(below));
+            auto movie = std::make_unique<MdCastMovie>("movie");
+            movie->SetMediaItem(item);
+            if (route == 1) {
+                movie->AddFrameFilter([](TImage*) {});
+            }
+            stage.AddCast(std::move(movie));
+            for (const char* name : {"below", "movie"}) {
+                auto sprite = std::make_unique<MdSprite>(&stage, name);
+                const bool isMovie = std::strcmp(name, "movie") == 0;
+                const MdRect rect = isMovie ? c.box : MdRect{0, 0, 640, 480};
+                sprite->SetPosition(rect.left, rect.top);
+                sprite->SetSize(rect.GetWidth(), rect.GetHeight());
+                sprite->SetAlpha(isMovie ? c.alpha : 255);
+                sprite->AddTween(std::make_unique<MdTween>(1, 10));
+                stage.AddSprite(std::move(sprite));
+            }
+            for (int frame = 1; frame <= 2; ++frame) {
+                stage.Render(frame, 720, 480);
+                const TImage& picture = *stage.GetPicture();
+                for (int y = 0; y < picture.GetHeight(); ++y) {
+                    const uint8_t* row = picture.GetLine(y);
+                    drawn[route].insert(drawn[route].end(), row, row + 3 * picture.GetWidth());
+                }
+            }
+        }
+        ASSERT_EQ(drawn[0].size(), size_t{2} * 720 * 480 * 3);
+        EXPECT_TRUE(drawn[0] == drawn[1]);
+    }
+}
+
 } // namespace
 } // namespace Velmora

@@ -34,29 +34,10 @@ TBASEU_ROW_LOOP void CopyOpaqueRow(uint8_t* out, const uint8_t* in, size_t width
     out[3 * last + 2] = in[4 * last + 2];
 }
 
-// A row of 32-bit pixels blended by their own alpha times k / 255 onto 24-bit ones: the colours and
-// alphas are first laid out byte for byte, then mixed in 16-bit lanes. Mix at alpha 0 keeps a byte and
-// at 255 gives the source's, so no pixel needs a case of its own; a row wholly clear is left and one
-// wholly opaque copied.
-TBASEU_ROW_LOOP void BlendArgbRow(uint8_t* out, const uint8_t* in, size_t width, unsigned k) {
-    // A first look at whole pixels: a row whose alphas are all 0 is left, and at k = 255 one whose
-    // alphas are all 255 is copied, before any alpha is worked out.
-    uint32_t common = 0xFFFFFFFFu;
-    uint32_t any = 0;
-    for (size_t i = 0; i < width; ++i) {
-        uint32_t pixel;
-        std::memcpy(&pixel, in + 4 * i, 4);
-        common &= pixel;
-        any |= pixel;
-    }
-    constexpr int kAlphaShift = std::endian::native == std::endian::little ? 24 : 0;
-    if (((any >> kAlphaShift) & 0xFFu) == 0) {
-        return;
-    }
-    if (k == 255 && ((common >> kAlphaShift) & 0xFFu) == 0xFFu) {
-        CopyOpaqueRow(out, in, width);
-        return;
-    }
+// `width` (at least one) 32-bit pixels blended by their own alpha times k / 255 onto 24-bit ones: the
+// colours and alphas are first laid out byte for byte, then mixed in 16-bit lanes. Mix at alpha 0 keeps
+// a byte and at 255 gives the source's, so no pixel needs a case of its own.
+TBASEU_ROW_LOOP void BlendArgbPixels(uint8_t* out, const uint8_t* in, size_t width, unsigned k) {
     thread_local std::vector<uint8_t> alphas;
     thread_local std::vector<uint8_t> colours;
     thread_local std::vector<uint8_t> weights;
@@ -89,6 +70,49 @@ TBASEU_ROW_LOOP void BlendArgbRow(uint8_t* out, const uint8_t* in, size_t width,
         const auto t = static_cast<uint16_t>(colour[j] * a + out[j] * static_cast<uint16_t>(255 - a) + 127);
         out[j] = TBaseUDetail::Divide255(t);
     }
+}
+
+// A row of 32-bit pixels blended as BlendArgbPixels does, a block of pixels at a time looked at first:
+// a block whose alphas are all 0 is left, and at k = 255 one whose alphas are all 255 is copied, before
+// any alpha is worked out (a frame's clear middle, an opaque picture's rows). Neighbouring blocks of a
+// kind are done together.
+TBASEU_ROW_LOOP void BlendArgbRow(uint8_t* out, const uint8_t* in, size_t width, unsigned k) {
+    constexpr size_t kBlock = 16;
+    constexpr int kAlphaShift = std::endian::native == std::endian::little ? 24 : 0;
+    enum class Kind { clear, opaque, mixed };
+    Kind run = Kind::clear;
+    size_t runStart = 0;
+    const auto finish = [&](size_t end) {
+        const size_t count = end - runStart;
+        if (count == 0 || run == Kind::clear) {
+            return;
+        }
+        if (run == Kind::opaque) {
+            CopyOpaqueRow(out + 3 * runStart, in + 4 * runStart, count);
+        } else {
+            BlendArgbPixels(out + 3 * runStart, in + 4 * runStart, count, k);
+        }
+    };
+    for (size_t start = 0; start < width; start += kBlock) {
+        const size_t end = start + kBlock < width ? start + kBlock : width;
+        uint32_t common = 0xFFFFFFFFu;
+        uint32_t any = 0;
+        for (size_t i = start; i < end; ++i) {
+            uint32_t pixel;
+            std::memcpy(&pixel, in + 4 * i, 4);
+            common &= pixel;
+            any |= pixel;
+        }
+        const Kind kind = ((any >> kAlphaShift) & 0xFFu) == 0                  ? Kind::clear
+                          : k == 255 && ((common >> kAlphaShift) & 0xFFu) == 0xFFu ? Kind::opaque
+                                                                                  : Kind::mixed;
+        if (kind != run) {
+            finish(start);
+            run = kind;
+            runStart = start;
+        }
+    }
+    finish(width);
 }
 
 } // namespace

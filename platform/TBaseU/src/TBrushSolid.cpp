@@ -6,6 +6,7 @@
 #include "TBaseU/TRegion.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 TBASEU_ROW_LOOP bool TBrushSolid::FillRegion(TImage* image, const TRegion& region, int fillMode) const {
@@ -29,10 +30,21 @@ TBASEU_ROW_LOOP bool TBrushSolid::FillRegion(TImage* image, const TRegion& regio
     if (alpha == 0 || left >= right || top >= bottom) {
         return true; // Mix at alpha 0 keeps every byte
     }
-    // The colour's share of every byte of a row, laid out once.
     const auto count = static_cast<size_t>(right - left) * static_cast<size_t>(bytes);
-    std::vector<uint16_t> weighted(count);
     const unsigned channels[4] = {blue, green, red, 255};
+    if (alpha == 255) {
+        // Mix at alpha 255 gives the colour's bytes: the row is laid out once and copied.
+        std::vector<uint8_t> row(count);
+        for (size_t i = 0; i < count; ++i) {
+            row[i] = static_cast<uint8_t>(channels[i % static_cast<size_t>(bytes)]);
+        }
+        for (int y = top; y < bottom; ++y) {
+            std::memcpy(image->GetLine(y) + static_cast<size_t>(left) * bytes, row.data(), count);
+        }
+        return true;
+    }
+    // The colour's share of every byte of a row, laid out once.
+    std::vector<uint16_t> weighted(count);
     for (size_t i = 0; i < count; ++i) {
         weighted[i] = static_cast<uint16_t>(channels[i % static_cast<size_t>(bytes)] * alpha + 127);
     }

@@ -161,6 +161,24 @@ bool TEffectImage::Resize(TImage* destination, const TImage* source) {
     const Taps down(sh, dh);
     const TRowDivider acrossDivide(across.denominator);
     const TRowDivider downDivide(down.denominator);
+    // Only the height changing between two pictures of one 24- or 32-bit format: every channel is
+    // summed on its own, so the vertical pass runs over the pictures' own bytes (what the unpacked rows
+    // would give; a 24-bit picture's missing alpha is never stored).
+    const TPixelFormat format = source->GetPixelFormat();
+    if (dw == sw && dh != sh && destination->GetPixelFormat() == format &&
+        (format == TPixelFormatRGB24 || format == TPixelFormatARGB32)) {
+        const size_t rowBytes = static_cast<size_t>(dw) * (format == TPixelFormatRGB24 ? 3 : 4);
+        std::vector<uint32_t> sums(rowBytes);
+        for (int y = 0; y < dh; ++y) {
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (size_t t = down.first[static_cast<size_t>(y)]; t < down.first[static_cast<size_t>(y) + 1];
+                 ++t) {
+                AddWeightedRow(sums.data(), source->GetLine(down.taps[t].index), rowBytes, down.taps[t].weight);
+            }
+            downDivide.Row(sums.data(), destination->GetLine(y), rowBytes);
+        }
+        return true;
+    }
     // Horizontal pass row by row into dw x sh (rounded to bytes), then the vertical pass into dw x dh,
     // an output row at a time from the rows its taps name. A pass that keeps the size copies (its
     // single taps of weight 1 over 1 give every byte back).

@@ -92,24 +92,35 @@ INSTANTIATE_TEST_SUITE_P(
 // A 32-bit source over a 24-bit picture, for every source alpha and a spread of constants and colours:
 // each byte is Mix(source, destination, alpha x constant / 255), whichever way a row is blended.
 TEST(TAlphaBlend, EveryAlphaOfA32BitSourceMixesAsThePixelRuleSays) {
-    // Rows 0 to 2 hold every alpha, row 3 only opaque pixels and row 4 only clear ones.
+    // Rows 0 to 2 hold every alpha, row 3 only opaque pixels and row 4 only clear ones; rows 5 to 7
+    // runs of clear, opaque and partly clear pixels of many lengths, starting anywhere (a frame's
+    // rows: opaque sides around a clear middle, their edges smoothed).
+    constexpr int kRows = 8;
+    const auto runAlpha = [](int x, int y) -> uint8_t {
+        if (y == 5) {
+            return x < 21 || x >= 233 ? 255 : x == 21 || x == 232 ? 128 : 0;
+        }
+        // Runs of 1 to 40 pixels, clear, opaque and partial in turn.
+        const int run = y == 6 ? (x * x / 37) % 3 : (x / (1 + x % 41 / 10)) % 3;
+        return static_cast<uint8_t>(run == 0 ? 0 : run == 1 ? 255 : 1 + x % 254);
+    };
     TImage source;
-    ASSERT_TRUE(source.Create(256, 5, TPixelFormatARGB32));
-    for (int y = 0; y < 5; ++y) {
+    ASSERT_TRUE(source.Create(256, kRows, TPixelFormatARGB32));
+    for (int y = 0; y < kRows; ++y) {
         uint8_t* p = source.GetLine(y);
         for (int x = 0; x < 256; ++x, p += 4) {
             p[0] = static_cast<uint8_t>(x * 7 + y);
             p[1] = static_cast<uint8_t>(255 - x);
             p[2] = static_cast<uint8_t>(x * 13 + 5 * y);
-            p[3] = static_cast<uint8_t>(y == 3 ? 255 : y == 4 ? 0 : x);
+            p[3] = y < 5 ? static_cast<uint8_t>(y == 3 ? 255 : y == 4 ? 0 : x) : runAlpha(x, y);
         }
     }
     for (const int constant : {1, 64, 128, 200, 254, 255}) {
         SCOPED_TRACE(constant);
-        const TImage before = MakePattern(256, 5, TPixelFormatRGB24);
+        const TImage before = MakePattern(256, kRows, TPixelFormatRGB24);
         TImage destination = before;
-        ASSERT_TRUE(TAlphaBlend::BltAlpha(&destination, 0, 0, 256, 5, &source, 0, 0, constant));
-        for (int y = 0; y < 5; ++y) {
+        ASSERT_TRUE(TAlphaBlend::BltAlpha(&destination, 0, 0, 256, kRows, &source, 0, 0, constant));
+        for (int y = 0; y < kRows; ++y) {
             for (int x = 0; x < 256; ++x) {
                 const uint8_t* in = source.GetLine(y) + 4 * x;
                 const unsigned a = in[3] * static_cast<unsigned>(constant) / 255;
@@ -208,6 +219,15 @@ TEST(TBrushSolid, FillsTheClippedRegionAtTheColoursAlpha) {
     TImage opaque = Solid(2, 2, TPixelFormatARGB32, 0);
     ASSERT_TRUE(TBrushSolid(0xFF3264C8u).FillRegion(&opaque, TRegion(0, 0, 2, 2), 1));
     EXPECT_EQ(PixelAt(opaque, 1, 1), Argb(255, 200, 100, 50));
+    // Opaque over a 24-bit picture: the colour inside the clipped region, nothing beside it.
+    TImage filled = Solid(5, 3, TPixelFormatRGB24, Argb(255, 7, 8, 9));
+    ASSERT_TRUE(TBrushSolid(0xFF3264C8u).FillRegion(&filled, TRegion(-2, 1, 3, 9), 1));
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) {
+            const bool inside = x < 3 && y >= 1;
+            EXPECT_EQ(PixelAt(filled, x, y), inside ? Argb(255, 200, 100, 50) : Argb(255, 7, 8, 9)) << x << y;
+        }
+    }
     EXPECT_TRUE(TRegion(3, 3, 3, 9).IsEmpty());
     EXPECT_FALSE(brush.FillRegion(&picture, TRegion(0, 0, 1, 1), 3));
 }

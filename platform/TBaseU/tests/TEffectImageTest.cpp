@@ -213,6 +213,44 @@ TEST(TEffectImageResize, ResizesIntoADestinationOfAnotherFormat) {
     EXPECT_FALSE(TEffectImage::Resize(&indexed, &source));
 }
 
+// A picture scaled in height only into its own format (24 or 32 bits) keeps every channel as the
+// scaling into another format gives it: a 32-bit picture's colours and alpha as those of 24-bit
+// pictures of its colours and of its alpha scaled into 32 bits.
+TEST(TEffectImageResize, AHeightOnlyScalingKeepsEveryChannelOfTheTwoPassScaling) {
+    const TImage source = MakePattern(37, 23, TPixelFormatARGB32, true);
+    TImage colours;
+    TImage alphas;
+    ASSERT_TRUE(colours.Create(37, 23, TPixelFormatRGB24));
+    ASSERT_TRUE(alphas.Create(37, 23, TPixelFormatRGB24));
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            const uint8_t* in = source.GetLine(y) + 4 * x;
+            std::memcpy(colours.GetLine(y) + 3 * x, in, 3);
+            std::memset(alphas.GetLine(y) + 3 * x, in[3], 3);
+        }
+    }
+    for (const int height : {1, 7, 22, 24, 61}) {
+        SCOPED_TRACE(height);
+        const auto scaled = [height](const TImage& from, TPixelFormat format) {
+            TImage to;
+            to.Create(from.GetWidth(), height, format);
+            EXPECT_TRUE(TEffectImage::Resize(&to, &from));
+            return to;
+        };
+        const TImage own = scaled(source, TPixelFormatARGB32);
+        const TImage ownColours = scaled(colours, TPixelFormatRGB24);
+        const TImage viaColours = scaled(colours, TPixelFormatARGB32);
+        const TImage viaAlphas = scaled(alphas, TPixelFormatARGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < 37; ++x) {
+                const uint32_t colour = PixelAt(viaColours, x, y) & 0xFFFFFFu;
+                ASSERT_EQ(PixelAt(own, x, y), colour | (PixelAt(viaAlphas, x, y) & 0xFFu) << 24) << x << "," << y;
+                ASSERT_EQ(PixelAt(ownColours, x, y), 0xFF000000u | colour) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(TEffectImageResize, IndexedPicturesComeOutAsTwentyFourBit) {
     TImage indexed = MakePattern(6, 6, TPixelFormatIndex8);
     const TImage original = indexed;

@@ -74,6 +74,7 @@ private:
     TImage m_cached;   // fitted to the stage, filtered, 32-bit: what is scaled to the drawn size
     TImage m_filtered;
     TImage m_drawn;    // fitted straight into the drawn box and filtered (drawn whole and unturned)
+    TImage m_drawnWork; // the frame scaled to its fit in that box, before the bands are put beside it
     bool m_stageCopyStale = false; // frames were drawn through m_drawn since m_cached was made
     MdImageFilterList m_filters;
     MdMovieFrameSource m_source;
