@@ -2,7 +2,8 @@
 // workflow core (CreateDiscFlowKeeper) with the real movie manager: without a camcorder, and with the
 // simulated DV camcorder in VCR mode holding a tape of recordings. The folders and chapters, the
 // page's states by device and event, the transport, a manual capture read back by ffprobe, the
-// automatic capture's folder limit, and the page's pictures.
+// automatic capture's folder limit, a TV recording divided at its commercial and shown on the movie
+// edit page, and the page's pictures.
 #include "ReelcraftPages/CaptureMonitorWnd.h"
 #include "ReelcraftPages/RlqUxMovieCapturePanel.h"
 #include "ReelcraftPages/DlgVideoTrashCan.h"
@@ -11,6 +12,7 @@
 #include "ReelcraftPages/QavePropRegistryUtils.h"
 #include "pkr/PKRContentsSelection.h"
 #include "ReelcraftPages/RlqUxMovieEditChapterListView.h"
+#include "ReelcraftPages/RlqUxMovieEditPanel.h"
 
 #include "PagesTesting.h"
 #include "ScriptedPicks.h"
@@ -39,6 +41,7 @@
 #include "AssetItemInterface/ILAssetItem.h"
 #include "DiscLayout/ILStructMediaUnit.h"
 #include "MediaFixtures/FixturePath.h"
+#include "BookmarkFixture/BookmarkFile.h"
 #include "MediaProbe/Ffprobe.h"
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
@@ -46,6 +49,7 @@
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
 #include "Utility/LVideoSource.h"
+#include "Utility/LVideoTimeSpan.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/UxControls.h"
 #include "os/Registry.h"
@@ -174,10 +178,11 @@ protected:
     }
 
     // The simulated TV tuner of the media platform with the inputs `inputs` ("name, flags" each),
-    // recording a copy of a DVD stream; the TV application it needs is installed.
-    void WithTuner(const std::vector<std::string>& inputs, const std::string& log = {}) {
+    // recording as PagesTesting::TunerScenario says; the TV application it needs is installed.
+    void WithTuner(const std::vector<std::string>& inputs, const std::string& log = {},
+                   const std::string& stream = "dvd.vob", const std::string& bookmarks = {}) {
         const std::string path = m_folder + "/simtv.txt";
-        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs, log));
+        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs, log, stream, bookmarks));
         setenv("VELMORA_SIMTV", path.c_str(), 1);
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
                                     std::string("REGEDIT4\n\n") + PagesTesting::kTvApplicationSection);
@@ -192,6 +197,22 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
     }
 
+    // A manual recording of the tuner's analog input started from the page, its stop button shown.
+    void StartManualTunerRecording() {
+        OpenAnalogDevice();
+        ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+        ChooseAnalog();
+        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
+        m_page->OnCaptureMethodChanged();
+        // The tuner's bit rates are known once its open result came.
+        ASSERT_TRUE(PumpUntil([&] {
+            m_page->UpdateCaptureControls();
+            return m_page->GetBitRateList().size() == 2;
+        }));
+        Command(u"StartCapturing");
+        ASSERT_TRUE(m_page->IsCapturing());
+        ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
+    }
     // Runs `action` and closes the picker's window by its caption's close button once it shows.
     void CancelThePickerAfter(const std::function<void()>& action) {
         const CString title = Res(1310);
@@ -212,11 +233,14 @@ protected:
         Pump();
     }
     // The page in its own stage over a new workflow core.
-    void Start(bool loadTestPage = false, bool pickerTestPage = false) {
+    // With `editPage`, the movie edit page follows it in the stage.
+    void Start(bool loadTestPage = false, bool pickerTestPage = false, bool editPage = false) {
+        const std::string scenes = std::string(VELMORA_PAGES_SCENES);
         const std::string scene =
             "<Stage width=\"1024\" height=\"708\">\n<Window kind=\"0\" rect=\"0,0,1024,708\" "
             "fill=\"#16212B\">\n" +
-            PagesTesting::ReadText(std::string(VELMORA_PAGES_SCENES) + "/MovieCapturePage.xml") +
+            PagesTesting::ReadText(scenes + "/MovieCapturePage.xml") +
+            (editPage ? PagesTesting::ReadText(scenes + "/MovieEditPage.xml") : std::string()) +
             "<Scene name=\"Other\"/>\n</Window>\n</Stage>\n";
         const std::string path = m_folder + "/App.xml";
         TestSupport::WriteFileBytes(path, scene);
@@ -233,7 +257,10 @@ protected:
                                     HMENU()));
         m_stage = std::make_unique<CUxStageCustom>();
         m_stage->SetFacadeMaker([] { return CreateDiscFlowKeeper(); });
-        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(path).c_str(), u"", FALSE));
+        // The edit page's play-state icons are pictures of the build's data folder.
+        const std::string pictures = editPage ? scenes + "/../share/velmora/Data/Image" : std::string();
+        ASSERT_TRUE(m_stage->Create(&m_host, Os::Utf8ToUtf16(path).c_str(), Os::Utf8ToUtf16(pictures).c_str(),
+                                    FALSE));
         m_page = dynamic_cast<RlqUxMovieCapturePanel*>(
             m_stage->SearchItem(u"MovieCapturePagePanel", u"RlqUxMovieCapturePanel"));
         ASSERT_NE(m_page, nullptr);
@@ -1208,19 +1235,7 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     WithTuner({"TV 1, 0x21"});
     Start();
     Enter();
-    OpenAnalogDevice();
-    ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
-    ChooseAnalog();
-    dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"))->SetCheck(FALSE);
-    m_page->OnCaptureMethodChanged();
-    // The tuner's bit rates are known once its open result came.
-    ASSERT_TRUE(PumpUntil([&] {
-        m_page->UpdateCaptureControls();
-        return m_page->GetBitRateList().size() == 2;
-    }));
-    Command(u"StartCapturing");
-    ASSERT_TRUE(m_page->IsCapturing());
-    ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
+    ASSERT_NO_FATAL_FAILURE(StartManualTunerRecording());
     // A later state update keeps the elapsed time in view.
     m_page->UpdateCaptureControls();
     EXPECT_TRUE(Visible(u"MovieCapture_TimeCode"));
@@ -1244,6 +1259,67 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
     EXPECT_NE(MediaProbe::FirstVideo(file).find("mpeg2video 720x480"), std::string::npos)
         << file << ": " << MediaProbe::FirstVideo(file);
+}
+
+TEST_F(MovieCapturePageTest, ATunerRecordingIsDividedAtTheCommercialsTheMarkerFilterFound) {
+    // The record graph's marker filter found the stream's 15-s commercial at its first cut (picture
+    // 600): one kind-8 segment, left beside the recording as its bookmark side file.
+    const std::string bookmarks = m_folder + "/found.nlbm";
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 50050, {{20020, 35020}}));
+    WithTuner({"TV 1, 0x21"}, {}, "cue_tv_50s.mpg", bookmarks);
+    Start(false, false, true);
+    Enter();
+    ASSERT_NO_FATAL_FAILURE(StartManualTunerRecording());
+    // Stopped under the script: a box the page shows in place of the chapters (a refused recording)
+    // is answered and fails the test instead of waiting for a click.
+    const auto divided = [&] {
+        return !m_page->IsCapturing() && SelectedCuts() == 3 &&
+               List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 3;
+    };
+    {
+        UiScript script(m_session);
+        script.Call([&] { Command(u"StopCapturing"); })
+            .CallWhen(
+                [&] {
+                    if (CurrentUiLoops().size() > 1) {
+                        return true; // a box's (or a dialog's) own loop
+                    }
+                    m_session.Advance(100);
+                    return divided();
+                },
+                [&] {
+                    if (CurrentUiLoops().size() > 1) {
+                        script.AnswerBox(IDOK, [](const UiBoxInfo& box) {
+                            ADD_FAILURE() << "a box: " << Os::Utf16ToUtf8(box.text);
+                        });
+                    }
+                })
+            .Run();
+    }
+    ASSERT_TRUE(divided());
+    // The chapters start at 0, on the commercial's first picture (600) and on the first after the
+    // 15 s the filter gives it (1050), and end where the recording does.
+    ILStructCutList& folder = *Clips().GetSelectedMovieFolder();
+    std::vector<long long> starts;
+    long long total = 0;
+    for (unsigned i = 0; i < 3; ++i) {
+        ILStructCut* cut = folder.GetStructCut(i);
+        ASSERT_GT(cut->GetMediaUnitCount(), 0u);
+        starts.push_back(cut->GetMediaUnit(0)->GetMediaItem()->GetSpan().GetInPoint().GetFrameIndex());
+        total += cut->GetDuration().GetFrameIndex();
+    }
+    EXPECT_EQ(starts, (std::vector<long long>{0, 600, 1050}));
+    EXPECT_NEAR(total, 1500, 15) << "the recording's pictures";
+
+    // The movie edit page shows the three chapters, their pictures made.
+    UiScript script(m_session);
+    script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"MovieEditPage"); }).Run();
+    auto* edit = dynamic_cast<RlqUxMovieEditPanel*>(m_stage->SearchItem(u"MovieEditPanel", u"RlqUxMovieEditPanel"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return edit->GetMonitor() != nullptr && edit->ChapterList() != nullptr; }));
+    EXPECT_EQ(edit->ChapterList()->GetElementCount(), 3);
+    ASSERT_TRUE(PumpUntil([&] { return edit->GetPendingThumbnails() == 0; }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieEditPage-tv-chapters");
 }
 
 TEST_F(MovieCapturePageTest, TheTvSchedulesAnswersRefuseOrWarnAndAManualStartAsksTwoHours) {

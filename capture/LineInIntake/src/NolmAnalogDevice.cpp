@@ -355,7 +355,7 @@ int32_t NolmAnalogDevice::GetCapturedVideoSource(LVideoSource& source) {
     const int32_t result = HandOverCapturedFile(block_->file.Get(), source);
     if (result == 0) {
         for (const int64_t point : block_->chapters.Get()) {
-            source.SetInPointInfo(LVideoIndexInfo(LVideoTime(point), LString(), true, LAudioFormat::AM_STEREO));
+            source.SetInPointInfo(LVideoIndexInfo(ChapterPicture(point), LString(), true, LAudioFormat::AM_STEREO));
         }
     }
     return result;

@@ -78,4 +78,11 @@ std::vector<int64_t> ChapterPoints(const RecordingSegments& segments) {
     return points;
 }
 
+LVideoTime ChapterPicture(int64_t ms) {
+    const LVideoTime within(ms);
+    LVideoTime next;
+    next.SetFrameIndex(within.GetFrameIndex() + 1);
+    return next.GetMilliSec() - ms < ms - within.GetMilliSec() ? next : within;
+}
+
 } // namespace Velmora

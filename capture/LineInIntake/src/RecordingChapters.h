@@ -2,6 +2,8 @@
 // kind-8 records in the recording's bookmark side file, turned into chapter points.
 #pragma once
 
+#include "Utility/LVideoTime.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -22,6 +24,11 @@ RecordingSegments ReadRecordingSegments(const std::u16string& capturePath);
 // Each segment's start and end, in order, leaving out any point within 2 s of the one kept before it,
 // of the recording's start or (when known) of its end.
 std::vector<int64_t> ChapterPoints(const RecordingSegments& segments);
+
+// The picture a chapter point at `ms` starts: the one whose start is nearest. The marker filter's
+// cuts are the start times of pictures, and on the frame grid (its picture starts rounded up to a
+// whole millisecond) such a time can fall just before the picture it starts.
+LVideoTime ChapterPicture(int64_t ms);
 
 // The chapter points of the last recording, in ms; safe from any thread.
 class ChapterPointHolder {

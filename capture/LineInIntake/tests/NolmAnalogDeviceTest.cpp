@@ -277,11 +277,15 @@ TEST_F(NolmAnalogDeviceTest, TheCommercialsOfTheBookmarkSideFileBecomeTheRecordi
     EXPECT_TRUE(fs::exists(fs::path(started.file).replace_extension(".nlbm")));
     device.StopRecording();
     EXPECT_FALSE(fs::exists(fs::path(started.file).replace_extension(".nlbm"))) << "read, then removed";
+    // Each at the picture whose start is nearest, NTSC's here.
+    const VIDEO_SYSTEM system = LVideoTime::GetVideoSystem();
+    LVideoTime::SetVideoSystem(VS_NTSC);
     LVideoSource source;
     ASSERT_EQ(device.GetCapturedVideoSource(source), 0);
+    LVideoTime::SetVideoSystem(system);
     ASSERT_EQ(source.GetInPointCount(), 2u);
-    EXPECT_EQ(source.GetInPointInfo(0).GetInPoint(), LVideoTime(20054));
-    EXPECT_EQ(source.GetInPointInfo(1).GetInPoint(), LVideoTime(35054));
+    EXPECT_EQ(source.GetInPointInfo(0).GetInPoint().GetFrameIndex(), 601);
+    EXPECT_EQ(source.GetInPointInfo(1).GetInPoint().GetFrameIndex(), 1051);
     // A recording without the side file has none, also after one that had them.
     device.ForgetCapturedFile();
     reports_.Clear();

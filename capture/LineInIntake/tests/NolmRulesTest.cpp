@@ -135,5 +135,33 @@ TEST(RecordingChapters, EachSegmentsStartAndEndBecomeAPointAwayFromTheOthersAndT
               (std::vector<std::pair<int64_t, int64_t>>{{20000, 35000}}));
 }
 
+TEST(RecordingChapters, APointStartsThePictureWhoseStartIsNearest) {
+    const VIDEO_SYSTEM before = LVideoTime::GetVideoSystem();
+    struct Case {
+        VIDEO_SYSTEM system;
+        int64_t ms;
+        long long picture;
+    };
+    const Case cases[] = {
+        // NTSC: the cuts at pictures 600 and 1050 (20.02 s, 35.035 s) start them, not the pictures
+        // before; 15 s after the first is nearer to 1050's start than to 1049's.
+        {VS_NTSC, 20020, 600},
+        {VS_NTSC, 35035, 1050},
+        {VS_NTSC, 35020, 1050},
+        {VS_NTSC, 20054, 601},
+        {VS_NTSC, 35054, 1051},
+        {VS_NTSC, 0, 0},
+        // PAL's grid is exact: half a picture (20 ms) decides.
+        {VS_PAL, 20000, 500},
+        {VS_PAL, 20019, 500},
+        {VS_PAL, 20021, 501},
+    };
+    for (const Case& c : cases) {
+        LVideoTime::SetVideoSystem(c.system);
+        EXPECT_EQ(ChapterPicture(c.ms).GetFrameIndex(), c.picture) << c.system << " " << c.ms;
+    }
+    LVideoTime::SetVideoSystem(before);
+}
+
 } // namespace
 } // namespace Velmora

@@ -214,14 +214,16 @@ std::vector<Recipe> BuildRecipes() {
     all.push_back(Movie("cue_422.m2v", "mpeg2video", cue422));
 
     // A TV recording for the marker filter's analysis: 50 s of MPEG-2 program stream at 352 x 240 and
-    // 29.97 pictures a second, one picture group of 15, no B pictures, with a 15-s commercial (a plain
-    // colour, pictures 600 to 1049) between two programme parts (colour bars), its cuts on I pictures;
-    // MP2 sound of noise whose channels share half their power, silent for 500 ms around each cut.
+    // 29.97 pictures a second, shown at 4:3 as a tuner records it (square samples are no disc picture
+    // format), one picture group of 15, no B pictures, with a 15-s commercial (a plain colour, pictures
+    // 600 to 1049) between two programme parts (colour bars), its cuts on I pictures; MP2 sound of
+    // noise whose channels share half their power, silent for 500 ms around each cut.
     const std::string bars = "s=352x240:r=30000/1001";
     VideoRecipe tv = cueVideo(352, 240, false, 1500,
                               "smptebars=" + bars + ",trim=end_frame=600[a];color=c=0x3050d0:" + bars +
                                   ",trim=end_frame=450[b];smptehdbars=" + bars +
                                   "[c];[a][b][c]concat=n=3:v=1:a=0");
+    SetDisplayAspect(tv, 4, 3);
     tv.bitRate = 500000;
     AudioRecipe tvSound = Audio("mp2", 48000, 2, 192000);
     const auto noise = [](int seed, const char* label) {
@@ -233,6 +235,7 @@ std::vector<Recipe> BuildRecipes() {
     all.push_back(WithAudio(Movie("cue_tv_50s.mpg", "vob", tv), tvSound));
     // Two seconds of the same kind of recording with 32 kHz sound.
     VideoRecipe short32 = cueVideo(352, 240, false, 60, "smptebars=" + bars);
+    SetDisplayAspect(short32, 4, 3);
     short32.bitRate = 500000;
     all.push_back(WithAudio(Movie("cue_tv_32k.mpg", "vob", short32), Audio("mp2", 32000, 2, 128000)));
 
