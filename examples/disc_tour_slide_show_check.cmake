@@ -122,37 +122,29 @@ function(count_side_by_side blue red count_var)
   set(${count_var} ${mixed} PARENT_SCOPE)
 endfunction()
 
-# "Ripple" (ptGlint, listed after the particle effects): half way through its passage the blue still
-# shows around the ring's centre, low in the picture, while the top corner still holds the red one. Per
-# frame the V plane's mean of a box at the centre and of one in the top left corner, each read by
-# ffprobe; some frame must have both.
-execute_process(COMMAND ${TOUR} ${movie} ${WORK}/ripple --slide-show ${WORK}/stills --scene-change Ripple
-  --still-seconds 4 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "disc_tour --slide-show --scene-change Ripple: exit ${result}\n${output}\n${errors}")
-endif()
-box_means(${WORK}/ripple/DVDVolume/VIDEO_TS/VTS_01_1.VOB "centre|336:336" "corner|16:16")
-count_side_by_side(centre corner mixed)
-if(mixed LESS 10)
-  message(FATAL_ERROR "the ripple disc: ${mixed} frames with the blue still at the centre and the red one "
-                      "in the corner (10 or more wanted)")
-endif()
-message(STATUS "ripple: ${mixed} frames with the incoming still at the ring's centre, the outgoing one in the corner")
+# A disc of the stills led into by `effect`, `seconds` each: some 10 frames of its VOB must hold the
+# blue (incoming) still in the box at `blue_box` while the box at `red_box` holds the red one, which a
+# fade, showing one colour at a time, never gives. `where` says where each is, for the messages.
+function(expect_stills_side_by_side folder effect seconds blue_box red_box where)
+  execute_process(COMMAND ${TOUR} ${movie} ${WORK}/${folder} --slide-show ${WORK}/stills --scene-change ${effect}
+    --still-seconds ${seconds} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "disc_tour --slide-show --scene-change \"${effect}\": exit ${result}\n${output}\n${errors}")
+  endif()
+  box_means(${WORK}/${folder}/DVDVolume/VIDEO_TS/VTS_01_1.VOB "incoming|${blue_box}" "outgoing|${red_box}")
+  count_side_by_side(incoming outgoing mixed)
+  if(mixed LESS 10)
+    message(FATAL_ERROR "the ${effect} disc: ${mixed} frames with ${where} (10 or more wanted)")
+  endif()
+  message(STATUS "${effect}: ${mixed} frames with ${where}")
+endfunction()
 
+# "Ripple" (ptGlint, listed after the particle effects): half way through its passage the blue still
+# shows around the ring's centre, low in the picture, while the top corner still holds the red one.
+expect_stills_side_by_side(ripple Ripple 4 336:336 16:16
+  "the blue still at the ring's centre and the red one in the top left corner")
 # "Page roll" (ptGlint's, the default slide-show transition): the roll travels from the top left
 # corner to the bottom right one at 35 degrees, so half way through its passage the unrolled blue still
-# covers the top left corner while the bottom right one still holds the red still; a fade would show
-# one colour at a time.
-execute_process(COMMAND ${TOUR} ${movie} ${WORK}/roll --slide-show ${WORK}/stills --scene-change "Page roll"
-  --still-seconds 1 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "disc_tour --slide-show --scene-change \"Page roll\": exit ${result}\n${output}\n${errors}")
-endif()
-box_means(${WORK}/roll/DVDVolume/VIDEO_TS/VTS_01_1.VOB "topleft|16:16" "bottomright|656:416")
-count_side_by_side(topleft bottomright mixed)
-if(mixed LESS 10)
-  message(FATAL_ERROR "the page roll disc: ${mixed} frames with the blue still in the top left corner and the "
-                      "red one in the bottom right (10 or more wanted)")
-endif()
-message(STATUS "page roll: ${mixed} frames with the incoming still in the top left corner, the outgoing one in "
-               "the bottom right")
+# covers the top left corner while the bottom right one still holds the red still.
+expect_stills_side_by_side(roll "Page roll" 1 16:16 656:416
+  "the blue still in the top left corner and the red one in the bottom right")
