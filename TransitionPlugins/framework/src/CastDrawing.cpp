@@ -233,7 +233,9 @@ double AngleAt(const MdTween& tween, double progress) {
     return angle.from + (angle.to - angle.from) * progress;
 }
 
-bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work, const MdStage* shownOn) {
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work, const MdStage* shownOn,
+                 MdPoint& partAt) {
+    partAt = {0, 0};
     if (degrees == 0.0 || !source.IsValid()) {
         return false;
     }
@@ -253,10 +255,9 @@ bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TIma
     }
     const int width = maxX - minX;
     const int height = maxY - minY;
-    if (width <= 0 || height <= 0 || !work.Create(width, height, TPixelFormatARGB32)) {
+    if (width <= 0 || height <= 0) {
         return false;
     }
-    std::memset(work.GetBits(), 0, work.GetSize());
     // Corners (left, top), (right, top), (right, bottom), (left, bottom) turned; the warp takes the
     // source's bottom-left, bottom-right, top-right, top-left with rows counted from the bottom.
     const MdPoint* order[4] = {&corners[3], &corners[2], &corners[1], &corners[0]};
@@ -275,22 +276,23 @@ bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TIma
     const int top = std::clamp(-minY - margin, 0, height);
     const int bottom = std::clamp(kStageHeight - minY + margin, 0, height);
     if (left == 0 && top == 0 && right == width && bottom == height) {
-        if (!TIplImage::Bilinear(&source, &work, quad, TIplImage::kBilinearSmooth)) {
+        if (!work.Create(width, height, TPixelFormatARGB32) || // made clear
+            !TIplImage::Bilinear(&source, &work, quad, TIplImage::kBilinearSmooth)) {
             return false;
         }
-    } else if (right > left && bottom > top) {
-        TImage shown;
-        if (!shown.Create(right - left, bottom - top, TPixelFormatARGB32)) {
+    } else {
+        // Nothing of the box shown: a clear pixel stands for it.
+        const bool any = right > left && bottom > top;
+        if (!work.Create(any ? right - left : 1, any ? bottom - top : 1, TPixelFormatARGB32)) {
             return false;
         }
-        std::memset(shown.GetBits(), 0, shown.GetSize());
+        partAt = any ? MdPoint{left, top} : MdPoint{0, 0};
         // Rows counted from the bottom: the part's bottom row is the box's row `bottom - 1`.
         TPoint moved[4];
         for (int i = 0; i < 4; ++i) {
             moved[i] = TPoint{quad[i].x - left, quad[i].y - (height - bottom)};
         }
-        if (!TIplImage::Bilinear(&source, &shown, moved, TIplImage::kBilinearSmooth) ||
-            !TAlphaBlend::BlockCopy(&work, left, top, right - left, bottom - top, &shown, 0, 0)) {
+        if (any && !TIplImage::Bilinear(&source, &work, moved, TIplImage::kBilinearSmooth)) {
             return false;
         }
     }
@@ -332,10 +334,11 @@ void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& pictu
 }
 
 void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& picture,
-                       const MdRect& sourceRect, int alpha, bool reusable) {
+                       const MdRect& sourceRect, int alpha, bool reusable, const MdPoint* partAt) {
     const int width = destination.GetWidth();
     const int height = destination.GetHeight();
-    if (!stage.GetPicture()->IsValid() || !picture.IsValid() || width <= 0 || height <= 0) {
+    const MdPoint outputSize = stage.GetPictureSize();
+    if (outputSize.x <= 0 || !picture.IsValid() || width <= 0 || height <= 0) {
         return;
     }
     const int constant = std::clamp(alpha, 0, 255);
@@ -347,7 +350,15 @@ void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& 
                             block.bottom <= placed.GetHeight();
         return copied ? stage.GetPictureToCover(destination) : stage.GetPicture();
     };
-    if (sourceRect.GetWidth() == width && sourceRect.GetHeight() == height) {
+    const bool part = partAt != nullptr &&
+                      (picture.GetWidth() != sourceRect.GetWidth() || picture.GetHeight() != sourceRect.GetHeight());
+    if (part && sourceRect.GetWidth() == width && sourceRect.GetHeight() == height) {
+        // The part of a clear picture, placed where it lies in it.
+        TAlphaBlend::BltAlpha(stage.GetPicture(), destination.left + partAt->x, destination.top + partAt->y,
+                              picture.GetWidth(), picture.GetHeight(), &picture, 0, 0, constant);
+        return;
+    }
+    if (!part && sourceRect.GetWidth() == width && sourceRect.GetHeight() == height) {
         TAlphaBlend::BltAlpha(outputFor(picture, sourceRect), destination.left, destination.top, width, height,
                               &picture,
                               sourceRect.left, sourceRect.top, constant);
@@ -357,9 +368,31 @@ void ScaleCache::Place(MdStage& stage, const MdRect& destination, const TImage& 
         return;
     }
     const bool kept = reusable && m_valid && m_source == sourceRect && m_width == width && m_height == height;
+    const MdRect shown{std::max(destination.left, 0), std::max(destination.top, 0),
+                       std::min(destination.right, outputSize.x), std::min(destination.bottom, outputSize.y)};
+    if (shown.GetWidth() <= 0 || shown.GetHeight() <= 0) {
+        return;
+    }
+    const bool whole = sourceRect.GetWidth() == picture.GetWidth() && sourceRect.GetHeight() == picture.GetHeight();
+    if (part || (!kept && !reusable && whole && (shown.GetWidth() < width || shown.GetHeight() < height))) {
+        // A picture scaled for this draw alone that reaches past the output: only the part shown is
+        // scaled, the same pixels as the part of the whole.
+        m_valid = false;
+        const TImagePart scaled = part ? TImagePart{&picture, partAt->x, partAt->y, sourceRect.GetWidth(),
+                                                    sourceRect.GetHeight()}
+                                       : TImagePart{&picture, 0, 0, picture.GetWidth(), picture.GetHeight()};
+        if (!m_work.Create(shown.GetWidth(), shown.GetHeight(), picture.GetPixelFormat()) ||
+            !TEffectImage::ResizePart(&m_work, scaled, width, height, shown.left - destination.left,
+                                      shown.top - destination.top)) {
+            return;
+        }
+        TAlphaBlend::BltAlpha(outputFor(m_work, MdRect{0, 0, shown.GetWidth(), shown.GetHeight()}), shown.left,
+                              shown.top, shown.GetWidth(), shown.GetHeight(), &m_work, 0, 0, constant);
+        return;
+    }
     if (!kept) {
         m_valid = false;
-        if (sourceRect.GetWidth() == picture.GetWidth() && sourceRect.GetHeight() == picture.GetHeight()) {
+        if (whole) {
             if (!m_work.Create(width, height, picture.GetPixelFormat()) ||
                 !TEffectImage::Resize(&m_work, &picture)) {
                 return;
@@ -394,11 +427,18 @@ MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress
     return {0, 0, picture.GetWidth(), picture.GetHeight()};
 }
 
+MdRect ShownSourceRect(const TImage& shown, bool turned, const MdRect& box, const MdTween& tween, double progress) {
+    if (turned && !tween.HasValue("clip_rect")) {
+        return {0, 0, box.GetWidth(), box.GetHeight()};
+    }
+    return SourceRectAt(shown, tween, progress);
+}
+
 void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect,
-                 int alpha, ScaleCache* cache, bool reusable) {
+                 int alpha, ScaleCache* cache, bool reusable, const MdPoint* partAt) {
     stage.ScaleRect(destination);
     if (cache != nullptr) {
-        cache->Place(stage, destination, picture, sourceRect, alpha, reusable);
+        cache->Place(stage, destination, picture, sourceRect, alpha, reusable, partAt);
     } else {
         PlacePicture(stage, destination, picture, sourceRect, alpha);
     }

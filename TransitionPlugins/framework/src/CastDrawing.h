@@ -39,10 +39,11 @@ double AngleAt(const MdTween& tween, double progress);
 // Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage
 // coordinates): the warped picture goes into `work` and `destination` becomes the box. False (nothing
 // changed) for an angle of 0 or a failed warp. With `shownOn`, only what that stage shows of the box
-// is warped (with what its scaling to the output reads beside it) and the rest of `work` is clear;
-// without it (a part of the box is to be shown: a clip rectangle) the whole box is warped.
-bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work,
-                 const MdStage* shownOn);
+// is warped (with what its scaling to the output reads beside it): `work` is then that part of the
+// otherwise clear box, lying at `partAt` in it; without it (a part of the box is to be shown: a clip
+// rectangle) the whole box is warped and `partAt` is (0, 0).
+bool TurnPicture(const TImage& source, double degrees, MdRect& destination, TImage& work, const MdStage* shownOn,
+                 MdPoint& partAt);
 // Blends the part `sourceRect` of `picture` onto `destination` (output pixels) of the stage picture,
 // scaled when the sizes differ, by its per-pixel alpha times `alpha`.
 void PlacePicture(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect,
@@ -55,8 +56,10 @@ public:
     void Invalidate() { m_valid = false; }
     // As PlacePicture; with `reusable` the scaled copy is kept and reused while the part and the size
     // stay the same.
+    // With `partAt`, a picture smaller than `sourceRect` is the part at that place of a clear picture of
+    // the rectangle's size (never kept).
     void Place(MdStage& stage, const MdRect& destination, const TImage& picture, const MdRect& sourceRect, int alpha,
-               bool reusable);
+               bool reusable, const MdPoint* partAt = nullptr);
 
 private:
     TImage m_work;
@@ -67,9 +70,12 @@ private:
 };
 // The tween's "clip_rect" at `progress`, else the whole picture.
 MdRect SourceRectAt(const TImage& picture, const MdTween& tween, double progress);
+// What of `shown` is placed: for a picture TurnPicture made without a clip rectangle the whole turned
+// `box` (of which it may be a part), else as SourceRectAt.
+MdRect ShownSourceRect(const TImage& shown, bool turned, const MdRect& box, const MdTween& tween, double progress);
 // Scales `destination` from stage coordinates to output pixels and places the picture there.
 void PlaceScaled(MdStage& stage, MdRect destination, const TImage& picture, const MdRect& sourceRect, int alpha,
-                 ScaleCache* cache = nullptr, bool reusable = false);
+                 ScaleCache* cache = nullptr, bool reusable = false, const MdPoint* partAt = nullptr);
 // The picture at `path`: the file when one exists there, else the plug-in's PNG resource of that file
 // name; decoded under the plug-in's resource module. Null when neither can be read. With
 // `noHandleMode` the object is switched to no-handle mode before it is opened.

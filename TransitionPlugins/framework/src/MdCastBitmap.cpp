@@ -66,7 +66,8 @@ MdPoint MdCastBitmap::GetSize() const {
 }
 
 void MdCastBitmap::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double progress) {
-    if (!m_picture || !m_picture->IsValid()) {
+    // Placed at alpha 0 the picture changes no pixel: nothing is turned or scaled for it.
+    if (!m_picture || !m_picture->IsValid() || sprite.GetAlpha() <= 0) {
         return;
     }
     if (m_fitToStage && m_fitEachDraw && m_filters.empty() && DrawFittedOnce(stage, sprite, tween, progress)) {
@@ -88,14 +89,15 @@ void MdCastBitmap::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double
     }
     MdRect destination = sprite.GetRect();
     TImage turned;
+    MdPoint partAt;
     const bool isTurned = TurnPicture(*source, AngleAt(tween, progress), destination, turned,
-                                       tween.HasValue("clip_rect") ? nullptr : &stage);
+                                       tween.HasValue("clip_rect") ? nullptr : &stage, partAt);
     if (isTurned) {
         source = &turned;
     }
     // Only the held picture itself stays the same from one draw to the next.
-    PlaceScaled(stage, destination, *source, SourceRectAt(*source, tween, progress), sprite.GetAlpha(),
-                m_scaled.get(), source == m_picture.get());
+    PlaceScaled(stage, destination, *source, ShownSourceRect(*source, isTurned, destination, tween, progress),
+                sprite.GetAlpha(), m_scaled.get(), source == m_picture.get(), isTurned ? &partAt : nullptr);
 }
 
 bool MdCastBitmap::DrawFittedOnce(MdStage& stage, MdSprite& sprite, MdTween& tween, double progress) {

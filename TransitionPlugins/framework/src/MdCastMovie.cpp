@@ -239,18 +239,21 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
             prepared = &m_filtered;
         }
         m_cached = *prepared;
-        ConvertToRgb32(&m_cached);
+        // A 24-bit frame stays as it is: scaled, turned or placed it gives the bytes of its 32-bit copy
+        // with every alpha 255.
+        if (m_cached.GetPixelFormat() != TPixelFormatRGB24) {
+            ConvertToRgb32(&m_cached);
+        }
         m_scaled->Invalidate();
     }
     MdRect destination = rect;
     TImage turned;
-    const TImage* shown = &m_cached;
-    if (TurnPicture(m_cached, AngleAt(tween, progress), destination, turned,
-                    tween.HasValue("clip_rect") ? nullptr : &stage)) {
-        shown = &turned;
-    }
-    PlaceScaled(stage, destination, *shown, SourceRectAt(*shown, tween, progress), sprite.GetAlpha(),
-                m_scaled.get(), shown == &m_cached);
+    MdPoint partAt;
+    const bool isTurned = TurnPicture(m_cached, AngleAt(tween, progress), destination, turned,
+                                       tween.HasValue("clip_rect") ? nullptr : &stage, partAt);
+    const TImage* shown = isTurned ? &turned : &m_cached;
+    PlaceScaled(stage, destination, *shown, ShownSourceRect(*shown, isTurned, destination, tween, progress),
+                sprite.GetAlpha(), m_scaled.get(), !isTurned, isTurned ? &partAt : nullptr);
 }
 
 void MdCastMovie::ClearFrameFilters() {

@@ -47,6 +47,8 @@ struct Taps {
                 if (r != 0) {
                     taps.push_back({static_cast<int>(j0 + 1), static_cast<uint32_t>(r)});
                 }
+                pairs.push_back({static_cast<int>(j0), static_cast<int>(r != 0 ? j0 + 1 : j0),
+                                 static_cast<uint32_t>(den - r), static_cast<uint32_t>(r)});
             }
         }
         first.push_back(taps.size());
@@ -55,8 +57,16 @@ struct Taps {
         int index;
         uint32_t weight;
     };
+    // Growing, each output pixel's taps as a pair (the second of weight 0 when there is one tap).
+    struct Pair {
+        int index;
+        int next;
+        uint32_t weight;
+        uint32_t nextWeight;
+    };
     std::vector<Tap> taps;
     std::vector<size_t> first; // taps of output pixel i: [first[i], first[i + 1])
+    std::vector<Pair> pairs;   // growing only: output pixel i's taps
     uint32_t denominator = 1;
 };
 
@@ -75,15 +85,30 @@ TBASEU_ROW_LOOP void AddWeightedRow(uint32_t* __restrict sums, const uint8_t* in
     }
 }
 
-// One row of `count` output pixels (4 channels) from a row of 4-channel source pixels; `sums` holds
-// count x 4 values.
-TBASEU_ROW_LOOP void ResampleRow(const uint8_t* source, const Taps& taps, const TRowDivider& divide,
-                                 int count, uint32_t* sums, uint8_t* out) {
+// Output pixels firstOutput .. firstOutput + count - 1 (4 channels) of a row of 4-channel source pixels
+// given from column `firstColumn` on; `sums` holds count x 4 values.
+TBASEU_ROW_LOOP void ResampleRow(const uint8_t* source, int firstColumn, const Taps& taps,
+                                 const TRowDivider& divide, int firstOutput, int count, uint32_t* sums,
+                                 uint8_t* out) {
+    if (!taps.pairs.empty()) {
+        const Taps::Pair* pair = taps.pairs.data() + firstOutput;
+        for (int i = 0; i < count; ++i) {
+            uint32_t* sum = sums + static_cast<size_t>(i) * kChannels;
+            const uint8_t* a = source + static_cast<size_t>(pair[i].index - firstColumn) * kChannels;
+            const uint8_t* b = source + static_cast<size_t>(pair[i].next - firstColumn) * kChannels;
+            for (int c = 0; c < kChannels; ++c) {
+                sum[c] = pair[i].weight * a[c] + pair[i].nextWeight * b[c];
+            }
+        }
+        divide.Row(sums, out, static_cast<size_t>(count) * kChannels);
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         uint32_t* sum = sums + static_cast<size_t>(i) * kChannels;
         sum[0] = sum[1] = sum[2] = sum[3] = 0;
-        for (size_t t = taps.first[static_cast<size_t>(i)]; t < taps.first[static_cast<size_t>(i) + 1]; ++t) {
-            const uint8_t* in = source + static_cast<size_t>(taps.taps[t].index) * kChannels;
+        const auto o = static_cast<size_t>(firstOutput + i);
+        for (size_t t = taps.first[o]; t < taps.first[o + 1]; ++t) {
+            const uint8_t* in = source + static_cast<size_t>(taps.taps[t].index - firstColumn) * kChannels;
             const uint32_t w = taps.taps[t].weight;
             for (int c = 0; c < kChannels; ++c) {
                 sum[c] += w * in[c];
@@ -150,60 +175,123 @@ bool Rotate(TImage* image, Turn turn) {
 } // namespace
 
 bool TEffectImage::Resize(TImage* destination, const TImage* source) {
-    if (!Usable(destination) || !Usable(source) || destination->GetPixelFormat() == TPixelFormatIndex8) {
+    return Usable(destination) &&
+           ResizePart(destination, source, destination->GetWidth(), destination->GetHeight(), 0, 0);
+}
+
+bool TEffectImage::ResizePart(TImage* destination, const TImage* source, int fullWidth, int fullHeight, int left,
+                              int top) {
+    return Usable(source) && ResizePart(destination, TImagePart{source, 0, 0, source->GetWidth(), source->GetHeight()},
+                                        fullWidth, fullHeight, left, top);
+}
+
+bool TEffectImage::ResizePart(TImage* destination, const TImagePart& source, int fullWidth, int fullHeight, int left,
+                              int top) {
+    const TImage* picture = source.picture;
+    if (!Usable(destination) || !Usable(picture) || destination->GetPixelFormat() == TPixelFormatIndex8) {
         return false;
     }
-    const int sw = source->GetWidth();
-    const int sh = source->GetHeight();
+    const int sw = source.width;
+    const int sh = source.height;
+    const int pw = picture->GetWidth();
+    const int ph = picture->GetHeight();
     const int dw = destination->GetWidth();
     const int dh = destination->GetHeight();
-    const Taps across(sw, dw);
-    const Taps down(sh, dh);
+    if (left < 0 || top < 0 || fullWidth < dw || fullHeight < dh || left > fullWidth - dw ||
+        top > fullHeight - dh || sw <= 0 || sh <= 0) {
+        return false;
+    }
+    // Every output pixel is worked out from its own taps alone, so a part of the scaled picture is the
+    // same bytes as that part cut from the whole.
+    const Taps across(sw, fullWidth);
+    const Taps down(sh, fullHeight);
     const TRowDivider acrossDivide(across.denominator);
     const TRowDivider downDivide(down.denominator);
+    const auto firstTap = [](const Taps& taps, int i) { return taps.taps[taps.first[static_cast<size_t>(i)]].index; };
+    const auto lastTap = [](const Taps& taps, int i) {
+        return taps.taps[taps.first[static_cast<size_t>(i) + 1] - 1].index;
+    };
+    const TPixelFormat format = picture->GetPixelFormat();
+    const bool whole = source.left == 0 && source.top == 0 && pw == sw && ph == sh;
     // Only the height changing between two pictures of one 24- or 32-bit format: every channel is
     // summed on its own, so the vertical pass runs over the pictures' own bytes (what the unpacked rows
     // would give; a 24-bit picture's missing alpha is never stored).
-    const TPixelFormat format = source->GetPixelFormat();
-    if (dw == sw && dh != sh && destination->GetPixelFormat() == format &&
+    if (whole && fullWidth == sw && fullHeight != sh && destination->GetPixelFormat() == format &&
         (format == TPixelFormatRGB24 || format == TPixelFormatARGB32)) {
-        const size_t rowBytes = static_cast<size_t>(dw) * (format == TPixelFormatRGB24 ? 3 : 4);
+        const size_t pixelBytes = format == TPixelFormatRGB24 ? 3 : 4;
+        const size_t rowBytes = static_cast<size_t>(dw) * pixelBytes;
+        const size_t offset = static_cast<size_t>(left) * pixelBytes;
         std::vector<uint32_t> sums(rowBytes);
         for (int y = 0; y < dh; ++y) {
+            const auto o = static_cast<size_t>(top + y);
             std::fill(sums.begin(), sums.end(), 0u);
-            for (size_t t = down.first[static_cast<size_t>(y)]; t < down.first[static_cast<size_t>(y) + 1];
-                 ++t) {
-                AddWeightedRow(sums.data(), source->GetLine(down.taps[t].index), rowBytes, down.taps[t].weight);
+            for (size_t t = down.first[o]; t < down.first[o + 1]; ++t) {
+                AddWeightedRow(sums.data(), picture->GetLine(down.taps[t].index) + offset, rowBytes,
+                               down.taps[t].weight);
             }
             downDivide.Row(sums.data(), destination->GetLine(y), rowBytes);
         }
         return true;
     }
-    // Horizontal pass row by row into dw x sh (rounded to bytes), then the vertical pass into dw x dh,
-    // an output row at a time from the rows its taps name. A pass that keeps the size copies (its
-    // single taps of weight 1 over 1 give every byte back).
+    // Horizontal pass over the source rows and columns the part's output pixels read, into dw x rows
+    // (rounded to bytes), then the vertical pass into dw x dh, an output row at a time from the rows its
+    // taps name. A pass that keeps the size copies (its single taps of weight 1 over 1 give every byte
+    // back). Pixels of the source outside its picture are 0.
+    const int firstRow = firstTap(down, top);
+    const int rows = lastTap(down, top + dh - 1) - firstRow + 1;
+    const int firstColumn = firstTap(across, left);
+    const int columns = lastTap(across, left + dw - 1) - firstColumn + 1;
     const size_t acrossRow = static_cast<size_t>(dw) * kChannels;
-    std::vector<uint8_t> unpacked(static_cast<size_t>(sw) * kChannels);
-    std::vector<uint8_t> wide(acrossRow * static_cast<size_t>(sh));
+    const bool unpack = format != TPixelFormatARGB32;
+    std::vector<uint8_t> unpacked(unpack ? static_cast<size_t>(pw) * kChannels : 0);
+    std::vector<uint8_t> padded(whole ? 0 : static_cast<size_t>(columns) * kChannels);
+    // The overlap of the columns read with the picture's, in the picture's columns.
+    const int from = std::clamp(firstColumn - source.left, 0, pw);
+    const int to = std::clamp(firstColumn + columns - source.left, from, pw);
+    // Source row r's pixels from column firstColumn on: the picture's own row or a copy of it.
+    const auto rowFrom = [&](int r) -> const uint8_t* {
+        const int y = r - source.top;
+        if (!whole && (y < 0 || y >= ph)) {
+            std::fill(padded.begin(), padded.end(), uint8_t{0});
+            return padded.data();
+        }
+        const uint8_t* in = picture->GetLine(y);
+        if (unpack) {
+            TBaseUDetail::UnpackRow(*picture, y, unpacked.data());
+            in = unpacked.data();
+        }
+        if (whole) {
+            return in + static_cast<size_t>(firstColumn) * kChannels;
+        }
+        std::fill(padded.begin(), padded.end(), uint8_t{0});
+        if (to > from) {
+            std::memcpy(padded.data() + static_cast<size_t>(from + source.left - firstColumn) * kChannels,
+                        in + static_cast<size_t>(from) * kChannels, static_cast<size_t>(to - from) * kChannels);
+        }
+        return padded.data();
+    };
+    std::vector<uint8_t> wide(acrossRow * static_cast<size_t>(rows));
     std::vector<uint32_t> sums(acrossRow);
-    for (int y = 0; y < sh; ++y) {
-        uint8_t* wideRow = wide.data() + static_cast<size_t>(y) * acrossRow;
-        if (dw == sw) {
-            TBaseUDetail::UnpackRow(*source, y, wideRow);
+    for (int r = 0; r < rows; ++r) {
+        uint8_t* wideRow = wide.data() + static_cast<size_t>(r) * acrossRow;
+        const uint8_t* in = rowFrom(firstRow + r);
+        if (fullWidth == sw) {
+            std::memcpy(wideRow, in, acrossRow);
             continue;
         }
-        TBaseUDetail::UnpackRow(*source, y, unpacked.data());
-        ResampleRow(unpacked.data(), across, acrossDivide, dw, sums.data(), wideRow);
+        ResampleRow(in, firstColumn, across, acrossDivide, left, dw, sums.data(), wideRow);
     }
     std::vector<uint8_t> row(acrossRow);
     for (int y = 0; y < dh; ++y) {
-        if (dh == sh) {
-            TBaseUDetail::PackRow(*destination, y, wide.data() + static_cast<size_t>(y) * acrossRow);
+        const auto o = static_cast<size_t>(top + y);
+        if (fullHeight == sh) {
+            TBaseUDetail::PackRow(*destination, y, wide.data() + (o - static_cast<size_t>(firstRow)) * acrossRow);
             continue;
         }
         std::fill(sums.begin(), sums.end(), 0u);
-        for (size_t t = down.first[static_cast<size_t>(y)]; t < down.first[static_cast<size_t>(y) + 1]; ++t) {
-            AddWeightedRow(sums.data(), wide.data() + static_cast<size_t>(down.taps[t].index) * acrossRow,
+        for (size_t t = down.first[o]; t < down.first[o + 1]; ++t) {
+            AddWeightedRow(sums.data(),
+                           wide.data() + static_cast<size_t>(down.taps[t].index - firstRow) * acrossRow,
                            acrossRow, down.taps[t].weight);
         }
         downDivide.Row(sums.data(), row.data(), acrossRow);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -67,11 +69,52 @@ public:
         return true;
     }
 
+    // For a shape close to a parallelogram (its corners' mismatch |g| at most 4 pixels, both sides 32
+    // pixels or more, not sheared by more than 60 degrees), a bound on how far along a row the (s, t)
+    // of Invert strays from the straight line between two of its values: twice how far the inverse of
+    // the bilinear map can be from that of its affine part, |J^-1| |g|, J = (e f). A negative value for
+    // other shapes.
+    double StrayBound() const {
+        const double g = std::hypot(m_g.x, m_g.y);
+        const double e = std::hypot(m_e.x, m_e.y);
+        const double f = std::hypot(m_f.x, m_f.y);
+        const double det = std::fabs(Cross(m_e, m_f));
+        if (g > 4.0 || e < 32.0 || f < 32.0 || det < 0.5 * e * f) {
+            return -1.0;
+        }
+        return 2.0 * std::sqrt(e * e + f * f) / det * g;
+    }
+
 private:
     Vec m_p0;
     Vec m_e;
     Vec m_f;
     Vec m_g;
+};
+
+// Counts of the source pixels with an alpha other than 0 over any rectangle (a summed-area table).
+class OpaqueCount {
+public:
+    OpaqueCount(const TImage& image, const std::vector<const uint8_t*>& rows)
+        : m_width(image.GetWidth()), m_sums(static_cast<size_t>(m_width + 1) * (rows.size() + 1), 0) {
+        for (size_t y = 0; y < rows.size(); ++y) {
+            uint32_t line = 0;
+            for (int x = 0; x < m_width; ++x) {
+                line += rows[y][4 * static_cast<size_t>(x) + 3] != 0 ? 1 : 0;
+                At(x + 1, static_cast<int>(y) + 1) = At(x + 1, static_cast<int>(y)) + line;
+            }
+        }
+    }
+    // Pixels with alpha in columns [x0, x1] and rows [y0, y1] (inclusive, inside the picture).
+    uint32_t In(int x0, int y0, int x1, int y1) const {
+        return Get(x1 + 1, y1 + 1) - Get(x0, y1 + 1) - Get(x1 + 1, y0) + Get(x0, y0);
+    }
+
+private:
+    uint32_t& At(int x, int y) { return m_sums[static_cast<size_t>(y) * (m_width + 1) + static_cast<size_t>(x)]; }
+    uint32_t Get(int x, int y) const { return m_sums[static_cast<size_t>(y) * (m_width + 1) + static_cast<size_t>(x)]; }
+    int m_width;
+    std::vector<uint32_t> m_sums;
 };
 
 // The shape's four edges, each from its corner, with its length (measured once per shape).
@@ -105,35 +148,91 @@ double Coverage(const Edges& edges, double orientation, Vec p) {
     return share;
 }
 
-// Source pixels as 4 bytes each, read from the picture itself when it is 32-bit.
+// Along row `y`, from the pixels in [x0, x1): the span [x0, x1) that can have a share inside the shape
+// (the others have, for one edge, a signed distance of -0.5 or less) and within it [inner0, inner1),
+// the pixels wholly inside (every distance 0.5 or more: a share of exactly 1). Each edge's distance is
+// linear along the row; the spans are taken two pixels wider and the inner one two pixels narrower at
+// each end, so that rounding never moves a pixel to the wrong side of the exact test.
+void RowSpans(const Edges& edges, double orientation, int y, int& x0, int& x1, int& inner0, int& inner1) {
+    constexpr double kFlat = 1e-6;
+    inner0 = x0;
+    inner1 = x1;
+    for (int i = 0; i < 4 && x0 < x1; ++i) {
+        if (edges.length[i] < kEpsilon) {
+            continue;
+        }
+        // inside(x) = c + slope * x for the centre (x + 0.5, y + 0.5).
+        const double slope = -orientation * edges.along[i].y / edges.length[i];
+        const double c = orientation * Cross(edges.along[i], Vec{0.5, y + 0.5} - edges.from[i]) / edges.length[i];
+        if (std::fabs(slope) < kFlat) {
+            if (c < -0.5 - kFlat) {
+                x1 = x0;
+            }
+            if (c < 0.5 + kFlat) {
+                inner1 = inner0;
+            }
+            continue;
+        }
+        const double outer = (-0.5 - c) / slope;
+        const double inner = (0.5 - c) / slope;
+        if (!std::isfinite(outer) || !std::isfinite(inner)) {
+            inner1 = inner0;
+            continue;
+        }
+        const auto whole = [](double v) { return static_cast<int>(std::clamp(v, -2.0, 1e9)); };
+        if (slope > 0) {
+            x0 = std::max(x0, whole(std::floor(outer) - 2.0));
+            inner0 = std::max(inner0, whole(std::ceil(inner) + 2.0));
+        } else {
+            x1 = std::min(x1, whole(std::ceil(outer) + 3.0));
+            inner1 = std::min(inner1, whole(std::floor(inner) - 2.0));
+        }
+    }
+    x1 = std::max(x1, x0);
+    inner0 = std::clamp(inner0, x0, x1);
+    inner1 = std::clamp(inner1, inner0, x1);
+}
+
+// Source pixels as 4 bytes each, read from the picture itself when it is 32-bit; rows found by a table.
 class SourcePixels {
 public:
-    explicit SourcePixels(const TImage& image) : m_image(image) {
+    explicit SourcePixels(const TImage& image) {
+        const int width = image.GetWidth();
+        const int height = image.GetHeight();
+        m_rows.resize(static_cast<size_t>(height));
         if (image.GetPixelFormat() != TPixelFormatARGB32) {
-            m_unpacked.resize(static_cast<size_t>(image.GetWidth()) * 4 * static_cast<size_t>(image.GetHeight()));
-            const size_t row = static_cast<size_t>(image.GetWidth()) * 4;
-            for (int y = 0; y < image.GetHeight(); ++y) {
-                TBaseUDetail::UnpackRow(image, y, m_unpacked.data() + static_cast<size_t>(y) * row);
+            const size_t row = static_cast<size_t>(width) * 4;
+            m_unpacked.resize(row * static_cast<size_t>(height));
+            for (int y = 0; y < height; ++y) {
+                uint8_t* out = m_unpacked.data() + static_cast<size_t>(y) * row;
+                TBaseUDetail::UnpackRow(image, y, out);
+                m_rows[static_cast<size_t>(y)] = out;
+            }
+        } else {
+            for (int y = 0; y < height; ++y) {
+                m_rows[static_cast<size_t>(y)] = image.GetLine(y);
             }
         }
     }
-    const uint8_t* At(int x, int y) const {
-        return (m_unpacked.empty() ? m_image.GetLine(y) : Row(y)) + static_cast<size_t>(x) * 4;
-    }
+    const uint8_t* At(int x, int y) const { return m_rows[static_cast<size_t>(y)] + static_cast<size_t>(x) * 4; }
+    const std::vector<const uint8_t*>& Rows() const { return m_rows; }
 
 private:
-    const uint8_t* Row(int y) const {
-        return m_unpacked.data() + static_cast<size_t>(y) * 4 * static_cast<size_t>(m_image.GetWidth());
-    }
-    const TImage& m_image;
+    std::vector<const uint8_t*> m_rows;
     std::vector<uint8_t> m_unpacked;
 };
+
+// std::lround of a value not negative, without the library call: the fraction is exact.
+int RoundHalfUp(double value) {
+    const int whole = static_cast<int>(value);
+    return value - whole >= 0.5 ? whole + 1 : whole;
+}
 
 // Splits a source coordinate into a pixel and a weight of the next one in 1/256.
 void Split(double position, int limit, int& pixel, int& weight) {
     position = std::clamp(position, 0.0, static_cast<double>(limit - 1));
-    pixel = static_cast<int>(std::floor(position));
-    weight = static_cast<int>(std::lround((position - pixel) * 256.0));
+    pixel = static_cast<int>(position); // not negative: the whole part
+    weight = RoundHalfUp((position - pixel) * 256.0);
     if (weight >= 256) {
         ++pixel;
         weight = 0;
@@ -187,11 +286,57 @@ bool TIplImage::Bilinear(const TImage* source, TImage* destination, const TPoint
     const int x1 = std::min(dw, static_cast<int>(std::ceil(maxX)) + 1);
     const int y0 = std::max(0, static_cast<int>(std::floor(minY)) - 1);
     const int y1 = std::min(dh, static_cast<int>(std::ceil(maxY)) + 1);
+    // A shape close to a parallelogram drawn larger than its source skips runs of pixels whose source
+    // pixels are all clear (a title's background): the (s, t) of a run's two ends, widened by what the
+    // pixels between can stray from the line between them, name every source pixel its taps can read.
+    // A skipped pixel is one the exact test leaves as it is.
+    constexpr int kRun = 8;
+    const double stray = map.StrayBound();
+    const bool skipping = stray >= 0.0 && (maxX - minX) * (maxY - minY) >= static_cast<double>(sw) * sh;
+    std::unique_ptr<OpaqueCount> opaque;
+    if (skipping) {
+        opaque = std::make_unique<OpaqueCount>(*source, pixels.Rows());
+    }
+    const double strayX = stray * sw + 2.0;
+    const double strayY = stray * sh + 2.0;
+    // True when every pixel of the row's run [a, b) has only clear taps or none.
+    const auto clearRun = [&](int a, int b, int y) {
+        double sa = 0.0;
+        double ta = 0.0;
+        double sb = 0.0;
+        double tb = 0.0;
+        if (!map.Invert(Vec{a + 0.5, y + 0.5}, sa, ta) || !map.Invert(Vec{b - 0.5, y + 0.5}, sb, tb) ||
+            !(sa >= -0.5 && sa <= 1.5 && ta >= -0.5 && ta <= 1.5 && sb >= -0.5 && sb <= 1.5 && tb >= -0.5 &&
+              tb <= 1.5)) {
+            return false;
+        }
+        const double u0 = std::clamp(std::min(sa, sb), 0.0, 1.0) * sw - 0.5 - strayX;
+        const double u1 = std::clamp(std::max(sa, sb), 0.0, 1.0) * sw - 0.5 + strayX;
+        const double v0 = (1.0 - std::clamp(std::max(ta, tb), 0.0, 1.0)) * sh - 0.5 - strayY;
+        const double v1 = (1.0 - std::clamp(std::min(ta, tb), 0.0, 1.0)) * sh - 0.5 + strayY;
+        const auto column = [sw](double u) { return static_cast<int>(std::clamp(u, 0.0, sw - 1.0)); };
+        const auto row = [sh](double v) { return static_cast<int>(std::clamp(v, 0.0, sh - 1.0)); };
+        return opaque->In(column(u0), row(v0), std::min(column(u1) + 1, sw - 1), std::min(row(v1) + 1, sh - 1)) == 0;
+    };
     for (int y = y0; y < y1; ++y) {
-        uint8_t* out = destination->GetLine(y) + static_cast<size_t>(x0) * bytes;
-        for (int x = x0; x < x1; ++x, out += bytes) {
+        int from = x0;
+        int to = x1;
+        int innerFrom = 0;
+        int innerTo = 0;
+        RowSpans(edges, orientation, y, from, to, innerFrom, innerTo);
+        uint8_t* out = destination->GetLine(y) + static_cast<size_t>(from) * bytes;
+        int runEnd = from;
+        for (int x = from; x < to; ++x, out += bytes) {
+            if (skipping && x == runEnd) {
+                runEnd = std::min(x + kRun, to);
+                if (clearRun(x, runEnd, y)) {
+                    out += static_cast<size_t>(runEnd - 1 - x) * bytes;
+                    x = runEnd - 1;
+                    continue;
+                }
+            }
             const Vec centre{x + 0.5, y + 0.5};
-            const double cover = Coverage(edges, orientation, centre);
+            const double cover = x >= innerFrom && x < innerTo ? 1.0 : Coverage(edges, orientation, centre);
             double s = 0.0;
             double t = 0.0;
             if (cover <= 0.0 || !map.Invert(centre, s, t)) {
@@ -211,24 +356,42 @@ bool TIplImage::Bilinear(const TImage* source, TImage* destination, const TPoint
             const uint32_t weights[4] = {static_cast<uint32_t>((256 - wx) * (256 - wy)),
                                          static_cast<uint32_t>(wx * (256 - wy)),
                                          static_cast<uint32_t>((256 - wx) * wy), static_cast<uint32_t>(wx * wy)};
-            uint64_t sumA = 0;
-            uint64_t sum[3] = {0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                const uint64_t wa = uint64_t{weights[k]} * taps[k][3];
-                sumA += wa;
-                for (int c = 0; c < 3; ++c) {
-                    sum[c] += wa * taps[k][c];
-                }
-            }
-            if (sumA == 0) {
+            const unsigned alphas[4] = {taps[0][3], taps[1][3], taps[2][3], taps[3][3]};
+            if ((alphas[0] | alphas[1] | alphas[2] | alphas[3]) == 0) {
                 continue;
             }
             uint8_t colour[3];
-            for (int c = 0; c < 3; ++c) {
-                colour[c] = static_cast<uint8_t>((sum[c] + sumA / 2) / sumA);
+            uint32_t sumA = 0;
+            if ((alphas[0] & alphas[1] & alphas[2] & alphas[3]) == 255) {
+                // Every tap opaque: the alpha-weighted mean is the plain one, (255 S + 255 x 32768) over
+                // 255 x 65536 being (S + 32768) / 65536.
+                sumA = 255u << 16;
+                for (int c = 0; c < 3; ++c) {
+                    uint32_t plain = 32768;
+                    for (int k = 0; k < 4; ++k) {
+                        plain += weights[k] * taps[k][c];
+                    }
+                    colour[c] = static_cast<uint8_t>(plain >> 16);
+                }
+            } else {
+                // At most 65536 x 255 x 255 (and half of 65536 x 255 more) in each sum: 32 bits hold them.
+                uint32_t sum[3] = {0, 0, 0};
+                for (int k = 0; k < 4; ++k) {
+                    const uint32_t wa = weights[k] * alphas[k];
+                    sumA += wa;
+                    for (int c = 0; c < 3; ++c) {
+                        sum[c] += wa * taps[k][c];
+                    }
+                }
+                if (sumA == 0) {
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    colour[c] = static_cast<uint8_t>((sum[c] + sumA / 2) / sumA);
+                }
             }
             const auto a = static_cast<unsigned>((sumA + 32768) >> 16);
-            const auto share = static_cast<unsigned>(std::lround(cover * 256.0));
+            const auto share = static_cast<unsigned>(RoundHalfUp(cover * 256.0));
             const unsigned alpha = (a * share + 128) >> 8;
             if (bytes == 4) {
                 out[0] = colour[0];

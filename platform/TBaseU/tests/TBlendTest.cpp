@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -353,6 +357,71 @@ TEST(TIplImageBilinear, SlantedEdgesAreSmoothedAndTheOutsideIsLeft) {
     EXPECT_LT(edge, 215u);
     EXPECT_EQ(PixelAt(work, 3, 2) & 0xFFFFFF, 0x0A141Eu);
     EXPECT_FALSE(TIplImage::Bilinear(&source, &work, diamond, 1));
+}
+
+// A mostly clear picture (a title's letters) drawn larger and turned, its corners rounded to whole
+// pixels: the runs of clear pixels are passed over, and every opaque source pixel still shows where
+// the shape carries it (the destination pixel holding the image of its centre).
+TEST(TIplImageBilinear, ATurnedMostlyClearPictureDrawsEveryOpaquePixel) {
+    constexpr int kWidth = 40;
+    constexpr int kHeight = 24;
+    TImage source;
+    ASSERT_TRUE(source.Create(kWidth, kHeight, TPixelFormatARGB32));
+    std::vector<std::pair<int, int>> dots;
+    for (int j = 2; j < kHeight - 2; j += 5) {
+        for (int i = 3 + j % 3; i < kWidth - 2; i += 7) {
+            dots.emplace_back(i, j);
+            uint8_t* p = source.GetLine(j) + 4 * i;
+            p[0] = 200;
+            p[1] = 100;
+            p[2] = 50;
+            p[3] = 255;
+        }
+    }
+    for (const int scale : {4, 7}) {
+        for (const double degrees : {3.0, 17.0, 30.0, 141.0}) {
+            SCOPED_TRACE(testing::Message() << scale << "x at " << degrees << " degrees");
+            const double w = kWidth * scale;
+            const double h = kHeight * scale;
+            const double a = degrees * 3.14159265358979 / 180.0;
+            // Bottom-left, bottom-right, top-right, top-left of the rectangle about (0, 0), turned and
+            // rounded (y down).
+            const double rect[4][2] = {{-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}, {-w / 2, -h / 2}};
+            int turned[4][2];
+            for (int k = 0; k < 4; ++k) {
+                turned[k][0] = static_cast<int>(std::lround(rect[k][0] * std::cos(a) + rect[k][1] * std::sin(a)));
+                turned[k][1] = static_cast<int>(std::lround(-rect[k][0] * std::sin(a) + rect[k][1] * std::cos(a)));
+            }
+            int minX = turned[0][0], maxX = minX, minY = turned[0][1], maxY = minY;
+            for (const auto& c : turned) {
+                minX = std::min(minX, c[0]);
+                maxX = std::max(maxX, c[0]);
+                minY = std::min(minY, c[1]);
+                maxY = std::max(maxY, c[1]);
+            }
+            TImage work;
+            ASSERT_TRUE(work.Create(maxX - minX, maxY - minY, TPixelFormatARGB32));
+            const Corners quad = CastCorners(turned);
+            ASSERT_TRUE(TIplImage::Bilinear(&source, &work, quad.p, 17));
+            double c[4][2];
+            for (int k = 0; k < 4; ++k) {
+                c[k][0] = turned[k][0] - minX;
+                c[k][1] = turned[k][1] - minY;
+            }
+            for (const auto& [i, j] : dots) {
+                const double s = (i + 0.5) / kWidth;
+                const double t = 1.0 - (j + 0.5) / kHeight;
+                double at[2];
+                for (int d = 0; d < 2; ++d) {
+                    at[d] = c[0][d] + s * (c[1][d] - c[0][d]) + t * (c[3][d] - c[0][d]) +
+                            s * t * (c[0][d] - c[1][d] + c[2][d] - c[3][d]);
+                }
+                const auto x = static_cast<int>(std::floor(at[0]));
+                const auto y = static_cast<int>(std::floor(at[1]));
+                ASSERT_GT(PixelAt(work, x, y) >> 24, 0u) << "dot " << i << "," << j << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 TEST(TCPUInfo, CountsAtLeastOneThread) {

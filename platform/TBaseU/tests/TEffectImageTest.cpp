@@ -251,6 +251,43 @@ TEST(TEffectImageResize, AHeightOnlyScalingKeepsEveryChannelOfTheTwoPassScaling)
     }
 }
 
+// A part of the resized picture is the bytes of that part cut from the whole, for every kind of pass:
+// shrinking, growing, keeping either direction, the height-only pass, 24 and 32 bits and a 16-bit
+// destination; parts touching each edge and a part that does not lie inside is refused.
+TEST(TEffectImageResize, APartIsThatPartOfTheWholeResizedPicture) {
+    struct PartCase {
+        TPixelFormat from, to;
+        int width, height, fullWidth, fullHeight, left, top, partWidth, partHeight;
+    };
+    const PartCase cases[] = {
+        {TPixelFormatARGB32, TPixelFormatARGB32, 97, 61, 109, 61, 5, 0, 40, 61},   // wider only
+        {TPixelFormatARGB32, TPixelFormatARGB32, 97, 61, 97, 45, 10, 7, 50, 20},    // height only
+        {TPixelFormatRGB24, TPixelFormatRGB24, 97, 61, 97, 80, 0, 79, 97, 1},       // height only, last row
+        {TPixelFormatARGB32, TPixelFormatARGB32, 97, 61, 200, 150, 199, 0, 1, 150}, // both grow
+        {TPixelFormatRGB24, TPixelFormatRGB24, 97, 61, 31, 17, 3, 4, 25, 9},        // both shrink
+        {TPixelFormatARGB32, TPixelFormatRGB565, 97, 61, 120, 40, 0, 0, 120, 40},   // the whole, 16 bits
+        {TPixelFormatRGB24, TPixelFormatARGB32, 97, 61, 97, 61, 11, 13, 20, 30},    // no scaling
+    };
+    for (const PartCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fullWidth << "x" << c.fullHeight << " at " << c.left << "," << c.top);
+        const TImage source = MakePattern(c.width, c.height, c.from, c.from == TPixelFormatARGB32);
+        TImage whole;
+        TImage part;
+        ASSERT_TRUE(whole.Create(c.fullWidth, c.fullHeight, c.to));
+        ASSERT_TRUE(part.Create(c.partWidth, c.partHeight, c.to));
+        ASSERT_TRUE(TEffectImage::Resize(&whole, &source));
+        ASSERT_TRUE(TEffectImage::ResizePart(&part, &source, c.fullWidth, c.fullHeight, c.left, c.top));
+        for (int y = 0; y < c.partHeight; ++y) {
+            for (int x = 0; x < c.partWidth; ++x) {
+                ASSERT_EQ(PixelAt(part, x, y), PixelAt(whole, c.left + x, c.top + y)) << x << "," << y;
+            }
+        }
+        EXPECT_FALSE(TEffectImage::ResizePart(&part, &source, c.fullWidth, c.fullHeight, c.fullWidth - c.partWidth + 1,
+                                              c.top));
+        EXPECT_FALSE(TEffectImage::ResizePart(&part, &source, c.fullWidth, c.fullHeight, c.left, -1));
+    }
+}
+
 TEST(TEffectImageResize, IndexedPicturesComeOutAsTwentyFourBit) {
     TImage indexed = MakePattern(6, 6, TPixelFormatIndex8);
     const TImage original = indexed;

@@ -71,7 +71,7 @@ public:
 
 private:
     bool m_fitToStage = true;
-    TImage m_cached;   // fitted to the stage, filtered, 32-bit: what is scaled to the drawn size
+    TImage m_cached;   // fitted to the stage, filtered, 24- or 32-bit: what is scaled to the drawn size
     TImage m_filtered;
     TImage m_drawn;    // fitted straight into the drawn box and filtered (drawn whole and unturned)
     TImage m_drawnWork; // the frame scaled to its fit in that box, before the bands are put beside it

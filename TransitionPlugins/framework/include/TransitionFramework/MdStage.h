@@ -52,6 +52,10 @@ public:
     // The picture, cleared to black first when a render has begun and nothing covered it yet (the
     // clear is left until the picture is first asked for).
     TImage* GetPicture();
+    // The size of the rendered picture (0 x 0 when there is none), without making a clear still owed.
+    MdPoint GetPictureSize() const {
+        return m_picture.IsValid() ? MdPoint{m_picture.GetWidth(), m_picture.GetHeight()} : MdPoint{0, 0};
+    }
     // The picture for a draw that writes every pixel of it opaquely when `cover` (output pixels)
     // holds the whole picture: the render's clear is then not made. Otherwise as GetPicture.
     TImage* GetPictureToCover(const MdRect& cover);
