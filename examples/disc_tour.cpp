@@ -7,7 +7,7 @@
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
 // [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] [--title MOVIE]...
 // [--titler NAME TITLE SUBTITLE] [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]
-// [--opening-shake NAME]
+// [--opening-shake NAME] [--tv-recording BOOKMARKS]
 // The image folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image
 // file" target writes it: no drive table).
 // With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
@@ -32,7 +32,10 @@
 // scene changes) leads from each still into the next, and an unknown NAME stops the run before any
 // disc. With --opening-shake the disc opens, before its top menu, on the movie shake NAME (as the shake
 // dialog lists them) over clips of the movies with the shake's music, made as the opening dialog makes
-// it; an unknown NAME stops the run before any disc. A movie whose header names more than the file
+// it; an unknown NAME stops the run before any disc. With --tv-recording the movie comes as a TV
+// recording: the media platform's (simulated) tuner records it with BOOKMARKS, the marker filter's
+// bookmark side file, beside it, and the movie manager divides the recording at the commercials the
+// tuner device reads from it, as the capture page hands a finished recording over. A movie whose header names more than the file
 // holds makes a disc of what it holds, and a warning on standard error names it. Exit code 0 when both
 // are made; 1 with one line on standard error otherwise (a bad option value too, before any disc is
 // made).
@@ -72,6 +75,8 @@
 #include "EffectKeeper/ILTransitionContainer.h"
 #include "EffectKeeper/ILTransitionData.h"
 #include "EffectKeeper/ILTransitionEncoder.h"
+#include "LineInIntake/ILAnalogDeviceManager.h"
+#include "LineInIntake/LLineInIntakeResult.h"
 #include "MediaEngine/IQivMediaObject.h"
 #include "PageKeeper/ILPageKeeper.h"
 #include "PhotoKeeper/ILPhotoKeeper.h"
@@ -91,10 +96,13 @@
 #include "Utility/LDvdThemeSetting.h"
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LGuid.h"
+#include "Utility/LMovieBitRates.h"
 #include "Utility/LTextProperty.h"
 #include "Utility/LRunRecord.h"
 #include "Utility/LUnique.h"
 #include "Utility/LVideoFormat.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoSourceList.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Utility/LVideoTime.h"
 #include "os/File.h"
@@ -468,6 +476,138 @@ int DivideAt(ILDvdStructManager& structure, Managers& managers, unsigned folder,
     if (!divided) {
         return Stop("the movie cannot be divided at " + SecondsText(seconds) + " s (" + watch.Describe() +
                     ")");
+    }
+    return 0;
+}
+
+// The analog device manager's reports, each status with its error as it comes.
+class TunerWatch : public QelObserver {
+public:
+    void update(QelObservable&, void* record) override {
+        const auto* report = dynamic_cast<const LLineInIntakeResult*>(static_cast<LCommandResult*>(record));
+        if (report == nullptr) {
+            return;
+        }
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        m_reports.emplace_back(report->GetStatus(), static_cast<int32_t>(report->GetError()));
+        m_changed.notify_all();
+    }
+    // The error of the first report of `status` not waited for before, or of a failure (status 3)
+    // before it; nothing when neither came within a minute (the device hangs).
+    std::optional<std::pair<int32_t, int32_t>> WaitFor(int32_t status) {
+        std::unique_lock<std::mutex> hold(m_mutex);
+        std::optional<std::pair<int32_t, int32_t>> found;
+        m_changed.wait_for(hold, std::chrono::minutes(1), [&] {
+            for (; m_seen < m_reports.size() && !found; ++m_seen) {
+                if (m_reports[m_seen].first == status || m_reports[m_seen].first == 3) {
+                    found = m_reports[m_seen];
+                }
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::pair<int32_t, int32_t>> m_reports;
+    size_t m_seen = 0;
+};
+
+// The line that says why a report of the tuner did not come as `status` with no error; empty when it did.
+std::string TunerRefusal(const std::optional<std::pair<int32_t, int32_t>>& report, int32_t status,
+                         const std::string& what) {
+    if (!report) {
+        return "the TV tuner did not report " + what + " within a minute";
+    }
+    if (report->first != status || report->second != 0) {
+        return "the TV tuner failed " + what + " (status " + std::to_string(report->first) + ", error " +
+               std::to_string(report->second) + ")";
+    }
+    return "";
+}
+
+// Records `movie` from the first input of the media platform's TV tuner through the analog device
+// manager, as the capture page's manual recording does: the simulated tuner (its scenario written into
+// `out` and named by VELMORA_SIMTV) sends the movie and leaves `bookmarks` beside the recording as the
+// record graph's marker filter leaves its bookmark side file. The recording as the device hands it
+// over (its chapter points at the commercials) in `recorded`; the line that says why not otherwise.
+std::string RecordFromTuner(const std::string& movie, const std::string& bookmarks, const fs::path& out,
+                            LVideoSource& recorded) {
+    const fs::path scenario = out / "tv-tuner.txt";
+    {
+        std::ofstream file(scenario, std::ios::trunc);
+        file << "[tuner]\nname = Tuner A\ninput = TV 1, 0x21\nbitrates = 8000000\nstream = "
+             << fs::absolute(movie).string() << "\nbookmarks = " << fs::absolute(bookmarks).string()
+             << "\nnative = 720x480\npreviewmodes = 0x10001\n";
+        if (!file) {
+            return scenario.string() + ": the tuner's scenario cannot be written";
+        }
+    }
+    setenv("VELMORA_SIMTV", scenario.c_str(), 1);
+    ILAnalogDeviceManager* tuner = CreateAnalogDeviceManager();
+    if (tuner == nullptr) {
+        return "no analog device manager";
+    }
+    TunerWatch watch;
+    tuner->AddObserver(&watch);
+    std::string refusal;
+    Stage("recording " + movie + " from the TV tuner");
+    if (const int32_t opened = tuner->OpenDevice(); opened != 0) {
+        refusal = "no TV tuner opens (" + std::to_string(opened) + ")";
+    } else {
+        refusal = TunerRefusal(watch.WaitFor(0), 0, "its opening");
+    }
+    std::vector<uint32_t> rates;
+    if (refusal.empty() && (tuner->GetAvailableBitRates(rates) != 0 || rates.empty())) {
+        refusal = "the TV tuner offers no bit rate";
+    }
+    LMovieBitRates chosen;
+    if (refusal.empty() && (tuner->SelectInput(0) != 0 || tuner->SetBitRatesForBitRate(chosen, rates.front()) != 0)) {
+        refusal = "the TV tuner's first input cannot be chosen";
+    }
+    if (refusal.empty()) {
+        // A manual recording asks for two hours; it ends when stopped.
+        if (const int32_t started = tuner->StartRecording(120); started != 0) {
+            refusal = "the TV tuner does not record (" + std::to_string(started) + ")";
+        } else {
+            refusal = TunerRefusal(watch.WaitFor(2), 2, "the recording's start");
+        }
+    }
+    if (refusal.empty()) {
+        tuner->StopRecording();
+        refusal = TunerRefusal(watch.WaitFor(4), 4, "the recording's end");
+    }
+    if (refusal.empty()) {
+        if (const int32_t handed = tuner->GetCapturedVideoSource(recorded); handed != 0) {
+            refusal = "the TV tuner hands no recording over (" + std::to_string(handed) + ")";
+        }
+    }
+    tuner->CloseDevice();
+    tuner->RemoveObserver(&watch);
+    tuner->Release();
+    return refusal;
+}
+
+// The recording made into the cuts of folder `folder` as the capture page hands a finished recording
+// to the movie manager: divided at its chapter points (ClipKeeper's MakeCutsAndDivide).
+int AddTvRecording(ILDvdStructManager& structure, Managers& managers, unsigned folder, const LVideoSource& recorded) {
+    ILClipKeeper* clips = CreateClipKeeper(*managers.runners, structure, *GetAssetItemManager());
+    if (clips == nullptr) {
+        return Stop("no movie manager");
+    }
+    Stage("dividing the recording at its " + std::to_string(recorded.GetInPointCount()) + " chapter points");
+    JobWatch watch;
+    clips->AddObserver(&watch);
+    clips->SelectMovieFolder(static_cast<int32_t>(folder));
+    clips->MakeCutsAndDivide(LVideoSourceList(recorded));
+    const bool made = watch.WaitForEnd();
+    clips->RemoveObserver(&watch);
+    clips->Release();
+    ILStructCutList* list = structure.GetCutList(folder);
+    if (!made || list == nullptr || list->GetCutCount() == 0) {
+        return Stop("the recording is not made into cuts (" + watch.Describe() + ")");
     }
     return 0;
 }
@@ -913,6 +1053,7 @@ struct TourOptions {
     std::optional<std::string> theme;        // the installed theme of that name (UTF-8), else the default
     std::optional<TitlerOptions> titler;     // an opening titler before the first chapter
     std::optional<std::string> openingShake; // the movie shake of that name (UTF-8) as the disc's opening
+    std::optional<std::string> tvBookmarks;  // the movie comes as a TV recording with this bookmark side file
 };
 
 // Selects the installed theme named `name` (its category, then the theme); false when none is.
@@ -993,10 +1134,17 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         structure->MakeCutList();
         ILStructCutList* list = structure->GetCutList(structure->GetCutListCount() - 1);
         list->SetCutListName(LString(Os::FromNativePath(fs::path(movie).stem().string())));
-        list->MakeStructCutNoLimit();
-        ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
-        cut->AddMediaUnitFromMedia(video, audio);
-        if (chapters > 1) {
+        if (options.tvBookmarks) {
+            LVideoSource recorded;
+            const std::string refusal = RecordFromTuner(movie, *options.tvBookmarks, out, recorded);
+            result = refusal.empty() ? AddTvRecording(*structure, managers, structure->GetCutListCount() - 1, recorded)
+                                     : Stop(refusal);
+        } else {
+            list->MakeStructCutNoLimit();
+            ILStructCut* cut = list->GetStructCut(list->GetCutCount() - 1);
+            cut->AddMediaUnitFromMedia(video, audio);
+        }
+        if (result == 0 && chapters > 1) {
             result = DivideIntoChapters(*list, chapters);
         }
         if (result == 0 && options.divideAt) {
@@ -1133,6 +1281,12 @@ int main(int argc, char** argv) {
             }
         } else if (option == "--title") {
             options.furtherTitles.emplace_back(value);
+        } else if (option == "--tv-recording") {
+            options.tvBookmarks = value;
+            std::error_code error;
+            if (!fs::is_regular_file(value, error) && refusal.empty()) {
+                refusal = std::string("--tv-recording ") + value + ": no such bookmark side file";
+            }
         } else if (option == "--burn-poll-seconds") {
             char* end = nullptr;
             const long seconds = std::strtol(value, &end, 10);
@@ -1147,12 +1301,15 @@ int main(int argc, char** argv) {
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
                     "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
                     "                 [--theme NAME] [--title MOVIE]... [--titler NAME TITLE SUBTITLE]\n"
-                    "                 [--opening-shake NAME]\n"
+                    "                 [--opening-shake NAME] [--tv-recording BOOKMARKS]\n"
                     "                 [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]\n");
         return 2;
     }
     if (refusal.empty() && options.divideAt && options.chapters > 1) {
         refusal = "--divide-at and --chapters cannot both divide the movie";
+    }
+    if (refusal.empty() && options.tvBookmarks && (options.divideAt || options.chapters > 1)) {
+        refusal = "--tv-recording divides the movie at its commercials; --divide-at and --chapters cannot";
     }
     if (refusal.empty() && !options.slides.folder && (options.slides.sceneChange || options.slides.stillSeconds != 5.0)) {
         refusal = "--scene-change and --still-seconds need --slide-show";

@@ -30,8 +30,10 @@
 // disc_tour_check --movie OUT ASPECT CHAPTER... reads the chapters of a movie of one or more sources
 // (one chapter each, the disc's first): every title carries exactly the sound streams its title set
 // declares, and each chapter has the movie's picture aspect and its source's length, sound and
-// picture (against the FFmpeg program's picture of the source). Prints one line per fault and exits 1
-// when there is any.
+// picture (against the FFmpeg program's picture of the source).
+// disc_tour_check --chapter-starts OUT CLIP SECONDS,... reads the chapters of the title as long as
+// CLIP: as many as the times given, each starting within 0.6 s of its time. Prints one line per fault
+// and exits 1 when there is any.
 #include "DiscWalk.h"
 
 extern "C" {
@@ -1093,15 +1095,26 @@ void CheckOpening(const fs::path& out, const DiscWalk::Walk& walk, const Opening
     }
 }
 
-int CheckMovie(const fs::path& out, const std::string& aspect, const std::vector<ChapterSpec>& chapters) {
-    const fs::path volume = out / "DVDVolume";
-    dvd_reader_t* dvd = DVDOpen(volume.string().c_str());
+// The image folder `volume` opened with libdvdread and its video manager read; null (said as a fault,
+// nothing left open) when it cannot be.
+ifo_handle_t* OpenVideoManager(const fs::path& volume, dvd_reader_t*& dvd) {
+    dvd = DVDOpen(volume.string().c_str());
     ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
     if (vmg == nullptr) {
         Fault(volume.string() + ": libdvdread cannot read the video manager");
         if (dvd != nullptr) {
             DVDClose(dvd);
+            dvd = nullptr;
         }
+    }
+    return vmg;
+}
+
+int CheckMovie(const fs::path& out, const std::string& aspect, const std::vector<ChapterSpec>& chapters) {
+    const fs::path volume = out / "DVDVolume";
+    dvd_reader_t* dvd = nullptr;
+    ifo_handle_t* vmg = OpenVideoManager(volume, dvd);
+    if (vmg == nullptr) {
         return 1;
     }
     // The movie's chapters are the disc's first ones, in title order: a movie of several sources may
@@ -1191,6 +1204,83 @@ int CheckMovie(const fs::path& out, const std::string& aspect, const std::vector
     return g_faults == 0 ? 0 : 1;
 }
 
+// ----- a title's chapter starts -----
+
+// The start of each chapter of title `title` (from 1) in seconds, as its program chain plays them: the
+// cells before the chapter's program; empty when the title cannot be read.
+std::vector<double> ChapterStarts(dvd_reader_t* dvd, const ifo_handle_t& vmg, int title) {
+    std::vector<double> starts;
+    const title_info_t& info = vmg.tt_srpt->title[title - 1];
+    ifo_handle_t* vts = ifoOpen(dvd, info.title_set_nr);
+    if (vts == nullptr) {
+        return starts;
+    }
+    const vts_ptt_srpt_t& parts = *vts->vts_ptt_srpt;
+    double before = 0; // the earlier program chains of the title
+    int pgcn = 0;
+    for (int part = 0; part < info.nr_of_ptts; ++part) {
+        const ptt_info_t& ptt = parts.title[info.vts_ttn - 1].ptt[part];
+        if (pgcn != 0 && ptt.pgcn != pgcn) {
+            before += PlaybackSeconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time);
+        }
+        pgcn = ptt.pgcn;
+        const pgc_t& pgc = *vts->vts_pgcit->pgci_srp[pgcn - 1].pgc;
+        double seconds = before;
+        for (int cell = 0; cell < pgc.program_map[ptt.pgn - 1] - 1; ++cell) {
+            seconds += PlaybackSeconds(pgc.cell_playback[cell].playback_time);
+        }
+        starts.push_back(seconds);
+    }
+    ifoClose(vts);
+    return starts;
+}
+
+// The title that plays as long as `clip` (within 0.5 s) has exactly the chapters `wanted`, each
+// starting within 0.6 s of its time there (a chapter starts on a picture group's first picture).
+int CheckChapterStarts(const fs::path& out, const std::string& clip, const std::vector<double>& wanted) {
+    const fs::path volume = out / "DVDVolume";
+    const double clipSeconds = ClipSeconds(clip);
+    dvd_reader_t* dvd = nullptr;
+    ifo_handle_t* vmg = OpenVideoManager(volume, dvd);
+    if (vmg == nullptr) {
+        return 1;
+    }
+    const std::vector<double> titles = TitleSeconds(volume.string(), nullptr);
+    int movieTitle = 0;
+    for (size_t t = 0; t < titles.size() && movieTitle == 0; ++t) {
+        if (clipSeconds > 0 && std::fabs(titles[t] - clipSeconds) <= 0.5) {
+            movieTitle = static_cast<int>(t + 1);
+        }
+    }
+    if (movieTitle == 0) {
+        Fault("no title plays the clip's " + std::to_string(clipSeconds) + " s");
+    } else {
+        const std::vector<double> starts = ChapterStarts(dvd, *vmg, movieTitle);
+        std::string shown;
+        for (const double start : starts) {
+            shown += " " + std::to_string(start);
+        }
+        std::printf("title %d: %.3f s, chapters starting at%s s\n", movieTitle, titles[movieTitle - 1],
+                    shown.c_str());
+        if (starts.size() != wanted.size()) {
+            Fault("title " + std::to_string(movieTitle) + " has " + std::to_string(starts.size()) +
+                  " chapters, not " + std::to_string(wanted.size()));
+        }
+        for (size_t c = 0; c < starts.size() && c < wanted.size(); ++c) {
+            if (std::fabs(starts[c] - wanted[c]) > 0.6) {
+                Fault("chapter " + std::to_string(c + 1) + " starts at " + std::to_string(starts[c]) + " s, not " +
+                      std::to_string(wanted[c]) + " s");
+            }
+        }
+    }
+    ifoClose(vmg);
+    DVDClose(dvd);
+    if (g_faults == 0) {
+        std::printf("disc_tour_check: the title's chapters start where they should\n");
+    }
+    return g_faults == 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -1203,12 +1293,29 @@ int main(int argc, char** argv) {
             "                       [--title-chapters N] [--menu-differs-from OTHER-OUT]\n"
             "                       [--opening SECONDS,white|black@PICTURE,...]\n"
             "       disc_tour_check --image IMAGE CLIP [--menus]\n"
-            "       disc_tour_check --movie OUT 4:3|16:9 SECONDS,sound|silent[,REFERENCE.png,AT]...\n");
+            "       disc_tour_check --movie OUT 4:3|16:9 SECONDS,sound|silent[,REFERENCE.png,AT]...\n"
+            "       disc_tour_check --chapter-starts OUT CLIP SECONDS,...\n");
         return 2;
     }
     if (std::strcmp(argv[1], "--image") == 0) {
         const bool menus = argc == 5 && std::strcmp(argv[4], "--menus") == 0;
         return argc == 4 || menus ? CheckImageOnly(argv[2], argv[3], menus) : 2;
+    }
+    if (std::strcmp(argv[1], "--chapter-starts") == 0) {
+        if (argc != 5) {
+            return 2;
+        }
+        std::vector<double> starts;
+        std::stringstream list(argv[4]);
+        for (std::string item; std::getline(list, item, ',');) {
+            char* end = nullptr;
+            starts.push_back(std::strtod(item.c_str(), &end));
+            if (end == item.c_str() || *end != '\0') {
+                std::fprintf(stderr, "disc_tour_check: %s: not SECONDS,...\n", argv[4]);
+                return 2;
+            }
+        }
+        return CheckChapterStarts(argv[2], argv[3], starts);
     }
     if (std::strcmp(argv[1], "--movie") == 0) {
         std::vector<ChapterSpec> chapters;

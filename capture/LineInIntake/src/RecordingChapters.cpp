@@ -10,7 +10,6 @@ namespace Velmora {
 
 namespace {
 
-constexpr uint16_t kSegmentRecord = 8;
 constexpr int64_t kClosestMs = 2000;
 
 } // namespace
@@ -32,23 +31,14 @@ RecordingSegments ReadRecordingSegments(const std::u16string& capturePath) {
     // What was read before any damage is kept.
     ReadObjectFile(file, contents);
     for (const CMarkerRecord& record : contents.records) {
-        if (record.m_kind != kSegmentRecord || record.m_payload.size() != 8) {
-            continue;
-        }
+        int64_t start = 0;
         int64_t end = 0;
-        for (size_t i = 8; i-- > 0;) {
-            end = static_cast<int64_t>(static_cast<uint64_t>(end) << 8 | record.m_payload[i]);
-        }
-        if (record.m_time >= 0 && end >= record.m_time) {
-            segments.spans.emplace_back(record.m_time / 10000, end / 10000);
+        if (record.Segment(start, end) && start >= 0 && end >= start) {
+            segments.spans.emplace_back(start / 10000, end / 10000);
         }
     }
-    // The property list follows the header object.
-    CObjectFile again;
-    GUID guid{};
     CPropertyList list;
-    if (again.Open(path.c_str(), CObjectFile::MODE_READ) == S_OK && SUCCEEDED(again.Seek(28)) &&
-        again.GetGuid(guid).ReadFailed() == false && guid == GUID_ObjectFilePropertyList && list.Read(again)) {
+    if (ReadFileProperties(path.c_str(), list)) {
         for (const CPropertyList::Entry& entry : list.Entries()) {
             if (entry.id == kPropertyDuration && entry.value.vt == VT_I8) {
                 segments.lengthMs = entry.value.llVal;

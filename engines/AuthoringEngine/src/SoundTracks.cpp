@@ -276,6 +276,7 @@ struct Input {
     AVPacket* packet = nullptr;
     bool ended = false;
     int64_t lastDts = 0;
+    int64_t writtenDts = AV_NOPTS_VALUE; // the last one written, in the output stream's time base
 };
 
 class Remux {
@@ -366,6 +367,7 @@ public:
             const AVRational from = earliest->format->streams[earliest->stream]->time_base;
             packet->stream_index = earliest->output;
             av_packet_rescale_ts(packet, from, output_->streams[earliest->output]->time_base);
+            KeepRising(*earliest, *packet);
             if (av_interleaved_write_frame(output_, packet) < 0) {
                 throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
             }
@@ -377,6 +379,23 @@ public:
     }
 
 private:
+    // A recording's stream times only some of its packets; the demultiplexer works out the others
+    // and can meet a stamped packet on the time it gave the one before. The packet then follows the
+    // one before by a tick (its picture still shown at its own time), as the multiplexer takes only
+    // rising decoding times.
+    static void KeepRising(Input& input, AVPacket& packet) {
+        if (packet.dts == AV_NOPTS_VALUE) {
+            return;
+        }
+        if (input.writtenDts != AV_NOPTS_VALUE && packet.dts <= input.writtenDts) {
+            packet.dts = input.writtenDts + 1;
+            if (packet.pts != AV_NOPTS_VALUE && packet.pts < packet.dts) {
+                packet.pts = packet.dts;
+            }
+        }
+        input.writtenDts = packet.dts;
+    }
+
     // Reads the input's next packet of its stream, its times shifted.
     static void Next(Input& input) {
         for (;;) {

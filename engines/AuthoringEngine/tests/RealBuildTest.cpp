@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -1258,34 +1259,57 @@ TEST_F(RealBuild, EveryTitleCarriesTheSoundStreamsItsTitleSetDeclares) {
 // MPEG-2 video alone, as the generator's timelines render it, used whole: its pictures go into the
 // title as they are, under the separate sound track.
 TEST_F(RealBuild, AWholeMpeg2VideoStreamIsCopiedIntoItsTitleUnderItsSoundTrack) {
-    // Pictures out of display order (B pictures), as the catalogue's conversions make them: the
-    // stream alone stamps only some of them.
-    const std::string video =
-        MakeClip("pictures.m2v", 3.0,
-                 {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-bf", u"2", u"-b:v", u"5M", u"-maxrate",
-                  u"8M", u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-f", u"mpeg2video"});
-    AS_Movie movie{};
-    AS_Stream stream{};
-    const double length = AddMovie(video, movie, &stream);
-    int32_t legal = 0;
-    ASSERT_EQ(AS_Stream_GetLegality(&stream, &legal), AS_OK);
-    ASSERT_EQ(legal, 1);
-    AddSoundTrack(project, movie, MakeTone("sound.wav", 3.0, 440), 0x656E);
-
-    ASSERT_EQ(BuildInto(project, output), AS_OK);
-
-    const DiscRead disc(output);
-    ASSERT_NE(disc.vts, nullptr);
-    const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
-    EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), length, 0.3);
-    const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
-    EXPECT_EQ(AudioCodecs(vob), "ac3 ");
-    // The title's pictures are the stream's own bytes.
-    const auto pictures = [](const std::string& path) {
-        return CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy",
-                                         u"-f", u"md5", u"-"});
+    struct Case {
+        const char* what;
+        std::function<std::string()> video;
+        double seconds; // its pictures'
     };
-    EXPECT_EQ(pictures(vob), pictures(video));
+    const Case cases[] = {
+        // Pictures out of display order (B pictures), as the catalogue's conversions make them: the
+        // stream alone stamps only some of them.
+        {"B pictures",
+         [] {
+             return MakeClip("pictures.m2v", 3.0,
+                             {u"720x480", u"-an", u"-c:v", u"mpeg2video", u"-bf", u"2", u"-b:v", u"5M", u"-maxrate",
+                              u"8M", u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-f", u"mpeg2video"});
+         },
+         3.0},
+        // A TV recording as the tuner leaves it: the demultiplexer works out the times of the pictures
+        // its packets do not stamp and meets a stamped one (26.26 s in) on the time it gave the one
+        // before.
+        {"a TV recording", [] { return MediaFixtures::FixturePath("cue_tv_50s.mpg"); }, 1500 * 1001 / 30000.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (&c != &cases[0]) {
+            // A project of its own.
+            TearDown();
+            SetUp();
+        }
+        const std::string video = c.video();
+        AS_Movie movie{};
+        AS_Stream stream{};
+        AddMovie(video, movie, &stream);
+        int32_t legal = 0;
+        ASSERT_EQ(AS_Stream_GetLegality(&stream, &legal), AS_OK);
+        ASSERT_EQ(legal, 1);
+        AddSoundTrack(project, movie, MakeTone("sound.wav", c.seconds, 440), 0x656E);
+
+        ASSERT_EQ(BuildInto(project, output), AS_OK);
+
+        const DiscRead disc(output);
+        ASSERT_NE(disc.vts, nullptr);
+        const int pgcn = disc.vts->vts_ptt_srpt->title[0].ptt[0].pgcn;
+        EXPECT_NEAR(PlaybackSeconds(disc.vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time), c.seconds, 0.3);
+        const std::string vob = output + "/VIDEO_TS/VTS_01_1.VOB";
+        EXPECT_EQ(AudioCodecs(vob), "ac3 ");
+        // The title's pictures are the stream's own bytes.
+        const auto pictures = [](const std::string& path) {
+            return CaptureOutput(u"ffmpeg", {u"-v", u"error", u"-i", U16(path), u"-map", u"0:v", u"-c", u"copy",
+                                             u"-f", u"md5", u"-"});
+        };
+        EXPECT_EQ(pictures(vob), pictures(video));
+    }
 }
 
 namespace {

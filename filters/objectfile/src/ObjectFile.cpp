@@ -255,6 +255,20 @@ bool CRecordDataObject::Read(CObjectFile& file) {
     return !file.ReadFailed();
 }
 
+bool CMarkerRecord::Segment(int64_t& start, int64_t& end) const {
+    constexpr uint16_t kSegmentKind = 8;
+    if (m_kind != kSegmentKind || m_payload.size() != 8) {
+        return false;
+    }
+    uint64_t value = 0;
+    for (size_t i = 8; i-- > 0;) {
+        value = value << 8 | m_payload[i];
+    }
+    start = m_time;
+    end = static_cast<int64_t>(value);
+    return true;
+}
+
 HRESULT ReadObjectFile(CObjectFile& file, ObjectFileContents& contents, size_t maxRecords) {
     contents = ObjectFileContents{};
     for (;;) {

@@ -272,4 +272,11 @@ bool CPropertyList::Read(CObjectFile& file) {
     return true;
 }
 
+bool ReadFileProperties(const char16_t* path, CPropertyList& list) {
+    CObjectFile file;
+    GUID guid{};
+    return file.Open(path, CObjectFile::MODE_READ) == S_OK && SUCCEEDED(file.Seek(CFileHeaderObject::kSize)) &&
+           !file.GetGuid(guid).ReadFailed() && guid == GUID_ObjectFilePropertyList && list.Read(file);
+}
+
 } // namespace Velmora

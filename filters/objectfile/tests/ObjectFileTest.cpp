@@ -211,5 +211,29 @@ TEST(ObjectFile, DamagedRecordsAndUnknownObjects) {
     EXPECT_EQ(contents.records[0].m_payload, (std::vector<uint8_t>{1, 2, 3, 4}));
 }
 
+TEST(ObjectFile, ASegmentRecordGivesItsStartAndItsEnd) {
+    struct Case {
+        uint16_t kind;
+        std::vector<uint8_t> payload;
+        bool segment;
+    };
+    // End 150,000,000 + 20,000,000 (100 ns) little-endian.
+    const std::vector<uint8_t> end = {0x80, 0xFE, 0x21, 0x0A, 0, 0, 0, 0};
+    const Case cases[] = {{8, end, true}, {9, end, false}, {8, {0x80, 0xFE, 0x21, 0x0A, 0, 0, 0}, false}};
+    for (const Case& c : cases) {
+        CMarkerRecord record;
+        record.m_kind = c.kind;
+        record.m_time = 20000000;
+        record.m_payload = c.payload;
+        int64_t start = -1;
+        int64_t stop = -1;
+        EXPECT_EQ(record.Segment(start, stop), c.segment) << c.kind << " " << c.payload.size();
+        if (c.segment) {
+            EXPECT_EQ(start, 20000000);
+            EXPECT_EQ(stop, 170000000);
+        }
+    }
+}
+
 } // namespace
 } // namespace Velmora

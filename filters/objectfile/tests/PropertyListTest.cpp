@@ -176,5 +176,33 @@ TEST(PropertyList, DamagedListsAreRefused) {
     }
 }
 
+TEST(PropertyList, ASideFilesListIsReadAfterItsHeaderAndNoneIsFoundElsewhere) {
+    const std::string folder = MakeScratchFolder("propertylist");
+    const std::u16string side = Os::FromNativePath(folder + "/side.nlbm");
+    const std::u16string bare = Os::FromNativePath(folder + "/bare.nlbm");
+    CPropertyList list;
+    ASSERT_EQ(list.Add(402, Value(VT_I4, 4)), S_OK);
+    {
+        CObjectFile file;
+        ASSERT_EQ(file.Open(side.c_str(), CObjectFile::MODE_WRITE), S_OK);
+        CFileHeaderObject().Write(file);
+        list.Write(file);
+        ASSERT_FALSE(file.WriteFailed());
+        CObjectFile headerOnly;
+        ASSERT_EQ(headerOnly.Open(bare.c_str(), CObjectFile::MODE_WRITE), S_OK);
+        CFileHeaderObject().Write(headerOnly);
+        CTypeDirectory().Write(headerOnly);
+        ASSERT_FALSE(headerOnly.WriteFailed());
+    }
+    CPropertyList back;
+    ASSERT_TRUE(ReadFileProperties(side.c_str(), back));
+    ASSERT_EQ(back.Entries().size(), 6u);
+    EXPECT_EQ(back.Entries()[5].id, 402u);
+    EXPECT_EQ(back.Entries()[5].value.lVal, 4);
+    CPropertyList none;
+    EXPECT_FALSE(ReadFileProperties(bare.c_str(), none));
+    EXPECT_FALSE(ReadFileProperties(Os::FromNativePath(folder + "/missing.nlbm").c_str(), none));
+}
+
 } // namespace
 } // namespace Velmora

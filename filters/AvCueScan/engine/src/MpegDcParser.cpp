@@ -4,6 +4,7 @@
 
 #include "MpegVlc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -405,6 +406,25 @@ int32_t MpegDcParserFeedSome(MpegDcParser* p, const uint8_t* data, int32_t lengt
         return 0;
     }
     while (i < length) {
+        // A start code completes on the byte after a 01: the bytes up to and with the next 01 go into
+        // the unit at once.
+        if ((p->shift & 0xFFu) != 0x01u) {
+            const void* one = std::memchr(data + i, 0x01, static_cast<size_t>(length - i));
+            const int32_t end =
+                one == nullptr ? length : static_cast<int32_t>(static_cast<const uint8_t*>(one) - data) + 1;
+            if (p->inUnit) {
+                const int32_t room = static_cast<int32_t>(kUnitBufferSize) - p->unitCollected;
+                const int32_t taken = std::min(end - i, std::max(room, 0));
+                std::memcpy(p->unit + p->unitCollected, data + i, static_cast<size_t>(taken));
+                p->unitCollected += taken;
+                p->unitTotal += end - i;
+            }
+            for (int32_t j = std::max(i, end - 4); j < end; ++j) {
+                p->shift = (p->shift << 8) | data[j];
+            }
+            i = end;
+            continue;
+        }
         const uint8_t byte = data[i++];
         p->shift = (p->shift << 8) | byte;
         const bool startCode = (p->shift & 0xFFFFFF00u) == 0x00000100u;

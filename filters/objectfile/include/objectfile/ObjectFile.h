@@ -144,6 +144,9 @@ public:
     std::vector<uint8_t> m_payload;
 
     uint32_t Size() const { return kHeadSize + static_cast<uint32_t>(m_payload.size()); }
+    // A segment record of a bookmark side file (kind 8, a commercial): its start, the record's time,
+    // and its end, the 64-bit payload (100-ns units); false for another kind or payload size.
+    bool Segment(int64_t& start, int64_t& end) const;
     void Write(CObjectFile& file) const;
     // The whole record, marker first; false for a bad marker, a size below 20 or past the limit, or a
     // short file.

@@ -73,4 +73,8 @@ private:
     uint64_t m_size = kEmptySize;
 };
 
+// The property list that follows the file header of the side file at `path` (as its writers place
+// it); false when the file cannot be opened or holds no whole list there.
+bool ReadFileProperties(const char16_t* path, CPropertyList& list);
+
 } // namespace Velmora
