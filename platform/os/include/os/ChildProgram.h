@@ -90,4 +90,9 @@ private:
     std::string captured_;
 };
 
+// Starts a program that outlives its starter: in a session of its own (nothing sent to the starter's
+// group reaches it), never cancelled or waited for; it is reaped in the background when it ends.
+// 0, or an errno value as ChildProgram::Start gives (EINVAL for a captured stream).
+OS_API int StartDetachedProgram(const ChildProgramSetup& setup);
+
 } // namespace Velmora::Os
