@@ -4,7 +4,6 @@
 #include "os/ChildProgram.h"
 #include "os/Text.h"
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,15 +14,7 @@ constexpr intptr_t kShellExecuteDone = 42;
 
 // Starts the opener on `arguments`, detached: true when it started.
 bool StartOpener(std::vector<std::u16string> arguments, const char16_t* folder) {
-    const char* configured = std::getenv("VELMORA_HELP_OPENER");
-    Os::ChildProgramSetup setup;
-    setup.program = Os::Utf8ToUtf16(configured && *configured ? configured : "xdg-open");
-    setup.arguments = std::move(arguments);
-    if (folder) {
-        setup.workingFolder = folder;
-    }
-    setup.standardError.kind = Os::ChildStream::Kind::Inherit;
-    return Os::StartDetachedProgram(setup) == 0;
+    return Os::StartOpener(std::move(arguments), folder ? std::u16string(folder) : std::u16string()) == 0;
 }
 
 bool IsOpenVerb(const char16_t* verb) {

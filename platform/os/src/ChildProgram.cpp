@@ -3,10 +3,12 @@
 
 #include "os/Event.h"
 #include "os/Path.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
@@ -358,6 +360,16 @@ int StartDetachedProgram(const ChildProgramSetup& setup) {
         }
     }).detach();
     return 0;
+}
+
+int StartOpener(std::vector<std::u16string> arguments, std::u16string folder) {
+    const char* configured = std::getenv("VELMORA_HELP_OPENER");
+    ChildProgramSetup setup;
+    setup.program = Utf8ToUtf16(configured && *configured ? configured : "xdg-open");
+    setup.arguments = std::move(arguments);
+    setup.workingFolder = std::move(folder);
+    setup.standardError.kind = ChildStream::Kind::Inherit;
+    return StartDetachedProgram(setup);
 }
 
 } // namespace Velmora::Os

@@ -95,4 +95,9 @@ private:
 // 0, or an errno value as ChildProgram::Start gives (EINVAL for a captured stream).
 OS_API int StartDetachedProgram(const ChildProgramSetup& setup);
 
+// The desktop's opener of files and help pages: the program $VELMORA_HELP_OPENER names, else xdg-open,
+// started detached (StartDetachedProgram) on `arguments`, in `folder` when it is not empty, with the
+// caller's standard error. 0, or an errno value.
+OS_API int StartOpener(std::vector<std::u16string> arguments, std::u16string folder = {});
+
 } // namespace Velmora::Os
