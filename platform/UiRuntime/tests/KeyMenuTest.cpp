@@ -78,13 +78,17 @@ void PumpTranslatingKeys() {
     }
 }
 
-TEST_P(KeyMenuTest, TheTopLevelWindowGetsTheMenuKey) {
-    const KeyMenuCase& c = GetParam();
+// The class of the focus windows, registered once.
+bool HaveFocusClass() {
     WNDCLASSEXW known{};
     known.cbSize = sizeof known;
-    if (!GetClassInfoExW(nullptr, u"KeyMenuFocus", &known)) {
-        ASSERT_TRUE(UiTest::RegisterTestClass(u"KeyMenuFocus", KeyMenuFocusProcedure, HBRUSH()));
-    }
+    return GetClassInfoExW(nullptr, u"KeyMenuFocus", &known) ||
+           UiTest::RegisterTestClass(u"KeyMenuFocus", KeyMenuFocusProcedure, HBRUSH());
+}
+
+TEST_P(KeyMenuTest, TheTopLevelWindowGetsTheMenuKey) {
+    const KeyMenuCase& c = GetParam();
+    ASSERT_TRUE(HaveFocusClass());
     HWND top = CreateWindowExW(0, UiTest::LoggingClass(), u"Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
                                300, 200, HWND(), HMENU(), nullptr, nullptr);
     ASSERT_TRUE(top);
@@ -163,11 +167,7 @@ void PrintTo(const HelpKeyCase& c, std::ostream* out) {
 
 TEST_P(HelpKeyTest, HelpGoesUpToTheOwner) {
     const HelpKeyCase& c = GetParam();
-    WNDCLASSEXW known{};
-    known.cbSize = sizeof known;
-    if (!GetClassInfoExW(nullptr, u"KeyMenuFocus", &known)) {
-        ASSERT_TRUE(UiTest::RegisterTestClass(u"KeyMenuFocus", KeyMenuFocusProcedure, HBRUSH()));
-    }
+    ASSERT_TRUE(HaveFocusClass());
     HWND owner = CreateWindowExW(0, UiTest::LoggingClass(), u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
                                  400, 300, HWND(), HMENU(), nullptr, nullptr);
     HWND top = CreateWindowExW(0, UiTest::LoggingClass(), u"Top", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, owner,
