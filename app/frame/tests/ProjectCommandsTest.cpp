@@ -570,8 +570,10 @@ TEST_F(ProjectCommandsTest, HelpStartsTheHostOnceAndClosingTheFrameEndsIt) {
     const HWND frame = Frame()->m_hWnd;
     ASSERT_FALSE(HtmlHelpLauncher::FindHost());
 
-    // F1 (WM_HELP): the host starts from the program's folder and opens the help file.
-    EXPECT_EQ(SendMessageW(frame, WM_HELP, 0, 0), TRUE);
+    // F1 from the keyboard (WM_HELP up to the frame): the host starts from the program's folder and
+    // opens the help file.
+    UiScript keys(m_session);
+    keys.Key(VK_F1).Run();
     EXPECT_EQ(HtmlHelpLauncher::StartedHostCount(), 1);
     EXPECT_TRUE(PumpUntil([&] { return OpenerRecord(record) == helpFile + "\n"; })) << OpenerRecord(record);
 

@@ -289,6 +289,8 @@ TEST_F(BurnTest, OneDiscIsLaidOutWrittenAndCompleted) {
                 TestSupport::ReadFileData(fs::path(m_paths[0]).string()));
     EXPECT_TRUE(TestSupport::ReadFileData(disc.folder + "/VideoFiles/HD-1-002.m2t") ==
                 TestSupport::ReadFileData(fs::path(m_paths[1]).string()));
+    EXPECT_TRUE(TestSupport::ReadFileData(disc.folder + "/HdvDiscStarter.exe") ==
+                TestSupport::ReadFileData((fs::path(ProgramFolder().Text()) / "HdvDiscStarter.exe").string()));
     EXPECT_EQ(std::count_if(disc.files.begin(), disc.files.end(),
                             [](const auto& entry) { return entry.first.rfind("htmldata/HDT", 0) == 0; }),
               2);

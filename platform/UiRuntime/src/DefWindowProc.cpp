@@ -305,6 +305,17 @@ LRESULT InputDefaults(const std::shared_ptr<Window>& window, UINT message, WPARA
     case WM_SYSCHAR:
         MenuKeys(handle, *window, message, wParam, lParam);
         return 0;
+    case WM_KEYDOWN:
+        // F1 alone asks the window with the focus for help.
+        if (wParam == VK_F1 && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+            SendMessageW(handle, WM_HELP, 0, 0);
+        }
+        return 0;
+    case WM_HELP: {
+        // Unanswered help goes to the parent of a child and to the owner of a top-level window.
+        HWND next = (window->style & WS_CHILD) ? ParentOf(*window) : GetWindow(handle, GW_OWNER);
+        return next ? SendMessageW(next, WM_HELP, wParam, lParam) : 0;
+    }
     case WM_CANCELMODE:
         if (GetCapture() == handle) {
             ReleaseCapture();

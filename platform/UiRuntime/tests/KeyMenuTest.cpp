@@ -1,5 +1,6 @@
 // The keyboard's way into the menus through the default procedure: Alt or F10 pressed and released
-// alone, Alt with a character, Alt+Space, and what keeps a release from being the menu key.
+// alone, Alt with a character, Alt+Space, and what keeps a release from being the menu key; and F1,
+// which asks for help.
 #include "WindowTestSupport.h"
 
 #include "UiRuntime/Input.h"
@@ -77,13 +78,17 @@ void PumpTranslatingKeys() {
     }
 }
 
-TEST_P(KeyMenuTest, TheTopLevelWindowGetsTheMenuKey) {
-    const KeyMenuCase& c = GetParam();
+// The class of the focus windows, registered once.
+bool HaveFocusClass() {
     WNDCLASSEXW known{};
     known.cbSize = sizeof known;
-    if (!GetClassInfoExW(nullptr, u"KeyMenuFocus", &known)) {
-        ASSERT_TRUE(UiTest::RegisterTestClass(u"KeyMenuFocus", KeyMenuFocusProcedure, HBRUSH()));
-    }
+    return GetClassInfoExW(nullptr, u"KeyMenuFocus", &known) ||
+           UiTest::RegisterTestClass(u"KeyMenuFocus", KeyMenuFocusProcedure, HBRUSH());
+}
+
+TEST_P(KeyMenuTest, TheTopLevelWindowGetsTheMenuKey) {
+    const KeyMenuCase& c = GetParam();
+    ASSERT_TRUE(HaveFocusClass());
     HWND top = CreateWindowExW(0, UiTest::LoggingClass(), u"Top", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
                                300, 200, HWND(), HMENU(), nullptr, nullptr);
     ASSERT_TRUE(top);
@@ -145,5 +150,57 @@ const KeyMenuCase kKeyMenuCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyMenuTest, testing::ValuesIn(kKeyMenuCases),
                          [](const testing::TestParamInfo<KeyMenuCase>& info) { return info.param.name; });
+
+// F1 alone: WM_HELP from the focus up through its parents to the top-level window and on to that
+// window's owner; with Ctrl or Shift held it is no help request.
+struct HelpKeyCase {
+    const char* name;
+    std::vector<KeyStep> steps;
+    int helpRequests; // the WM_HELP the owner of the top-level window gets
+};
+
+class HelpKeyTest : public UiTest::WindowTest, public testing::WithParamInterface<HelpKeyCase> {};
+
+void PrintTo(const HelpKeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+TEST_P(HelpKeyTest, HelpGoesUpToTheOwner) {
+    const HelpKeyCase& c = GetParam();
+    ASSERT_TRUE(HaveFocusClass());
+    HWND owner = CreateWindowExW(0, UiTest::LoggingClass(), u"Owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
+                                 400, 300, HWND(), HMENU(), nullptr, nullptr);
+    HWND top = CreateWindowExW(0, UiTest::LoggingClass(), u"Top", WS_POPUP | WS_VISIBLE, 50, 50, 300, 200, owner,
+                               HMENU(), nullptr, nullptr);
+    HWND focus = CreateWindowExW(0, u"KeyMenuFocus", u"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 80, top,
+                                 HMENU(2), nullptr, nullptr);
+    ASSERT_TRUE(focus);
+    SetActiveWindow(top);
+    SetFocus(focus);
+    PumpTranslatingKeys();
+    Log().Clear();
+    for (const KeyStep& step : c.steps) {
+        SendStep(step);
+        PumpTranslatingKeys();
+    }
+    int helpRequests = 0;
+    for (const UiTest::Logged& entry : Log().Entries()) {
+        helpRequests += entry.message == WM_HELP && entry.window == owner;
+    }
+    EXPECT_EQ(helpRequests, c.helpRequests);
+    DestroyWindow(top);
+    DestroyWindow(owner);
+}
+
+const HelpKeyCase kHelpKeyCases[] = {
+    {"F1", {Press(VK_F1), Release(VK_F1)}, 1},
+    {"F1Twice", {Press(VK_F1), Release(VK_F1), Press(VK_F1), Release(VK_F1)}, 2},
+    {"ControlF1", {Press(VK_CONTROL), Press(VK_F1), Release(VK_F1), Release(VK_CONTROL)}, 0},
+    {"ShiftF1", {Press(VK_SHIFT), Press(VK_F1), Release(VK_F1), Release(VK_SHIFT)}, 0},
+    {"F2", {Press(VK_F2), Release(VK_F2)}, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, HelpKeyTest, testing::ValuesIn(kHelpKeyCases),
+                         [](const testing::TestParamInfo<HelpKeyCase>& info) { return info.param.name; });
 
 } // namespace

@@ -3,16 +3,19 @@
 
 #include "os/Event.h"
 #include "os/Path.h"
+#include "os/Text.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -107,16 +110,9 @@ public:
     }
 
     // A new process group led by the child, no blocked signals, every handler back to its default.
-    void NewProcessGroup() {
-        sigset_t none;
-        sigset_t all;
-        sigemptyset(&none);
-        sigfillset(&all);
-        posix_spawnattr_setpgroup(&attributes_, 0);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setsigdefault(&attributes_, &all);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
+    void NewProcessGroup() { Start(POSIX_SPAWN_SETPGROUP); }
+    // A new session led by the child, so that nothing sent to this process's group reaches it.
+    void NewSession() { Start(POSIX_SPAWN_SETSID); }
 
     void Redirect(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
     void ChangeFolder(const std::string& folder) { posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()); }
@@ -134,9 +130,57 @@ public:
     }
 
 private:
+    // No blocked signals, every handler back to its default, and the group or session flag.
+    void Start(short groupFlag) {
+        sigset_t none;
+        sigset_t all;
+        sigemptyset(&none);
+        sigfillset(&all);
+        posix_spawnattr_setpgroup(&attributes_, 0);
+        posix_spawnattr_setsigmask(&attributes_, &none);
+        posix_spawnattr_setsigdefault(&attributes_, &all);
+        posix_spawnattr_setflags(&attributes_, static_cast<short>(groupFlag | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF));
+    }
+
     posix_spawn_file_actions_t actions_;
     posix_spawnattr_t attributes_;
 };
+
+// Starts `setup` in a process group (or, `ownSession`, a session) of its own: 0 or an errno value.
+int SpawnChild(const ChildProgramSetup& setup, StreamFiles& files, bool ownSession, pid_t& pid) {
+    if (setup.program.empty()) {
+        return ENOENT;
+    }
+    SpawnPlan plan;
+    if (ownSession) {
+        plan.NewSession();
+    } else {
+        plan.NewProcessGroup();
+    }
+    int input = files.OpenInput(setup.standardInput);
+    int output = files.OpenOutput(setup.standardOutput);
+    int error = setup.standardError.kind == ChildStream::Kind::SameAsOutput ? output : files.OpenOutput(setup.standardError);
+    for (int fd : {input, output, error}) {
+        if (fd < 0 && fd != -2) {
+            return -fd;
+        }
+    }
+    plan.Redirect(input, STDIN_FILENO);
+    if (output != -2) {
+        plan.Redirect(output, STDOUT_FILENO);
+    }
+    if (error != -2) {
+        plan.Redirect(error, STDERR_FILENO);
+    }
+    if (!setup.workingFolder.empty()) {
+        plan.ChangeFolder(ToNativePath(setup.workingFolder));
+    }
+    std::vector<std::string> arguments;
+    for (const std::u16string& argument : setup.arguments) {
+        arguments.push_back(ToNativePath(argument));
+    }
+    return plan.Spawn(ToNativePath(setup.program), arguments, pid);
+}
 
 int ExitCodeOf(int status) {
     if (WIFEXITED(status)) {
@@ -162,37 +206,9 @@ int ChildProgram::Start(const ChildProgramSetup& setup) {
     if (IsStarted()) {
         return EBUSY;
     }
-    if (setup.program.empty()) {
-        return ENOENT;
-    }
     StreamFiles files;
-    SpawnPlan plan;
-    plan.NewProcessGroup();
-    int input = files.OpenInput(setup.standardInput);
-    int output = files.OpenOutput(setup.standardOutput);
-    int error = setup.standardError.kind == ChildStream::Kind::SameAsOutput ? output : files.OpenOutput(setup.standardError);
-    for (int fd : {input, output, error}) {
-        if (fd < 0 && fd != -2) {
-            return -fd;
-        }
-    }
-    plan.Redirect(input, STDIN_FILENO);
-    if (output != -2) {
-        plan.Redirect(output, STDOUT_FILENO);
-    }
-    if (error != -2) {
-        plan.Redirect(error, STDERR_FILENO);
-    }
-    if (!setup.workingFolder.empty()) {
-        plan.ChangeFolder(ToNativePath(setup.workingFolder));
-    }
-    std::vector<std::string> arguments;
-    for (const std::u16string& argument : setup.arguments) {
-        arguments.push_back(ToNativePath(argument));
-    }
     pid_t pid = -1;
-    int status = plan.Spawn(ToNativePath(setup.program), arguments, pid);
-    if (status != 0) {
+    if (int status = SpawnChild(setup, files, false, pid); status != 0) {
         return status;
     }
     std::lock_guard<std::mutex> hold(mutex_);
@@ -325,6 +341,35 @@ void ChildProgram::KillWhenGraceIsOver() {
         killed_ = true;
         kill(-pid_, SIGKILL);
     }
+}
+
+int StartDetachedProgram(const ChildProgramSetup& setup) {
+    if (setup.standardOutput.kind == ChildStream::Kind::Capture || setup.standardError.kind == ChildStream::Kind::Capture) {
+        return EINVAL; // nobody would read it
+    }
+    StreamFiles files;
+    pid_t pid = -1;
+    if (int status = SpawnChild(setup, files, true, pid); status != 0) {
+        return status;
+    }
+    // The child is reaped when it ends, so a long-lived parent keeps no zombie; when the parent ends
+    // first, the child goes on under init.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return 0;
+}
+
+int StartOpener(std::vector<std::u16string> arguments, std::u16string folder) {
+    const char* configured = std::getenv("VELMORA_HELP_OPENER");
+    ChildProgramSetup setup;
+    setup.program = Utf8ToUtf16(configured && *configured ? configured : "xdg-open");
+    setup.arguments = std::move(arguments);
+    setup.workingFolder = std::move(folder);
+    setup.standardError.kind = ChildStream::Kind::Inherit;
+    return StartDetachedProgram(setup);
 }
 
 } // namespace Velmora::Os

@@ -3,6 +3,7 @@
 #include "os/Event.h"
 #include "os/Path.h"
 
+#include "TestSupport/RecordingProgram.h"
 #include "TestSupport/ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,27 @@ TEST(ChildProgram, CapturedOutputIsBounded) {
     ASSERT_TRUE(child.Wait(10000));
     EXPECT_TRUE(child.Succeeded());
     EXPECT_EQ(child.CapturedOutput().size(), ChildProgram::kCaptureLimitBytes);
+}
+
+TEST(ChildProgram, ADetachedProgramRunsInASessionOfItsOwn) {
+    const std::string folder = TestSupport::MakeScratchFolder("detached");
+    TestSupport::RecordingProgram program(folder + "/player");
+    ChildProgramSetup setup;
+    setup.program = U(program.Path());
+    setup.arguments = {u"/hdv", u"/media/disc root/VideoFiles/PlayList.nlpl"};
+    setup.workingFolder = U(folder);
+    ASSERT_EQ(StartDetachedProgram(setup), 0);
+    TestSupport::ProgramRun run;
+    ASSERT_TRUE(program.WaitForRun(run));
+    EXPECT_EQ(run.folder, folder);
+    EXPECT_EQ(run.arguments, (std::vector<std::string>{"/hdv", "/media/disc root/VideoFiles/PlayList.nlpl"}));
+    EXPECT_NE(run.session, std::to_string(getsid(0)));
+
+    setup.program = U(folder + "/missing");
+    EXPECT_EQ(StartDetachedProgram(setup), ENOENT);
+    setup.program = U(program.Path());
+    setup.standardOutput.kind = ChildStream::Kind::Capture; // nobody would read it
+    EXPECT_EQ(StartDetachedProgram(setup), EINVAL);
 }
 
 } // namespace

@@ -473,4 +473,32 @@ enum : UINT {
 SHELL_API DWORD_PTR SHGetFileInfoW(const char16_t* path, DWORD fileAttributes, SHFILEINFOW* info,
                                    UINT infoBytes, UINT flags);
 
+// ---- Opening files and help ----
+// Both go through one opener: the program $VELMORA_HELP_OPENER names, else xdg-open, started with an
+// argument vector (never a shell) in a session of its own, so that it outlives its caller.
+
+// ShellExecuteW's answers: above 32 on success, else one of these.
+enum : int {
+    SE_ERR_FNF = 2,       // the opener could not be started
+    SE_ERR_NOASSOC = 31,  // a verb other than "open"
+};
+// Opens `file` with the opener (verb "open", in any letter case, or null, the default verb, which is
+// "open"; any other verb is refused with SE_ERR_NOASSOC). The opener is given the file alone, in
+// `folder` when it is not empty; `parameters` and `show` are not passed on. Answers 42 on success.
+SHELL_API HINSTANCE ShellExecuteW(HWND owner, const char16_t* verb, const char16_t* file,
+                                  const char16_t* parameters, const char16_t* folder, int show);
+
+// HtmlHelpW's commands.
+enum : UINT {
+    HH_DISPLAY_TOPIC = 0x0000, // the help file
+    HH_HELP_CONTEXT = 0x000F,  // the help file and the context id `data`, as a second argument
+    HH_INITIALIZE = 0x001C,    // `data`: a DWORD_PTR that receives a cookie (0 here)
+};
+// HTML Help through the opener: HH_DISPLAY_TOPIC starts it with `file`, HH_HELP_CONTEXT with `file`
+// and `data` in decimal; HH_INITIALIZE only answers its cookie. There is no help window, so the
+// answer is always null; GetLastError is 0 when the command was carried out, ERROR_NOT_SUPPORTED for
+// another command, ERROR_INVALID_PARAMETER without a file, ERROR_FILE_NOT_FOUND when the opener could
+// not be started.
+SHELL_API HWND HtmlHelpW(HWND caller, const char16_t* file, UINT command, DWORD_PTR data);
+
 } // namespace Velmora

@@ -90,4 +90,14 @@ private:
     std::string captured_;
 };
 
+// Starts a program that outlives its starter: in a session of its own (nothing sent to the starter's
+// group reaches it), never cancelled or waited for; it is reaped in the background when it ends.
+// 0, or an errno value as ChildProgram::Start gives (EINVAL for a captured stream).
+OS_API int StartDetachedProgram(const ChildProgramSetup& setup);
+
+// The desktop's opener of files and help pages: the program $VELMORA_HELP_OPENER names, else xdg-open,
+// started detached (StartDetachedProgram) on `arguments`, in `folder` when it is not empty, with the
+// caller's standard error. 0, or an errno value.
+OS_API int StartOpener(std::vector<std::u16string> arguments, std::u16string folder = {});
+
 } // namespace Velmora::Os
