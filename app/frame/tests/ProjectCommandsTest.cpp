@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -548,18 +549,52 @@ bool PumpUntil(const std::function<bool()>& done) {
     return true;
 }
 
-TEST_F(ProjectCommandsTest, HelpStartsTheHostOnceAndClosingTheFrameEndsIt) {
-    const std::string folder = TestSupport::MakeScratchFolder("help");
-    const std::string record = folder + "/opened.txt";
+// The folder of this test program, where the build puts the help host too.
+std::string ProgramFolder() {
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    const std::string exe(self, static_cast<size_t>(std::max<ssize_t>(length, 0)));
+    return exe.substr(0, exe.rfind('/'));
+}
+
+// A help opener script in `folder` that notes its arguments in `record`, named by the setting the
+// help host reads.
+void UseRecordingOpener(const std::string& folder, const std::string& record) {
     const std::string opener = folder + "/opener.sh";
     TestSupport::WriteFileBytes(opener, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + record + "'\n");
     chmod(opener.c_str(), 0700);
     setenv("VELMORA_HELP_OPENER", opener.c_str(), 1);
-    char self[4096] = {};
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(length, 0);
-    const std::string exe(self, static_cast<size_t>(length));
-    HtmlHelpLauncher::SetProgramFolder(Os::Utf8ToUtf16(exe.substr(0, exe.rfind('/'))));
+}
+
+// A host that takes longer than the first second to publish its window (a loaded machine) still gets
+// the request it was started for.
+TEST(HelpHostStartTest, AHostSlowToStartStillOpensTheHelp) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const std::string folder = TestSupport::MakeScratchFolder("slowhost");
+    const std::string record = folder + "/opened.txt";
+    UseRecordingOpener(folder, record);
+    const std::string host = folder + "/RlqHelpStarter";
+    TestSupport::WriteFileBytes(host, "#!/bin/sh\nsleep 1.5\nexec '" + ProgramFolder() + "/RlqHelpStarter'\n");
+    chmod(host.c_str(), 0700);
+    const std::string helpFile = "/usr/share/doc/reelcraft/Reelcraft.chm";
+    LRegistry{LString(kGeneralKey)}.Save(LString(u"HelpFilePath"), LString(Os::Utf8ToUtf16(helpFile).c_str()));
+    HtmlHelpLauncher::SetProgramFolder(Os::Utf8ToUtf16(folder));
+
+    HtmlHelpLauncher().Launch(0, 0);
+    EXPECT_TRUE(HtmlHelpLauncher::FindHost());
+    EXPECT_TRUE(PumpUntil([&] { return OpenerRecord(record) == helpFile + "\n"; })) << OpenerRecord(record);
+    HtmlHelpLauncher().CloseHost();
+    EXPECT_TRUE(PumpUntil([] { return !HtmlHelpLauncher::FindHost(); }));
+    unsetenv("VELMORA_HELP_OPENER");
+    HtmlHelpLauncher::SetProgramFolder({});
+}
+
+TEST_F(ProjectCommandsTest, HelpStartsTheHostOnceAndClosingTheFrameEndsIt) {
+    const std::string folder = TestSupport::MakeScratchFolder("help");
+    const std::string record = folder + "/opened.txt";
+    UseRecordingOpener(folder, record);
+    HtmlHelpLauncher::SetProgramFolder(Os::Utf8ToUtf16(ProgramFolder()));
     const std::string helpFile = "/usr/share/doc/reelcraft/Reelcraft.chm";
     LRegistry{LString(kGeneralKey)}.Save(LString(u"HelpFilePath"),
                                          LString(Os::Utf8ToUtf16(helpFile).c_str()));

@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kHostWaitTries = 10;
 constexpr std::chrono::milliseconds kHostWaitStep{100};
+// A host still starting after those tries (a loaded machine) is waited for up to ten seconds in all:
+// the request is not lost while the host it was started for still runs.
+constexpr int kStartingHostWaitTries = 100;
 constexpr UINT kContextHelpCommand = 15;
 
 std::mutex& HelpLock() {
@@ -126,13 +129,20 @@ void HtmlHelpLauncher::Launch(UINT command, DWORD_PTR value) {
         StartedHost() = std::move(host);
         ++HostStarts();
     }
-    for (int attempt = 0; attempt < kHostWaitTries; ++attempt) {
+    const auto stillStarting = [] {
+        std::lock_guard<std::mutex> hold(HelpLock());
+        return StartedHost() && !StartedHost()->Wait(0);
+    };
+    for (int attempt = 0; attempt < kStartingHostWaitTries; ++attempt) {
         const HWND host = FindHost();
         std::this_thread::sleep_for(kHostWaitStep);
         if (host) {
             PostMessageW(host, WM_HELP_HOST_REQUEST, static_cast<WPARAM>(command),
                          static_cast<LPARAM>(value));
             return;
+        }
+        if (attempt + 1 >= kHostWaitTries && !stillStarting()) {
+            break;
         }
     }
     LFILE_LOG(u"HtmlHelpLauncher: the help host did not publish its window\n");
