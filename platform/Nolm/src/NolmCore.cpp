@@ -169,7 +169,9 @@ struct Plugin {
 
 // Loads one plug-in: its class info, its class object and the class, opened. False when it is none.
 bool LoadPlugin(const std::string& path, Plugin& plugin) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: a module the core passes by may have brought libraries (the window system's)
+    // whose state outlives their use.
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
         return false;
     }

@@ -13,6 +13,8 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
+#include <sstream>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -370,6 +372,46 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
     EXPECT_EQ(WaitForSingleObject(added, kLongWaitMs), WAIT_OBJECT_0);
     ASSERT_EQ(enumerator->GetCount(&count), S_OK);
     EXPECT_EQ(count, 2);
+    unsetenv("VELMORA_SIMTV");
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+TEST(NolmPluginsTest, ModulesWithoutClassInfoOrWithAFailingClassArePassedBy) {
+    const std::string folder = TestSupport::MakeScratchFolder("nolm-plugins");
+    std::filesystem::create_directories(folder + "/NolmDevices");
+    std::filesystem::copy_file(NOLM_CORE_PATH, folder + "/libNolm.so");
+    std::stringstream plugins(NOLM_PLUGIN_PATHS);
+    for (std::string plugin; std::getline(plugins, plugin, '|');) {
+        std::filesystem::copy_file(plugin, folder + "/NolmDevices/" + std::filesystem::path(plugin).filename().string());
+    }
+    const std::string scenario = folder + "/tuners";
+    TestSupport::WriteFileBytes(scenario, "[tuner]\nname = Only\n");
+    setenv("VELMORA_SIMTV", scenario.c_str(), 1);
+    Ref<INolmCsManager> core;
+    ASSERT_EQ(CreateInstanceFromPath(folder + "/libNolm.so", CLSID_NolmManager, nullptr, 1, IID_INolmCsManager,
+                                     core.Out()),
+              S_OK);
+    ASSERT_EQ(core->Initialize(0, 4, 0, 0), S_OK);
+    Ref<INolmMedia> query;
+    ASSERT_EQ(core->CreateObject(1, IID_INolmMedia, query.Out()), S_OK);
+    query->PutProperty(NOLM_PROPERTY_CLASS_KIND, Number(NOLM_CLASS_TV));
+    query->PutProperty(NOLM_PROPERTY_MEDIA_KIND, Number(NOLM_MEDIA_TV_TUNER));
+    Ref<INolmMediaList> classes;
+    ASSERT_EQ(core->FindClasses(IID_INolmMedia, query.Get(), IID_INolmMediaList, classes.Out()), S_OK);
+    ASSERT_TRUE(classes);
+    LONG count = 0;
+    ASSERT_EQ(classes->GetCount(&count), S_OK);
+    ASSERT_EQ(count, 1) << "SimTv's tuner alone";
+    VARIANT name;
+    VariantInit(&name);
+    ASSERT_EQ(classes->GetItemProperty(0, NOLM_PROPERTY_DEVICE_ID, &name), S_OK);
+    EXPECT_EQ(std::u16string(name.bstrVal), u"Only");
+    VariantClear(&name);
     unsetenv("VELMORA_SIMTV");
 }
 
