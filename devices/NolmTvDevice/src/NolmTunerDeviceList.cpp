@@ -103,6 +103,11 @@ HRESULT NolmTunerDeviceList::Release() {
     return S_OK;
 }
 
+HRESULT NolmTunerDeviceList::ItemAt(LONG index, INolmHardwareItem** item) {
+    const HRESULT hr = m_enumerator->GetItem(index, item);
+    return SUCCEEDED(hr) && *item == nullptr ? E_FAIL : hr;
+}
+
 HRESULT NolmTunerDeviceList::Enumerate() {
     MyAutoLock guard(&m_lock);
     m_entries.clear();
@@ -113,10 +118,7 @@ HRESULT NolmTunerDeviceList::Enumerate() {
     HRESULT hr = m_enumerator->GetCount(&count);
     for (LONG i = 0; SUCCEEDED(hr) && i < count; ++i) {
         INolmHardwareItem* item = nullptr;
-        hr = m_enumerator->GetItem(i, &item);
-        if (SUCCEEDED(hr) && item == nullptr) {
-            hr = E_FAIL;
-        }
+        hr = ItemAt(i, &item);
         std::u16string key;
         LONG kind = 0;
         if (SUCCEEDED(hr)) {
@@ -150,10 +152,7 @@ HRESULT NolmTunerDeviceList::OpenDevice(BSTR key, IUnknown** device) {
     HRESULT hr = m_enumerator->GetCount(&count);
     for (LONG i = 0; SUCCEEDED(hr) && i < count; ++i) {
         INolmHardwareItem* item = nullptr;
-        hr = m_enumerator->GetItem(i, &item);
-        if (SUCCEEDED(hr) && item == nullptr) {
-            hr = E_FAIL;
-        }
+        hr = ItemAt(i, &item);
         if (FAILED(hr)) {
             break;
         }

@@ -67,6 +67,8 @@ public:
 private:
     // The name of a tuner with `key` and connection `kind`; empty when it would not fit 1023 characters.
     static std::u16string NameOf(const std::u16string& key, LONG kind);
+    // The enumerator's item `index`; a null item is E_FAIL.
+    HRESULT ItemAt(LONG index, INolmHardwareItem** item);
     // A new bag of the core describing a TV device (11112 = 5).
     HRESULT MakeTvDescription(INolmMedia** media);
 
