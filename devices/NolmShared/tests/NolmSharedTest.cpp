@@ -8,6 +8,8 @@
 #include "NolmShared/TrellWrapper.h"
 
 #include "COM/ClassRegistry.h"
+#include "FilterDoubles/TestFilters.h"
+#include "FilterDoubles/TestGraph.h"
 #include "FilterGraph/Uuids.h"
 #include "Nolm/NolmInterfaces.h"
 #include "TestSupport/ScratchFolder.h"
@@ -271,6 +273,30 @@ TEST(NolmGraphTest, WithoutAGraphEveryCallFailsAndFiltersOfOneDirectionDoNotConn
     }
     EXPECT_EQ(graph.DestroyGraph(), S_OK);
     EXPECT_EQ(graph.GraphBuilder(), nullptr);
+}
+
+TEST(NolmGraphTest, FiltersConnectThroughTheirFreePinsAndDisconnectAtBothEnds) {
+    Graph graph;
+    ASSERT_EQ(graph.CreateGraph(), S_OK);
+    IBaseFilter* source = nullptr;
+    IBaseFilter* sinks[2] = {};
+    ASSERT_EQ(CreatePushSource(SimpleMediaType(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_PROGRAM), &source), S_OK);
+    const std::string folder = TestSupport::MakeScratchFolder("nolm-graph");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(CreateDumpSink(Os::Utf8ToUtf16(folder + "/dump" + std::to_string(i)), &sinks[i]), S_OK);
+        ASSERT_EQ(graph.AddFilter(sinks[i], i == 0 ? u"Sink 1" : u"Sink 2"), S_OK);
+    }
+    ASSERT_EQ(graph.AddFilter(source, u"Source"), S_OK);
+    ASSERT_EQ(graph.ConnectFilters(source, sinks[0]), S_OK);
+    EXPECT_EQ(graph.ConnectFilters(source, sinks[1]), E_FAIL) << "the only output pin is taken";
+    EXPECT_EQ(graph.DisconnectFilter(sinks[0]), S_OK);
+    EXPECT_EQ(graph.ConnectFilters(source, sinks[1]), S_OK) << "both ends were disconnected";
+    EXPECT_EQ(graph.DisconnectFilter(source), S_OK);
+    for (IBaseFilter* filter : {source, sinks[0], sinks[1]}) {
+        EXPECT_EQ(graph.RemoveFilter(filter), S_OK);
+        filter->Release();
+    }
+    EXPECT_EQ(graph.DestroyGraph(), S_OK);
 }
 
 } // namespace
