@@ -318,6 +318,12 @@ Ref<INolmCsManager> LoadedCore() {
     return core;
 }
 
+// The scenario replaced in one step, so that the enumerator's watcher never reads half a file.
+void Replace(const std::string& path, const std::string& text) {
+    TestSupport::WriteFileBytes(path + ".new", text);
+    std::filesystem::rename(path + ".new", path);
+}
+
 std::u16string KeyOf(INolmHardwareItem* item, LONG& kind) {
     VARIANT key;
     VARIANT connection;
@@ -365,10 +371,10 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
     HANDLE added = nullptr;
     ASSERT_EQ(enumerator->GetEvent(NOLM_HARDWARE_REMOVED, &removed), S_OK);
     ASSERT_EQ(enumerator->GetEvent(NOLM_HARDWARE_ADDED, &added), S_OK);
-    TestSupport::WriteFileBytes(scenario, "[tuner]\nname = Card\n");
+    Replace(scenario, "[tuner]\nname = Card\n");
     EXPECT_EQ(WaitForSingleObject(removed, kLongWaitMs), WAIT_OBJECT_0);
     EXPECT_EQ(WaitForSingleObject(added, 0), WAIT_TIMEOUT);
-    TestSupport::WriteFileBytes(scenario, "[tuner]\nname = Card\n[tuner]\nname = Other\n");
+    Replace(scenario, "[tuner]\nname = Card\n[tuner]\nname = Other\n");
     EXPECT_EQ(WaitForSingleObject(added, kLongWaitMs), WAIT_OBJECT_0);
     ASSERT_EQ(enumerator->GetCount(&count), S_OK);
     EXPECT_EQ(count, 2);
