@@ -1,5 +1,6 @@
 // The recording-parameter store over a registry of the test's own: entries written into the user
 // hive, read there first and then in the machine hive, values of the wrong type passed by.
+#include "NolmDeviceKeyList.h"
 #include "NolmRecParamList.h"
 
 #include "NolmShared/ModuleServices.h"
@@ -147,6 +148,41 @@ TEST_F(RecParamTest, MachineSetsAreReadAndShadowedAndBadValuesPassedBy) {
     for (INolmMedia* bag : {read, empty, change, after}) {
         bag->Release();
     }
+}
+
+TEST_F(RecParamTest, EachDeviceIdentifierHasItsOwnKeyWithItsSets) {
+    const std::u16string tuner = u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} X";
+    {
+        Os::RegistryStore machine = Hive(Os::RegistryHive::LocalMachine);
+        const uint32_t one = 1;
+        const std::u16string platformTuner = u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} Platform";
+        machine.CreateKey(kDevices + u"\\Device0");
+        machine.SetValue(kDevices, u"DeviceCount", Os::REG_DWORD, &one, sizeof(one));
+        machine.SetValue(kDevices + u"\\Device0", u"DeviceId", Os::REG_SZ, platformTuner.c_str(),
+                         (platformTuner.size() + 1) * sizeof(char16_t));
+    }
+    NolmDeviceKeyList first;
+    ASSERT_EQ(first.OpenDeviceKey(tuner), S_OK);
+    EXPECT_EQ(Number(Os::RegistryHive::CurrentUser, kDevices, u"DeviceCount"), 2u) << "after the platform's key";
+    EXPECT_EQ(first.GetRecParamCount(), 0);
+    INolmMedia* set = Bag({{142, 6000000}});
+    ASSERT_EQ(first.SetRecParam(0, set), S_OK);
+    EXPECT_EQ(Number(Os::RegistryHive::CurrentUser, kDevices + u"\\Device1\\RecParam0", u"Bitrate"), 6000000u);
+
+    NolmDeviceKeyList again;
+    ASSERT_EQ(again.OpenDeviceKey(tuner), S_OK);
+    EXPECT_EQ(again.GetRecParamCount(), 1) << "the same key, found by its identifier";
+    NolmDeviceKeyList other;
+    ASSERT_EQ(other.OpenDeviceKey(u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} x"), S_OK);
+    EXPECT_EQ(other.GetRecParamCount(), 0) << "identifiers match exactly";
+    EXPECT_EQ(Number(Os::RegistryHive::CurrentUser, kDevices, u"DeviceCount"), 3u);
+    NolmDeviceKeyList platform;
+    ASSERT_EQ(platform.OpenDeviceKey(u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} Platform"), S_OK);
+    EXPECT_EQ(Number(Os::RegistryHive::CurrentUser, kDevices, u"DeviceCount"), 3u) << "the machine's key was found";
+    INolmMedia* read = Bag({});
+    EXPECT_EQ(first.GetRecParam(1, read), E_FAIL);
+    set->Release();
+    read->Release();
 }
 
 } // namespace
