@@ -65,7 +65,7 @@ struct Value {
 };
 
 // Reads property `id` of entry `index`; a failed read is an empty value.
-void Read(INolmMediaList& list, uint32_t index, uint32_t id, Value& value) {
+void Read(INolmMediaList& list, LONG index, LONG id, Value& value) {
     if (FAILED(list.GetItemProperty(index, id, &value.v))) {
         VariantClear(&value.v);
     }
@@ -170,7 +170,7 @@ bool CapsuleAnalyzer::Analyze(const LString& path) {
 bool CapsuleAnalyzer::ReadExtendedData() {
     Held<INolmExtendedStream> stream;
     Held<INolmMediaList> items;
-    uint32_t count = 0;
+    LONG count = 0;
     if (FAILED(m_converter->QueryInterface(IID_INolmExtendedStream, stream.Out())) ||
         FAILED(stream.p->GetIndexList(IID_INolmMediaList, items.Out())) ||
         FAILED(items.p->GetCount(&count))) {
@@ -178,7 +178,7 @@ bool CapsuleAnalyzer::ReadExtendedData() {
     }
     Release(m_sections);
     Release(m_audioModeList);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (LONG i = 0; i < count; ++i) {
         Value kind;
         if (FAILED(items.p->GetItemProperty(i, NOLM_PROPERTY_EXTENDED_KIND, &kind.v))) {
             return false;
@@ -194,11 +194,11 @@ bool CapsuleAnalyzer::ReadExtendedData() {
             continue;
         }
         Held<INolmMedia> item;
-        if (FAILED(items.p->GetItemMedia(i, IID_INolmMedia, item.Out()))) {
+        if (FAILED(items.p->GetItem(i, IID_INolmMedia, item.Out()))) {
             return false;
         }
         Release(*list);
-        uint32_t entries = 0;
+        LONG entries = 0;
         if (FAILED(stream.p->GetItemIndexList(IID_INolmMedia, item.p, IID_INolmMediaList,
                                               reinterpret_cast<void**>(list)))) {
             *list = nullptr;
@@ -212,9 +212,9 @@ bool CapsuleAnalyzer::ReadExtendedData() {
 }
 
 void CapsuleAnalyzer::ReadSections(INolmMediaList& list) {
-    uint32_t count = 0;
+    LONG count = 0;
     list.GetCount(&count);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (LONG i = 0; i < count; ++i) {
         Value start;
         Read(list, i, NOLM_PROPERTY_START_TIME, start);
         AddTime(start, m_sectionTimes, u"CapsuleAnalyzer StartTime minus \n",
@@ -256,9 +256,9 @@ void CapsuleAnalyzer::BuildChapters() {
 }
 
 void CapsuleAnalyzer::ReadAudioModes(INolmMediaList& list) {
-    uint32_t count = 0;
+    LONG count = 0;
     list.GetCount(&count);
-    for (uint32_t i = 0; i < count; ++i) {
+    for (LONG i = 0; i < count; ++i) {
         Value flags;
         Read(list, i, NOLM_PROPERTY_AUDIO_CHANNEL_MODE, flags);
         if (flags.v.vt != VT_I4) {

@@ -11,7 +11,8 @@
 namespace Velmora {
 
 class INolmConverter;
-class INolmManager;
+class INolmCsManager;
+using INolmManager = INolmCsManager;
 class INolmMediaList;
 class LString;
 class LVideoSource;

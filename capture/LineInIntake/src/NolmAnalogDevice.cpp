@@ -103,8 +103,9 @@ NolmRef<INolmMedia> NolmAnalogDevice::ItemFilter() const {
 }
 
 bool NolmAnalogDevice::OpenClass(INolmMediaList* classes, uint32_t index, bool listing) {
+    const LONG entry = static_cast<LONG>(index);
     VARIANT id;
-    if (!ReadProperty([&](VARIANT* v) { return classes->GetItemProperty(index, NOLM_PROPERTY_DEVICE_ID, v); },
+    if (!ReadProperty([&](VARIANT* v) { return classes->GetItemProperty(entry, NOLM_PROPERTY_DEVICE_ID, v); },
                       id) ||
         id.vt != VT_BSTR || id.bstrVal == nullptr) {
         VariantClear(&id);
@@ -127,7 +128,7 @@ bool NolmAnalogDevice::OpenClass(INolmMediaList* classes, uint32_t index, bool l
     NolmRef<INolmContainer> container;
     NolmRef<INolmMedia> filter = ItemFilter();
     NolmRef<INolmContainer> filtered;
-    uint32_t count = 0;
+    LONG count = 0;
     if (FAILED(object_->OpenObject(0)) ||
         FAILED(object_->QueryInterface(IID_INolmTvDeviceInfo, info_.Out())) ||
         FAILED(object_->QueryInterface(IID_INolmContainer, container.Out())) || !filter ||
@@ -135,7 +136,7 @@ bool NolmAnalogDevice::OpenClass(INolmMediaList* classes, uint32_t index, bool l
         FAILED(filtered->GetItemCount(&count))) {
         return false;
     }
-    for (uint32_t i = 0; i < count; ++i) {
+    for (LONG i = 0; i < count; ++i) {
         NolmRef<INolmItem> item;
         VARIANT flags;
         if (FAILED(filtered->GetItem(i, IID_INolmItem, item.Out())) ||
@@ -156,7 +157,7 @@ bool NolmAnalogDevice::OpenClass(INolmMediaList* classes, uint32_t index, bool l
         inputIdentities_.push_back(identity);
         inputNames_.AddString(name.vt == VT_BSTR && name.bstrVal != nullptr ? name.bstrVal : u"");
         VariantClear(&name);
-        inputItems_.push_back(i);
+        inputItems_.push_back(static_cast<uint32_t>(i));
         inputClasses_.push_back(index);
     }
     return true;
@@ -164,21 +165,21 @@ bool NolmAnalogDevice::OpenClass(INolmMediaList* classes, uint32_t index, bool l
 
 bool NolmAnalogDevice::ReadBitRates() {
     NolmRef<INolmMediaList> parameters;
-    uint32_t count = 0;
+    LONG count = 0;
     if (!info_ || FAILED(info_->GetAvailableRecordingParams(IID_INolmMediaList, parameters.Out())) ||
         FAILED(parameters->GetCount(&count))) {
         return false;
     }
     parameters_ = parameters;
     bitRates_.clear();
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t properties = 0;
-        uint32_t* ids = nullptr;
+    for (LONG i = 0; i < count; ++i) {
+        ULONG properties = 0;
+        LONG* ids = nullptr;
         VARIANT* values = nullptr;
         if (FAILED(parameters->GetItemProperties(i, &properties, &ids, &values))) {
             return false;
         }
-        for (uint32_t p = 0; p < properties; ++p) {
+        for (ULONG p = 0; p < properties; ++p) {
             if (ids[p] == NOLM_PROPERTY_BIT_RATE) {
                 bitRates_.push_back(static_cast<uint32_t>(values[p].lVal));
             }
@@ -220,11 +221,11 @@ int32_t NolmAnalogDevice::Open() {
         observable_.ReportOpenResult(kOpenFailed);
         return kOpenFailed;
     }
-    uint32_t count = 0;
+    LONG count = 0;
     classes->GetCount(&count);
     uint32_t opened = 0;
-    for (uint32_t j = 0; j < count; ++j) {
-        opened += OpenClass(classes.Get(), j, true) ? 1 : 0;
+    for (LONG j = 0; j < count; ++j) {
+        opened += OpenClass(classes.Get(), static_cast<uint32_t>(j), true) ? 1 : 0;
     }
     if (opened == 0 || !ReadBitRates()) {
         observable_.ReportOpenResult(kPlatformFailure);
@@ -278,7 +279,8 @@ int32_t NolmAnalogDevice::SelectInput(int32_t index) {
         filter &&
         (items_ ||
          SUCCEEDED(container->FindItem(IID_INolmMedia, filter.Get(), IID_INolmContainer, items_.Out()))) &&
-        SUCCEEDED(items_->GetItem(inputItems_[static_cast<size_t>(index)], IID_INolmItem, item.Out())) &&
+        SUCCEEDED(items_->GetItem(static_cast<LONG>(inputItems_[static_cast<size_t>(index)]), IID_INolmItem,
+                                  item.Out())) &&
         SUCCEEDED(item->CreateItemDescriptor(IID_INolmMedia, descriptor.Out()));
     if (!selected) {
         items_.Reset();
@@ -320,7 +322,7 @@ int32_t NolmAnalogDevice::StartRecording(int32_t minutes) {
     const size_t index = RecordingParameterIndex(bitRates_, chosenBitRate_);
     NolmRef<INolmMedia> parameters;
     if (!parameters_ || !manager_ ||
-        FAILED(parameters_->GetItemMedia(static_cast<uint32_t>(index), IID_INolmMedia, parameters.Out()))) {
+        FAILED(parameters_->GetItem(static_cast<LONG>(index), IID_INolmMedia, parameters.Out()))) {
         observable_.ReportStatus(2, kPlatformFailure);
         return kPlatformFailure;
     }

@@ -30,7 +30,7 @@ VARIANT Number(VARTYPE type, int32_t number) {
 }
 
 // Puts a text; the bag keeps its own copy.
-HRESULT PutText(INolmMedia* bag, uint32_t id, const std::u16string& text) {
+HRESULT PutText(INolmMedia* bag, LONG id, const std::u16string& text) {
     VARIANT value;
     VariantInit(&value);
     value.vt = VT_BSTR;
@@ -67,7 +67,7 @@ HRESULT NolmCallback::QueryInterface(REFIID iid, void** object) {
     return S_OK;
 }
 
-HRESULT NolmCallback::OnConverterEvent(void*, int32_t event, int32_t flag, VARIANT) {
+HRESULT NolmCallback::OnConverterEvent(void*, LONG event, LONG flag, VARIANT) {
     switch (event) {
     case NOLM_EVENT_ERROR:
         observable_.ReportStatus(3, kPlatformFailure);
@@ -225,7 +225,7 @@ int32_t NolmCapturingThread::StartRecording() {
         source && destination &&
         SUCCEEDED(destination->PutProperty(NOLM_PROPERTY_MEDIA_KIND, Number(VT_INT, NOLM_MEDIA_FILE))) &&
         SUCCEEDED(PutText(destination.Get(), NOLM_PROPERTY_CAPTURE_PATH, path.GetString())) &&
-        SUCCEEDED(destination->CopyFrom(inputs_.parameters.Get())) &&
+        SUCCEEDED(destination->CopyFrom(IID_INolmMedia, inputs_.parameters.Get())) &&
         SUCCEEDED(inputs_.manager->GetConverter(IID_INolmMedia, source.Get(), IID_INolmMedia,
                                                 destination.Get(), IID_INolmConverter, recorder_.Out())) &&
         SUCCEEDED(recorder_->QueryInterface(IID_INolmPlayer, player_.Out())) &&

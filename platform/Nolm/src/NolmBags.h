@@ -18,8 +18,8 @@ namespace Velmora::NolmStandIn {
 template <class T> using Ref = NolmRef<T>;
 
 // Frees what GetAllProperties or GetItemProperties answered.
-inline void FreeProperties(uint32_t count, uint32_t* ids, VARIANT* values) {
-    for (uint32_t i = 0; values != nullptr && i < count; ++i) {
+inline void FreeProperties(ULONG count, LONG* ids, VARIANT* values) {
+    for (ULONG i = 0; values != nullptr && i < count; ++i) {
         VariantClear(&values[i]);
     }
     CoTaskMemFree(ids);
@@ -30,22 +30,23 @@ inline HRESULT Hand(IUnknown* object, REFIID iid, void** out) {
     return NolmHand(object, iid, out);
 }
 
-class Bag final : public NolmUnknown<INolmMedia> {
+// Properties by id, shared by the bag, the picture and the channel record.
+class Properties {
 public:
-    Bag() : NolmMulti(IID_INolmMedia) {}
+    Properties() = default;
+    Properties(const Properties& other) { CopyAll(other); }
+    Properties& operator=(const Properties&) = delete;
+    ~Properties() { Clear(); }
 
-    HRESULT GetProperty(uint32_t id, VARIANT* value) override {
+    HRESULT Get(LONG id, VARIANT* value) const {
         if (value == nullptr) {
             return E_POINTER;
         }
         VariantClear(value);
         const auto found = m_values.find(id);
-        if (found == m_values.end()) {
-            return E_INVALIDARG;
-        }
-        return VariantCopy(value, &found->second);
+        return found == m_values.end() ? E_INVALIDARG : VariantCopy(value, &found->second);
     }
-    HRESULT PutProperty(uint32_t id, const VARIANT& value) override {
+    HRESULT Put(LONG id, const VARIANT& value) {
         VARIANT copy;
         VariantInit(&copy);
         const HRESULT hr = VariantCopy(&copy, &value);
@@ -53,93 +54,43 @@ public:
             return hr;
         }
         VARIANT& slot = m_values[id];
-        if (slot.vt == VT_BSTR) {
-            VariantClear(&slot);
-        }
+        VariantClear(&slot);
         slot = copy;
         return S_OK;
     }
-    HRESULT CopyFrom(INolmMedia* other) override;
-    HRESULT GetAllProperties(uint32_t* count, uint32_t** ids, VARIANT** values) override;
-    // Every property, in id order.
-    const std::map<uint32_t, VARIANT>& Values() const { return m_values; }
-    void Put(uint32_t id, const Value& value) {
-        VARIANT variant;
-        VariantInit(&variant);
-        if (const auto* number = std::get_if<int32_t>(&value)) {
-            variant.vt = VT_I4;
-            variant.lVal = *number;
-        } else if (const auto* wide = std::get_if<int64_t>(&value)) {
-            variant.vt = VT_I8;
-            variant.llVal = *wide;
-        } else {
-            variant.vt = VT_BSTR;
-            variant.bstrVal = const_cast<char16_t*>(std::get<std::u16string>(value).c_str());
-        }
-        PutProperty(id, variant);
-    }
-    // The text of a VT_BSTR property; empty when it is missing or not a text.
-    std::u16string Text(uint32_t id) const {
-        const auto found = m_values.find(id);
-        return found != m_values.end() && found->second.vt == VT_BSTR && found->second.bstrVal != nullptr
-                   ? std::u16string(found->second.bstrVal)
-                   : std::u16string();
-    }
-    bool Number(uint32_t id, int32_t& number) const {
-        const auto found = m_values.find(id);
-        if (found == m_values.end() || found->second.vt != VT_I4) {
-            return false;
-        }
-        number = found->second.lVal;
-        return true;
-    }
-
-private:
-    ~Bag() override {
+    void Clear() {
         for (auto& [id, value] : m_values) {
             VariantClear(&value);
         }
+        m_values.clear();
     }
-    std::map<uint32_t, VARIANT> m_values;
+    HRESULT All(ULONG* count, LONG** ids, VARIANT** values) const;
+    const std::map<LONG, VARIANT>& Values() const { return m_values; }
+
+private:
+    void CopyAll(const Properties& other) {
+        for (const auto& [id, value] : other.m_values) {
+            Put(id, value);
+        }
+    }
+    std::map<LONG, VARIANT> m_values;
 };
 
-inline Bag* AsBag(INolmMedia* media) {
-    return dynamic_cast<Bag*>(media);
-}
-
-inline HRESULT Bag::CopyFrom(INolmMedia* other) {
-    if (other == nullptr) {
-        return E_POINTER;
-    }
-    if (other == this) {
-        return S_OK;
-    }
-    uint32_t count = 0;
-    uint32_t* ids = nullptr;
-    VARIANT* values = nullptr;
-    HRESULT hr = other->GetAllProperties(&count, &ids, &values);
-    for (uint32_t i = 0; SUCCEEDED(hr) && i < count; ++i) {
-        hr = PutProperty(ids[i], values[i]);
-    }
-    FreeProperties(count, ids, values);
-    return hr;
-}
-
-inline HRESULT Bag::GetAllProperties(uint32_t* count, uint32_t** ids, VARIANT** values) {
+inline HRESULT Properties::All(ULONG* count, LONG** ids, VARIANT** values) const {
     if (count == nullptr || ids == nullptr || values == nullptr) {
         return E_POINTER;
     }
     *count = 0;
     *ids = nullptr;
     *values = nullptr;
-    auto* idArray = static_cast<uint32_t*>(CoTaskMemAlloc(sizeof(uint32_t) * (m_values.size() + 1)));
+    auto* idArray = static_cast<LONG*>(CoTaskMemAlloc(sizeof(LONG) * (m_values.size() + 1)));
     auto* valueArray = static_cast<VARIANT*>(CoTaskMemAlloc(sizeof(VARIANT) * (m_values.size() + 1)));
     if (idArray == nullptr || valueArray == nullptr) {
         CoTaskMemFree(idArray);
         CoTaskMemFree(valueArray);
         return E_OUTOFMEMORY;
     }
-    uint32_t filled = 0;
+    ULONG filled = 0;
     for (const auto& [id, value] : m_values) {
         VariantInit(&valueArray[filled]);
         idArray[filled] = id;
@@ -155,51 +106,186 @@ inline HRESULT Bag::GetAllProperties(uint32_t* count, uint32_t** ids, VARIANT** 
     return S_OK;
 }
 
+class Bag final : public NolmUnknown<INolmMedia> {
+public:
+    Bag() : NolmMulti(IID_INolmMedia) {}
+    explicit Bag(const Properties& properties) : NolmMulti(IID_INolmMedia), m_properties(properties) {}
+
+    HRESULT GetProperty(LONG id, VARIANT* value) override { return m_properties.Get(id, value); }
+    HRESULT GetAllProperties(ULONG* count, LONG** ids, VARIANT** values) override {
+        return m_properties.All(count, ids, values);
+    }
+    HRESULT PutProperty(LONG id, VARIANT value) override { return m_properties.Put(id, value); }
+    HRESULT Clone(REFIID iid, void** copy) override {
+        if (copy == nullptr) {
+            return E_POINTER;
+        }
+        Ref<Bag> made(new (std::nothrow) Bag(m_properties));
+        return Hand(made.Get(), iid, copy);
+    }
+    HRESULT ClearProperties() override {
+        m_properties.Clear();
+        return S_OK;
+    }
+    HRESULT CopyFrom(REFIID, INolmMedia* other) override;
+
+    // Every property, in id order.
+    const std::map<LONG, VARIANT>& Values() const { return m_properties.Values(); }
+    void Put(LONG id, const Value& value) {
+        VARIANT variant;
+        VariantInit(&variant);
+        if (const auto* number = std::get_if<int32_t>(&value)) {
+            variant.vt = VT_I4;
+            variant.lVal = *number;
+        } else if (const auto* wide = std::get_if<int64_t>(&value)) {
+            variant.vt = VT_I8;
+            variant.llVal = *wide;
+        } else {
+            variant.vt = VT_BSTR;
+            variant.bstrVal = const_cast<char16_t*>(std::get<std::u16string>(value).c_str());
+        }
+        m_properties.Put(id, variant);
+    }
+    // The text of a VT_BSTR property; empty when it is missing or not a text.
+    std::u16string Text(LONG id) const {
+        const auto found = Values().find(id);
+        return found != Values().end() && found->second.vt == VT_BSTR && found->second.bstrVal != nullptr
+                   ? std::u16string(found->second.bstrVal)
+                   : std::u16string();
+    }
+    bool Number(LONG id, int32_t& number) const {
+        const auto found = Values().find(id);
+        if (found == Values().end() || found->second.vt != VT_I4) {
+            return false;
+        }
+        number = found->second.lVal;
+        return true;
+    }
+
+private:
+    ~Bag() override = default;
+    Properties m_properties;
+};
+
+inline Bag* AsBag(INolmMedia* media) {
+    return dynamic_cast<Bag*>(media);
+}
+
+inline HRESULT Bag::CopyFrom(REFIID, INolmMedia* other) {
+    if (other == nullptr) {
+        return E_POINTER;
+    }
+    if (other == this) {
+        return S_OK;
+    }
+    ULONG count = 0;
+    LONG* ids = nullptr;
+    VARIANT* values = nullptr;
+    HRESULT hr = other->GetAllProperties(&count, &ids, &values);
+    for (ULONG i = 0; SUCCEEDED(hr) && i < count; ++i) {
+        hr = m_properties.Put(ids[i], values[i]);
+    }
+    FreeProperties(count, ids, values);
+    return hr;
+}
+
 inline Ref<Bag> MakeBag(const Entry& entry) {
     Ref<Bag> bag(new (std::nothrow) Bag());
     if (bag) {
         for (const auto& [id, value] : entry) {
-            bag->Put(id, value);
+            bag->Put(static_cast<LONG>(id), value);
         }
     }
     return bag;
 }
 
+// The media list: its entries are bags of the list's own, handed out by reference.
 class IndexList final : public NolmUnknown<INolmMediaList> {
 public:
+    IndexList() : NolmMulti(IID_INolmMediaList) {}
     explicit IndexList(std::vector<Ref<Bag>> entries)
         : NolmMulti(IID_INolmMediaList), m_entries(std::move(entries)) {}
 
-    HRESULT GetCount(uint32_t* count) override {
+    HRESULT SetCount(LONG count) override {
+        if (count < 0) {
+            return E_INVALIDARG;
+        }
+        std::vector<Ref<Bag>> entries;
+        for (LONG i = 0; i < count; ++i) {
+            Ref<Bag> bag(new (std::nothrow) Bag());
+            if (!bag) {
+                return E_OUTOFMEMORY;
+            }
+            entries.push_back(bag);
+        }
+        m_entries = std::move(entries);
+        return S_OK;
+    }
+    HRESULT GetCount(LONG* count) override {
         if (count == nullptr) {
             return E_POINTER;
         }
-        *count = static_cast<uint32_t>(m_entries.size());
+        *count = static_cast<LONG>(m_entries.size());
         return S_OK;
     }
-    HRESULT GetItemProperty(uint32_t index, uint32_t id, VARIANT* value) override {
-        if (index >= m_entries.size()) {
-            return E_INVALIDARG;
+    HRESULT Add(REFIID iid, INolmMedia* bag) override {
+        if (bag == nullptr) {
+            return E_POINTER;
         }
-        return m_entries[index]->GetProperty(id, value);
+        Ref<Bag> copy(new (std::nothrow) Bag());
+        if (!copy) {
+            return E_OUTOFMEMORY;
+        }
+        const HRESULT hr = copy->CopyFrom(iid, bag);
+        if (SUCCEEDED(hr)) {
+            m_entries.push_back(copy);
+        }
+        return hr;
     }
-    HRESULT GetItemMedia(uint32_t index, REFIID iid, void** item) override {
-        if (index >= m_entries.size()) {
-            if (item != nullptr) {
-                *item = nullptr;
-            }
-            return E_INVALIDARG;
-        }
-        return Hand(m_entries[index].Get(), iid, item);
+    HRESULT Unused6() override { return E_NOTIMPL; }
+    HRESULT Unused7() override { return E_NOTIMPL; }
+    HRESULT Unused8() override { return E_NOTIMPL; }
+    HRESULT Clear() override {
+        m_entries.clear();
+        return S_OK;
     }
-    HRESULT GetItemProperties(uint32_t index, uint32_t* count, uint32_t** ids, VARIANT** values) override {
-        if (index >= m_entries.size()) {
+    HRESULT Unused10() override { return E_NOTIMPL; }
+    HRESULT GetItemProperty(LONG index, LONG id, VARIANT* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        Bag* entry = At(index);
+        if (entry == nullptr) {
+            VariantClear(value);
             return E_INVALIDARG;
         }
-        return m_entries[index]->GetAllProperties(count, ids, values);
+        return entry->GetProperty(id, value);
+    }
+    HRESULT GetItemProperties(LONG index, ULONG* count, LONG** ids, VARIANT** values) override {
+        if (count == nullptr || ids == nullptr || values == nullptr) {
+            return E_POINTER;
+        }
+        Bag* entry = At(index);
+        return entry != nullptr ? entry->GetAllProperties(count, ids, values) : E_INVALIDARG;
+    }
+    HRESULT PutItemProperty(LONG index, LONG id, VARIANT value) override {
+        Bag* entry = At(index);
+        return entry != nullptr ? entry->PutProperty(id, value) : E_INVALIDARG;
+    }
+    HRESULT GetItem(LONG index, REFIID iid, void** item) override {
+        if (item == nullptr) {
+            return E_POINTER;
+        }
+        *item = nullptr;
+        Bag* entry = At(index);
+        return entry != nullptr ? Hand(entry, iid, item) : E_INVALIDARG;
     }
 
 private:
+    Bag* At(LONG index) const {
+        return index >= 0 && static_cast<size_t>(index) < m_entries.size() ? m_entries[static_cast<size_t>(index)].Get()
+                                                                            : nullptr;
+    }
     std::vector<Ref<Bag>> m_entries;
 };
 
@@ -216,7 +302,7 @@ inline Ref<IndexList> MakeList(const std::vector<Entry>& entries) {
 }
 
 // The 32-bit number of a property (VT_I4 or VT_INT); 0 when it is missing or not a number.
-inline int32_t NumberOf(INolmMedia* media, uint32_t id) {
+inline int32_t NumberOf(INolmMedia* media, LONG id) {
     VARIANT value;
     VariantInit(&value);
     int32_t number = 0;
@@ -229,7 +315,7 @@ inline int32_t NumberOf(INolmMedia* media, uint32_t id) {
 }
 
 // The text of a property; empty when it is missing or not a text.
-inline std::u16string TextOf(INolmMedia* media, uint32_t id) {
+inline std::u16string TextOf(INolmMedia* media, LONG id) {
     VARIANT value;
     VariantInit(&value);
     std::u16string text;

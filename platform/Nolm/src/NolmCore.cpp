@@ -1,9 +1,12 @@
-// The media-platform core stand-in: the core object, property bags, the converter that reads a
-// recording's side file, its extended stream and index lists, and the library's class object.
+// The media-platform core stand-in: the core object, property bags, media lists and pictures, the
+// converter that reads a recording's side file, its extended stream and index lists, and the library's
+// class objects.
 #include "NolmBags.h"
+#include "ResourceManager.h"
 #include "SideData.h"
 
 #include "COM/ClassFactory.h"
+#include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
 #include "Nolm/NolmInterfaces.h"
@@ -66,12 +69,61 @@ private:
     std::map<Bag*, Ref<IndexList>> m_entries;
 };
 
+// A device's still: its properties and one image block (a BITMAPINFOHEADER and the pixels).
+class Picture final : public Unknown<INolmPicture> {
+public:
+    Picture() : NolmMulti(IID_INolmPicture) {}
+    HRESULT GetProperty(LONG id, VARIANT* value) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_properties.Get(id, value);
+    }
+    HRESULT PutProperty(LONG id, VARIANT value) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_properties.Put(id, value);
+    }
+    HRESULT GetImage(LONG* size, BYTE** block) override {
+        if (size == nullptr || block == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        *size = static_cast<LONG>(m_image.size());
+        *block = nullptr;
+        if (m_image.empty()) {
+            return S_OK;
+        }
+        *block = static_cast<BYTE*>(CoTaskMemAlloc(m_image.size()));
+        if (*block == nullptr) {
+            *size = 0;
+            return E_OUTOFMEMORY;
+        }
+        std::copy(m_image.begin(), m_image.end(), *block);
+        return S_OK;
+    }
+    HRESULT SetImage(LONG size, const BYTE* block) override {
+        if (block == nullptr) {
+            return E_POINTER;
+        }
+        if (size < kInfoHeaderBytes) {
+            return E_INVALIDARG;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_image.assign(block, block + size);
+        return S_OK;
+    }
+
+private:
+    static constexpr LONG kInfoHeaderBytes = 40;
+    std::mutex m_lock;
+    Properties m_properties;
+    std::vector<BYTE> m_image;
+};
+
 class Converter final : public Unknown<INolmConverter> {
 public:
     Converter(Ref<Bag> source, Ref<Bag> target)
         : NolmMulti(IID_INolmConverter), m_source(std::move(source)), m_target(std::move(target)) {}
 
-    HRESULT OpenConverter(int32_t) override {
+    HRESULT OpenConverter(LONG) override {
         int32_t mode = 0;
         const std::u16string path = m_source->Text(NOLM_PROPERTY_FILE_PATH);
         if (!m_source->Number(NOLM_PROPERTY_OPEN_MODE, mode) || mode != NOLM_OPEN_SIDE_DATA || path.empty()) {
@@ -109,6 +161,7 @@ private:
 // A device plug-in the core loaded: its library, its class and the kinds it serves.
 struct Plugin {
     void* library = nullptr;
+    std::string path;
     Ref<INolmClass> deviceClass;
     int32_t classKind = 0;
     int32_t mediaKind = 0;
@@ -116,7 +169,9 @@ struct Plugin {
 
 // Loads one plug-in: its class info, its class object and the class, opened. False when it is none.
 bool LoadPlugin(const std::string& path, Plugin& plugin) {
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: a module the core passes by may have brought libraries (the window system's)
+    // whose state outlives their use.
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) {
         return false;
     }
@@ -130,19 +185,52 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
         dlclose(library);
         return false;
     }
-    plugin.deviceClass->OpenClass(0);
+    if (FAILED(plugin.deviceClass->OpenClass(0))) {
+        plugin.deviceClass.Reset();
+        dlclose(library);
+        return false;
+    }
     plugin.library = library;
+    plugin.path = path;
     return true;
 }
 
-class Core final : public Unknown<INolmManager> {
-public:
-    Core() : NolmMulti(IID_INolmManager) {}
+// The platform's classes that the plug-ins make with CoCreateInstance: the resource manager and its
+// channel record, and the hardware enumerator of the first plug-in that offers one. Registered once
+// for the rest of the process.
+void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
+    static StaticClassFactory manager(MakeResourceManager);
+    static StaticClassFactory record(MakeChannelRecord);
+    static std::once_flag once;
+    std::call_once(once, [&] {
+        DWORD cookie = 0;
+        CoRegisterClassObject(CLSID_NlHardwareResourceManager, &manager, CLSCTX_ALL, REGCLS_MULTIPLEUSE, &cookie);
+        CoRegisterClassObject(CLSID_NlChannelRecord, &record, CLSCTX_ALL, REGCLS_MULTIPLEUSE, &cookie);
+        for (const std::string& path : pluginPaths) {
+            Ref<IClassFactory> enumerator;
+            if (SUCCEEDED(GetClassObjectFromPath(path, CLSID_NolmHardwareEnumerator, IID_IClassFactory,
+                                                 enumerator.Out()))) {
+                CoRegisterClassObject(CLSID_NolmHardwareEnumerator, enumerator.Get(), CLSCTX_ALL,
+                                      REGCLS_MULTIPLEUSE, &cookie);
+                break;
+            }
+        }
+    });
+}
 
-    HRESULT Initialize(int32_t, int32_t, int32_t, int32_t) override {
+class Core final : public Unknown<INolmCsManager> {
+public:
+    Core() : NolmMulti(IID_INolmCsManager) {}
+
+    HRESULT Initialize(LONG, LONG, LONG, LONG) override {
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_initialized) {
             LoadPlugins();
+            std::vector<std::string> paths;
+            for (const Plugin& plugin : m_plugins) {
+                paths.push_back(plugin.path);
+            }
+            RegisterPlatformClasses(paths);
         }
         m_initialized = true;
         return S_OK;
@@ -167,19 +255,54 @@ public:
         Ref<Converter> made(new (std::nothrow) Converter(Ref<Bag>::Share(from), Ref<Bag>::Share(to)));
         return Hand(made.Get(), iid, converter);
     }
-    HRESULT CreateMedia(int32_t kind, REFIID iid, void** media) override {
-        if (media == nullptr) {
+    HRESULT CreateMedia(LONG kind, REFIID iid, void** media) override {
+        return kind == kBagKind ? CreateObject(kind, iid, media) : (media != nullptr ? E_INVALIDARG : E_POINTER);
+    }
+    HRESULT Unused8() override { return E_NOTIMPL; }
+    HRESULT Unused9() override { return E_NOTIMPL; }
+    HRESULT Unused10() override { return E_NOTIMPL; }
+    // The platform's sound renderer (the filter layer's, when it is loaded in the process); every
+    // audio device plays through it.
+    HRESULT CreateAudioRenderer(REFIID, INolmMedia* device, REFIID filterIid, void** renderer) override {
+        if (renderer == nullptr || device == nullptr) {
             return E_POINTER;
         }
-        *media = nullptr;
+        *renderer = nullptr;
         if (!Initialized()) {
             return E_FAIL;
         }
-        if (kind != 1) {
-            return E_INVALIDARG;
+        return CoCreateInstance(kSoundRenderer, nullptr, CLSCTX_INPROC_SERVER, filterIid, renderer);
+    }
+    HRESULT Unused12() override { return E_NOTIMPL; }
+    HRESULT Unused13() override { return E_NOTIMPL; }
+    HRESULT CreateObject(LONG kind, REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
         }
-        Ref<Bag> bag(new (std::nothrow) Bag());
-        return Hand(bag.Get(), iid, media);
+        *object = nullptr;
+        if (!Initialized()) {
+            return E_FAIL;
+        }
+        if (kind == kBagKind) {
+            Ref<Bag> bag(new (std::nothrow) Bag());
+            return Hand(bag.Get(), iid, object);
+        }
+        if (kind == kListKind) {
+            Ref<IndexList> list(new (std::nothrow) IndexList());
+            return Hand(list.Get(), iid, object);
+        }
+        return E_INVALIDARG;
+    }
+    HRESULT CreatePictureObject(REFIID iid, void** picture) override {
+        if (picture == nullptr) {
+            return E_POINTER;
+        }
+        *picture = nullptr;
+        if (!Initialized()) {
+            return E_FAIL;
+        }
+        Ref<Picture> made(new (std::nothrow) Picture());
+        return Hand(made.Get(), iid, picture);
     }
     HRESULT FindClasses(REFIID queryIid, INolmMedia* query, REFIID listIid, void** list) override {
         if (list == nullptr) {
@@ -203,9 +326,9 @@ public:
                 continue;
             }
             served = true;
-            uint32_t count = 0;
+            LONG count = 0;
             listed->GetCount(&count);
-            for (uint32_t i = 0; i < count; ++i) {
+            for (LONG i = 0; i < count; ++i) {
                 Ref<Bag> bag(new (std::nothrow) Bag());
                 if (!bag || FAILED(CopyInto(*bag.Get(), listed.Get(), i))) {
                     continue;
@@ -252,12 +375,12 @@ private:
         const auto found = m_owners.find(device);
         return device.empty() || found == m_owners.end() ? nullptr : found->second;
     }
-    static HRESULT CopyInto(Bag& bag, INolmMediaList* list, uint32_t index) {
-        uint32_t count = 0;
-        uint32_t* ids = nullptr;
+    static HRESULT CopyInto(Bag& bag, INolmMediaList* list, LONG index) {
+        ULONG count = 0;
+        LONG* ids = nullptr;
         VARIANT* values = nullptr;
         HRESULT hr = list->GetItemProperties(index, &count, &ids, &values);
-        for (uint32_t i = 0; SUCCEEDED(hr) && i < count; ++i) {
+        for (ULONG i = 0; SUCCEEDED(hr) && i < count; ++i) {
             hr = bag.PutProperty(ids[i], values[i]);
         }
         FreeProperties(count, ids, values);
@@ -286,6 +409,12 @@ private:
     }
     static void MakeCoreAnchor() {}
 
+    static constexpr LONG kBagKind = 1;
+    static constexpr LONG kListKind = 2;
+    // {79376820-07D0-11CF-A24D-0020AFD79767}, the filter layer's sound renderer.
+    static constexpr CLSID kSoundRenderer{
+        0x79376820, 0x07D0, 0x11CF, {0xA2, 0x4D, 0x00, 0x20, 0xAF, 0xD7, 0x97, 0x67}};
+
     std::mutex m_lock;
     bool m_initialized = false;
     std::vector<Plugin> m_plugins;
@@ -297,7 +426,19 @@ HRESULT MakeCore(REFIID iid, void** object) {
     return Hand(core.Get(), iid, object);
 }
 
+HRESULT MakeBagObject(REFIID iid, void** object) {
+    Ref<Bag> bag(new (std::nothrow) Bag());
+    return Hand(bag.Get(), iid, object);
+}
+
+HRESULT MakeListObject(REFIID iid, void** object) {
+    Ref<IndexList> list(new (std::nothrow) IndexList());
+    return Hand(list.Get(), iid, object);
+}
+
 StaticClassFactory g_factory(MakeCore);
+StaticClassFactory g_bagFactory(MakeBagObject);
+StaticClassFactory g_listFactory(MakeListObject);
 
 } // namespace
 
@@ -307,8 +448,14 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
         return E_POINTER;
     }
     *object = nullptr;
-    if (clsid != CLSID_NolmManager) {
-        return CLASS_E_CLASSNOTAVAILABLE;
+    if (clsid == CLSID_NolmManager) {
+        return g_factory.QueryInterface(iid, object);
     }
-    return g_factory.QueryInterface(iid, object);
+    if (clsid == CLSID_NolmMedia) {
+        return g_bagFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmMediaList) {
+        return g_listFactory.QueryInterface(iid, object);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -20,7 +20,7 @@ namespace Velmora::NolmStandIn {
 // A property value: a 32-bit or 64-bit integer, or a text.
 using Value = std::variant<int32_t, int64_t, std::u16string>;
 // One entry: its properties by id.
-using Entry = std::map<uint32_t, Value>;
+using Entry = std::map<int32_t, Value>;
 
 struct SideData {
     std::vector<Entry> sections;   // NOLM_PROPERTY_START_TIME and NOLM_PROPERTY_STOP_TIME

@@ -60,14 +60,14 @@ template <class T> struct Held {
     T* operator->() const { return p; }
 };
 
-HRESULT Put(INolmMedia& bag, uint32_t id, int32_t number) {
+HRESULT Put(INolmMedia& bag, LONG id, int32_t number) {
     VARIANT value;
     value.vt = VT_I4;
     value.lVal = number;
     return bag.PutProperty(id, value);
 }
 
-HRESULT PutText(INolmMedia& bag, uint32_t id, const std::u16string& text) {
+HRESULT PutText(INolmMedia& bag, LONG id, const std::u16string& text) {
     VARIANT value;
     value.vt = VT_BSTR;
     value.bstrVal = const_cast<char16_t*>(text.c_str());
@@ -106,28 +106,28 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
     ASSERT_EQ(converter->QueryInterface(IID_INolmExtendedStream, stream.Out()), S_OK);
     Held<INolmMediaList> items;
     ASSERT_EQ(stream->GetIndexList(IID_INolmMediaList, items.Out()), S_OK);
-    uint32_t count = 0;
+    LONG count = 0;
     ASSERT_EQ(items->GetCount(&count), S_OK);
-    ASSERT_EQ(count, 2u);
+    ASSERT_EQ(count, 2);
     const int32_t kinds[] = {NOLM_EXTENDED_SECTIONS, NOLM_EXTENDED_AUDIO_MODES};
-    const uint32_t entries[] = {1, 2};
-    for (uint32_t i = 0; i < count; ++i) {
+    const LONG entries[] = {1, 2};
+    for (LONG i = 0; i < count; ++i) {
         VARIANT kind;
         VariantInit(&kind);
         ASSERT_EQ(items->GetItemProperty(i, NOLM_PROPERTY_EXTENDED_KIND, &kind), S_OK);
         EXPECT_EQ(kind.vt, VT_I4);
         EXPECT_EQ(kind.lVal, kinds[i]);
         Held<INolmMedia> item;
-        ASSERT_EQ(items->GetItemMedia(i, IID_INolmMedia, item.Out()), S_OK);
+        ASSERT_EQ(items->GetItem(i, IID_INolmMedia, item.Out()), S_OK);
         Held<INolmMediaList> list;
         ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, item.p, IID_INolmMediaList, list.Out()), S_OK);
-        uint32_t listed = 0;
+        LONG listed = 0;
         ASSERT_EQ(list->GetCount(&listed), S_OK);
         EXPECT_EQ(listed, entries[i]);
     }
     Held<INolmMediaList> audio;
     Held<INolmMedia> audioItem;
-    ASSERT_EQ(items->GetItemMedia(1, IID_INolmMedia, audioItem.Out()), S_OK);
+    ASSERT_EQ(items->GetItem(1, IID_INolmMedia, audioItem.Out()), S_OK);
     ASSERT_EQ(stream->GetItemIndexList(IID_INolmMedia, audioItem.p, IID_INolmMediaList, audio.Out()), S_OK);
     VARIANT value;
     VariantInit(&value);
@@ -144,7 +144,7 @@ TEST(NolmCoreTest, AConverterOpensASideFileAndListsItsSectionsAndAudioModes) {
     EXPECT_EQ(converter->CloseConverter(), S_OK);
 }
 
-TEST(NolmCoreTest, TheLibraryOffersOnlyTheCoreClass) {
+TEST(NolmCoreTest, TheLibraryOffersTheCoreTheBagAndTheListClasses) {
     void* object = &object;
     EXPECT_EQ(DllGetClassObject(IID_INolmMedia, IID_IClassFactory, &object),
               static_cast<HRESULT>(0x80040111u));

@@ -11,7 +11,8 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
         ParseScenario("# two tuners\nlog = /tmp/calls\n[tuner]\nname = Tuner A\n"
                       "input = TV 1, 0x21\ninput = BS, 1, 0x100000021\nbitrates = 8000000, 6000000\n"
                       "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\nbookmarks = /tmp/a.nlbm\n"
-                      "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\n");
+                      "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\nname = B\n"
+                      "key = pci-7\nusb = yes\n");
     ASSERT_TRUE(scenario.has_value());
     ASSERT_EQ(scenario->tuners.size(), 2u);
     const Tuner& first = scenario->tuners[0];
@@ -25,6 +26,10 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_EQ(first.previewModes, 0x10001);
     EXPECT_EQ(first.bookmarks, "/tmp/a.nlbm");
     EXPECT_TRUE(scenario->tuners[1].bookmarks.empty());
+    EXPECT_EQ(first.HardwareKey(), u"Tuner A") << "the key is the name when none is given";
+    EXPECT_FALSE(first.usb);
+    EXPECT_EQ(scenario->tuners[1].HardwareKey(), u"pci-7");
+    EXPECT_TRUE(scenario->tuners[1].usb);
     ASSERT_EQ(scenario->events.size(), 1u);
     EXPECT_EQ(scenario->events[0].atMs, 1500u);
     EXPECT_EQ(scenario->events[0].code, 38);
@@ -34,7 +39,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     for (const char* refused :
          {"name = outside a section\n", "[tuner]\ninput = no flags\n", "[tuner]\nbitrates = 1, x\n",
           "[tuner]\nnative = 720\n", "[event]\nat = soon\n", "[tuner]\ncolour = blue\n",
-          "[event]\nname = x\n", "just text\n"}) {
+          "[event]\nname = x\n", "just text\n", "[tuner]\nusb = maybe\n"}) {
         EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
     }
 }

@@ -2,8 +2,11 @@
 #include "os/Win32Handles.h"
 
 #include "os/Event.h"
+#include "os/NamedEvent.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cerrno>
 #include <chrono>
 #include <memory>
@@ -29,7 +32,39 @@ public:
         return *table;
     }
 
-    HANDLE Add(std::shared_ptr<Os::Event> event) {
+    HANDLE Add(std::shared_ptr<Os::Event> event) { return Add(std::move(event), nullptr); }
+    HANDLE Add(std::shared_ptr<Os::NamedEvent> named) { return Add(nullptr, std::move(named)); }
+
+    std::shared_ptr<Os::Event> Find(HANDLE handle) const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t index = 0;
+        return Decode(handle, index) ? m_entries[index].event : nullptr;
+    }
+
+    std::shared_ptr<Os::NamedEvent> FindNamed(HANDLE handle) const {
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t index = 0;
+        return Decode(handle, index) ? m_entries[index].named : nullptr;
+    }
+
+    bool Remove(HANDLE handle) {
+        std::shared_ptr<Os::Event> dropped; // freed outside the lock
+        std::shared_ptr<Os::NamedEvent> droppedNamed;
+        std::lock_guard<std::mutex> guard(m_lock);
+        size_t index = 0;
+        if (!Decode(handle, index)) {
+            return false;
+        }
+        Entry& entry = m_entries[index];
+        dropped = std::move(entry.event);
+        droppedNamed = std::move(entry.named);
+        entry.generation = entry.generation % kGenerationMask + 1;
+        m_free.push_back(index);
+        return true;
+    }
+
+private:
+    HANDLE Add(std::shared_ptr<Os::Event> event, std::shared_ptr<Os::NamedEvent> named) {
         std::lock_guard<std::mutex> guard(m_lock);
         size_t index;
         if (!m_free.empty()) {
@@ -43,32 +78,14 @@ public:
             index = m_entries.size() - 1;
         }
         m_entries[index].event = std::move(event);
+        m_entries[index].named = std::move(named);
         return Encode(index, m_entries[index].generation);
     }
 
-    std::shared_ptr<Os::Event> Find(HANDLE handle) const {
-        std::lock_guard<std::mutex> guard(m_lock);
-        size_t index = 0;
-        return Decode(handle, index) ? m_entries[index].event : nullptr;
-    }
-
-    bool Remove(HANDLE handle) {
-        std::shared_ptr<Os::Event> dropped; // freed outside the lock
-        std::lock_guard<std::mutex> guard(m_lock);
-        size_t index = 0;
-        if (!Decode(handle, index)) {
-            return false;
-        }
-        Entry& entry = m_entries[index];
-        dropped = std::move(entry.event);
-        entry.generation = entry.generation % kGenerationMask + 1;
-        m_free.push_back(index);
-        return true;
-    }
-
-private:
+    // An unnamed event or semaphore, or a named event.
     struct Entry {
         std::shared_ptr<Os::Event> event;
+        std::shared_ptr<Os::NamedEvent> named;
         uintptr_t generation = 1;
     };
 
@@ -84,7 +101,7 @@ private:
         }
         value >>= 2;
         index = static_cast<size_t>(value >> kGenerationBits);
-        return index < m_entries.size() && m_entries[index].event &&
+        return index < m_entries.size() && (m_entries[index].event || m_entries[index].named) &&
                m_entries[index].generation == (value & kGenerationMask);
     }
 
@@ -93,16 +110,25 @@ private:
     std::vector<size_t> m_free;
 };
 
-// The events of `handles`, held while a wait runs; false (and ERROR_INVALID_HANDLE) for a bad one.
-bool Resolve(DWORD count, const HANDLE* handles, std::vector<std::shared_ptr<Os::Event>>& events) {
-    events.clear();
+// What a wait waits on: an unnamed event (or semaphore) or a named one.
+struct Waitable {
+    std::shared_ptr<Os::Event> event;
+    std::shared_ptr<Os::NamedEvent> named;
+};
+
+// The objects of `handles`, held while a wait runs; false (and ERROR_INVALID_HANDLE) for a bad one.
+// `anyNamed` tells whether a named event is among them.
+bool Resolve(DWORD count, const HANDLE* handles, std::vector<Waitable>& objects, bool& anyNamed) {
+    objects.clear();
+    anyNamed = false;
     for (DWORD i = 0; i < count; ++i) {
-        std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handles[i]);
-        if (!event) {
+        Waitable object{HandleTable::Instance().Find(handles[i]), HandleTable::Instance().FindNamed(handles[i])};
+        if (!object.event && !object.named) {
             SetLastError(ERROR_INVALID_HANDLE);
             return false;
         }
-        events.push_back(std::move(event));
+        anyNamed = anyNamed || object.named;
+        objects.push_back(std::move(object));
     }
     return true;
 }
@@ -174,12 +200,96 @@ DWORD WaitForAll(const std::vector<std::shared_ptr<Os::Event>>& events, DWORD ti
     }
 }
 
+// A wait on unnamed and named events together (without wait-all). The named events of other
+// processes cannot be polled: for each round a thread per named event blocks on it and sets a local
+// event that the round polls with the unnamed ones; the first object in index order that is ready
+// ends the wait.
+DWORD WaitForAnyMixed(const std::vector<Waitable>& objects, DWORD timeoutMs) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::vector<uint64_t> since(objects.size(), 0);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].named && !objects[i].named->BeginWait(since[i])) {
+            for (size_t j = 0; j < i; ++j) {
+                if (objects[j].named) {
+                    objects[j].named->EndWait();
+                }
+            }
+            SetLastError(ERROR_INVALID_HANDLE);
+            return WAIT_FAILED;
+        }
+    }
+    Os::Event changed(Os::EventReset::Manual, false);
+    DWORD result = WAIT_TIMEOUT;
+    for (bool done = false; !done;) {
+        for (size_t i = 0; i < objects.size() && !done; ++i) {
+            const bool ready = objects[i].named ? objects[i].named->TakeIfReady(since[i]) : objects[i].event->Take();
+            if (ready) {
+                result = WAIT_OBJECT_0 + static_cast<DWORD>(i);
+                done = true;
+            }
+        }
+        int left = -1;
+        if (!done && timeoutMs != INFINITE) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            left = static_cast<int>(std::clamp<long long>(ms, 0, 0x7FFFFFFF));
+            done = left == 0;
+        }
+        if (done || !changed.IsValid()) {
+            result = done ? result : WAIT_FAILED;
+            break;
+        }
+        std::atomic<bool> cancel{false};
+        std::vector<std::thread> watchers;
+        std::vector<pollfd> fds{pollfd{changed.NativeHandle(), POLLIN, 0}};
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i].named) {
+                watchers.emplace_back([&, i] {
+                    objects[i].named->WaitForChange(since[i], cancel);
+                    changed.Set();
+                });
+            } else {
+                fds.push_back(pollfd{objects[i].event->NativeHandle(), POLLIN, 0});
+            }
+        }
+        const int polled = poll(fds.data(), fds.size(), left);
+        cancel = true;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (objects[i].named) {
+                objects[i].named->WakeWaiters();
+            }
+        }
+        for (std::thread& watcher : watchers) {
+            watcher.join();
+        }
+        changed.Reset();
+        if (polled < 0 && errno != EINTR) {
+            result = WAIT_FAILED;
+            break;
+        }
+    }
+    for (size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].named) {
+            objects[i].named->EndWait();
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 HANDLE CreateEventW(const SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, const char16_t* name) {
     if (name && *name) {
-        SetLastError(ERROR_NOT_SUPPORTED);
-        return nullptr;
+        auto named = std::make_shared<Os::NamedEvent>();
+        bool existed = false;
+        if (!named->Create(name, manualReset ? Os::EventReset::Manual : Os::EventReset::Automatic,
+                           initialState != FALSE, existed)) {
+            SetLastError(ERROR_INVALID_NAME);
+            return nullptr;
+        }
+        HANDLE handle = HandleTable::Instance().Add(std::move(named));
+        SetLastError(handle == nullptr ? ERROR_NOT_ENOUGH_MEMORY : existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+        return handle;
     }
     auto event = std::make_shared<Os::Event>(manualReset ? Os::EventReset::Manual : Os::EventReset::Automatic,
                                              initialState != FALSE);
@@ -188,6 +298,23 @@ HANDLE CreateEventW(const SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialSt
         return nullptr;
     }
     HANDLE handle = HandleTable::Instance().Add(std::move(event));
+    if (!handle) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    }
+    return handle;
+}
+
+HANDLE OpenEventW(DWORD, BOOL, const char16_t* name) {
+    if (name == nullptr || *name == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    auto named = std::make_shared<Os::NamedEvent>();
+    if (!named->Open(name)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    HANDLE handle = HandleTable::Instance().Add(std::move(named));
     if (!handle) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     }
@@ -239,6 +366,9 @@ BOOL ReleaseSemaphore(HANDLE handle, LONG releaseCount, LONG* previousCount) {
 }
 
 BOOL SetEvent(HANDLE handle) {
+    if (std::shared_ptr<Os::NamedEvent> named = HandleTable::Instance().FindNamed(handle)) {
+        return named->Set() ? TRUE : FALSE;
+    }
     std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handle);
     if (!event || event->IsSemaphore()) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -248,12 +378,23 @@ BOOL SetEvent(HANDLE handle) {
 }
 
 BOOL ResetEvent(HANDLE handle) {
+    if (std::shared_ptr<Os::NamedEvent> named = HandleTable::Instance().FindNamed(handle)) {
+        return named->Reset() ? TRUE : FALSE;
+    }
     std::shared_ptr<Os::Event> event = HandleTable::Instance().Find(handle);
     if (!event || event->IsSemaphore()) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     return event->Reset() ? TRUE : FALSE;
+}
+
+BOOL PulseEvent(HANDLE handle) {
+    if (std::shared_ptr<Os::NamedEvent> named = HandleTable::Instance().FindNamed(handle)) {
+        return named->Pulse() ? TRUE : FALSE;
+    }
+    SetLastError(HandleTable::Instance().Find(handle) ? ERROR_NOT_SUPPORTED : ERROR_INVALID_HANDLE);
+    return FALSE;
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD timeoutMs) {
@@ -265,16 +406,26 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<std::shared_ptr<Os::Event>> events;
-    if (!Resolve(count, handles, events)) {
+    std::vector<Waitable> objects;
+    bool anyNamed = false;
+    if (!Resolve(count, handles, objects, anyNamed)) {
         return WAIT_FAILED;
+    }
+    if (anyNamed && waitAll) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return WAIT_FAILED;
+    }
+    if (anyNamed) {
+        return WaitForAnyMixed(objects, timeoutMs);
+    }
+    std::vector<std::shared_ptr<Os::Event>> events;
+    std::vector<Os::Event*> pointers;
+    for (const Waitable& object : objects) {
+        events.push_back(object.event);
+        pointers.push_back(object.event.get());
     }
     if (waitAll) {
         return WaitForAll(events, timeoutMs);
-    }
-    std::vector<Os::Event*> pointers;
-    for (const auto& event : events) {
-        pointers.push_back(event.get());
     }
     size_t index = 0;
     // The wait sets `index`, so it runs before the index is read (argument order is unspecified).
@@ -297,13 +448,21 @@ DWORD WaitForHandlesOrEvent(DWORD count, const HANDLE* handles, Event* extra, DW
         SetLastError(ERROR_INVALID_PARAMETER);
         return WAIT_FAILED;
     }
-    std::vector<std::shared_ptr<Event>> events;
-    if (!Resolve(count, handles, events)) {
+    std::vector<Waitable> objects;
+    bool anyNamed = false;
+    if (!Resolve(count, handles, objects, anyNamed)) {
         return WAIT_FAILED;
     }
+    if (anyNamed) {
+        // The extra event is the last object; it is not owned by the wait.
+        if (extra) {
+            objects.push_back(Waitable{std::shared_ptr<Event>(extra, [](Event*) {}), nullptr});
+        }
+        return WaitForAnyMixed(objects, timeoutMs);
+    }
     std::vector<Event*> pointers;
-    for (const auto& event : events) {
-        pointers.push_back(event.get());
+    for (const Waitable& object : objects) {
+        pointers.push_back(object.event.get());
     }
     if (extra) {
         pointers.push_back(extra);

@@ -16,6 +16,12 @@ struct EventBlock {
     pthread_cond_t changed;
     uint32_t manualReset;
     uint32_t signalled;
+    // Counts the pulses; a waiter that saw another count at its start was pulsed.
+    uint64_t pulses;
+    // The waiters of this moment, and how many of them the last pulse of an automatic event still
+    // releases (one, taken by the first that sees it).
+    uint32_t waiters;
+    uint32_t pulseReleases;
 };
 
 bool InitialiseBlock(void* data, size_t sizeBytes, EventReset reset, bool signalled) {
@@ -66,29 +72,27 @@ timespec DeadlineAfter(uint32_t timeoutMs) {
     return now;
 }
 
-WaitStatus WaitLocked(EventBlock& block, uint32_t timeoutMs) {
-    timespec deadline = DeadlineAfter(timeoutMs == kWaitForever ? 0 : timeoutMs);
-    while (block.signalled == 0) {
-        if (timeoutMs == 0) {
-            return WaitStatus::TimedOut;
+// Under the lock: whether a waiter that started at pulse count `since` may go; an automatic event is
+// consumed, a pulse that another waiter took moves `since` on.
+bool ReadyLocked(EventBlock& block, uint64_t& since) {
+    if (block.signalled != 0) {
+        if (block.manualReset == 0) {
+            block.signalled = 0;
         }
-        int result = timeoutMs == kWaitForever
-                         ? pthread_cond_wait(&block.changed, &block.mutex)
-                         : pthread_cond_timedwait(&block.changed, &block.mutex, &deadline);
-        if (result == ETIMEDOUT) {
-            if (block.signalled != 0) {
-                break;
-            }
-            return WaitStatus::TimedOut;
-        }
-        if (!Recovered(block, result)) {
-            return WaitStatus::Failed;
-        }
+        return true;
     }
-    if (block.manualReset == 0) {
-        block.signalled = 0;
+    if (block.pulses == since) {
+        return false;
     }
-    return WaitStatus::Signalled;
+    if (block.manualReset != 0) {
+        return true;
+    }
+    if (block.pulseReleases > 0) {
+        --block.pulseReleases;
+        return true;
+    }
+    since = block.pulses;
+    return false;
 }
 
 } // namespace
@@ -127,13 +131,76 @@ bool NamedEvent::Set() {
         return false;
     }
     block->signalled = 1;
-    if (block->manualReset != 0) {
+    // Every waiter looks again (one of an automatic event takes it): a waiter of a wait on several
+    // events may be on its way out and must not swallow the only wake-up.
+    pthread_cond_broadcast(&block->changed);
+    pthread_mutex_unlock(&block->mutex);
+    return true;
+}
+
+bool NamedEvent::Pulse() {
+    auto* block = static_cast<EventBlock*>(segment_->Data());
+    if (!block || !Lock(*block)) {
+        return false;
+    }
+    block->signalled = 0;
+    if (block->waiters > 0) {
+        ++block->pulses;
+        block->pulseReleases = block->manualReset != 0 ? block->waiters : 1;
         pthread_cond_broadcast(&block->changed);
-    } else {
-        pthread_cond_signal(&block->changed);
     }
     pthread_mutex_unlock(&block->mutex);
     return true;
+}
+
+bool NamedEvent::BeginWait(uint64_t& since) {
+    auto* block = static_cast<EventBlock*>(segment_->Data());
+    if (!block || !Lock(*block)) {
+        return false;
+    }
+    ++block->waiters;
+    since = block->pulses;
+    pthread_mutex_unlock(&block->mutex);
+    return true;
+}
+
+bool NamedEvent::TakeIfReady(uint64_t& since) {
+    auto* block = static_cast<EventBlock*>(segment_->Data());
+    if (!block || !Lock(*block)) {
+        return false;
+    }
+    const bool ready = ReadyLocked(*block, since);
+    pthread_mutex_unlock(&block->mutex);
+    return ready;
+}
+
+void NamedEvent::WaitForChange(uint64_t since, const std::atomic<bool>& cancel) {
+    auto* block = static_cast<EventBlock*>(segment_->Data());
+    if (!block || !Lock(*block)) {
+        return;
+    }
+    while (block->signalled == 0 && block->pulses == since && !cancel.load()) {
+        if (!Recovered(*block, pthread_cond_wait(&block->changed, &block->mutex))) {
+            break;
+        }
+    }
+    pthread_mutex_unlock(&block->mutex);
+}
+
+void NamedEvent::WakeWaiters() {
+    auto* block = static_cast<EventBlock*>(segment_->Data());
+    if (block && Lock(*block)) {
+        pthread_cond_broadcast(&block->changed);
+        pthread_mutex_unlock(&block->mutex);
+    }
+}
+
+void NamedEvent::EndWait() {
+    auto* block = static_cast<EventBlock*>(segment_->Data());
+    if (block && Lock(*block)) {
+        block->waiters -= block->waiters > 0 ? 1 : 0;
+        pthread_mutex_unlock(&block->mutex);
+    }
 }
 
 bool NamedEvent::Reset() {
@@ -151,7 +218,28 @@ WaitStatus NamedEvent::Wait(uint32_t timeoutMs) {
     if (!block || !Lock(*block)) {
         return WaitStatus::Failed;
     }
-    WaitStatus status = WaitLocked(*block, timeoutMs);
+    ++block->waiters;
+    uint64_t since = block->pulses;
+    const timespec deadline = DeadlineAfter(timeoutMs == kWaitForever ? 0 : timeoutMs);
+    WaitStatus status = WaitStatus::Signalled;
+    while (!ReadyLocked(*block, since)) {
+        if (timeoutMs == 0) {
+            status = WaitStatus::TimedOut;
+            break;
+        }
+        const int result = timeoutMs == kWaitForever
+                               ? pthread_cond_wait(&block->changed, &block->mutex)
+                               : pthread_cond_timedwait(&block->changed, &block->mutex, &deadline);
+        if (result == ETIMEDOUT) {
+            status = ReadyLocked(*block, since) ? WaitStatus::Signalled : WaitStatus::TimedOut;
+            break;
+        }
+        if (!Recovered(*block, result)) {
+            status = WaitStatus::Failed;
+            break;
+        }
+    }
+    block->waiters -= block->waiters > 0 ? 1 : 0;
     pthread_mutex_unlock(&block->mutex);
     return status;
 }

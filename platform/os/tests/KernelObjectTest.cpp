@@ -5,6 +5,8 @@
 #include "os/MeteredSection.h"
 #include "os/NamedMutex.h"
 #include "os/RecursiveNamedMutex.h"
+#include "os/Text.h"
+#include "os/Win32Handles.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +269,80 @@ TEST(NamedEvent, AManualEventReleasesEveryWaiter) {
     EXPECT_EQ(released.load(), 3);
     ASSERT_TRUE(event.Reset());
     EXPECT_EQ(second.Wait(10), WaitStatus::TimedOut);
+}
+
+// A name of this process alone, so that tests running side by side never share an event.
+std::u16string UniqueName(const char* what) {
+    return Velmora::Os::Utf8ToUtf16("Global\\" + std::string(what) + "-" + std::to_string(getpid()));
+}
+
+TEST(NamedEventHandle, IsCreatedOpenedSetAndPulsedThroughHandles) {
+    using namespace Velmora;
+    const std::u16string name = UniqueName("HandleEvent");
+    EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    HANDLE first = CreateEventW(nullptr, FALSE, FALSE, name.c_str());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+    HANDLE second = CreateEventW(nullptr, TRUE, TRUE, name.c_str());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT) << "the creator's state and mode hold";
+    HANDLE opened = OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, name.c_str());
+    ASSERT_NE(opened, nullptr);
+    ASSERT_TRUE(SetEvent(opened));
+    EXPECT_EQ(WaitForSingleObject(first, kLongWaitMs), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(second, 0), WAIT_TIMEOUT) << "automatic: one wait took it";
+    EXPECT_TRUE(PulseEvent(first)) << "nobody waits: nothing happens";
+    EXPECT_EQ(WaitForSingleObject(first, 0), WAIT_TIMEOUT);
+    HANDLE both[] = {first, second};
+    EXPECT_EQ(WaitForMultipleObjects(2, both, TRUE, 0), WAIT_FAILED);
+    HANDLE unnamed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_FALSE(PulseEvent(unnamed));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    for (HANDLE handle : {first, second, opened, unnamed}) {
+        EXPECT_TRUE(CloseHandle(handle));
+    }
+    EXPECT_EQ(OpenEventW(SYNCHRONIZE, FALSE, name.c_str()), nullptr) << "the last handle took it away";
+}
+
+TEST(NamedEventHandle, APulseFromAnotherProcessEndsAWaitOnSeveralAndLeavesItUnset) {
+    using namespace Velmora;
+    const std::u16string name = UniqueName("PulsedEvent");
+    const std::u16string ackName = UniqueName("PulseSeen");
+    HANDLE unnamed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HANDLE named = CreateEventW(nullptr, TRUE, FALSE, name.c_str());
+    ASSERT_NE(unnamed, nullptr);
+    ASSERT_NE(named, nullptr);
+    NamedEvent seen;
+    bool existed = false;
+    ASSERT_TRUE(seen.Create(ackName, EventReset::Automatic, false, existed));
+    // The pulser cannot know when the wait has begun: it pulses until the waiter says it saw one
+    // (a pulse with nobody waiting is lost, as it should be).
+    Child pulser([&] {
+        NamedEvent event;
+        NamedEvent ack;
+        if (!event.Open(name) || !ack.Open(ackName)) {
+            return 'n';
+        }
+        for (int round = 0; round < 2000; ++round) {
+            if (!event.Pulse()) {
+                return 'p';
+            }
+            if (ack.Wait(5) == WaitStatus::Signalled) {
+                return 'y';
+            }
+        }
+        return 't';
+    });
+    HANDLE handles[] = {unnamed, named};
+    EXPECT_EQ(WaitForMultipleObjects(2, handles, FALSE, kLongWaitMs * 3), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(WaitForSingleObject(named, 0), WAIT_TIMEOUT) << "a pulse leaves the event unset";
+    EXPECT_EQ(WaitForSingleObject(unnamed, 0), WAIT_TIMEOUT);
+    seen.Set();
+    EXPECT_EQ(pulser.Report(), 'y');
+    CloseHandle(unnamed);
+    CloseHandle(named);
 }
 
 TEST(RecursiveNamedMutex, HandlesOfOneProcessShareTheOwnerWhichMayTakeItAgain) {

@@ -81,8 +81,6 @@ TEST(Win32Handles, EventsWaitsAndClosedHandles) {
     EXPECT_EQ(WaitForSingleObject(manual, 0), WAIT_FAILED);
     EXPECT_EQ(WaitForMultipleObjects(0, both, FALSE, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-    EXPECT_EQ(CreateEventW(nullptr, TRUE, FALSE, u"Local\\Named"), nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
     CloseHandle(automatic);
     CloseHandle(reused);
 }

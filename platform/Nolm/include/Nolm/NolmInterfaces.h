@@ -7,6 +7,8 @@
 
 #include "COM/ComBase.h"
 #include "COM/Variant.h"
+#include "os/Win32Handles.h"
+#include "os/Win32Types.h"
 
 #include <cstdint>
 
@@ -34,6 +36,45 @@ constexpr IID IID_INolmExtendedStream{
 // {3CA18D05-7C2E-4CE7-85A6-E710190BF854}
 constexpr IID IID_INolmMediaList{
     0x3CA18D05, 0x7C2E, 0x4CE7, {0x85, 0xA6, 0xE7, 0x10, 0x19, 0x0B, 0xF8, 0x54}};
+// The core's property bag and media list, made from the core library by class id.
+// {60250375-85D9-44BC-9E30-90CF4915F923}
+constexpr CLSID CLSID_NolmMedia{0x60250375, 0x85D9, 0x44BC, {0x9E, 0x30, 0x90, 0xCF, 0x49, 0x15, 0xF9, 0x23}};
+// {FFEB8952-1311-4A44-B6D7-E3D31F00C4AB}
+constexpr CLSID CLSID_NolmMediaList{
+    0xFFEB8952, 0x1311, 0x4A44, {0xB6, 0xD7, 0xE3, 0xD3, 0x1F, 0x00, 0xC4, 0xAB}};
+// The picture object: class and interface. {1C001FDC-EE2A-4AFE-B606-17ED9D6BBCD5}
+constexpr IID IID_INolmPicture{0x1C001FDC, 0xEE2A, 0x4AFE, {0xB6, 0x06, 0x17, 0xED, 0x9D, 0x6B, 0xBC, 0xD5}};
+// The manager the core hands its plug-ins (the core object's interface).
+constexpr IID IID_INolmCsManager = IID_INolmManager;
+
+// The hardware resource manager, the arbiter of the tuners: class, interface and callback.
+// {AEE10E69-7C97-4F4E-9A43-1FC68B36CF08}
+constexpr CLSID CLSID_NlHardwareResourceManager{
+    0xAEE10E69, 0x7C97, 0x4F4E, {0x9A, 0x43, 0x1F, 0xC6, 0x8B, 0x36, 0xCF, 0x08}};
+// {06CB68FB-26C9-4056-B06A-42AA021182B6}
+constexpr IID IID_INlHardwareResourceManager{
+    0x06CB68FB, 0x26C9, 0x4056, {0xB0, 0x6A, 0x42, 0xAA, 0x02, 0x11, 0x82, 0xB6}};
+// {FDA19A9C-7F53-4492-85C8-244D4257D618}
+constexpr IID IID_INlHardwareResourceCallback{
+    0xFDA19A9C, 0x7F53, 0x4492, {0x85, 0xC8, 0x24, 0x4D, 0x42, 0x57, 0xD6, 0x18}};
+// The manager's channel sink, and the record of a tuner's channel it takes.
+// {35BA6629-73F8-49C8-B2C1-FACE5241FCEC}
+constexpr IID IID_INlChannelSink{0x35BA6629, 0x73F8, 0x49C8, {0xB2, 0xC1, 0xFA, 0xCE, 0x52, 0x41, 0xFC, 0xEC}};
+// {569095B8-57D5-4EA4-84F3-37BCDC81D72F}
+constexpr CLSID CLSID_NlChannelRecord{
+    0x569095B8, 0x57D5, 0x4EA4, {0x84, 0xF3, 0x37, 0xBC, 0xDC, 0x81, 0xD7, 0x2F}};
+// {51014E27-3976-4E76-A7EF-9F37E39915ED}
+constexpr IID IID_INlChannelRecord{0x51014E27, 0x3976, 0x4E76, {0xA7, 0xEF, 0x9F, 0x37, 0xE3, 0x99, 0x15, 0xED}};
+
+// The platform's hardware enumerator of the tuners and its items.
+// {BDBCE650-ECC1-454C-AC49-65923B0D5F80}
+constexpr CLSID CLSID_NolmHardwareEnumerator{
+    0xBDBCE650, 0xECC1, 0x454C, {0xAC, 0x49, 0x65, 0x92, 0x3B, 0x0D, 0x5F, 0x80}};
+// {61921C29-AAEE-460E-924E-69D69CCE9A8B}
+constexpr IID IID_INolmHardwareEnumerator{
+    0x61921C29, 0xAAEE, 0x460E, {0x92, 0x4E, 0x69, 0xD6, 0x9C, 0xCE, 0x9A, 0x8B}};
+// {7C1E5A40-3D2B-4F86-9A0E-51B7C3D2E8F4}
+constexpr IID IID_INolmHardwareItem{0x7C1E5A40, 0x3D2B, 0x4F86, {0x9A, 0x0E, 0x51, 0xB7, 0xC3, 0xD2, 0xE8, 0xF4}};
 
 // {BB0BBD7C-275A-4CF1-9124-41BB61DD25A1}
 constexpr IID IID_INolmObject{0xBB0BBD7C, 0x275A, 0x4CF1, {0x91, 0x24, 0x41, 0xBB, 0x61, 0xDD, 0x25, 0xA1}};
@@ -67,83 +108,112 @@ constexpr IID IID_INolmDeviceClass{
     0x390EBDB6, 0xB304, 0x49DD, {0x93, 0xC6, 0x75, 0x3D, 0xCB, 0x88, 0x7A, 0x2C}};
 
 // Property ids of the bags.
-constexpr uint32_t NOLM_PROPERTY_AUDIO_CHANNEL_MODE = 144; // VT_I4 flag word
-constexpr uint32_t NOLM_PROPERTY_FILE_PATH = 516;          // VT_BSTR
-constexpr uint32_t NOLM_PROPERTY_OPEN_MODE = 11112;        // VT_I4; 2 opens a recording's side data
-constexpr uint32_t NOLM_PROPERTY_EXTENDED_KIND = 18000;    // VT_I4, NOLM_EXTENDED_*
-constexpr uint32_t NOLM_PROPERTY_START_TIME = 18001;       // VT_I8, 100-ns units
-constexpr uint32_t NOLM_PROPERTY_STOP_TIME = 18002;        // VT_I8, 100-ns units
-constexpr uint32_t NOLM_PROPERTY_CAPTURE_PATH = 500;       // VT_BSTR, a recording's file
-constexpr uint32_t NOLM_PROPERTY_BIT_RATE = 142;           // VT_I4, bit/s of a recording-parameter set
-constexpr uint32_t NOLM_PROPERTY_ITEM_NAME = 234;          // VT_BSTR, an input's name
-constexpr uint32_t NOLM_PROPERTY_CLASS_KIND = 11110;       // VT_I4 (VT_INT from some callers)
-constexpr uint32_t NOLM_PROPERTY_MEDIA_KIND = 11112;       // VT_I4 (VT_INT from some callers); = OPEN_MODE
-constexpr uint32_t NOLM_PROPERTY_DEVICE_ID = 11122;        // VT_BSTR, a device of a class
-constexpr uint32_t NOLM_PROPERTY_ITEM_FLAGS = 11149;       // VT_I8, an input's flags and identity
-constexpr uint32_t NOLM_PROPERTY_CLIENT_PRIORITY = 11173;  // VT_I4
-constexpr uint32_t NOLM_PROPERTY_CLIENT_NAME = 11174;      // VT_BSTR
-constexpr uint32_t NOLM_PROPERTY_OUTPUT_OPTION = 11194;    // VT_I4
-constexpr uint32_t NOLM_PROPERTY_ITEM_FILTER = static_cast<uint32_t>(-2); // VT_I4
-constexpr uint32_t NOLM_PROPERTY_ITEM_FILTER_KIND = 11146;                // VT_I4
+constexpr LONG NOLM_PROPERTY_AUDIO_CHANNEL_MODE = 144; // VT_I4 flag word
+constexpr LONG NOLM_PROPERTY_FILE_PATH = 516;          // VT_BSTR
+constexpr LONG NOLM_PROPERTY_OPEN_MODE = 11112;        // VT_I4; 2 opens a recording's side data
+constexpr LONG NOLM_PROPERTY_EXTENDED_KIND = 18000;    // VT_I4, NOLM_EXTENDED_*
+constexpr LONG NOLM_PROPERTY_START_TIME = 18001;       // VT_I8, 100-ns units
+constexpr LONG NOLM_PROPERTY_STOP_TIME = 18002;        // VT_I8, 100-ns units
+constexpr LONG NOLM_PROPERTY_CAPTURE_PATH = 500;       // VT_BSTR, a recording's file
+constexpr LONG NOLM_PROPERTY_BIT_RATE = 142;           // VT_I4, bit/s of a recording-parameter set
+constexpr LONG NOLM_PROPERTY_ITEM_NAME = 234;          // VT_BSTR, an input's name
+constexpr LONG NOLM_PROPERTY_CLASS_KIND = 11110;       // VT_I4 (VT_INT from some callers)
+constexpr LONG NOLM_PROPERTY_MEDIA_KIND = 11112;       // VT_I4 (VT_INT from some callers); = OPEN_MODE
+constexpr LONG NOLM_PROPERTY_DEVICE_ID = 11122;        // VT_BSTR, a device of a class
+constexpr LONG NOLM_PROPERTY_ITEM_FLAGS = 11149;       // VT_I8, an input's flags and identity
+constexpr LONG NOLM_PROPERTY_CLIENT_PRIORITY = 11173;  // VT_I4
+constexpr LONG NOLM_PROPERTY_CLIENT_NAME = 11174;      // VT_BSTR
+constexpr LONG NOLM_PROPERTY_OUTPUT_OPTION = 11194;    // VT_I4
+constexpr LONG NOLM_PROPERTY_ITEM_FILTER = -2; // VT_I4
+constexpr LONG NOLM_PROPERTY_ITEM_FILTER_KIND = 11146; // VT_I4
 
 // Media kinds (NOLM_PROPERTY_MEDIA_KIND) and the TV class kind.
-constexpr int32_t NOLM_MEDIA_FILE = 2;
-constexpr int32_t NOLM_MEDIA_PREVIEW = 4;
-constexpr int32_t NOLM_MEDIA_TV_TUNER = 5;
-constexpr int32_t NOLM_CLASS_TV = 3;
+constexpr LONG NOLM_MEDIA_FILE = 2;
+constexpr LONG NOLM_MEDIA_PREVIEW = 4;
+constexpr LONG NOLM_MEDIA_TV_TUNER = 5;
+constexpr LONG NOLM_CLASS_TV = 3;
 // An input flag: the input can be used.
 constexpr int64_t NOLM_ITEM_USABLE = 0x20;
 
 // Converter events (INolmConverterCallback::OnConverterEvent).
-constexpr int32_t NOLM_EVENT_DEVICE_GONE = 2;
-constexpr int32_t NOLM_EVENT_ERROR = 5;
-constexpr int32_t NOLM_EVENT_ABORTED = 36;
-constexpr int32_t NOLM_EVENT_STOPPED = 38;
-constexpr int32_t NOLM_EVENT_LAYOUT = 41;
+constexpr LONG NOLM_EVENT_DEVICE_GONE = 2;
+constexpr LONG NOLM_EVENT_ERROR = 5;
+constexpr LONG NOLM_EVENT_ABORTED = 36;
+constexpr LONG NOLM_EVENT_STOPPED = 38;
+constexpr LONG NOLM_EVENT_LAYOUT = 41;
 
-constexpr int32_t NOLM_OPEN_SIDE_DATA = 2;
-constexpr int32_t NOLM_EXTENDED_SECTIONS = 16;
-constexpr int32_t NOLM_EXTENDED_AUDIO_MODES = 128;
+constexpr LONG NOLM_OPEN_SIDE_DATA = 2;
+constexpr LONG NOLM_EXTENDED_SECTIONS = 16;
+constexpr LONG NOLM_EXTENDED_AUDIO_MODES = 128;
 
 // Audio channel mode flags: any of 0x01, 0x02, 0x20 is normal sound; else 0x08 or 0x10 dual mono.
-constexpr int32_t NOLM_AUDIO_MONO = 0x01;
-constexpr int32_t NOLM_AUDIO_STEREO = 0x02;
-constexpr int32_t NOLM_AUDIO_DUAL_MONO_MAIN = 0x08;
-constexpr int32_t NOLM_AUDIO_DUAL_MONO_SUB = 0x10;
-constexpr int32_t NOLM_AUDIO_SURROUND = 0x20;
+constexpr LONG NOLM_AUDIO_MONO = 0x01;
+constexpr LONG NOLM_AUDIO_STEREO = 0x02;
+constexpr LONG NOLM_AUDIO_DUAL_MONO_MAIN = 0x08;
+constexpr LONG NOLM_AUDIO_DUAL_MONO_SUB = 0x10;
+constexpr LONG NOLM_AUDIO_SURROUND = 0x20;
 
-// A bag of VARIANT properties.
+// A bag of VARIANT properties. Every output pointer must be given (E_POINTER).
 class INolmMedia : public IUnknown {
 public:
-    // A copy of the property into `value` (VariantClear'ed first); E_INVALIDARG when it is not set,
-    // E_POINTER for null.
-    virtual HRESULT GetProperty(uint32_t id, VARIANT* value) = 0;
-    // Sets (replaces) the property with a copy of `value`.
-    virtual HRESULT PutProperty(uint32_t id, const VARIANT& value) = 0;
-    // Copies every property of `other` into this bag (replacing those of the same ids).
-    virtual HRESULT CopyFrom(INolmMedia* other) = 0;
+    // A copy of the property into `value` (VariantClear'ed first); E_INVALIDARG and VT_EMPTY when it
+    // is not set.
+    virtual HRESULT GetProperty(LONG id, VARIANT* value) = 0;
     // Every property: `*count` ids and values in two arrays of CoTaskMemAlloc that the caller frees
     // (after VariantClear of each value).
-    virtual HRESULT GetAllProperties(uint32_t* count, uint32_t** ids, VARIANT** values) = 0;
+    virtual HRESULT GetAllProperties(ULONG* count, LONG** ids, VARIANT** values) = 0;
+    // Sets (replaces) the property with a copy of `value`.
+    virtual HRESULT PutProperty(LONG id, VARIANT value) = 0;
+    // A new bag with copies of every property, queried for `iid`.
+    virtual HRESULT Clone(REFIID iid, void** copy) = 0;
+    virtual HRESULT ClearProperties() = 0;
+    // Copies every property of `other` into this bag (replacing those of the same ids).
+    virtual HRESULT CopyFrom(REFIID iid, INolmMedia* other) = 0;
 
 protected:
     ~INolmMedia() = default;
 };
 
-// The list of a recording's extended data items, or of one item's entries.
+// An ordered list of property bags (the entries). Every output pointer must be given (E_POINTER);
+// an index past the end is E_INVALIDARG. The slots between are the platform's, unused here
+// (E_NOTIMPL).
 class INolmMediaList : public IUnknown {
 public:
-    virtual HRESULT GetCount(uint32_t* count) = 0;
-    // A copy of property `id` of entry `index`; E_INVALIDARG for an index past the end or a missing
-    // property.
-    virtual HRESULT GetItemProperty(uint32_t index, uint32_t id, VARIANT* value) = 0;
-    // Entry `index` as a property bag queried for `iid`.
-    virtual HRESULT GetItemMedia(uint32_t index, REFIID iid, void** item) = 0;
+    // `count` empty entries in place of the old ones.
+    virtual HRESULT SetCount(LONG count) = 0;
+    virtual HRESULT GetCount(LONG* count) = 0;
+    // Appends a copy of the bag's properties (the caller may reuse its bag).
+    virtual HRESULT Add(REFIID iid, INolmMedia* bag) = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT Unused7() = 0;
+    virtual HRESULT Unused8() = 0;
+    virtual HRESULT Clear() = 0;
+    virtual HRESULT Unused10() = 0;
+    // A copy of property `id` of entry `index`; E_INVALIDARG for a missing property too.
+    virtual HRESULT GetItemProperty(LONG index, LONG id, VARIANT* value) = 0;
     // Every property of entry `index`, as INolmMedia::GetAllProperties answers them.
-    virtual HRESULT GetItemProperties(uint32_t index, uint32_t* count, uint32_t** ids, VARIANT** values) = 0;
+    virtual HRESULT GetItemProperties(LONG index, ULONG* count, LONG** ids, VARIANT** values) = 0;
+    virtual HRESULT PutItemProperty(LONG index, LONG id, VARIANT value) = 0;
+    // Entry `index` as a property bag queried for `iid`, with a reference for the caller.
+    virtual HRESULT GetItem(LONG index, REFIID iid, void** item) = 0;
 
 protected:
     ~INolmMediaList() = default;
+};
+
+// A picture the core shows (a device's still): properties and one image block.
+class INolmPicture : public IUnknown {
+public:
+    virtual HRESULT GetProperty(LONG id, VARIANT* value) = 0;
+    virtual HRESULT PutProperty(LONG id, VARIANT value) = 0;
+    // A copy of the image block in task memory (`*size` bytes; null and 0 before SetImage).
+    virtual HRESULT GetImage(LONG* size, BYTE** block) = 0;
+    // Copies `size` bytes: a 40-byte BITMAPINFOHEADER followed by the pixels. E_INVALIDARG for a
+    // block shorter than its header.
+    virtual HRESULT SetImage(LONG size, const BYTE* block) = 0;
+
+protected:
+    ~INolmPicture() = default;
 };
 
 // The side data of an open recording.
@@ -162,10 +232,19 @@ protected:
 class INolmConverterCallback : public IUnknown {
 public:
     // `reserved` is null; `flag` the event's state or 0. The result is ignored.
-    virtual HRESULT OnConverterEvent(void* reserved, int32_t event, int32_t flag, VARIANT value) = 0;
+    virtual HRESULT OnConverterEvent(void* reserved, LONG event, LONG flag, VARIANT value) = 0;
 
 protected:
     ~INolmConverterCallback() = default;
+};
+
+// The core's notifications of a device class (the IID is the one given with the callback).
+class INolmDeviceCallback : public IUnknown {
+public:
+    virtual HRESULT OnDeviceEvent(REFIID bagIid, IUnknown* bag, LONG event, VARIANT value) = 0;
+
+protected:
+    ~INolmDeviceCallback() = default;
 };
 
 // A converter from a source to a destination. The side-data converter opens the recording the source
@@ -175,7 +254,7 @@ class INolmConverter : public IUnknown {
 public:
     // Reads the source; E_FAIL when it cannot be read, E_INVALIDARG for a source bag without a path
     // or with another open mode. A second OpenConverter replaces what the first read.
-    virtual HRESULT OpenConverter(int32_t flags) = 0;
+    virtual HRESULT OpenConverter(LONG flags) = 0;
     virtual HRESULT CloseConverter() = 0;
     // The callback is held without a reference until it is replaced (null clears it).
     virtual HRESULT SetConverterCallback(INolmConverterCallback* callback) = 0;
@@ -184,42 +263,155 @@ protected:
     ~INolmConverter() = default;
 };
 
-// The platform manager: initialised once, then the maker of bags and converters.
-class INolmManager : public IUnknown {
+// The platform manager (the core object, handed to the plug-ins as their manager): initialised once,
+// then the maker of bags, lists, pictures, renderers and converters. Every output pointer must be
+// given (E_POINTER). The unused slots are the platform's (E_NOTIMPL).
+class INolmCsManager : public IUnknown {
 public:
-    virtual HRESULT Initialize(int32_t reserved1, int32_t version, int32_t reserved2, int32_t reserved3) = 0;
+    // Loads the device plug-ins and registers the platform's class objects (the resource manager, its
+    // channel record and the plug-ins' hardware enumerator) with the process.
+    virtual HRESULT Initialize(LONG reserved1, LONG version, LONG reserved2, LONG reserved3) = 0;
     // A converter from the `source` bag to the `target` bag, queried for `iid`. E_FAIL before
     // Initialize.
     virtual HRESULT GetConverter(REFIID sourceIid, INolmMedia* source, REFIID targetIid, INolmMedia* target,
                                  REFIID iid, void** converter) = 0;
-    // A new, empty property bag of `kind` (1), queried for `iid`. E_FAIL before Initialize.
-    virtual HRESULT CreateMedia(int32_t kind, REFIID iid, void** media) = 0;
+    // A new, empty property bag (`kind` 1), queried for `iid`. E_FAIL before Initialize.
+    virtual HRESULT CreateMedia(LONG kind, REFIID iid, void** media) = 0;
     // The device classes matching the query's class and media kinds: an INolmMediaList of one entry
     // per device (its NOLM_PROPERTY_DEVICE_ID), listed by the device plug-ins. E_FAIL before
     // Initialize; S_OK with a null list when no plug-in serves the kinds.
     virtual HRESULT FindClasses(REFIID queryIid, INolmMedia* query, REFIID listIid, void** list) = 0;
     // The device object of the source's NOLM_PROPERTY_DEVICE_ID, from the plug-in that listed it.
     virtual HRESULT GetObject(REFIID sourceIid, INolmMedia* source, REFIID iid, void** object) = 0;
+    virtual HRESULT Unused8() = 0;
+    virtual HRESULT Unused9() = 0;
+    virtual HRESULT Unused10() = 0;
+    // A sound renderer filter for the audio device the bag describes, queried for `filterIid`.
+    virtual HRESULT CreateAudioRenderer(REFIID deviceIid, INolmMedia* device, REFIID filterIid,
+                                        void** renderer) = 0;
+    virtual HRESULT Unused12() = 0;
+    virtual HRESULT Unused13() = 0;
+    // `kind` 1 an empty property bag, 2 an empty media list; E_INVALIDARG for another kind.
+    virtual HRESULT CreateObject(LONG kind, REFIID iid, void** object) = 0;
+    // A new picture object (`iid` IID_INolmPicture).
+    virtual HRESULT CreatePictureObject(REFIID iid, void** picture) = 0;
 
 protected:
-    ~INolmManager() = default;
+    ~INolmCsManager() = default;
 };
+using INolmManager = INolmCsManager;
+
+// The resource manager's notifications to one client, on a thread of the manager's.
+class INlHardwareResourceCallback : public IUnknown {
+public:
+    // Code 1 grants the resource, 0 takes it away, 2 carries a notification text in `first`.
+    virtual HRESULT OnResourceEvent(LONG code, VARIANT first, VARIANT second) = 0;
+
+protected:
+    ~INlHardwareResourceCallback() = default;
+};
+
+// The arbiter of the tuners between the clients: a resource is a (context, type) pair, the context the
+// tuner's device name and the type its use (256 tuner input, 512 preview, 1024 recording).
+class INlHardwareResourceManager : public IUnknown {
+public:
+    virtual HRESULT RegisterClient(VARIANT clientName, DWORD processId, DWORD* cookie) = 0;
+    virtual HRESULT SetResourceCallback(REFIID iid, INlHardwareResourceCallback* callback, DWORD cookie) = 0;
+    // State 2 when the resource can be requested.
+    virtual HRESULT QueryResource(LONG mission, VARIANT context, LONG resourceType, LONG* state) = 0;
+    // The grant comes later, as OnResourceEvent code 1.
+    virtual HRESULT AcquireResource(DWORD cookie, VARIANT reserved, LONG mission, VARIANT context,
+                                    LONG resourceType) = 0;
+    virtual HRESULT ReleaseResource(DWORD cookie, VARIANT context, LONG resourceType) = 0;
+    // S_OK with the holder's client name and mission; S_FALSE when nobody holds the resource.
+    virtual HRESULT GetResourceOwner(VARIANT context, LONG resourceType, VARIANT* clientName, VARIANT* reserved,
+                                     LONG* mission) = 0;
+    virtual HRESULT UnregisterClient(DWORD cookie) = 0;
+
+protected:
+    ~INlHardwareResourceManager() = default;
+};
+
+// A record of the channel a tuner shows.
+class INlChannelRecord : public IUnknown {
+public:
+    virtual HRESULT GetProperty(LONG id, VARIANT* value) = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT PutProperty(LONG id, VARIANT value) = 0;
+
+protected:
+    ~INlChannelRecord() = default;
+};
+
+// The resource manager's ear for the channels the tuners show.
+class INlChannelSink : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    // The result is ignored by the callers.
+    virtual HRESULT ChannelChanged(REFIID iid, INlChannelRecord* record) = 0;
+
+protected:
+    ~INlChannelSink() = default;
+};
+
+// One tuner of the hardware enumerator.
+class INolmHardwareItem : public IUnknown {
+public:
+    // Index 0 the key (VT_BSTR) that names the hardware, 1 the connection kind (VT_I4, 1 USB).
+    virtual HRESULT GetItemProperty(LONG index, VARIANT* value) = 0;
+
+protected:
+    ~INolmHardwareItem() = default;
+};
+
+// The tuners present.
+class INolmHardwareEnumerator : public IUnknown {
+public:
+    virtual HRESULT GetCount(LONG* count) = 0;
+    virtual HRESULT GetItem(LONG index, INolmHardwareItem** item) = 0;
+    // The tuner device object of a present item.
+    virtual HRESULT OpenDevice(INolmHardwareItem* item, IUnknown** device) = 0;
+    // The enumerator's event of `kind` (NOLM_HARDWARE_*), set when the tuners changed that way. The
+    // handle stays the enumerator's.
+    virtual HRESULT GetEvent(LONG kind, HANDLE* event) = 0;
+
+protected:
+    ~INolmHardwareEnumerator() = default;
+};
+
+// Hardware enumerator events and item properties.
+constexpr LONG NOLM_HARDWARE_REMOVED = 4;
+constexpr LONG NOLM_HARDWARE_ADDED = 5;
+constexpr LONG NOLM_HARDWARE_KEY = 0;
+constexpr LONG NOLM_HARDWARE_KIND = 1;
+constexpr LONG NOLM_HARDWARE_USB = 1;
+
+// Resource types and the granting state of the resource manager.
+constexpr LONG NL_RESOURCE_LISTEN = 0;
+constexpr LONG NL_RESOURCE_TUNER_INPUT = 256;
+constexpr LONG NL_RESOURCE_PREVIEW = 512;
+constexpr LONG NL_RESOURCE_RECORDING = 1024;
+constexpr LONG NL_RESOURCE_FREE = 2;
+// OnResourceEvent codes.
+constexpr LONG NL_RESOURCE_TAKEN_AWAY = 0;
+constexpr LONG NL_RESOURCE_GRANTED = 1;
+constexpr LONG NL_RESOURCE_NOTICE = 2;
 
 // A window and a device context as the preview takes them (the window system's handle values).
 using NolmWindow = uintptr_t;
 
 struct NolmRect {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
+    LONG left = 0;
+    LONG top = 0;
+    LONG right = 0;
+    LONG bottom = 0;
     bool operator==(const NolmRect&) const = default;
 };
 
 // A device object of a plug-in.
 class INolmObject : public IUnknown {
 public:
-    virtual HRESULT OpenObject(int32_t mode) = 0;
+    virtual HRESULT OpenObject(LONG mode) = 0;
     virtual HRESULT CloseObject() = 0;
 
 protected:
@@ -231,8 +423,8 @@ class INolmContainer : public IUnknown {
 public:
     // The items matching the filter bag, as a new container queried for `iid`.
     virtual HRESULT FindItem(REFIID filterIid, INolmMedia* filter, REFIID iid, void** container) = 0;
-    virtual HRESULT GetItemCount(uint32_t* count) = 0;
-    virtual HRESULT GetItem(uint32_t index, REFIID iid, void** item) = 0;
+    virtual HRESULT GetItemCount(LONG* count) = 0;
+    virtual HRESULT GetItem(LONG index, REFIID iid, void** item) = 0;
 
 protected:
     ~INolmContainer() = default;
@@ -241,7 +433,7 @@ protected:
 // One item of a device.
 class INolmItem : public IUnknown {
 public:
-    virtual HRESULT GetProperty(uint32_t id, VARIANT* value) = 0;
+    virtual HRESULT GetProperty(LONG id, VARIANT* value) = 0;
     // A new bag describing the item (what SetChannel takes).
     virtual HRESULT CreateItemDescriptor(REFIID iid, void** media) = 0;
 
@@ -261,11 +453,11 @@ protected:
 
 class INolmTvTuner : public IUnknown {
 public:
-    virtual HRESULT Initialize(int32_t option) = 0;
-    virtual HRESULT Uninitialize(int32_t option) = 0;
+    virtual HRESULT Initialize(LONG option) = 0;
+    virtual HRESULT Uninitialize(LONG option) = 0;
     // Tunes to the input an item descriptor names.
     virtual HRESULT SetChannel(REFIID iid, INolmMedia* descriptor) = 0;
-    virtual HRESULT SetAudioFunction(int32_t function) = 0;
+    virtual HRESULT SetAudioFunction(LONG function) = 0;
 
 protected:
     ~INolmTvTuner() = default;
@@ -292,12 +484,12 @@ protected:
 class INolmVideoOutput : public IUnknown {
 public:
     // Bit 0: previews in a window; bit 16: with the extended mode.
-    virtual HRESULT GetAvailablePreviewMode(int32_t* modes) = 0;
-    virtual HRESULT PutPreviewMode(int32_t mode, const char16_t* name, int32_t option) = 0;
+    virtual HRESULT GetAvailablePreviewMode(LONG* modes) = 0;
+    virtual HRESULT PutPreviewMode(LONG mode, const char16_t* name, LONG option) = 0;
     virtual HRESULT PutOwner(NolmWindow window) = 0;
     // A null source shows the whole picture.
     virtual HRESULT PutVideoPosition(const NolmRect* source, const NolmRect* destination) = 0;
-    virtual HRESULT GetNativeVideoSize(int32_t* width, int32_t* height) = 0;
+    virtual HRESULT GetNativeVideoSize(LONG* width, LONG* height) = 0;
     virtual HRESULT RePaint(NolmWindow window) = 0;
     virtual HRESULT PowerOn() = 0;
     virtual HRESULT PowerOff() = 0;
@@ -308,7 +500,7 @@ protected:
 
 class INolmAudioOutput : public IUnknown {
 public:
-    virtual HRESULT PutAudioMix(int32_t mix) = 0;
+    virtual HRESULT PutAudioMix(LONG mix) = 0;
 
 protected:
     ~INolmAudioOutput() = default;
@@ -317,9 +509,9 @@ protected:
 // A device plug-in's class, as the core drives it.
 class INolmClass : public IUnknown {
 public:
-    virtual HRESULT OpenClass(int32_t option) = 0;
+    virtual HRESULT OpenClass(LONG option) = 0;
     virtual HRESULT CloseClass() = 0;
-    virtual HRESULT GetProperty(uint32_t id, VARIANT* value) = 0;
+    virtual HRESULT GetProperty(LONG id, VARIANT* value) = 0;
     virtual HRESULT GetObject(REFIID sourceIid, INolmMedia* source, REFIID iid, void** object) = 0;
     virtual HRESULT GetConverter(REFIID sourceIid, INolmMedia* source, REFIID destinationIid,
                                  INolmMedia* destination, REFIID iid, void** converter) = 0;
@@ -339,7 +531,7 @@ protected:
 };
 
 // "NolmGetClassInfo" of a device plug-in: its class id and the class and media kinds it serves.
-using NolmGetClassInfoFunction = HRESULT (*)(void* reserved, CLSID* clsid, int32_t* classKind,
-                                             int32_t* mediaKind);
+using NolmGetClassInfoFunction = HRESULT (*)(void* reserved, CLSID* clsid, LONG* classKind,
+                                             LONG* mediaKind);
 
 } // namespace Velmora

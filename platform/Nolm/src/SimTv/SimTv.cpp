@@ -7,6 +7,7 @@
 
 #include "COM/ClassFactory.h"
 #include "os/Clock.h"
+#include "os/Win32Handles.h"
 #include "os/Text.h"
 
 #include <algorithm>
@@ -61,14 +62,14 @@ std::string Describe(const VARIANT& value) {
 
 // "id=value ..." by id (as signed numbers).
 std::string Describe(INolmMedia* bag) {
-    uint32_t count = 0;
-    uint32_t* ids = nullptr;
+    ULONG count = 0;
+    LONG* ids = nullptr;
     VARIANT* values = nullptr;
     if (bag == nullptr || FAILED(bag->GetAllProperties(&count, &ids, &values))) {
         return std::string();
     }
     std::vector<std::pair<int32_t, std::string>> all;
-    for (uint32_t i = 0; i < count; ++i) {
+    for (ULONG i = 0; i < count; ++i) {
         all.emplace_back(static_cast<int32_t>(ids[i]), Describe(values[i]));
     }
     FreeProperties(count, ids, values);
@@ -89,7 +90,7 @@ std::string Describe(const NolmRect* rect) {
 class Item final : public NolmUnknown<INolmItem> {
 public:
     explicit Item(const Input& input) : NolmMulti(IID_INolmItem), m_input(input) {}
-    HRESULT GetProperty(uint32_t id, VARIANT* value) override { return Descriptor()->GetProperty(id, value); }
+    HRESULT GetProperty(LONG id, VARIANT* value) override { return Descriptor()->GetProperty(id, value); }
     HRESULT CreateItemDescriptor(REFIID iid, void** media) override {
         return Hand(Descriptor().Get(), iid, media);
     }
@@ -106,18 +107,18 @@ private:
 class Items {
 public:
     explicit Items(std::vector<Input> inputs) : m_inputs(std::move(inputs)) {}
-    HRESULT Count(uint32_t* count) const {
+    HRESULT Count(LONG* count) const {
         if (count == nullptr) {
             return E_POINTER;
         }
-        *count = static_cast<uint32_t>(m_inputs.size());
+        *count = static_cast<LONG>(m_inputs.size());
         return S_OK;
     }
-    HRESULT Get(uint32_t index, REFIID iid, void** item) const {
-        if (index >= m_inputs.size()) {
+    HRESULT Get(LONG index, REFIID iid, void** item) const {
+        if (index < 0 || static_cast<size_t>(index) >= m_inputs.size()) {
             return item != nullptr ? (*item = nullptr, E_INVALIDARG) : E_POINTER;
         }
-        Ref<Item> made(new (std::nothrow) Item(m_inputs[index]));
+        Ref<Item> made(new (std::nothrow) Item(m_inputs[static_cast<size_t>(index)]));
         return Hand(made.Get(), iid, item);
     }
     const std::vector<Input>& Inputs() const { return m_inputs; }
@@ -135,8 +136,8 @@ public:
         Ref<Container> made(new (std::nothrow) Container(m_items.Inputs(), m_log));
         return Hand(made.Get(), iid, container);
     }
-    HRESULT GetItemCount(uint32_t* count) override { return m_items.Count(count); }
-    HRESULT GetItem(uint32_t index, REFIID iid, void** item) override {
+    HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
+    HRESULT GetItem(LONG index, REFIID iid, void** item) override {
         return m_items.Get(index, iid, item);
     }
 
@@ -151,7 +152,7 @@ public:
         : NolmMulti(IID_INolmObject, IID_INolmContainer, IID_INolmTvDeviceInfo), m_tuner(std::move(tuner)),
           m_items(m_tuner.inputs), m_log(std::move(log)) {}
 
-    HRESULT OpenObject(int32_t mode) override {
+    HRESULT OpenObject(LONG mode) override {
         m_log.Line("OpenObject " + std::to_string(mode));
         return S_OK;
     }
@@ -164,8 +165,8 @@ public:
         Ref<Container> made(new (std::nothrow) Container(m_tuner.inputs, m_log));
         return Hand(made.Get(), iid, container);
     }
-    HRESULT GetItemCount(uint32_t* count) override { return m_items.Count(count); }
-    HRESULT GetItem(uint32_t index, REFIID iid, void** item) override {
+    HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
+    HRESULT GetItem(LONG index, REFIID iid, void** item) override {
         return m_items.Get(index, iid, item);
     }
     HRESULT GetAvailableRecordingParams(REFIID iid, void** list) override {
@@ -188,7 +189,7 @@ public:
     Converter(const char* kind, const Log& log, std::conditional_t<true, const IID&, Extra>... iids)
         : NolmMulti<INolmConverter, Extra...>(IID_INolmConverter, iids...), m_kind(kind), m_log(log) {}
 
-    HRESULT OpenConverter(int32_t flags) override {
+    HRESULT OpenConverter(LONG flags) override {
         Line("OpenConverter " + std::to_string(flags));
         return S_OK;
     }
@@ -216,13 +217,13 @@ class TunerConverter final : public Converter<INolmTvTuner> {
 public:
     TunerConverter(const Scenario& scenario, const Log& log)
         : Converter("Tuner", log, IID_INolmTvTuner), m_failing(scenario.failing) {}
-    HRESULT Initialize(int32_t option) override { return Call("Initialize", option); }
-    HRESULT Uninitialize(int32_t option) override { return Call("Uninitialize", option); }
+    HRESULT Initialize(LONG option) override { return Call("Initialize", option); }
+    HRESULT Uninitialize(LONG option) override { return Call("Uninitialize", option); }
     HRESULT SetChannel(REFIID, INolmMedia* descriptor) override {
         Line("SetChannel " + Describe(descriptor));
         return m_failing.count("SetChannel") != 0 ? E_FAIL : S_OK;
     }
-    HRESULT SetAudioFunction(int32_t function) override { return Call("SetAudioFunction", function); }
+    HRESULT SetAudioFunction(LONG function) override { return Call("SetAudioFunction", function); }
 
 private:
     HRESULT Call(const std::string& name, int32_t value) {
@@ -337,14 +338,14 @@ public:
 
     HRESULT Play() override { return Said("Play"); }
     HRESULT Stop() override { return Said("Stop"); }
-    HRESULT GetAvailablePreviewMode(int32_t* modes) override {
+    HRESULT GetAvailablePreviewMode(LONG* modes) override {
         if (modes == nullptr) {
             return E_POINTER;
         }
         *modes = m_tuner.previewModes;
         return Said("GetAvailablePreviewMode " + std::to_string(*modes));
     }
-    HRESULT PutPreviewMode(int32_t mode, const char16_t* name, int32_t option) override {
+    HRESULT PutPreviewMode(LONG mode, const char16_t* name, LONG option) override {
         return Said("PutPreviewMode " + std::to_string(mode) + " \"" +
                     (name != nullptr ? Os::Utf16ToUtf8(name) : "") + "\" " + std::to_string(option));
     }
@@ -354,7 +355,7 @@ public:
     HRESULT PutVideoPosition(const NolmRect* source, const NolmRect* destination) override {
         return Said("PutVideoPosition " + Describe(source) + " | " + Describe(destination));
     }
-    HRESULT GetNativeVideoSize(int32_t* width, int32_t* height) override {
+    HRESULT GetNativeVideoSize(LONG* width, LONG* height) override {
         if (width == nullptr || height == nullptr) {
             return E_POINTER;
         }
@@ -365,7 +366,7 @@ public:
     HRESULT RePaint(NolmWindow) override { return Said("RePaint"); }
     HRESULT PowerOn() override { return Said("PowerOn"); }
     HRESULT PowerOff() override { return Said("PowerOff"); }
-    HRESULT PutAudioMix(int32_t mix) override { return Said("PutAudioMix " + std::to_string(mix)); }
+    HRESULT PutAudioMix(LONG mix) override { return Said("PutAudioMix " + std::to_string(mix)); }
 
 private:
     HRESULT Said(const std::string& text) {
@@ -379,9 +380,9 @@ class DeviceClass final : public NolmMulti<INolmClass, INolmDeviceClass> {
 public:
     DeviceClass() : NolmMulti(IID_INolmClass, IID_INolmDeviceClass) {}
 
-    HRESULT OpenClass(int32_t) override { return S_OK; }
+    HRESULT OpenClass(LONG) override { return S_OK; }
     HRESULT CloseClass() override { return S_OK; }
-    HRESULT GetProperty(uint32_t id, VARIANT* value) override {
+    HRESULT GetProperty(LONG id, VARIANT* value) override {
         if (value == nullptr) {
             return E_POINTER;
         }
@@ -473,17 +474,188 @@ private:
     Scenario m_scenario;
 };
 
+// One tuner as the hardware enumerator lists it: its key and connection kind.
+class HardwareItem final : public NolmUnknown<INolmHardwareItem> {
+public:
+    HardwareItem(std::u16string key, bool usb) : NolmMulti(IID_INolmHardwareItem), m_key(std::move(key)), m_usb(usb) {}
+    HRESULT GetItemProperty(LONG index, VARIANT* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        VariantInit(value);
+        if (index == NOLM_HARDWARE_KEY) {
+            value->vt = VT_BSTR;
+            value->bstrVal = SysAllocString(m_key.c_str());
+            return value->bstrVal != nullptr ? S_OK : E_OUTOFMEMORY;
+        }
+        if (index == NOLM_HARDWARE_KIND) {
+            value->vt = VT_I4;
+            value->lVal = m_usb ? NOLM_HARDWARE_USB : 0;
+            return S_OK;
+        }
+        return E_INVALIDARG;
+    }
+    const std::u16string& Key() const { return m_key; }
+
+private:
+    std::u16string m_key;
+    bool m_usb;
+};
+
+// The tuner hardware of a listed key (its control interfaces come with the TV device plug-in).
+class TunerHardware final : public NolmUnknown<IUnknown> {
+public:
+    TunerHardware() : NolmMulti(IID_IUnknown) {}
+};
+
+// The hardware enumerator: the scenario's tuners, read again at each GetCount. Once its events are
+// asked for, a watcher reads the scenario every kWatchMs and sets event 4 when a tuner went, 5 when
+// one came.
+class HardwareEnumerator final : public NolmUnknown<INolmHardwareEnumerator> {
+public:
+    HardwareEnumerator() : NolmMulti(IID_INolmHardwareEnumerator) {
+        m_removed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        m_added = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        std::lock_guard<std::mutex> guard(m_lock);
+        Look();
+    }
+    ~HardwareEnumerator() override {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_watcher.joinable()) {
+            m_watcher.join();
+        }
+        CloseHandle(m_removed);
+        CloseHandle(m_added);
+    }
+
+    HRESULT GetCount(LONG* count) override {
+        if (count == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        Look();
+        *count = static_cast<LONG>(m_tuners.size());
+        return S_OK;
+    }
+    HRESULT GetItem(LONG index, INolmHardwareItem** item) override {
+        if (item == nullptr) {
+            return E_POINTER;
+        }
+        *item = nullptr;
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (index < 0 || static_cast<size_t>(index) >= m_tuners.size()) {
+            return E_INVALIDARG;
+        }
+        const Tuner& tuner = m_tuners[static_cast<size_t>(index)];
+        *item = new (std::nothrow) HardwareItem(tuner.HardwareKey(), tuner.usb);
+        return *item != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT OpenDevice(INolmHardwareItem* item, IUnknown** device) override {
+        if (item == nullptr || device == nullptr) {
+            return E_POINTER;
+        }
+        *device = nullptr;
+        VARIANT key;
+        VariantInit(&key);
+        const HRESULT hr = item->GetItemProperty(NOLM_HARDWARE_KEY, &key);
+        const std::u16string wanted = SUCCEEDED(hr) && key.vt == VT_BSTR && key.bstrVal != nullptr ? key.bstrVal : u"";
+        VariantClear(&key);
+        std::lock_guard<std::mutex> guard(m_lock);
+        Look();
+        const bool present = std::any_of(m_tuners.begin(), m_tuners.end(),
+                                         [&](const Tuner& tuner) { return tuner.HardwareKey() == wanted; });
+        if (!present) {
+            return E_FAIL;
+        }
+        *device = new (std::nothrow) TunerHardware();
+        return *device != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT GetEvent(LONG kind, HANDLE* event) override {
+        if (event == nullptr) {
+            return E_POINTER;
+        }
+        *event = nullptr;
+        if (kind != NOLM_HARDWARE_REMOVED && kind != NOLM_HARDWARE_ADDED) {
+            return E_INVALIDARG;
+        }
+        HANDLE handle = kind == NOLM_HARDWARE_REMOVED ? m_removed : m_added;
+        if (handle == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_watcher.joinable()) {
+            m_watcher = std::thread([this] { Watch(); });
+        }
+        *event = handle;
+        return S_OK;
+    }
+
+private:
+    static constexpr uint32_t kWatchMs = 50;
+
+    // Under the lock: the scenario's tuners now, and the events of what changed since the last look.
+    void Look() {
+        std::vector<Tuner> now = CurrentScenario().tuners;
+        std::set<std::u16string> before;
+        std::set<std::u16string> after;
+        for (const Tuner& tuner : m_tuners) {
+            before.insert(tuner.HardwareKey());
+        }
+        for (const Tuner& tuner : now) {
+            after.insert(tuner.HardwareKey());
+        }
+        const bool removed = std::any_of(before.begin(), before.end(), [&](const auto& key) { return after.count(key) == 0; });
+        const bool added = std::any_of(after.begin(), after.end(), [&](const auto& key) { return before.count(key) == 0; });
+        m_tuners = std::move(now);
+        if (removed && m_removed != nullptr) {
+            SetEvent(m_removed);
+        }
+        if (added && m_added != nullptr && m_looked) {
+            SetEvent(m_added);
+        }
+        m_looked = true;
+    }
+    void Watch() {
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_stop) {
+            m_wake.wait_for(guard, std::chrono::milliseconds(kWatchMs));
+            if (!m_stop) {
+                Look();
+            }
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    bool m_looked = false;
+    std::vector<Tuner> m_tuners;
+    HANDLE m_removed = nullptr;
+    HANDLE m_added = nullptr;
+    std::thread m_watcher;
+};
+
+HRESULT MakeEnumerator(REFIID iid, void** object) {
+    Ref<HardwareEnumerator> made(new (std::nothrow) HardwareEnumerator());
+    return Hand(made.Get(), iid, object);
+}
+
 HRESULT MakeClass(REFIID iid, void** object) {
     Ref<DeviceClass> made(new (std::nothrow) DeviceClass());
     return Hand(static_cast<INolmClass*>(made.Get()), iid, object);
 }
 
 StaticClassFactory g_factory(MakeClass);
+StaticClassFactory g_enumeratorFactory(MakeEnumerator);
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT
-NolmGetClassInfo(void*, CLSID* clsid, int32_t* classKind, int32_t* mediaKind) {
+NolmGetClassInfo(void*, CLSID* clsid, LONG* classKind, LONG* mediaKind) {
     *clsid = CLSID_SimTvClass;
     *classKind = NOLM_CLASS_TV;
     *mediaKind = NOLM_MEDIA_TV_TUNER;
@@ -496,5 +668,8 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
         return E_POINTER;
     }
     *object = nullptr;
+    if (clsid == CLSID_NolmHardwareEnumerator) {
+        return g_enumeratorFactory.QueryInterface(iid, object);
+    }
     return clsid == CLSID_SimTvClass ? g_factory.QueryInterface(iid, object) : CLASS_E_CLASSNOTAVAILABLE;
 }

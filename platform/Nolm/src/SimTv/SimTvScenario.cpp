@@ -1,6 +1,8 @@
 // The simulated tuner's scenario file.
 #include "SimTvScenario.h"
 
+#include "ScriptFile.h"
+
 #include "os/Text.h"
 
 #include <cstdlib>
@@ -11,11 +13,7 @@ namespace Velmora::SimTv {
 namespace {
 
 std::string Trim(const std::string& text) {
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+    return NolmStandIn::TrimBlanks(text);
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -61,6 +59,13 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
         Tuner& tuner = scenario.tuners.back();
         if (key == "name") {
             tuner.name = Os::Utf8ToUtf16(value);
+        } else if (key == "key") {
+            tuner.key = Os::Utf8ToUtf16(value);
+        } else if (key == "usb") {
+            if (value != "yes" && value != "no") {
+                return false;
+            }
+            tuner.usb = value == "yes";
         } else if (key == "input") {
             const size_t comma = value.rfind(',');
             const auto flags =
@@ -153,14 +158,8 @@ std::optional<Scenario> ParseScenario(const std::string& text) {
 }
 
 Scenario CurrentScenario() {
-    const char* path = std::getenv("VELMORA_SIMTV");
-    if (path == nullptr || *path == '\0') {
-        return Scenario();
-    }
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return file ? ParseScenario(text.str()).value_or(Scenario()) : Scenario();
+    const std::optional<std::string> text = NolmStandIn::ReadFileOfVariable("VELMORA_SIMTV");
+    return text ? ParseScenario(*text).value_or(Scenario()) : Scenario();
 }
 
 } // namespace Velmora::SimTv

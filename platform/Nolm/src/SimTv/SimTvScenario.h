@@ -4,7 +4,9 @@
 //
 // The file is UTF-8 text, "key = value" lines in sections; blank lines and lines starting with '#'
 // are skipped:
-//   [tuner]            a new tuner: name = NAME; input = NAME, FLAGS (any number, in order);
+//   [tuner]            a new tuner: name = NAME; key = KEY (the hardware enumerator's key of it,
+//                      the name when not given); usb = yes|no (a USB tuner; no when not given);
+//                      input = NAME, FLAGS (any number, in order);
 //                      bitrates = B1, B2, ...; stream = MPEG program stream file; native = WxH;
 //                      previewmodes = FLAGS; bookmarks = FILE (copied beside a recording as its
 //                      ".nlbm", the bookmark side file the marker filter of the record graph leaves)
@@ -30,6 +32,8 @@ struct Input {
 
 struct Tuner {
     std::u16string name;
+    std::u16string key; // empty: the name
+    bool usb = false;
     std::vector<Input> inputs;
     std::vector<uint32_t> bitRates;
     std::string stream;
@@ -37,6 +41,8 @@ struct Tuner {
     int32_t width = 720;
     int32_t height = 480;
     int32_t previewModes = 0;
+
+    std::u16string HardwareKey() const { return key.empty() ? name : key; }
 };
 
 struct Event {

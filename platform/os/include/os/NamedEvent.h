@@ -4,6 +4,7 @@
 #include "os/Event.h"
 #include "os/OsExport.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -32,8 +33,22 @@ public:
 
     bool Set();
     bool Reset();
-    // Waits until set; an automatic event is consumed by the wait that returns Signalled.
+    // PulseEvent: releases the waiters of this moment (every one of a manual event, one of an
+    // automatic event) and leaves the event not set; nobody waiting, nothing happens.
+    bool Pulse();
+    // Waits until set or pulsed; an automatic event is consumed by the wait that returns Signalled.
     WaitStatus Wait(uint32_t timeoutMs);
+
+    // The parts of a wait, for waits on this event together with others (Win32Handles). BeginWait
+    // counts the caller as a waiter and answers the event's pulse count of this moment; TakeIfReady
+    // ends the wait when the event is set (consuming an automatic one) or pulsed since `since` (which
+    // it moves on when a pulse released another waiter); WaitForChange blocks until the event is set,
+    // pulsed since `since`, or `cancel` is true after a WakeWaiters; EndWait ends the count.
+    bool BeginWait(uint64_t& since);
+    bool TakeIfReady(uint64_t& since);
+    void WaitForChange(uint64_t since, const std::atomic<bool>& cancel);
+    void WakeWaiters();
+    void EndWait();
 
 private:
     std::unique_ptr<SharedSegment> segment_;
