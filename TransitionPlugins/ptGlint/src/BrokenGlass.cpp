@@ -1,0 +1,149 @@
+// The broken-glass and melt kernels and their blocks.
+#include "BrokenGlass.h"
+
+#include "Se3D.h"
+#include "SeMath.h"
+
+#include <cmath>
+#include <new>
+
+namespace Velmora::Glint {
+
+namespace {
+
+int32_t Wrapped(int64_t value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+bool Finite(std::initializer_list<double> values) {
+    for (const double value : values) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+BrokenGlassParams BrokenGlassParamsAt(float p, int width, int height) {
+    BrokenGlassParams params;
+    params.kind = 1;
+    params.cellSize = 360.0 / 128.0;
+    params.headingStep = -85.0;
+    params.travel = std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height) * p;
+    params.roughness = 1.5 * params.cellSize;
+    params.outline = 4;
+    return params;
+}
+
+int CSeBrokenGlass::Attach(SeImageList* list, const BrokenGlassParams* params) {
+    if (params == nullptr ||
+        !Finite({params->cellSize, params->headingStep, params->travel, params->roughness, params->offsetX,
+                 params->offsetY, params->backDivisor, params->xFactor}) ||
+        BindImages(list) != 0) {
+        return -1;
+    }
+    m_params = params;
+    SetScale(params->backDivisor, params->xFactor);
+    m_cellSize = SeDegrees(params->cellSize);
+    m_roughness = SeDegrees(params->roughness);
+    m_travel = SeFixedClamped(params->travel);
+    m_headingStep = SeDegrees(params->headingStep);
+    return 0;
+}
+
+int CSeBrokenGlass::Setup(const RECT* area) {
+    if (m_params == nullptr) {
+        return -1;
+    }
+    SetOffset(SeFixedClamped(m_params->offsetX), SeFixedClamped(m_params->offsetY));
+    if (m_roughnessGrid.Fill(m_gridWidth, m_gridHeight) != 0) {
+        return -1;
+    }
+    m_invCellSize = m_cellSize != 0 ? SeTruncClamped(4294967296.0 / m_cellSize) : 0;
+    return CSePolarWarpEffect::Setup(area);
+}
+
+WarpPoint CSeBrokenGlass::Displace(int x, int y) {
+    const size_t i = static_cast<size_t>(x) + static_cast<size_t>(m_gridWidth) * static_cast<size_t>(y);
+    const int64_t u = static_cast<int64_t>(m_colU[x]) + m_rowU[y];
+    const int64_t v = static_cast<int64_t>(m_colV[x]) + m_rowV[y];
+    const int32_t position = Wrapped(static_cast<int64_t>(m_direction[i]) +
+                                     SeMul(m_roughnessGrid.Values()[i], m_roughness));
+    const int32_t sector = SeMul(position, m_invCellSize) >> 16;
+    const int32_t heading = Wrapped(static_cast<int64_t>(m_headingStep) * sector);
+    return {Wrapped(u + SeRCos(m_travel, heading)), Wrapped(v + SeRSin(m_travel, heading)), 65536};
+}
+
+MeltParams MeltParamsAt(float p, int width, int height) {
+    MeltParams params;
+    params.noise.lookup = 2;
+    params.noise.amplitude = height / 8.0;
+    params.noise.period = width / 32.0;
+    params.noise.offset = 0.0;
+    const double start = -height / 2.0 - height / 8.0;
+    params.front = start + (height + height / 8.0 + 1.0 - start) * p;
+    params.stretch = 100.0;
+    return params;
+}
+
+int SeFrontProfile::FillColumns(int count, const int32_t* u) {
+    if (count < 0) {
+        return -1;
+    }
+    if (static_cast<size_t>(count) != m_columns.size()) {
+        try {
+            m_columns.assign(static_cast<size_t>(count), 0);
+        } catch (const std::bad_alloc&) {
+            m_columns.clear();
+            return -1;
+        }
+    }
+    for (int c = 0; c < count; ++c) {
+        m_columns[static_cast<size_t>(c)] = m_noise.Sample(u[c]);
+    }
+    return 0;
+}
+
+int CSeMelt::Attach(SeImageList* list, const MeltParams* params) {
+    if (params == nullptr ||
+        !Finite({params->noise.amplitude, params->noise.period, params->noise.offset, params->front, params->stretch,
+                 params->backDivisor, params->xFactor}) ||
+        BindImages(list) != 0) {
+        return -1;
+    }
+    m_params = params;
+    m_front = SeFixedClamped(params->front);
+    m_stretch = SeFixedClamped(params->stretch) / 65536.0;
+    SetScale(params->backDivisor, params->xFactor);
+    m_profile.Configure(params->noise);
+    return 0;
+}
+
+int CSeMelt::Setup(const RECT* area) {
+    return m_params == nullptr ? -1 : CSeWarpEffect::Setup(area);
+}
+
+int CSeMelt::FillGridPlain(const RECT* area) {
+    if (CSeWarpEffect::FillGridPlain(area) != 0) {
+        return -1;
+    }
+    return m_profile.FillColumns(m_width, m_colU);
+}
+
+WarpPoint CSeMelt::Displace(int x, int y) {
+    const int32_t u = m_colU[x];
+    const int32_t v = m_rowV[y];
+    const int64_t front = static_cast<int64_t>(m_profile.Columns()[x]) + m_front;
+    const int64_t d = front - v;
+    if (d <= 0) {
+        return {u, v, 65536};
+    }
+    // Above the front: the rows just above it, stretched towards the top.
+    const double above = static_cast<double>(d);
+    const double shown = above / (1.0 + m_stretch * (above / 65536.0) / (0.75 * m_height));
+    return {u, Wrapped(front - static_cast<int64_t>(shown)), 65536};
+}
+
+} // namespace Velmora::Glint

@@ -1,0 +1,101 @@
+// The 2-D broken glass and the melt: two warp kernels. The broken glass cuts the target into narrow
+// sectors around the centre, with ragged edges, and moves each along its own heading; the melt runs a
+// noisy front down the picture above which every column is stretched from the rows just above it.
+#pragma once
+
+#include "SeRandom.h"
+#include "WarpEngine.h"
+
+namespace Velmora::Glint {
+
+struct BrokenGlassParams {
+    int32_t kind = 1;
+    double cellSize = 0.0;      // degrees
+    double boundaryJitter = 0.0;
+    double headingStep = 0.0;   // degrees
+    double travel = 0.0;        // pixels
+    double travelJitter = 0.0;
+    double roughness = 0.0;     // degrees
+    int32_t outline = 4;
+    double rotation = 0.0;
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    double zoomX = 1.0;
+    double zoomY = 1.0;
+    double backDivisor = 1.0;
+    double xFactor = 1.0;
+};
+
+// The block of the broken glass at progress p on a width x height target.
+BrokenGlassParams BrokenGlassParamsAt(float p, int width, int height);
+
+class CSeBrokenGlass : public CSePolarWarpEffect {
+public:
+    explicit CSeBrokenGlass(bool flag) : CSePolarWarpEffect(flag) {}
+    // -1 for an incomplete list or a block whose values are not finite.
+    int Attach(SeImageList* list, const BrokenGlassParams* params);
+    int Setup(const RECT* area) override;
+
+protected:
+    WarpPoint Displace(int x, int y) override;
+
+private:
+    const BrokenGlassParams* m_params = nullptr;
+    int32_t m_cellSize = 0;
+    int32_t m_headingStep = 0;
+    int32_t m_travel = 0;
+    int32_t m_roughness = 0;
+    SeNoiseGrid m_roughnessGrid;
+    int32_t m_invCellSize = 0;
+};
+
+struct MeltParams {
+    int32_t waveShape = 0;
+    double waveAmplitude = 0.0, waveFrequency = 0.0, wavePhase = 0.0;
+    SeNoiseSampler::Record noise;
+    double front = 0.0;   // pixels from the centre, positive downwards
+    double stretch = 0.0;
+    double tilt = 0.0;
+    double fadeStart = 0.0;
+    double fadeRate = 0.0;
+    double jitter = 0.0;
+    double rotation = 0.0;
+    double backDivisor = 1.0;
+    double xFactor = 1.0;
+};
+
+// The block of the melt at progress p on a width x height target.
+MeltParams MeltParamsAt(float p, int width, int height);
+
+// The noise of the front, once per column.
+class SeFrontProfile {
+public:
+    void Configure(const SeNoiseSampler::Record& record) { m_noise.Configure(record); }
+    // noiseColumn[c] = the noise at u[c]; -1 when the columns cannot be had.
+    int FillColumns(int count, const int32_t* u);
+    const int32_t* Columns() const { return m_columns.data(); }
+
+private:
+    SeNoiseSampler m_noise;
+    std::vector<int32_t> m_columns;
+};
+
+class CSeMelt : public CSeWarpEffect {
+public:
+    explicit CSeMelt(bool flag) : CSeWarpEffect(flag) {}
+    // -1 for an incomplete list or a block whose values are not finite.
+    int Attach(SeImageList* list, const MeltParams* params);
+    int Setup(const RECT* area) override;
+    int FillGridPlain(const RECT* area) override;
+
+protected:
+    WarpPoint Displace(int x, int y) override;
+
+private:
+    const MeltParams* m_params = nullptr;
+    int32_t m_front = 0;
+    double m_stretch = 0.0;
+    SeFrontProfile m_profile;
+};
+
+} // namespace Velmora::Glint
