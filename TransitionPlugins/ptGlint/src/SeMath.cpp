@@ -37,21 +37,15 @@ const std::array<int32_t, kAtanSteps + 1>& AtanTable() {
     return table;
 }
 
-// The largest r with r * r <= n.
+// The largest r with r * r <= n, for n below 2^62 (every root the kernels take): the root in double
+// precision, corrected to the exact integer one, at a few cycles a pixel.
 uint64_t FloorRoot(uint64_t n) {
-    uint64_t root = 0;
-    uint64_t bit = uint64_t{1} << 62;
-    while (bit > n) {
-        bit >>= 2;
+    uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+    while (root * root > n) {
+        --root;
     }
-    while (bit != 0) {
-        if (n >= root + bit) {
-            n -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
+    while ((root + 1) * (root + 1) <= n) {
+        ++root;
     }
     return root;
 }
