@@ -4,7 +4,9 @@
 #include "Se3D.h"
 #include "SeMath.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 namespace Velmora::Glint {
@@ -62,6 +64,30 @@ int CSeBrokenGlass::Setup(const RECT* area) {
         return -1;
     }
     m_invCellSize = m_cellSize != 0 ? SeTruncClamped(4294967296.0 / m_cellSize) : 0;
+    // A pixel's position lies within the roughness of a direction in [0, 262144); while its sector
+    // product cannot wrap, the sectors between those of the two ends are all a pixel can fall in.
+    m_sectorMoves.clear();
+    const int64_t reach = std::llabs(static_cast<int64_t>(m_roughness)) + 1;
+    const int64_t low = -reach;
+    const int64_t high = kFullTurn + reach;
+    if (std::max(-low, high) * std::llabs(static_cast<int64_t>(m_invCellSize)) < (int64_t{1} << 46)) {
+        const int32_t a = SeMul(static_cast<int32_t>(low), m_invCellSize) >> 16;
+        const int32_t b = SeMul(static_cast<int32_t>(high), m_invCellSize) >> 16;
+        const int32_t first = std::min(a, b);
+        const int32_t count = std::max(a, b) - first + 1;
+        if (count <= 4096) {
+            try {
+                m_sectorMoves.resize(static_cast<size_t>(count));
+            } catch (const std::bad_alloc&) {
+                return -1;
+            }
+            m_firstSector = first;
+            for (int32_t k = 0; k < count; ++k) {
+                const int32_t heading = Wrapped(static_cast<int64_t>(m_headingStep) * (first + k));
+                m_sectorMoves[static_cast<size_t>(k)] = {SeRCos(m_travel, heading), SeRSin(m_travel, heading), 65536};
+            }
+        }
+    }
     return CSePolarWarpEffect::Setup(area);
 }
 
@@ -72,6 +98,10 @@ WarpPoint CSeBrokenGlass::Displace(int x, int y) {
     const int32_t position = Wrapped(static_cast<int64_t>(m_direction[i]) +
                                      SeMul(m_roughnessGrid.Values()[i], m_roughness));
     const int32_t sector = SeMul(position, m_invCellSize) >> 16;
+    if (!m_sectorMoves.empty()) {
+        const WarpPoint& move = m_sectorMoves[static_cast<size_t>(sector - m_firstSector)];
+        return {Wrapped(u + move.u), Wrapped(v + move.v), 65536};
+    }
     const int32_t heading = Wrapped(static_cast<int64_t>(m_headingStep) * sector);
     return {Wrapped(u + SeRCos(m_travel, heading)), Wrapped(v + SeRSin(m_travel, heading)), 65536};
 }

@@ -31,7 +31,7 @@ BrokenGlassParams BrokenGlassParamsAt(float p, int width, int height);
 
 class CSeBrokenGlass : public CSePolarWarpEffect {
 public:
-    explicit CSeBrokenGlass(bool flag) : CSePolarWarpEffect(flag) {}
+    explicit CSeBrokenGlass(bool flag) : CSePolarWarpEffect(flag) { m_needsRadius = false; }
     // -1 for an incomplete list or a block whose values are not finite.
     int Attach(SeImageList* list, const BrokenGlassParams* params);
     int Setup(const RECT* area) override;
@@ -47,6 +47,10 @@ private:
     int32_t m_roughness = 0;
     SeNoiseGrid m_roughnessGrid;
     int32_t m_invCellSize = 0;
+    // The move of every sector a pixel can fall in (from m_firstSector on), made once per frame;
+    // empty when the sectors are too many or too fine to list.
+    std::vector<WarpPoint> m_sectorMoves;
+    int32_t m_firstSector = 0;
 };
 
 struct MeltParams {

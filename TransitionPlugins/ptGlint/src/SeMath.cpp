@@ -52,7 +52,16 @@ uint64_t FloorRoot(uint64_t n) {
 
 // The angle of y / x for 0 <= y <= x, x > 0: 0 .. 32768.
 int32_t OctantAngle(int64_t y, int64_t x) {
-    const int64_t ratio = (y << 30) / x; // 0 .. 2^30
+    // (y << 30) / x, 0 .. 2^30: the quotient in double precision corrected to the exact integer one,
+    // well faster than a 64-bit division per pixel.
+    const int64_t n = y << 30;
+    int64_t ratio = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(x));
+    while (ratio * x > n) {
+        --ratio;
+    }
+    while ((ratio + 1) * x <= n) {
+        ++ratio;
+    }
     const int64_t index = ratio >> 18;   // 0 .. 4096
     const int64_t fraction = ratio & ((1 << 18) - 1);
     const auto& table = AtanTable();

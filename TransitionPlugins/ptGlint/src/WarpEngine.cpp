@@ -156,7 +156,9 @@ int CSePolarWarpEffect::RenderBand(const RECT* band) {
                 const int32_t v = m_rowV[j] + m_colV[i];
                 const size_t index =
                     static_cast<size_t>(i) + static_cast<size_t>(m_gridWidth) * static_cast<size_t>(j);
-                m_radius[index] = SeHypot(u, v);
+                if (m_needsRadius) {
+                    m_radius[index] = SeHypot(u, v);
+                }
                 m_direction[index] = SeAtan2(v, u);
             }
         }

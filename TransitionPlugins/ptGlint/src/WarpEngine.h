@@ -75,6 +75,7 @@ public:
 
 protected:
     std::vector<int32_t> m_polarBuffer; // radius, then direction
+    bool m_needsRadius = true;          // a kernel that reads only the direction leaves the radius 0
     int32_t* m_radius = nullptr;
     int32_t* m_direction = nullptr;
 };

@@ -526,6 +526,94 @@ TEST(SceneKernels, BlocksOfNoNumberAndCountsTheyCannotBuild) {
     EXPECT_EQ(cards.BuildTiles(&oneSource, FlipParamsAt(0.3f)), -1);
 }
 
+// The two warps: the broken glass against its slow form in double precision with smooth sector
+// edges, its end, and the melt's edges.
+TEST(LateWarps, BrokenGlassSectorsAndMeltFront) {
+    InitEffectEngine();
+    const int width = 96;
+    const int height = 64;
+    const std::unique_ptr<TImage> source = MakePicture(width, height, Pattern::Outgoing);
+    TImage target;
+    ASSERT_TRUE(target.Create(width, height, 32));
+    SeImageDesc sd, td;
+    DescribeImage(&sd, source.get(), 255);
+    DescribeImage(&td, &target, 255);
+    SeImageList list{&sd, nullptr, &td, 1};
+    const auto sourceAt = [&](double x, double y) -> uint32_t {
+        const double fx = std::floor(x);
+        const double fy = std::floor(y);
+        return fx < 0 || fy < 0 || fx >= width || fy >= height ? 0u
+                                                              : PixelOf(*source, static_cast<int>(fx), static_cast<int>(fy));
+    };
+    {
+        SCOPED_TRACE("sectors of 2.8125 degrees moving 30 pixels along headings 85 degrees apart");
+        BrokenGlassParams params = BrokenGlassParamsAt(0.0f, width, height);
+        params.roughness = 0.0;
+        params.travel = 30.0;
+        CSeBrokenGlass kernel(true);
+        ASSERT_EQ(kernel.Attach(&list, &params), 0);
+        ASSERT_EQ(kernel.Run(nullptr), 0);
+        int different = 0;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const double u = x - (width - 1) / 2.0;
+                const double v = y - (height - 1) / 2.0;
+                double degrees = std::atan2(v, u) * 180.0 / M_PI;
+                degrees += degrees < 0 ? 360.0 : 0.0;
+                const double heading = -85.0 * std::floor(degrees / 2.8125) * M_PI / 180.0;
+                const uint32_t want =
+                    sourceAt(u + 30.0 * std::cos(heading) + width / 2.0, v + 30.0 * std::sin(heading) + height / 2.0);
+                different += PixelOf(target, x, y) != want ? 1 : 0;
+            }
+        }
+        // Only pixels on a sector's edge or half a pixel from a source pixel's may differ.
+        EXPECT_LT(different, width * height / 20);
+    }
+    {
+        SCOPED_TRACE("at the start the picture itself, once the diagonal is travelled nothing of it");
+        for (const float p : {0.0f, 0.9999f}) {
+            BrokenGlassParams params = BrokenGlassParamsAt(p, width, height);
+            params.travel = p == 0.0f ? 0.0 : 2.0 * std::sqrt(width * width + height * height);
+            CSeBrokenGlass kernel(true);
+            ASSERT_EQ(kernel.Attach(&list, &params), 0);
+            ASSERT_EQ(kernel.Run(nullptr), 0);
+            int kept = 0;
+            int clear = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    kept += PixelOf(target, x, y) == PixelOf(*source, x, y) ? 1 : 0;
+                    clear += PixelOf(target, x, y) == 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(p == 0.0f ? kept : clear, width * height) << p;
+        }
+    }
+    {
+        SCOPED_TRACE("the melt: at the start and with no stretch the picture itself");
+        for (const bool still : {true, false}) {
+            MeltParams params = MeltParamsAt(still ? 0.0f : 0.5f, width, height);
+            params.stretch = still ? 100.0 : 0.0;
+            CSeMelt kernel(true);
+            ASSERT_EQ(kernel.Attach(&list, &params), 0);
+            ASSERT_EQ(kernel.Run(nullptr), 0);
+            EXPECT_EQ(std::memcmp(target.GetBits(), source->GetBits(), target.GetSize()), 0) << still;
+        }
+        SCOPED_TRACE("half way with a flat front: untouched below it, the rows just above it stretched above it");
+        MeltParams params = MeltParamsAt(0.5f, width, height);
+        params.noise.amplitude = 0.0;
+        params.front = 0.5; // between rows 32 and 33, whose centres lie at -0.5 and +0.5
+        CSeMelt kernel(true);
+        ASSERT_EQ(kernel.Attach(&list, &params), 0);
+        ASSERT_EQ(kernel.Run(nullptr), 0);
+        for (int y = 0; y < height; ++y) {
+            const int want = y >= 33 ? y : 32; // 0.75 % of 64 rows: every row above shows row 32
+            for (int x = 0; x < width; x += 7) {
+                ASSERT_EQ(PixelOf(target, x, y), PixelOf(*source, x, want)) << x << ", " << y;
+            }
+        }
+    }
+}
+
 // The frames the four effects are known by.
 TEST(LateEffects, TheFramesTheyAreKnownBy) {
     const int width = 160;
