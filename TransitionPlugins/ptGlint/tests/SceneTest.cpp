@@ -633,6 +633,18 @@ TEST(LateEffects, TheFramesTheyAreKnownBy) {
         EXPECT_GT(grey, width * height * 9 / 10);
     }
     {
+        SCOPED_TRACE("the broken glass prepares opaque black pictures");
+        std::unique_ptr<TransitionBase> glass(kGlintEffects[9].factory());
+        ASSERT_EQ(glass->Prepare(width, height, nullptr), 0);
+        UpdateRectList updates;
+        EXPECT_EQ(glass->RenderLast(&frame, nullptr, nullptr, &updates), 0);
+        for (int y = 0; y < height; y += 7) {
+            for (int x = 0; x < width; x += 5) {
+                ASSERT_EQ(PixelOf(frame, x, y), 0xFF000000u) << x << ", " << y;
+            }
+        }
+    }
+    {
         SCOPED_TRACE("the shatter from 0.96 on: the incoming picture with alpha trunc(128 p + 127)");
         PreparedEffect shatter = Prepare(8, width, height);
         const std::unique_ptr<TImage> incoming = MakePicture(width, height, Pattern::Incoming);
