@@ -102,7 +102,9 @@ uint32_t MixOver(uint32_t top, uint32_t bottom) {
 }
 
 int CSePolygonScene::ApplySceneParams(SeImageList* list, const SceneParams& params) {
-    if (list == nullptr || list->target == nullptr || !list->target->HasPixels32()) {
+    // Pixel positions of the target are 16.16 values.
+    if (list == nullptr || list->target == nullptr || !list->target->HasPixels32() || list->target->width > 32767 ||
+        list->target->height > 32767) {
         return -1;
     }
     AttachImages(list);

@@ -101,7 +101,7 @@ public:
 
     void SetBackground(uint32_t colour) { m_background = colour; }
     // Stores the list and sets the camera and the object, group and scale transforms; -1 without a
-    // target of 4-byte pixels.
+    // target of 4-byte pixels, or for one wider or higher than 32767.
     int ApplySceneParams(SeImageList* list, const SceneParams& params);
     // count records, each as created, when the count changed; -1 (no records) when memory cannot be had
     // or the count is negative.

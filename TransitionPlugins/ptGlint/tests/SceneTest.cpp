@@ -524,6 +524,14 @@ TEST(SceneKernels, BlocksOfNoNumberAndCountsTheyCannotBuild) {
     SeImageList oneSource{&bd, nullptr, &td, 1};
     CSeFlipScene cards;
     EXPECT_EQ(cards.BuildTiles(&oneSource, FlipParamsAt(0.3f)), -1);
+    // A target too wide for 16.16 pixel positions is refused before a pixel is read.
+    uint8_t pixel[4] = {};
+    SeImageDesc wide;
+    wide.Attach(1, 0, 40000, 1, 4, 160000, pixel);
+    SeImageList tooWide{&bd, &ad, &wide, 1};
+    EXPECT_EQ(cards.BuildTiles(&tooWide, FlipParamsAt(0.3f)), -1);
+    CSeShardScene wideShards;
+    EXPECT_EQ(wideShards.BuildShards(&tooWide, ShardParamsAt(0.3f)), -1);
 }
 
 // The two warps: the broken glass against its slow form in double precision with smooth sector
