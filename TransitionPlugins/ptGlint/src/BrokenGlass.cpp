@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace Velmora::Glint {
@@ -60,7 +61,11 @@ int CSeBrokenGlass::Setup(const RECT* area) {
         return -1;
     }
     SetOffset(SeFixedClamped(m_params->offsetX), SeFixedClamped(m_params->offsetY));
-    if (m_roughnessGrid.Fill(m_gridWidth, m_gridHeight) != 0) {
+    if (m_sharedGrid != nullptr && m_sharedGrid->Width() == m_gridWidth && m_sharedGrid->Height() == m_gridHeight) {
+        m_roughnessValues = m_sharedGrid->Values();
+    } else if (m_roughnessGrid.Fill(m_gridWidth, m_gridHeight) == 0) {
+        m_roughnessValues = m_roughnessGrid.Values();
+    } else {
         return -1;
     }
     m_invCellSize = m_cellSize != 0 ? SeTruncClamped(4294967296.0 / m_cellSize) : 0;
@@ -96,7 +101,7 @@ WarpPoint CSeBrokenGlass::Displace(int x, int y) {
     const int64_t u = static_cast<int64_t>(m_colU[x]) + m_rowU[y];
     const int64_t v = static_cast<int64_t>(m_colV[x]) + m_rowV[y];
     const int32_t position = Wrapped(static_cast<int64_t>(m_direction[i]) +
-                                     SeMul(m_roughnessGrid.Values()[i], m_roughness));
+                                     SeMul(m_roughnessValues[i], m_roughness));
     const int32_t sector = SeMul(position, m_invCellSize) >> 16;
     if (!m_sectorMoves.empty()) {
         const WarpPoint& move = m_sectorMoves[static_cast<size_t>(sector - m_firstSector)];
@@ -104,6 +109,20 @@ WarpPoint CSeBrokenGlass::Displace(int x, int y) {
     }
     const int32_t heading = Wrapped(static_cast<int64_t>(m_headingStep) * sector);
     return {Wrapped(u + SeRCos(m_travel, heading)), Wrapped(v + SeRSin(m_travel, heading)), 65536};
+}
+
+int CSeBrokenGlass::RenderBand(const RECT* band) {
+    FillPolarBand(band);
+    const SeImageDesc& target = *m_images->target;
+    for (int y = band->top; y < band->bottom; ++y) {
+        uint8_t* out = target.PixelAt(band->left, y);
+        for (int x = band->left; x < band->right; ++x, out += 4) {
+            const WarpPoint point = CSeBrokenGlass::Displace(x, y);
+            const uint32_t value = SourceAt(point.u, point.v);
+            std::memcpy(out, &value, 4);
+        }
+    }
+    return 0;
 }
 
 MeltParams MeltParamsAt(float p, int width, int height) {

@@ -35,6 +35,12 @@ public:
     // -1 for an incomplete list or a block whose values are not finite.
     int Attach(SeImageList* list, const BrokenGlassParams* params);
     int Setup(const RECT* area) override;
+    // The polar tables of the band, then its pixels in one loop: each the source at its displaced
+    // point, at full weight, as the engine's sampler gives it.
+    int RenderBand(const RECT* band) override;
+    // A grid filled as the kernel's own would be (fresh, of the target's size), read instead of
+    // filling the kernel's: an effect keeps one between its frames.
+    void UseGrid(const SeNoiseGrid* grid) { m_sharedGrid = grid; }
 
 protected:
     WarpPoint Displace(int x, int y) override;
@@ -46,6 +52,8 @@ private:
     int32_t m_travel = 0;
     int32_t m_roughness = 0;
     SeNoiseGrid m_roughnessGrid;
+    const SeNoiseGrid* m_sharedGrid = nullptr;
+    const int32_t* m_roughnessValues = nullptr;
     int32_t m_invCellSize = 0;
     // The move of every sector a pixel can fall in (from m_firstSector on), made once per frame;
     // empty when the sectors are too many or too fine to list.
