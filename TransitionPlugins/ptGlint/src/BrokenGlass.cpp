@@ -61,13 +61,6 @@ int CSeBrokenGlass::Setup(const RECT* area) {
         return -1;
     }
     SetOffset(SeFixedClamped(m_params->offsetX), SeFixedClamped(m_params->offsetY));
-    if (m_sharedGrid != nullptr && m_sharedGrid->Width() == m_gridWidth && m_sharedGrid->Height() == m_gridHeight) {
-        m_roughnessValues = m_sharedGrid->Values();
-    } else if (m_roughnessGrid.Fill(m_gridWidth, m_gridHeight) == 0) {
-        m_roughnessValues = m_roughnessGrid.Values();
-    } else {
-        return -1;
-    }
     m_invCellSize = m_cellSize != 0 ? SeTruncClamped(4294967296.0 / m_cellSize) : 0;
     // A pixel's position lies within the roughness of a direction in [0, 262144); while its sector
     // product cannot wrap, the sectors between those of the two ends are all a pixel can fall in.
@@ -93,32 +86,90 @@ int CSeBrokenGlass::Setup(const RECT* area) {
             }
         }
     }
+    m_mapped = false;
+    m_recording = false;
+    const bool whole = area->left == 0 && area->top == 0 && area->right == m_gridWidth && area->bottom == m_gridHeight;
+    if (m_map != nullptr && !m_sectorMoves.empty() && whole) {
+        SeSectorMap& map = *m_map;
+        m_mapped = map.valid && map.width == m_gridWidth && map.height == m_gridHeight && map.cellSize == m_cellSize &&
+                   map.roughness == m_roughness && map.offsetX == m_offsetX && map.offsetY == m_offsetY;
+        if (m_mapped) {
+            return CSeWarpEffect::Setup(area);
+        }
+        map.valid = false;
+        try {
+            map.sectors.resize(static_cast<size_t>(m_gridWidth) * static_cast<size_t>(m_gridHeight));
+        } catch (const std::bad_alloc&) {
+            map.sectors.clear();
+            return -1;
+        }
+        map.width = m_gridWidth;
+        map.height = m_gridHeight;
+        map.cellSize = m_cellSize;
+        map.roughness = m_roughness;
+        map.offsetX = m_offsetX;
+        map.offsetY = m_offsetY;
+        m_recording = true;
+    }
+    if (m_roughnessGrid.Fill(m_gridWidth, m_gridHeight) != 0) {
+        m_recording = false;
+        return -1;
+    }
     return CSePolarWarpEffect::Setup(area);
+}
+
+int CSeBrokenGlass::Cleanup(const RECT*) {
+    if (m_recording) {
+        m_map->valid = true;
+        m_recording = false;
+    }
+    return 0;
+}
+
+int32_t CSeBrokenGlass::SectorOf(size_t i) const {
+    const int32_t position = Wrapped(static_cast<int64_t>(m_direction[i]) +
+                                     SeMul(m_roughnessGrid.Values()[i], m_roughness));
+    return SeMul(position, m_invCellSize) >> 16;
+}
+
+WarpPoint CSeBrokenGlass::MoveOf(int32_t sector) const {
+    if (!m_sectorMoves.empty()) {
+        return m_sectorMoves[static_cast<size_t>(sector - m_firstSector)];
+    }
+    const int32_t heading = Wrapped(static_cast<int64_t>(m_headingStep) * sector);
+    return {SeRCos(m_travel, heading), SeRSin(m_travel, heading), 65536};
 }
 
 WarpPoint CSeBrokenGlass::Displace(int x, int y) {
     const size_t i = static_cast<size_t>(x) + static_cast<size_t>(m_gridWidth) * static_cast<size_t>(y);
-    const int64_t u = static_cast<int64_t>(m_colU[x]) + m_rowU[y];
-    const int64_t v = static_cast<int64_t>(m_colV[x]) + m_rowV[y];
-    const int32_t position = Wrapped(static_cast<int64_t>(m_direction[i]) +
-                                     SeMul(m_roughnessValues[i], m_roughness));
-    const int32_t sector = SeMul(position, m_invCellSize) >> 16;
-    if (!m_sectorMoves.empty()) {
-        const WarpPoint& move = m_sectorMoves[static_cast<size_t>(sector - m_firstSector)];
-        return {Wrapped(u + move.u), Wrapped(v + move.v), 65536};
-    }
-    const int32_t heading = Wrapped(static_cast<int64_t>(m_headingStep) * sector);
-    return {Wrapped(u + SeRCos(m_travel, heading)), Wrapped(v + SeRSin(m_travel, heading)), 65536};
+    const int32_t sector = m_mapped ? m_map->sectors[i] : SectorOf(i);
+    const WarpPoint move = MoveOf(sector);
+    return {Wrapped(static_cast<int64_t>(m_colU[x]) + m_rowU[y] + move.u),
+            Wrapped(static_cast<int64_t>(m_colV[x]) + m_rowV[y] + move.v), 65536};
 }
 
 int CSeBrokenGlass::RenderBand(const RECT* band) {
-    FillPolarBand(band);
+    if (!m_mapped) {
+        FillPolarBand(band);
+    }
     const SeImageDesc& target = *m_images->target;
     for (int y = band->top; y < band->bottom; ++y) {
         uint8_t* out = target.PixelAt(band->left, y);
+        const size_t row = static_cast<size_t>(m_gridWidth) * static_cast<size_t>(y);
         for (int x = band->left; x < band->right; ++x, out += 4) {
-            const WarpPoint point = CSeBrokenGlass::Displace(x, y);
-            const uint32_t value = SourceAt(point.u, point.v);
+            const size_t i = row + static_cast<size_t>(x);
+            int32_t sector = 0;
+            if (m_mapped) {
+                sector = m_map->sectors[i];
+            } else {
+                sector = SectorOf(i);
+                if (m_recording) {
+                    m_map->sectors[i] = sector;
+                }
+            }
+            const WarpPoint move = MoveOf(sector);
+            const uint32_t value = SourceAt(Wrapped(static_cast<int64_t>(m_colU[x]) + m_rowU[y] + move.u),
+                                            Wrapped(static_cast<int64_t>(m_colV[x]) + m_rowV[y] + move.v));
             std::memcpy(out, &value, 4);
         }
     }

@@ -29,6 +29,16 @@ struct BrokenGlassParams {
 // The block of the broken glass at progress p on a width x height target.
 BrokenGlassParams BrokenGlassParamsAt(float p, int width, int height);
 
+// The sector of every pixel of a whole target, for one pattern (cell size, roughness, offset): the
+// same in every frame of an effect, where only the travel changes, so an effect keeps it between its
+// frames. Written by a kernel's bands, each its own rows, and valid once the run has ended.
+struct SeSectorMap {
+    bool valid = false;
+    int32_t width = 0, height = 0;
+    int32_t cellSize = 0, roughness = 0, offsetX = 0, offsetY = 0;
+    std::vector<int32_t> sectors;
+};
+
 class CSeBrokenGlass : public CSePolarWarpEffect {
 public:
     explicit CSeBrokenGlass(bool flag) : CSePolarWarpEffect(flag) { m_needsRadius = false; }
@@ -38,9 +48,11 @@ public:
     // The polar tables of the band, then its pixels in one loop: each the source at its displaced
     // point, at full weight, as the engine's sampler gives it.
     int RenderBand(const RECT* band) override;
-    // A grid filled as the kernel's own would be (fresh, of the target's size), read instead of
-    // filling the kernel's: an effect keeps one between its frames.
-    void UseGrid(const SeNoiseGrid* grid) { m_sharedGrid = grid; }
+    int Cleanup(const RECT* area) override;
+    // A map of the pixels' sectors kept between frames: read when it was made for this pattern and
+    // size (no grid and no polar tables are made then), otherwise made by this run over the whole
+    // target.
+    void UseSectorMap(SeSectorMap* map) { m_map = map; }
 
 protected:
     WarpPoint Displace(int x, int y) override;
@@ -51,9 +63,15 @@ private:
     int32_t m_headingStep = 0;
     int32_t m_travel = 0;
     int32_t m_roughness = 0;
+    // The sector of pixel i (x + gridWidth y) from its direction and roughness.
+    int32_t SectorOf(size_t i) const;
+    // The move of a sector's content.
+    WarpPoint MoveOf(int32_t sector) const;
+
     SeNoiseGrid m_roughnessGrid;
-    const SeNoiseGrid* m_sharedGrid = nullptr;
-    const int32_t* m_roughnessValues = nullptr;
+    SeSectorMap* m_map = nullptr;
+    bool m_mapped = false;    // the map is read
+    bool m_recording = false; // the map is made
     int32_t m_invCellSize = 0;
     // The move of every sector a pixel can fall in (from m_firstSector on), made once per frame;
     // empty when the sectors are too many or too fine to list.

@@ -207,24 +207,16 @@ public:
 protected:
     int DrawFrame(float progress, SeImageList& list) override {
         list.source1 = nullptr;
-        const int width = list.target->width;
-        const int height = list.target->height;
-        // The ragged edges' grid is the same in every frame: made once for the size.
-        if (m_grid.Width() != width || m_grid.Height() != height) {
-            m_grid = SeNoiseGrid();
-            if (m_grid.Fill(width, height) != 0) {
-                return -1;
-            }
-        }
-        const BrokenGlassParams params = BrokenGlassParamsAt(progress, width, height);
+        const BrokenGlassParams params = BrokenGlassParamsAt(progress, list.target->width, list.target->height);
         CSeBrokenGlass kernel(true);
-        kernel.UseGrid(&m_grid);
+        // The pattern is the same in every frame: its sectors are found once for the size.
+        kernel.UseSectorMap(&m_sectors);
         return RunKernel(kernel, list, params);
     }
     bool ComposesOverIncoming() const override { return true; }
 
 private:
-    SeNoiseGrid m_grid;
+    SeSectorMap m_sectors;
 };
 
 class TransitionMelt final : public GlintTransition {
