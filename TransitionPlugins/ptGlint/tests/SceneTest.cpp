@@ -641,6 +641,22 @@ TEST(LateEffects, TheFramesTheyAreKnownBy) {
         EXPECT_GT(grey, width * height * 9 / 10);
     }
     {
+        SCOPED_TRACE("the broken glass's sectors, kept between frames, follow a new size");
+        PreparedEffect fresh = Prepare(9, 161, 121);
+        PreparedEffect reused = Prepare(9, width, height);
+        ASSERT_EQ(RenderAt(*reused.effect, frame, 500), 1);
+        reused.effect->Prepare(161, 121, nullptr);
+        reused.effect->SetFrom(fresh.outgoing.get(), nullptr);
+        reused.effect->SetTo(MakePicture(161, 121, Pattern::Incoming).release(), nullptr);
+        TImage one;
+        TImage other;
+        ASSERT_TRUE(one.Create(161, 121, 32));
+        ASSERT_TRUE(other.Create(161, 121, 32));
+        ASSERT_EQ(RenderAt(*fresh.effect, one, 600), 1);
+        ASSERT_EQ(RenderAt(*reused.effect, other, 600), 1);
+        EXPECT_EQ(std::memcmp(one.GetBits(), other.GetBits(), one.GetSize()), 0);
+    }
+    {
         SCOPED_TRACE("the broken glass prepares opaque black pictures");
         std::unique_ptr<TransitionBase> glass(kGlintEffects[9].factory());
         ASSERT_EQ(glass->Prepare(width, height, nullptr), 0);
