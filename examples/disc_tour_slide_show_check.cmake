@@ -4,8 +4,9 @@
 # particles; a fade would show one colour at a time) to the blue still. Then led into by "Ripple": the
 # blue still around the ring's centre while the corner still shows the red one. Then led into by
 # "Page roll", with 1-second stills: the blue still unrolled over the top left corner while the
-# bottom right one still shows the red one. An unknown scene change stops the run with one line and no
-# disc.
+# bottom right one still shows the red one. Then led into by "Flip", with 1-second stills: half way
+# the middle of the picture is mid-grey, between frames of the red still and frames of the blue one.
+# An unknown scene change stops the run with one line and no disc.
 # cmake -DTOUR=<disc_tour> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder> -DTHEMES=<theme folder>
 #   -DFFMPEG=<ffmpeg> -DFFPROBE=<ffprobe> -DWORK=<folder> -P disc_tour_slide_show_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -32,7 +33,7 @@ endforeach()
 # ptDrift's particles, then ptGlint's seven), exit 1, no disc.
 execute_process(COMMAND ${TOUR} ${movie} ${WORK}/unknown --slide-show ${WORK}/stills --scene-change Nowhere
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Cut, Explosion, Carousel, Implosion, Swirl, Pan, Amoeba, Ripple, Page slide, Page turn, Page roll"
+if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Cut, Explosion, Carousel, Implosion, Swirl, Pan, Amoeba, Ripple, Page slide, Page turn, Page roll, Flip, Shatter, Broken glass, Melt"
    OR EXISTS ${WORK}/unknown/DVDVolume OR EXISTS ${WORK}/unknown/disc.iso)
   message(FATAL_ERROR "disc_tour with an unknown scene change: exit ${result}\n${output}\n${errors}")
 endif()
@@ -48,14 +49,22 @@ endif()
 # least, mean and greatest value: the red still about 227 on average, the blue one about 111, each
 # within 128 to 240 (the bands beside the picture are 128); a crossfade stays within those; the
 # particles, red and blue blocks side by side, reach far past them at the blocks' edges.
-set(vob ${WORK}/out/DVDVolume/VIDEO_TS/VTS_01_1.VOB)
-execute_process(COMMAND ${FFPROBE} -v error -f lavfi -i "movie=${vob},signalstats"
-  -show_entries frame_tags=lavfi.signalstats.VMIN,lavfi.signalstats.VMAX,lavfi.signalstats.VAVG -of csv=p=0
-  RESULT_VARIABLE result OUTPUT_VARIABLE frames ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "ffprobe cannot read ${vob}: ${errors}")
-endif()
-string(REPLACE "\n" ";" frames "${frames}")
+# Per frame of the title in `vob` the signalstats values `tags` (comma-separated, without their
+# prefix) of the picture through `filters` (empty, or a filter chain ending in a comma), one
+# comma-separated line each, into the list variable `frames_var`.
+function(frame_stats vob filters tags frames_var)
+  string(REPLACE "," ",lavfi.signalstats." entries "lavfi.signalstats.${tags}")
+  execute_process(COMMAND ${FFPROBE} -v error -f lavfi -i "movie=${vob},${filters}signalstats"
+    -show_entries frame_tags=${entries} -of csv=p=0
+    RESULT_VARIABLE result OUTPUT_VARIABLE frames ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ffprobe cannot read ${vob}: ${errors}")
+  endif()
+  string(REPLACE "\n" ";" frames "${frames}")
+  set(${frames_var} "${frames}" PARENT_SCOPE)
+endfunction()
+
+frame_stats(${WORK}/out/DVDVolume/VIDEO_TS/VTS_01_1.VOB "" VMIN,VMAX,VAVG frames)
 set(state none)
 set(run 0)
 set(passage 0)
@@ -148,3 +157,40 @@ expect_stills_side_by_side(ripple Ripple 4 336:336 16:16
 # covers the top left corner while the bottom right one still holds the red still.
 expect_stills_side_by_side(roll "Page roll" 1 16:16 656:416
   "the blue still in the top left corner and the red one in the bottom right")
+
+# "Flip" (ptGlint's): half way through its passage the cards stand edge-on over the mid-grey ground,
+# so a 96 x 96 box in the middle of the picture turns grey (Y near 126, U and V near 128, where the
+# red still has V about 240 and the blue one U about 240) after the red still and before the blue one.
+execute_process(COMMAND ${TOUR} ${movie} ${WORK}/flip --slide-show ${WORK}/stills --scene-change Flip
+  --still-seconds 1 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "disc_tour --slide-show --scene-change Flip: exit ${result}\n${output}\n${errors}")
+endif()
+frame_stats(${WORK}/flip/DVDVolume/VIDEO_TS/VTS_01_1.VOB "crop=96:96:312:192," YAVG,UAVG,VAVG frames)
+set(state none)
+set(grey 0)
+set(between 0)
+foreach(frame ${frames})
+  if(NOT frame MATCHES "^([0-9]+)[.0-9]*,([0-9]+)[.0-9]*,([0-9]+)")
+    continue()
+  endif()
+  set(y ${CMAKE_MATCH_1})
+  set(u ${CMAKE_MATCH_2})
+  set(v ${CMAKE_MATCH_3})
+  if(v GREATER 200)
+    set(state red)
+    set(grey 0)
+  elseif(state STREQUAL "red" AND y GREATER 100 AND y LESS 150 AND u GREATER 117 AND u LESS 139
+         AND v GREATER 117 AND v LESS 139)
+    math(EXPR grey "${grey} + 1")
+  elseif(u GREATER 200)
+    if(state STREQUAL "red" AND grey GREATER between)
+      set(between ${grey})
+    endif()
+    set(state none)
+  endif()
+endforeach()
+if(between LESS 2)
+  message(FATAL_ERROR "the Flip disc: ${between} grey frames between the red still and the blue one (2 or more wanted)")
+endif()
+message(STATUS "Flip: ${between} grey frames between the red still and the blue one")

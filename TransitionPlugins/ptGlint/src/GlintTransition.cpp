@@ -1,14 +1,17 @@
-// The family's shared operations, its seven effects so far and the effect table.
+// The family's shared operations, its eleven effects and the effect table.
 #include "GlintTransition.h"
 
+#include "BrokenGlass.h"
 #include "PageKernels.h"
 #include "Panning.h"
+#include "SceneKernels.h"
 #include "Swirl.h"
 #include "Wipes.h"
 
 #include "ptCommon/PictureRoutines.h"
 
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace Velmora::Glint {
@@ -105,7 +108,7 @@ protected:
     int DrawFrame(float progress, SeImageList& list) override {
         return DrawCurl<CSePageSlide>(progress, list, &PageSlideParamsAt);
     }
-    int IncomingAlpha() const override { return 128; }
+    int IncomingAlpha(float) const override { return 128; }
     int OutgoingAlpha() const override { return 128; }
 };
 
@@ -119,7 +122,7 @@ protected:
         const PageTurnRequest request = PageTurnRequestAt(progress, list.target->height, list.source0);
         return RenderPageTurn(turn, request);
     }
-    int IncomingAlpha() const override { return 128; }
+    int IncomingAlpha(float) const override { return 128; }
     int OutgoingAlpha() const override { return 128; }
 };
 
@@ -131,16 +134,107 @@ protected:
     int DrawFrame(float progress, SeImageList& list) override {
         return DrawCurl<CSePageRoll>(progress, list, &PageRollParamsAt);
     }
-    int IncomingAlpha() const override { return 128; }
+    int IncomingAlpha(float) const override { return 128; }
+};
+
+// The cards turn over a mid-grey ground: the outgoing picture on their fronts, the incoming one on
+// their backs.
+class Transition3DFlip final : public GlintTransition {
+public:
+    Transition3DFlip() : GlintTransition(Letters('S', '3', 'F', 'P'), 2000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        list.target->alphaFlag = 0; // described once more without alpha; its bytes stay opaque
+        const FlipParams params = FlipParamsAt(progress);
+        CSeFlipScene kernel;
+        kernel.SetBackground(0xFF808080u);
+        return RunKernel(kernel, list, params);
+    }
+};
+
+// The outgoing picture, kept upside down (the scene's scale turns it upright), shatters into shards
+// that fall away over the incoming picture, which grows more opaque.
+class Transition3DBrokenGlass final : public GlintTransition {
+public:
+    Transition3DBrokenGlass() : GlintTransition(Letters('S', '3', 'B', 'G'), 2000) {}
+
+    void SetFrom(TImage* outgoing, IParameter* param) override {
+        GlintTransition::SetFrom(outgoing, param);
+        if (Outgoing() != nullptr) {
+            FlipVertical(Outgoing());
+        }
+    }
+
+protected:
+    int IncomingAlpha(float progress) const override { return static_cast<int>(128.0f * progress + 127.0f); }
+    int DrawFrame(float progress, SeImageList& list) override {
+        SeImageList shardList{list.source0, nullptr, list.target, 1};
+        const ShardParams params = ShardParamsAt(progress);
+        {
+            CSeShardScene shards;
+            shards.SetBackground(0);
+            if (RunKernel(shards, shardList, params) != 0) {
+                return -1;
+            }
+        }
+        // The shards over the incoming picture, in place.
+        SeImageList layers{list.target, list.source1, list.target, 1};
+        const LayerOffsets offsets;
+        CSeLayerComposite layer;
+        return RunKernel(layer, layers, offsets);
+    }
+};
+
+class TransitionBrokenGlass final : public GlintTransition {
+public:
+    TransitionBrokenGlass() : GlintTransition(Letters('S', 'B', 'G', 'L'), 3000) {}
+
+    // Both work pictures start opaque black.
+    int Prepare(int width, int height, IParameter* param) override {
+        const int result = GlintTransition::Prepare(width, height, param);
+        for (TImage* picture : {Incoming(), Outgoing()}) {
+            if (picture != nullptr) {
+                const uint32_t black = 0xFF000000u;
+                for (size_t i = 0; i + 4 <= picture->GetSize(); i += 4) {
+                    std::memcpy(picture->GetBits() + i, &black, 4);
+                }
+            }
+        }
+        return result;
+    }
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        list.source1 = nullptr;
+        const BrokenGlassParams params = BrokenGlassParamsAt(progress, list.target->width, list.target->height);
+        CSeBrokenGlass kernel(true);
+        // The pattern is the same in every frame: its sectors are found once for the size.
+        kernel.UseSectorMap(&m_sectors);
+        return RunKernel(kernel, list, params);
+    }
+    bool ComposesOverIncoming() const override { return true; }
+
+private:
+    SeSectorMap m_sectors;
+};
+
+class TransitionMelt final : public GlintTransition {
+public:
+    TransitionMelt() : GlintTransition(Letters('S', 'M', 'L', 'T'), 5000) {}
+
+protected:
+    int DrawFrame(float progress, SeImageList& list) override {
+        list.source1 = nullptr;
+        const MeltParams params = MeltParamsAt(progress, list.target->width, list.target->height);
+        CSeMelt kernel(true);
+        return RunKernel(kernel, list, params);
+    }
+    bool ComposesOverIncoming() const override { return true; }
 };
 
 template <class Effect> TransitionBase* Make() {
     return new (std::nothrow) Effect();
-}
-
-// The 3-D effects, the broken glass and the melt come with their kernels.
-TransitionBase* NotBuilt() {
-    return nullptr;
 }
 
 } // namespace
@@ -194,7 +288,7 @@ int GlintTransition::Render(TImage* target, IParameter*, const RECT* clip, Updat
     SeImageDesc incoming;
     SeImageDesc drawn;
     DescribeImage(&outgoing, m_outgoing.get(), OutgoingAlpha());
-    DescribeImage(&incoming, m_incoming.get(), IncomingAlpha());
+    DescribeImage(&incoming, m_incoming.get(), IncomingAlpha(progress));
     DescribeImage(&drawn, target, 255);
     SeImageList list;
     list.source0 = &outgoing;
@@ -226,10 +320,10 @@ const PtEffectRow kGlintEffects[11] = {
     {15005, &Make<TransitionPageSlide>},
     {15006, &Make<TransitionPageTurn>},
     {15007, &Make<TransitionPageRoll>},
-    {15008, &NotBuilt},
-    {15009, &NotBuilt},
-    {15011, &NotBuilt},
-    {15010, &NotBuilt},
+    {15008, &Make<Transition3DFlip>},
+    {15009, &Make<Transition3DBrokenGlass>},
+    {15011, &Make<TransitionBrokenGlass>},
+    {15010, &Make<TransitionMelt>},
 };
 
 } // namespace Velmora::Glint

@@ -35,11 +35,10 @@ protected:
     // Builds the kernel over `list` (source 0 B, source 1 A, the target) for `progress`, runs it over
     // the whole target; 0 when drawn.
     virtual int DrawFrame(float progress, SeImageList& list) = 0;
-    // The swirl's post-pass: the kernel's alpha lays its picture over the incoming one.
+    // The distorting effects' post-pass: the kernel's alpha lays its picture over the incoming one.
     virtual bool ComposesOverIncoming() const { return false; }
-    virtual bool ReadsIncoming() const { return true; }
     // The alpha byte every pixel of each work picture gets when it is described (the target's is 255).
-    virtual int IncomingAlpha() const { return 255; }
+    virtual int IncomingAlpha(float /*progress*/) const { return 255; }
     virtual int OutgoingAlpha() const { return 255; }
     virtual void OnSetTo() {}
 
@@ -61,8 +60,7 @@ template <class Kernel, class Params> int RunKernel(Kernel& kernel, SeImageList&
     return result;
 }
 
-// The effect table: eleven rows; the factories of the effects whose kernels are not built (rows 7 on)
-// answer null.
+// The effect table: eleven rows, in Create's order.
 extern const PtEffectRow kGlintEffects[11];
 constexpr size_t kGlintEffectCount = 11;
 

@@ -37,28 +37,31 @@ const std::array<int32_t, kAtanSteps + 1>& AtanTable() {
     return table;
 }
 
-// The largest r with r * r <= n.
+// The largest r with r * r <= n, for n below 2^62 (every root the kernels take): the root in double
+// precision, corrected to the exact integer one, at a few cycles a pixel.
 uint64_t FloorRoot(uint64_t n) {
-    uint64_t root = 0;
-    uint64_t bit = uint64_t{1} << 62;
-    while (bit > n) {
-        bit >>= 2;
+    uint64_t root = static_cast<uint64_t>(std::sqrt(static_cast<double>(n)));
+    while (root * root > n) {
+        --root;
     }
-    while (bit != 0) {
-        if (n >= root + bit) {
-            n -= root + bit;
-            root = (root >> 1) + bit;
-        } else {
-            root >>= 1;
-        }
-        bit >>= 2;
+    while ((root + 1) * (root + 1) <= n) {
+        ++root;
     }
     return root;
 }
 
 // The angle of y / x for 0 <= y <= x, x > 0: 0 .. 32768.
 int32_t OctantAngle(int64_t y, int64_t x) {
-    const int64_t ratio = (y << 30) / x; // 0 .. 2^30
+    // (y << 30) / x, 0 .. 2^30: the quotient in double precision corrected to the exact integer one,
+    // well faster than a 64-bit division per pixel.
+    const int64_t n = y << 30;
+    int64_t ratio = static_cast<int64_t>(static_cast<double>(n) / static_cast<double>(x));
+    while (ratio * x > n) {
+        --ratio;
+    }
+    while ((ratio + 1) * x <= n) {
+        ++ratio;
+    }
     const int64_t index = ratio >> 18;   // 0 .. 4096
     const int64_t fraction = ratio & ((1 << 18) - 1);
     const auto& table = AtanTable();

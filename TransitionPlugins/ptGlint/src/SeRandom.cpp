@@ -3,6 +3,7 @@
 
 #include "SeMath.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 
@@ -16,26 +17,62 @@ void SeRandom::Seed(uint32_t seed) {
     m_index = kWords;
 }
 
-uint32_t SeRandom::Next() {
-    constexpr int kShift = 397;
-    constexpr uint32_t kUpper = 0x80000000u;
-    constexpr uint32_t kLower = 0x7fffffffu;
-    constexpr uint32_t kMatrix = 0x9908b0dfu;
-    if (m_index >= kWords) {
-        for (int i = 0; i < kWords; ++i) {
-            const uint32_t y = (m_words[static_cast<size_t>(i)] & kUpper) |
-                               (m_words[static_cast<size_t>((i + 1) % kWords)] & kLower);
-            m_words[static_cast<size_t>(i)] = m_words[static_cast<size_t>((i + kShift) % kWords)] ^ (y >> 1) ^
-                                              ((y & 1u) != 0 ? kMatrix : 0u);
-        }
-        m_index = 0;
-    }
-    uint32_t y = m_words[static_cast<size_t>(m_index++)];
+namespace {
+
+uint32_t Temper(uint32_t y) {
     y ^= y >> 11;
     y ^= (y << 7) & 0x9d2c5680u;
     y ^= (y << 15) & 0xefc60000u;
     y ^= y >> 18;
     return y;
+}
+
+} // namespace
+
+void SeRandom::Regenerate() {
+    constexpr int kShift = 397;
+    constexpr uint32_t kUpper = 0x80000000u;
+    constexpr uint32_t kLower = 0x7fffffffu;
+    constexpr uint32_t kMatrix = 0x9908b0dfu;
+    // Word i from words i, i + 1 and i + 397 (modulo 624), in place and in order: the three runs of i
+    // where those indices wrap differently.
+    uint32_t* w = m_words.data();
+    const auto twist = [](uint32_t from, uint32_t next, uint32_t far) {
+        const uint32_t y = (from & kUpper) | (next & kLower);
+        return far ^ (y >> 1) ^ ((0u - (y & 1u)) & kMatrix);
+    };
+    int i = 0;
+    for (; i < kWords - kShift; ++i) {
+        w[i] = twist(w[i], w[i + 1], w[i + kShift]);
+    }
+    for (; i < kWords - 1; ++i) {
+        w[i] = twist(w[i], w[i + 1], w[i + kShift - kWords]);
+    }
+    w[kWords - 1] = twist(w[kWords - 1], w[0], w[kShift - 1]);
+    m_index = 0;
+}
+
+uint32_t SeRandom::Next() {
+    if (m_index >= kWords) {
+        Regenerate();
+    }
+    return Temper(m_words[static_cast<size_t>(m_index++)]);
+}
+
+void SeRandom::Next(uint32_t* out, size_t count) {
+    while (count > 0) {
+        if (m_index >= kWords) {
+            Regenerate();
+        }
+        const size_t run = std::min(count, static_cast<size_t>(kWords - m_index));
+        const uint32_t* words = m_words.data() + m_index;
+        for (size_t k = 0; k < run; ++k) {
+            out[k] = Temper(words[k]);
+        }
+        out += run;
+        count -= run;
+        m_index += static_cast<int>(run);
+    }
 }
 
 int SeRandomArray::Fill(int count, int seed) {
@@ -133,8 +170,11 @@ int SeNoiseGrid::Fill(int width, int height) {
         m_width = width;
         m_height = height;
     }
+    // The draws in blocks, each made a value in [-1, 1) where it lies.
+    uint32_t* draws = reinterpret_cast<uint32_t*>(m_values.data());
+    m_generator.Next(draws, m_values.size());
     for (int32_t& value : m_values) {
-        value = static_cast<int32_t>(m_generator.Next()) >> 15;
+        value >>= 15;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +21,14 @@ public:
     void Seed(uint32_t seed);
     // The next tempered 32-bit draw.
     uint32_t Next();
+    // The next `count` draws, as Next would give them one by one, in tight loops.
+    void Next(uint32_t* out, size_t count);
     // Next() / (2^32 - 1): [0, 1], both ends included.
     double NextReal() { return Next() * 2.3283064370807974e-10; }
 
 private:
     static constexpr int kWords = 624;
+    void Regenerate();
     std::array<uint32_t, kWords> m_words{};
     int m_index = kWords;
 };

@@ -108,13 +108,7 @@ int CSeWarpEffect::FillGridPlain(const RECT* area) {
 
 uint32_t CSeWarpEffect::SamplePlain(int x, int y) {
     const WarpPoint point = Displace(x, y);
-    const int32_t sx = m_sourceCentreX + SeMul(point.u, m_xBackScale);
-    const int32_t sy = m_sourceCentreY + SeMul(point.v, m_yDir);
-    uint32_t c = 0;
-    if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(m_sourceLimitX) &&
-        static_cast<uint32_t>(sy) < static_cast<uint32_t>(m_sourceLimitY)) {
-        std::memcpy(&c, m_images->source0->PixelAt(sx >> 16, sy >> 16), 4);
-    }
+    const uint32_t c = SourceAt(point.u, point.v);
     if (point.weight >= 65536) {
         return c;
     }
@@ -149,6 +143,11 @@ int CSePolarWarpEffect::Setup(const RECT* area) {
 }
 
 int CSePolarWarpEffect::RenderBand(const RECT* band) {
+    FillPolarBand(band);
+    return CSeWarpEffect::RenderBand(band);
+}
+
+void CSePolarWarpEffect::FillPolarBand(const RECT* band) {
     if (m_geometryDirty) {
         for (int j = band->top; j < band->bottom; ++j) {
             for (int i = band->left; i < band->right; ++i) {
@@ -156,12 +155,13 @@ int CSePolarWarpEffect::RenderBand(const RECT* band) {
                 const int32_t v = m_rowV[j] + m_colV[i];
                 const size_t index =
                     static_cast<size_t>(i) + static_cast<size_t>(m_gridWidth) * static_cast<size_t>(j);
-                m_radius[index] = SeHypot(u, v);
+                if (m_needsRadius) {
+                    m_radius[index] = SeHypot(u, v);
+                }
                 m_direction[index] = SeAtan2(v, u);
             }
         }
     }
-    return CSeWarpEffect::RenderBand(band);
 }
 
 } // namespace Velmora::Glint

@@ -3,9 +3,12 @@
 // the target, y pointing down (yDir +1); points outside the source give transparent black.
 #pragma once
 
+#include "SeMath.h"
+
 #include "ptCommon/BandEngine.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Velmora::Glint {
@@ -25,6 +28,17 @@ public:
     int Setup(const RECT* area) override;
     // The pixel (x, y) of the target: the displaced source point's pixel, its alpha weighted.
     virtual uint32_t SamplePlain(int x, int y);
+    // The source pixel at the centred point (u, v): transparent black outside the source.
+    uint32_t SourceAt(int32_t u, int32_t v) const {
+        const int32_t sx = m_sourceCentreX + SeMul(u, m_xBackScale);
+        const int32_t sy = m_sourceCentreY + SeMul(v, m_yDir);
+        uint32_t c = 0;
+        if (static_cast<uint32_t>(sx) < static_cast<uint32_t>(m_sourceLimitX) &&
+            static_cast<uint32_t>(sy) < static_cast<uint32_t>(m_sourceLimitY)) {
+            std::memcpy(&c, m_images->source0->PixelAt(sx >> 16, sy >> 16), 4);
+        }
+        return c;
+    }
     // The centred coordinates of the area's columns (colU) and rows (rowV); 0 when done.
     virtual int FillGridPlain(const RECT* area);
 
@@ -74,7 +88,11 @@ public:
     int Setup(const RECT* area) override;
 
 protected:
+    // The radius and direction of the band's pixels (when the geometry changed).
+    void FillPolarBand(const RECT* band);
+
     std::vector<int32_t> m_polarBuffer; // radius, then direction
+    bool m_needsRadius = true;          // a kernel that reads only the direction leaves the radius 0
     int32_t* m_radius = nullptr;
     int32_t* m_direction = nullptr;
 };

@@ -1,5 +1,5 @@
 // Golden frames: each effect between two integer-made pictures at three sizes and six frame-clock
-// positions, against checksums of the frames. With VELMORA_GOLDEN_DIR naming a folder, every frame is
+// positions (the last four at two small sizes and five positions), against checksums of the frames. With VELMORA_GOLDEN_DIR naming a folder, every frame is
 // also written there as PNG with a picture of its difference from the outgoing picture, to be looked
 // at when a checksum changes.
 #include "GlintFixture.h"
@@ -10,6 +10,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace Velmora::Glint {
@@ -101,60 +102,120 @@ void WriteForLooking(const TImage& frame, const TImage& outgoing, const std::str
     EXPECT_EQ(difference.SetImage(TImagePNG(), Os::Utf8ToUtf16(base + "-difference.png").c_str(), 1), 0);
 }
 
+// Effect `index` at `size` rendered at each position against its checksum, the frame at position 0
+// checked by `atZero` (frame, outgoing picture); then two renders at the last position draw the same.
+template <size_t N>
+void CheckFrames(int index, const std::string& name, Size size, const uint32_t (&positions)[N],
+                 const uint64_t (&golden)[N], const std::function<void(const TImage&, const TImage&)>& atZero) {
+    PreparedEffect prepared = Prepare(index, size.width, size.height);
+    ASSERT_NE(prepared.effect, nullptr);
+    TImage frame;
+    ASSERT_TRUE(frame.Create(size.width, size.height, 32));
+    for (size_t p = 0; p < N; ++p) {
+        const std::string stem = name + "-" + std::to_string(size.width) + "x" + std::to_string(size.height) + "-" +
+                                 std::to_string(positions[p]);
+        SCOPED_TRACE(stem);
+        ASSERT_EQ(RenderAt(*prepared.effect, frame, positions[p]), 1);
+        const uint64_t sum = Checksum(frame);
+        EXPECT_EQ(sum, golden[p]) << "0x" << std::hex << sum << "ull";
+        WriteForLooking(frame, *prepared.outgoing, stem);
+        if (positions[p] == 0) {
+            atZero(frame, *prepared.outgoing);
+        }
+    }
+    const uint64_t first = Checksum(frame);
+    ASSERT_EQ(RenderAt(*prepared.effect, frame, positions[N - 1]), 1);
+    EXPECT_EQ(Checksum(frame), first);
+}
+
+void ExpectOutgoingExactly(const TImage& frame, const TImage& outgoing) {
+    EXPECT_EQ(std::memcmp(frame.GetBits(), outgoing.GetBits(), frame.GetSize()), 0) << "the outgoing picture exactly";
+}
+
 class GoldenFrames : public ::testing::TestWithParam<int> {};
 
 TEST_P(GoldenFrames, EveryPositionAtEverySize) {
     const int index = GetParam();
-    for (size_t s = 0; s < std::size(kSizes); ++s) {
-        const Size size = kSizes[s];
-        PreparedEffect prepared = Prepare(index, size.width, size.height);
-        ASSERT_NE(prepared.effect, nullptr);
-        TImage frame;
-        ASSERT_TRUE(frame.Create(size.width, size.height, 32));
-        for (size_t p = 0; p < std::size(kPositions); ++p) {
-            const std::string stem = std::string(kNames[index]) + "-" + std::to_string(size.width) + "x" +
-                                     std::to_string(size.height) + "-" + std::to_string(kPositions[p]);
-            SCOPED_TRACE(stem);
-            ASSERT_EQ(RenderAt(*prepared.effect, frame, kPositions[p]), 1);
-            const uint64_t sum = Checksum(frame);
-            EXPECT_EQ(sum, kGolden[index][s][p]) << "0x" << std::hex << sum << "ull";
-            WriteForLooking(frame, *prepared.outgoing, stem);
-            if (kPositions[p] == 0) {
-                // The outgoing picture exactly; the ripple at its sampled pixels; the page slide and
-                // turn its colours with the alpha 128 of their translucent pictures.
-                if (index == 4 || index == 5) {
-                    int different = 0;
-                    for (int y = 0; y < size.height; ++y) {
-                        for (int x = 0; x < size.width; ++x) {
-                            const uint32_t want =
-                                (PixelOf(*prepared.outgoing, x, y) & 0xFFFFFFu) | 0x80000000u;
-                            different += PixelOf(frame, x, y) != want ? 1 : 0;
-                        }
-                    }
-                    EXPECT_EQ(different, 0);
-                } else if (index != 3) {
-                    EXPECT_EQ(std::memcmp(frame.GetBits(), prepared.outgoing->GetBits(), frame.GetSize()), 0);
-                } else {
-                    int different = 0;
-                    for (int y = 0; y < size.height; y += 2) {
-                        for (int x = 0; x < size.width; x += 2) {
-                            different += PixelOf(frame, x, y) != PixelOf(*prepared.outgoing, x, y) ? 1 : 0;
-                        }
-                    }
-                    EXPECT_EQ(different, 0);
+    // The outgoing picture exactly; the ripple at its sampled pixels; the page slide and turn its
+    // colours with the alpha 128 of their translucent pictures.
+    const auto atZero = [index](const TImage& frame, const TImage& outgoing) {
+        if (index == 4 || index == 5) {
+            int different = 0;
+            for (int y = 0; y < frame.GetHeight(); ++y) {
+                for (int x = 0; x < frame.GetWidth(); ++x) {
+                    const uint32_t want = (PixelOf(outgoing, x, y) & 0xFFFFFFu) | 0x80000000u;
+                    different += PixelOf(frame, x, y) != want ? 1 : 0;
                 }
             }
+            EXPECT_EQ(different, 0);
+        } else if (index != 3) {
+            ExpectOutgoingExactly(frame, outgoing);
+        } else {
+            int different = 0;
+            for (int y = 0; y < frame.GetHeight(); y += 2) {
+                for (int x = 0; x < frame.GetWidth(); x += 2) {
+                    different += PixelOf(frame, x, y) != PixelOf(outgoing, x, y) ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(different, 0);
         }
-        // Two renders at one progress draw the same.
-        const uint64_t first = Checksum(frame);
-        ASSERT_EQ(RenderAt(*prepared.effect, frame, 999), 1);
-        EXPECT_EQ(Checksum(frame), first);
+    };
+    for (size_t s = 0; s < std::size(kSizes); ++s) {
+        CheckFrames(index, kNames[index], kSizes[s], kPositions, kGolden[index][s], atZero);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Effects, GoldenFrames, ::testing::Range(0, 7),
                          [](const testing::TestParamInfo<int>& info) {
                              return std::string(kNames[info.param]);
+                         });
+
+// The four effects of the polygon renderer and the last two warps, at five positions and two small
+// sizes (one of odd width and height).
+constexpr uint32_t kLatePositions[] = {0, 250, 500, 750, 970};
+constexpr Size kLateSizes[] = {{160, 120}, {161, 121}};
+const char* const kLateNames[] = {"flip", "shatter", "brokenglass", "melt"};
+// [effect - 7][size][position]
+const uint64_t kLateGolden[4][2][5] = {
+    {
+        {0xc31136413953f003ull, 0x23cf4660ed999af2ull, 0xfb61ff6a42f06606ull,
+         0x74b9e8ad1f5fa9c3ull, 0x6c339a586680a330ull},
+        {0xad6e6d7b8b6f8081ull, 0x28684fbef7f98761ull, 0xff1d839fcfee9189ull,
+         0xa05f5286b5ee479ull, 0x5a6bccf0dc3e947dull},
+    },
+    {
+        {0xc31136413953f003ull, 0xf2873dee8e9e8539ull, 0x69c228b18600d2eeull,
+         0x91a4ce6cbf8c5f54ull, 0xc3529af318889943ull},
+        {0xad6e6d7b8b6f8081ull, 0xaec0191c66e9f95ull, 0x64b1a3b10660724cull,
+         0x7603c85b3128c8a6ull, 0x775a7175d0a034d4ull},
+    },
+    {
+        {0xc31136413953f003ull, 0xd2ce73e332581b76ull, 0x249772cb2908f341ull,
+         0xec2c340b53166009ull, 0x6cf24ff4b22c8563ull},
+        {0xad6e6d7b8b6f8081ull, 0x6ae1c4ba9ab75f98ull, 0xeedcfe43246ba5d0ull,
+         0x5dc4227beb345dbull, 0x8ff8dfd18d347537ull},
+    },
+    {
+        {0xc31136413953f003ull, 0xa13d333a172ea2ddull, 0x4b7b7b0c53b656aull,
+         0x6cf24ff4b22c8563ull, 0x6cf24ff4b22c8563ull},
+        {0xad6e6d7b8b6f8081ull, 0xe517b61fb457407dull, 0xdc97f0d6b2506cb9ull,
+         0x8ff8dfd18d347537ull, 0x8ff8dfd18d347537ull},
+    },
+};
+
+class LateGoldenFrames : public ::testing::TestWithParam<int> {};
+
+TEST_P(LateGoldenFrames, FivePositionsAtTwoSizes) {
+    const int index = GetParam();
+    for (size_t s = 0; s < std::size(kLateSizes); ++s) {
+        CheckFrames(index, kLateNames[index - 7], kLateSizes[s], kLatePositions, kLateGolden[index - 7][s],
+                    &ExpectOutgoingExactly);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, LateGoldenFrames, ::testing::Range(7, 11),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(kLateNames[info.param - 7]);
                          });
 
 } // namespace

@@ -35,8 +35,10 @@ TEST(GlintLibrary, TheTableTheExportsAndTheNames) {
     const Row rows[] = {{"SSWI", 0x49575353, 3000, "Swirl"},      {"SPAN", 0x4E415053, 5000, "Pan"},
                         {"SAMB", 0x424D4153, 5000, "Amoeba"},     {"SRIP", 0x50495253, 4000, "Ripple"},
                         {"SPSL", 0x4C535053, 3000, "Page slide"}, {"SPTU", 0x55545053, 5000, "Page turn"},
-                        {"SPRL", 0x4C525053, 3000, "Page roll"}};
-    for (int i = 0; i < 7; ++i) {
+                        {"SPRL", 0x4C525053, 3000, "Page roll"},  {"S3FP", 0x50463353, 2000, "Flip"},
+                        {"S3BG", 0x47423353, 2000, "Shatter"},    {"SBGL", 0x4C474253, 3000, "Broken glass"},
+                        {"SMLT", 0x544C4D53, 5000, "Melt"}};
+    for (int i = 0; i < 11; ++i) {
         std::unique_ptr<TransitionBase> effect(create(i));
         ASSERT_NE(effect, nullptr) << i;
         EXPECT_EQ(effect->GetId(), rows[i].id) << rows[i].letters;
@@ -45,15 +47,11 @@ TEST(GlintLibrary, TheTableTheExportsAndTheNames) {
         EXPECT_EQ(getName(i, buffer, sizeof(buffer)), static_cast<int>(std::strlen(rows[i].name)));
         EXPECT_STREQ(buffer, rows[i].name);
     }
-    EXPECT_EQ(create(7), nullptr) << "the 3-D effects are not built yet";
     EXPECT_EQ(create(-1), nullptr);
     EXPECT_EQ(create(11), nullptr);
-    const char* later[] = {"Flip", "Shatter", "Broken glass", "Melt"};
-    for (int i = 7; i < 11; ++i) {
-        char buffer[32] = {};
-        getName(i, buffer, sizeof(buffer));
-        EXPECT_STREQ(buffer, later[i - 7]) << i;
-    }
+    // Index 9 is named by id 15011, index 10 by 15010.
+    EXPECT_EQ(kGlintEffects[9].namesFileId, 15011);
+    EXPECT_EQ(kGlintEffects[10].namesFileId, 15010);
     dlclose(library);
 }
 
@@ -503,7 +501,7 @@ TEST(GlintEffects, AFailingBeginAttachOrSetupFailsTheFrame) {
 }
 
 TEST(GlintEffects, SmallAndOddPicturesAndTheEnd) {
-    for (int index = 0; index < 7; ++index) {
+    for (int index = 0; index < 11; ++index) {
         for (const auto& [width, height] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{1, 2},
                                             std::pair{2, 3}, std::pair{3, 2}, std::pair{7, 5}}) {
             SCOPED_TRACE(testing::Message() << index << ": " << width << " x " << height);

@@ -715,7 +715,7 @@ protected:
                 {std::string(PT_PROBE_FOLDER) + "/ptProbe.so", "ptProbe.so"},
                 {std::string(PT_PROBE_FOLDER) + "/ptProbe.txt", "ptProbe.txt"}};
     }
-    int SceneChangeCount() override { return 10; }
+    int SceneChangeCount() override { return 14; }
 };
 
 // The album made in SetUp is a new slide show: it has the default scene change, ptGlint's page roll.
@@ -745,20 +745,20 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
         .Call([&] {
             DlgSlideShowSettingsTransition& page = *dialog.TransitionPage();
             CWnd& effects = *page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
-            // The libraries in name order: ptGlint's seven, then the probe's two.
+            // The libraries in name order: ptGlint's eleven, then the probe's two.
             const std::vector<std::u16string> expected = {
-                u"Cut",        u"Swirl",     u"Pan",       u"Amoeba",     u"Ripple",
-                u"Page slide", u"Page turn", u"Page roll", u"Probe wipe", u"Probe fade"};
+                u"Cut",       u"Swirl", u"Pan",     u"Amoeba",       u"Ripple", u"Page slide", u"Page turn",
+                u"Page roll", u"Flip",  u"Shatter", u"Broken glass", u"Melt",   u"Probe wipe", u"Probe fade"};
             ExpectEffectNames(effects, expected);
             EXPECT_EQ(effects.SendMessage(CB_GETCURSEL, 0, 0), 8);
-            // The list open over the page, and the preview of the chosen wipe under way.
+            // The list open over the page with the flip chosen, and its preview under way.
             SnapshotOpenList(dialog, effects, "DlgSlideShowSettings-SceneChanges");
 
             const COLORREF red = RGB(220, 40, 40);
             const COLORREF blue = RGB(40, 60, 220);
-            const char* letters[] = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP",
-                                     "SPSL", "SPTU", "SPRL", "PRBW", "PRBF"};
-            for (int effect : {1, 2, 3, 4, 5, 6, 7, 8, 9, 0}) {
+            const char* letters[] = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP", "SPSL", "SPTU",
+                                     "SPRL", "S3FP", "S3BG", "SBGL", "SMLT", "PRBW", "PRBF"};
+            for (int effect : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0}) {
                 SCOPED_TRACE(letters[effect]);
                 ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
                 CRect client;
@@ -769,16 +769,21 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
                 if (effect == 0) {
                     EXPECT_EQ(left, right) << "the cut shows the incoming still whole";
                     EXPECT_TRUE(left == red || left == blue) << std::hex << left;
-                } else if (effect < 8) {
+                } else if (effect < 12) {
                     // ptGlint's effects half way: something of the stills is drawn; the page roll
-                    // has unrolled one still over the left while the other is still on the right.
+                    // has unrolled one still over the left while the other is still on the right;
+                    // the flip's cards stand edge-on over its mid-grey ground.
                     EXPECT_NE(left, RGB(0, 0, 0));
                     EXPECT_NE(right, RGB(0, 0, 0));
                     if (effect == 7) {
                         EXPECT_TRUE((left == red && right == blue) || (left == blue && right == red))
                             << std::hex << left << " " << right;
                     }
-                } else if (effect == 8) {
+                    if (effect == 8) {
+                        EXPECT_EQ(left, RGB(128, 128, 128));
+                        EXPECT_EQ(right, RGB(128, 128, 128));
+                    }
+                } else if (effect == 12) {
                     EXPECT_TRUE((left == red && right == blue) || (left == blue && right == red))
                         << std::hex << left << " " << right;
                 } else {
