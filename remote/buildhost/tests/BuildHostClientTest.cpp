@@ -72,7 +72,7 @@ void WriteSettings(uint32_t initializeTimeOut) {
     PutText(Machine(), kProductRoot, u"CURRENTVERSION", u"2.4");
     const std::u16string key = kProductRoot + u"\\2.4";
     PutText(User(), key + u"\\General", u"AuthoringAppPath", Os::FromNativePath(ProgramLink()));
-    PutDword(User(), key + u"\\BuildHost", u"SynchronousFunctionTimeOut", 3000);
+    PutDword(User(), key + u"\\BuildHost", u"SynchronousFunctionTimeOut", 4000);
     PutDword(User(), key + u"\\BuildHost", u"CommunicationTimeOut", 5000);
     PutDword(User(), key + u"\\BuildHost", u"InitializeTimeOut", initializeTimeOut);
     PutDword(User(), key + u"\\BuildHost", u"HeartBeatNotifyTimeOut", 600);

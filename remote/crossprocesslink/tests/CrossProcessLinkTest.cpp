@@ -227,27 +227,36 @@ struct InstalledClock {
     ~InstalledClock() { Os::SetClockSource(nullptr); }
 };
 
-// The second Write starts after the tick count wrapped, 40 ticks after the first ended: it still
-// waits the rest of the 200 ms.
+// The first Write starts 100 ticks before the tick count wraps, the second 10 ticks after it: it
+// still waits the rest of the 200 ms. A Write's pause is counted from the end of the previous one,
+// which lies between that one's start and end, so each Write ends at least 200 ms after the start of
+// the one before, however the threads are scheduled.
 TEST(CrossProcessLink, WritesArePacedTwoHundredMillisecondsApartAlsoAcrossTheTickWrap) {
     const std::u16string name = UniqueName("pacing");
     Side server;
     Side client;
     ASSERT_EQ(server.link->Open(0, name.c_str(), kCapacity), 0);
     ASSERT_EQ(client.link->Open(1, name.c_str(), kCapacity), 0);
-    OffsetClock clock((uint64_t{5} << 32) - 30);
+    OffsetClock clock((uint64_t{5} << 32) - 100);
     InstalledClock installed(clock);
 
+    const uint32_t firstStarted = Os::GetTickCount();
     ASSERT_EQ(client.link->Write("a", 1, kWriteTimeOutMs), 0);
-    const uint32_t ended = Os::GetTickCount();
-    ASSERT_GT(ended, 0xFFFF0000u) << "the first Write ended before the wrap";
-    clock.Jump(40 + (0xFFFFFFFFu - ended));
-    ASSERT_LT(Os::GetTickCount(), 200u) << "the second starts after it";
+    const uint32_t firstEnded = Os::GetTickCount();
+    if (firstEnded > firstStarted) {
+        // Not wrapped yet (unless the first Write took 100 ms): on to 10 ticks past the wrap.
+        clock.Jump((uint64_t{1} << 32) - firstEnded + 10);
+    }
+    const uint32_t secondStarted = Os::GetTickCount();
+    EXPECT_LT(secondStarted, firstStarted) << "the second starts after the wrap";
     ASSERT_EQ(client.link->Write("b", 1, kWriteTimeOutMs), 0);
+    const uint32_t secondEnded = Os::GetTickCount();
     ASSERT_EQ(client.link->Write("c", 1, kWriteTimeOutMs), 0);
+    const uint32_t thirdEnded = Os::GetTickCount();
+    EXPECT_GE(secondEnded - firstStarted, 200u);
+    EXPECT_GE(thirdEnded - secondStarted, 200u);
     ASSERT_TRUE(server.inbox.WaitFor(3));
-    EXPECT_GE(server.inbox.Tick(1) - server.inbox.Tick(0), 200u);
-    EXPECT_GE(server.inbox.Tick(2) - server.inbox.Tick(1), 200u);
+    EXPECT_EQ(server.inbox.Text(2), "c");
 }
 
 // The peer's words are never trusted: a length beyond the capacity is a failed receive, and blocks
