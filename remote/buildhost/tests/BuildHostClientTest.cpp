@@ -6,9 +6,12 @@
 
 #include "FakeBuildServer/FakeBuildServerScript.h"
 
+#include "Utility/LBuildHostSetting.h"
+
 #include "CoreKit/LString.h"
 
 #include "os/Event.h"
+#include "os/NamedMutex.h"
 #include "os/Path.h"
 #include "os/Registry.h"
 
@@ -194,6 +197,22 @@ TEST_F(BuildHostStart, WithoutAListenerNothingStarts) {
     EXPECT_EQ(client->GetThemeCount(&count), 256);
     EXPECT_EQ(count, -1);
     EXPECT_EQ(client.Release(), 0) << "nothing is sent before initialising";
+    EXPECT_TRUE(Server().LogLines().empty()) << "no server ran";
+}
+
+// The main program's instance mutex keeps the client from starting a server.
+TEST_F(BuildHostStart, NothingStartsWhileTheMainProgramRuns) {
+    Server().Install();
+    Os::NamedMutex instance;
+    bool existed = true;
+    ASSERT_TRUE(instance.Create(LBuildHostSetting::BUILD_HOST_MUTEX_NAME, false, existed));
+    Client client;
+    EXPECT_EQ(client->CheckMainProgram(), 263);
+    EXPECT_EQ(client->Start(1, nullptr, 0, &m_listener), 263);
+    instance.Close();
+    EXPECT_EQ(client->CheckMainProgram(), 0);
+    EXPECT_EQ(client.Release(), 0);
+    EXPECT_TRUE(m_listener.Calls().empty());
     EXPECT_TRUE(Server().LogLines().empty()) << "no server ran";
 }
 
