@@ -462,6 +462,17 @@ TEST_F(BuildHostTest, WithoutAnAnswerARequestIs266AndTheLateAnswerChangesNothing
     EXPECT_EQ(count, 2);
 }
 
+// A message that is not an answer's size is no record: a "completed" of 100 or 1,589 bytes is dropped,
+// and the notification after them is the next the listener hears.
+TEST_F(BuildHostTest, MessagesOfAnotherSizeAreDropped) {
+    Server().Line("odd-after 3 28 100").Line("odd-after 3 28 1589").Line("notify-after 3 27 0");
+    Client client;
+    StartAndInitialise(client);
+    int count = -1;
+    EXPECT_EQ(client->GetThemeCount(&count), 0);
+    EXPECT_EQ(m_listener.WaitFor(2), (std::vector<std::string>{"completed", "aborted"}));
+}
+
 TEST_F(BuildHostTest, AnIdleClientSendsHeartbeatsAndWritingStretchesTheirInterval) {
     Client client;
     StartAndInitialise(client);

@@ -53,6 +53,7 @@ struct Script {
     std::set<int> late;
     std::map<int, int> exitOn;
     std::multimap<int, ScriptedRecord> notifyAfter;
+    std::multimap<int, std::pair<int, size_t>> oddAfter; // id: command and length of a message of another size
     bool linger = false;
 };
 
@@ -98,6 +99,11 @@ Script ReadScript(const char* path) {
             words >> script.exitOn[id];
         } else if (directive == "notify-after" && words >> id) {
             script.notifyAfter.emplace(id, ParseRecord(words));
+        } else if (directive == "odd-after" && words >> id) {
+            int command = 0;
+            size_t length = 0;
+            words >> command >> length;
+            script.oddAfter.emplace(id, std::make_pair(command, length));
         } else if (directive == "linger") {
             script.linger = true;
         }
@@ -243,6 +249,14 @@ public:
             m_lateAnswer.reset();
         }
         Send(record);
+        auto [oddFirst, oddLast] = m_script.oddAfter.equal_range(id);
+        for (auto it = oddFirst; it != oddLast; ++it) {
+            std::vector<uint8_t> odd(it->second.second, 0);
+            if (!odd.empty()) {
+                odd[0] = static_cast<uint8_t>(it->second.first);
+            }
+            m_link.Write(odd.data(), static_cast<int>(odd.size()), kWriteTimeOutMs);
+        }
         auto [first, last] = m_script.notifyAfter.equal_range(id);
         for (auto it = first; it != last; ++it) {
             Send(MakeRecord(it->second));
