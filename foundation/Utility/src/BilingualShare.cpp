@@ -40,8 +40,11 @@ int BilingualShare(const std::vector<AudioModeChange>& changes, uint64_t duratio
 int BilingualThreshold() {
     unsigned long threshold = kDefaultBilingualThreshold;
     try {
-        if (!LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule"))
-                 .Load(LString(u"\\BilingualThreshold"), threshold)) {
+        // The value's own name first; the name with a leading backslash, as older versions wrote it,
+        // when that is missing.
+        LRegistry key(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule"));
+        if (!key.Load(LString(u"BilingualThreshold"), threshold) &&
+            !key.Load(LString(u"\\BilingualThreshold"), threshold)) {
             threshold = kDefaultBilingualThreshold;
         }
     } catch (const SystemApiErrorException&) {

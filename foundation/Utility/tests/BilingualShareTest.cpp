@@ -1,6 +1,8 @@
 // The bilingual share of a recording from its audio-mode changes.
 #include "Utility/BilingualShare.h"
 
+#include "os/Registry.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -30,6 +32,22 @@ TEST(BilingualShare, TheStretchesInModeTwoOverTheDuration) {
     for (const auto& c : cases) {
         EXPECT_EQ(Velmora::BilingualShare(c.changes, c.duration), c.share) << c.what;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The threshold: the value's own name, then the backslashed name of older versions, else 20.
+TEST(BilingualShare, TheThresholdIsReadUnderItsOwnNameFirst) {
+    auto& user = Velmora::Os::RegistryStore::ForHive(Velmora::Os::RegistryHive::CurrentUser);
+    const std::u16string key = u"Software\\Kovo Corporation\\Reelcraft 2\\2.4\\VideoCapsule";
+    EXPECT_EQ(Velmora::BilingualThreshold(), 20) << "neither is there";
+    ASSERT_EQ(user.CreateKey(key), Velmora::Os::RegistryStatus::Success);
+    const uint32_t own = 35;
+    ASSERT_EQ(user.SetValue(key, u"BilingualThreshold", Velmora::Os::REG_DWORD, &own, sizeof own),
+              Velmora::Os::RegistryStatus::Success);
+    EXPECT_EQ(Velmora::BilingualThreshold(), 35);
 }
 
 } // namespace

@@ -116,10 +116,12 @@ public:
 
     void Redirect(int fd, int target) { posix_spawn_file_actions_adddup2(&actions_, fd, target); }
     void ChangeFolder(const std::string& folder) { posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()); }
+    void CloseFrom(int lowest) { posix_spawn_file_actions_addclosefrom_np(&actions_, lowest); }
 
-    int Spawn(const std::string& program, const std::vector<std::string>& arguments, pid_t& pid) {
+    int Spawn(const std::string& program, const std::string& argumentZero, const std::vector<std::string>& arguments,
+              pid_t& pid) {
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(program.c_str()));
+        argv.push_back(const_cast<char*>(argumentZero.empty() ? program.c_str() : argumentZero.c_str()));
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
@@ -175,11 +177,14 @@ int SpawnChild(const ChildProgramSetup& setup, StreamFiles& files, bool ownSessi
     if (!setup.workingFolder.empty()) {
         plan.ChangeFolder(ToNativePath(setup.workingFolder));
     }
+    if (setup.closeOtherDescriptors) {
+        plan.CloseFrom(STDERR_FILENO + 1);
+    }
     std::vector<std::string> arguments;
     for (const std::u16string& argument : setup.arguments) {
         arguments.push_back(ToNativePath(argument));
     }
-    return plan.Spawn(ToNativePath(setup.program), arguments, pid);
+    return plan.Spawn(ToNativePath(setup.program), ToNativePath(setup.argumentZero), arguments, pid);
 }
 
 int ExitCodeOf(int status) {
@@ -272,6 +277,21 @@ void ChildProgram::Cancel() {
     cancelled_ = true;
     killAtMs_ = NowMs() + kCancelGraceMs;
     kill(-pid_, SIGTERM);
+}
+
+int ChildProgram::ExitDescriptor() const {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return reaped_ ? -1 : pidFd_;
+}
+
+void ChildProgram::Detach() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (pid_ <= 0 || reaped_) {
+        return;
+    }
+    CloseFd(pidFd_);
+    CloseFd(captureFd_);
+    pid_ = -1;
 }
 
 bool ChildProgram::IsStarted() const {

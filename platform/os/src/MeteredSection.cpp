@@ -48,7 +48,8 @@ MeteredSection::~MeteredSection() {
     Close();
 }
 
-bool MeteredSection::Create(int32_t initial, int32_t maximum, std::u16string_view name) {
+bool MeteredSection::Create(int32_t initial, int32_t maximum, std::u16string_view name,
+                            std::u16string_view eventPrefix) {
     Close();
     if (maximum <= 0 || initial < 0 || initial > maximum || name.size() > kMaximumNameLength) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -57,7 +58,7 @@ bool MeteredSection::Create(int32_t initial, int32_t maximum, std::u16string_vie
     auto wakeUp = std::make_unique<NamedEvent>();
     auto mapping = std::make_unique<NamedMapping>();
     bool existed = false;
-    if (!wakeUp->Create(u"QRT_MSECT_EVT_" + std::u16string(name), EventReset::Automatic, false, existed) ||
+    if (!wakeUp->Create(std::u16string(eventPrefix) + std::u16string(name), EventReset::Automatic, false, existed) ||
         !mapping->Create(u"QRT_MSECT_MMF_" + std::u16string(name), sizeof(SectionBlock), existed) ||
         mapping->Size() < sizeof(SectionBlock)) {
         return false;

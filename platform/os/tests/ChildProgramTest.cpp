@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,6 +176,58 @@ TEST(ChildProgram, TheDestructorCancelsAndReapsARunningChild) {
     int status = 0;
     EXPECT_EQ(waitpid(-1, &status, WNOHANG), -1); // nothing left to reap
     EXPECT_EQ(errno, ECHILD);
+}
+
+// A child told to hold nothing of the parent's sees its own name as given and only its three
+// streams, even beside a descriptor the parent opened without close-on-exec.
+TEST(ChildProgram, ArgumentZeroAsGivenAndNoInheritedDescriptors) {
+    int leaked = open("/dev/null", O_RDONLY);
+    ASSERT_GE(leaked, 0);
+    ChildProgramSetup setup = Captured("sh", {u"-c", u"tr '\\0' ' ' < /proc/$$/cmdline; echo; ls /proc/$$/fd"});
+    setup.argumentZero = u"BuildHostExe.exe";
+    setup.closeOtherDescriptors = true;
+    ChildProgram child;
+    ASSERT_EQ(child.Start(setup), 0);
+    ASSERT_TRUE(child.Wait(10000));
+    close(leaked);
+    EXPECT_EQ(child.CapturedOutput(), "BuildHostExe.exe -c tr '\\0' ' ' < /proc/$$/cmdline; echo; ls /proc/$$/fd \n0\n1\n2\n");
+}
+
+// The exit descriptor turns readable when the child ends; a detached child runs on after its
+// runner has gone.
+TEST(ChildProgram, TheExitDescriptorShowsTheEndAndADetachedChildRunsOn) {
+    ChildProgram quick;
+    ASSERT_EQ(quick.Start(Captured("true", {})), 0);
+    pollfd ended{quick.ExitDescriptor(), POLLIN, 0};
+    ASSERT_GE(ended.fd, 0);
+    EXPECT_EQ(poll(&ended, 1, 10000), 1);
+    EXPECT_TRUE(quick.Wait(0));
+    EXPECT_EQ(quick.ExitDescriptor(), -1);
+
+    std::string pidFile = TestSupport::MakeScratchFolder("detached") + "/pid";
+    ChildProgramSetup setup = Captured("sh", {u"-c", U("echo $$ > " + pidFile + "; exec sleep 30")});
+    setup.standardOutput.kind = ChildStream::Kind::Null;
+    setup.standardError.kind = ChildStream::Kind::Null;
+    {
+        ChildProgram runner;
+        ASSERT_EQ(runner.Start(setup), 0);
+        pollfd early{runner.ExitDescriptor(), POLLIN, 0};
+        EXPECT_EQ(poll(&early, 1, 0), 0) << "still running";
+        runner.Detach();
+        EXPECT_EQ(runner.ExitDescriptor(), -1);
+    }
+    pid_t pid = -1;
+    for (int tries = 0; tries < 1000 && pid <= 0; ++tries) {
+        std::ifstream in(pidFile);
+        in >> pid;
+        if (pid <= 0) {
+            usleep(10000);
+        }
+    }
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kill(pid, 0), 0) << "the runner's end did not end the child";
+    kill(pid, SIGKILL);
+    EXPECT_EQ(waitpid(pid, nullptr, 0), pid);
 }
 
 TEST(ChildProgram, CapturedOutputIsBounded) {

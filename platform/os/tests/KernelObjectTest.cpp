@@ -418,6 +418,17 @@ TEST(MeteredSection, RefusesBadCountsAndLetsOneHolderInAtATime) {
     EXPECT_TRUE(other.Leave(1));
 }
 
+// The wake-up event takes the prefix its opener names, the mapping keeps its own.
+TEST(MeteredSection, TheEventPrefixIsTheCallers) {
+    MeteredSection section;
+    ASSERT_TRUE(section.Create(1, 1, u"guard of a channel", u"MTSEC_CLASS_EVT_"));
+    NamedEvent event;
+    EXPECT_TRUE(event.Open(u"MTSEC_CLASS_EVT_guard of a channel"));
+    EXPECT_FALSE(event.Open(u"QRT_MSECT_EVT_guard of a channel"));
+    NamedMapping mapping;
+    EXPECT_TRUE(mapping.Open(u"QRT_MSECT_MMF_guard of a channel"));
+}
+
 // A wait that timed out leaves the waiting count as it found it, so a later Leave neither wakes a
 // waiter that is gone nor hands the count to nobody.
 TEST(MeteredSection, ATimedOutWaitTakesItselfOffTheWaitingCount) {

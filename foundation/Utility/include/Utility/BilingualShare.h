@@ -19,8 +19,8 @@ struct AudioModeChange {
 // stretch after the last change counts up to `duration` only when that is later. 0 for a duration 0.
 UTILITY_API int BilingualShare(const std::vector<AudioModeChange>& changes, uint64_t duration);
 
-// The setting "\BilingualThreshold" (DWORD) of "Kovo Corporation\Reelcraft 2\2.4\VideoCapsule", user
-// first, then machine; 20 when it cannot be read.
+// The setting "BilingualThreshold" (DWORD) of "Kovo Corporation\Reelcraft 2\2.4\VideoCapsule", else
+// "\BilingualThreshold" there, each user first, then machine; 20 when neither can be read.
 UTILITY_API int BilingualThreshold();
 
 } // namespace Velmora

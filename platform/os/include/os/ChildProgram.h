@@ -28,11 +28,15 @@ struct ChildStream {
 // program as one argument exactly as given: nothing is split, expanded or read as a shell would.
 struct ChildProgramSetup {
     std::u16string program;
+    std::u16string argumentZero;           // argv[0] as the program sees it; empty: `program`
     std::vector<std::u16string> arguments; // argv[1..]
     std::u16string workingFolder;          // empty: the parent's
     std::u16string standardInput;          // a file to read; empty: /dev/null
     ChildStream standardOutput;
     ChildStream standardError;
+    // Closes every other descriptor of the parent in the child, also those opened without
+    // close-on-exec, so the child holds nothing of the parent's but its three streams.
+    bool closeOtherDescriptors = false;
 };
 
 // One child program. The child runs in a new process group, so a cancel reaches whatever it started
@@ -63,6 +67,15 @@ public:
     // Asks the child's process group to end (SIGTERM); the next wait kills it (SIGKILL) when it still
     // runs 2 seconds later. Nothing happens when the child has been reaped already.
     void Cancel();
+
+    // A descriptor that becomes readable when the child ends (its pidfd), for a poll that waits on
+    // the child and on events together; -1 when none. Owned by this object, valid until the child
+    // has been reaped or detached.
+    int ExitDescriptor() const;
+
+    // Lets the child go on running on its own: this object no longer cancels, waits for or reaps
+    // it (a child that ends later is reaped by whoever reaps this process's children).
+    void Detach();
 
     bool IsStarted() const;
     bool WasCancelled() const;

@@ -1,6 +1,7 @@
 // A metered section: a counting lock shared by the user's processes under a name, in a small named
 // mapping ("QRT_MSECT_MMF_" + name: initialised flag, spin lock, waiting threads, available count,
-// maximum count) with an automatic wake-up event ("QRT_MSECT_EVT_" + name).
+// maximum count) with an automatic wake-up event (the event prefix + name; "QRT_MSECT_EVT_" unless
+// the caller names another, as the cross-process channel's "MTSEC_CLASS_EVT_").
 #pragma once
 
 #include "os/Event.h"
@@ -25,7 +26,11 @@ public:
     // CreateMeteredSection: opens the section, making it with `initial` of `maximum` counts free when
     // it is new. False (ERROR_INVALID_PARAMETER) unless 0 <= initial <= maximum, maximum > 0 and the
     // name has at most 128 characters, or when the named objects cannot be had.
-    bool Create(int32_t initial, int32_t maximum, std::u16string_view name);
+    // `eventPrefix` begins the wake-up event's name; sections that share a name share it only when
+    // every opener gives the same prefix.
+    bool Create(int32_t initial, int32_t maximum, std::u16string_view name,
+                std::u16string_view eventPrefix = kDefaultEventPrefix);
+    static constexpr std::u16string_view kDefaultEventPrefix = u"QRT_MSECT_EVT_";
     // CloseMeteredSection.
     void Close();
     bool IsOpen() const;
