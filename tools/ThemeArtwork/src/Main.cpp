@@ -1,11 +1,11 @@
 // ThemeArtwork: draws the chronicle theme's pictures, and writes the chronicle theme pack with sample
 // and thumbnail pictures rendered by the theme's own plug-in.
 //
-// Usage: ThemeArtwork artwork [Celebrate|Simple] FOLDER
+// Usage: ThemeArtwork artwork [Celebrate|Simple|Kids] FOLDER
 //        ThemeArtwork pack [Celebrate|Simple] FOLDER PLUGIN [INSTALLED_FOLDER]
 // "artwork" draws the chronicle plug-in's PNG pictures into FOLDER, or with "Celebrate" the celebrate
 // theme's pictures and sequences (its resource module's folder), with "Simple" the simple theme's
-// pictures. "pack" writes the theme pack below FOLDER
+// pictures, with "Kids" the kids theme's. "pack" writes the theme pack below FOLDER
 // (a theme sub-folder with its description and NTSC and PAL folders) and the machine hive section that
 // names it (INSTALLED_FOLDER, where the pack is installed, else FOLDER), rendering the still frames with
 // the plug-in library PLUGIN; with "Celebrate" or "Simple" it writes that theme's folder alone.
@@ -20,6 +20,10 @@ int main(int argc, char** argv) {
     try {
         if (argc == 4 && std::strcmp(argv[1], "artwork") == 0 && std::strcmp(argv[2], "Celebrate") == 0) {
             Velmora::ThemeArtwork::WriteCelebrateArtwork(argv[3]);
+            return 0;
+        }
+        if (argc == 4 && std::strcmp(argv[1], "artwork") == 0 && std::strcmp(argv[2], "Kids") == 0) {
+            Velmora::ThemeArtwork::WriteKidsArtwork(argv[3]);
             return 0;
         }
         if (argc == 4 && std::strcmp(argv[1], "artwork") == 0 && std::strcmp(argv[2], "Simple") == 0) {
@@ -46,6 +50,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ThemeArtwork: %s\n", error.what());
         return 1;
     }
-    std::fprintf(stderr, "usage: ThemeArtwork artwork [Celebrate|Simple] FOLDER\n       ThemeArtwork pack [Celebrate|Simple] FOLDER PLUGIN [INSTALLED_FOLDER]\n");
+    std::fprintf(stderr, "usage: ThemeArtwork artwork [Celebrate|Simple|Kids] FOLDER\n       ThemeArtwork pack [Celebrate|Simple] FOLDER PLUGIN [INSTALLED_FOLDER]\n");
     return 2;
 }

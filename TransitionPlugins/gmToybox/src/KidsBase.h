@@ -1,0 +1,119 @@
+// KidsBase: the common base of every page of the kids menu theme: the builders of the theme's casts
+// (the white ground, the title spelt in letter balls, the top captions, the arrows, the movie ball, the
+// chapter balls and the free items), the motion tables the scripts walk, and the per-frame update that
+// wraps the current movie frames around the balls.
+#pragma once
+
+#include "KidsBalls.h"
+
+#include "TransitionFramework/MdArray.h"
+#include "TransitionFramework/MdCastMovie.h"
+#include "TransitionFramework/MdSprite.h"
+#include "TransitionFramework/MdTween.h"
+#include "TransitionFramework/Transition.h"
+
+#include "TBaseU/TImage.h"
+#include "Utility/LRandom.h"
+#include "Utility/LVideoTime.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Velmora::Kids {
+
+// The cast names of the top menu's four captions.
+extern const char* const kTopItemCasts[4];
+// The title balls' colours (COLORREF), by letter place modulo 24.
+extern const uint32_t kTitleColours[24];
+// The chapter balls' colours (COLORREF): balls 1-6 of an odd page wear 1-6, of an even page 7-12.
+extern const uint32_t kChapterColours[12];
+constexpr uint32_t kMovieColour = 0x1D3CE1;
+// A chapter menu shows six balls a page, a free menu three items.
+constexpr int kBallsPerMenu = 6;
+constexpr int kItemsPerMenu = 3;
+constexpr int kBallRadius = 128;
+
+class KidsBase : public TransitionMenu {
+public:
+    KidsBase();
+    ~KidsBase() override;
+
+    // The movie and chapter balls are read forward, frame by frame.
+    bool NeedsOrderedRendering() override { return true; }
+    int GetStillFrame() override { return 1; }
+    // Pours the movie's frame into "movie" and each chapter's frame into its "ball_n"; past the
+    // background's out point nothing changes.
+    void UpdateFrame(int frame, int width, int height, bool mode1) override;
+
+    // --- Cast builders ------------------------------------------------------------------------------
+    // The shape "white".
+    void BuildBackground();
+    // The letter balls "title_00", "title_01", ... of the source menu's title (line breaks kept), laid
+    // out in rows of twelve places, every line starting a row; an empty title spells twelve plain balls.
+    // Seeds the page's generator with the sum of the title's units, one draw a letter place.
+    void BuildTitle();
+    // The captions of the top menu's first four buttons (the destination's when the source has a top
+    // link), size 24, right-aligned in the left column and left-aligned in the right one.
+    void BuildTopItems();
+    // "arrow_t", "arrow_p" and "arrow_n".
+    void BuildArrows();
+    // The background movie's reader and, when it opens, the empty picture cast "movie".
+    void BuildMovie();
+    // The chapter balls of the source (numbered from 1) and of the destination (from 7): six a menu.
+    void BuildChapterItems();
+    void BuildChapterBalls(MenuInformation& menu, int first);
+    // The free items of the source (numbered from 1) and of the destination (from 4): three a menu,
+    // their movies' edges feathered over 32 pixels; then "small_button".
+    void BuildFreeItems();
+    void BuildFolderItems(MenuInformation& menu, int first);
+    // The movie path of the page class: entries `first` to `last` of the built-in table.
+    void BuildMovieTables(int first, int last);
+
+    // The ball table for frames of width x height (radius 128), made once per size.
+    BallMask& GetBallMask(int width, int height);
+
+    // --- Script helpers -----------------------------------------------------------------------------
+    // The next number of the page's generator (0 to 32767), continuing the title's draws.
+    int Rand() { return m_random.Next(); }
+    unsigned GetTitleLetterCount() const { return m_titleLetters; }
+    static std::string Numbered(const char* pattern, int number);
+    // A sprite of `cast` at `offset`, `size` unless negative (the cast's own), anchored at `anchor`, with
+    // the tweens it is given, added to the stage.
+    MdSprite* AddSprite(const std::string& cast, MdPoint offset, MdPoint size, std::unique_ptr<MdTween> tween,
+                        MdPoint anchor = {0, 0});
+    // A tween of frames first to last without keys.
+    static std::unique_ptr<MdTween> Show(int first, int last);
+    // A picture cast of `name` from the plug-in's folder plus `fileName`, else the resource.
+    void AddPicture(const std::string& name, const char16_t* fileName);
+
+    MdArray movieX;
+    MdArray movieY;
+    MdArray movieSide;
+
+protected:
+    // The background's picture source for `path`, not yet opened; null when none can be made.
+    virtual std::unique_ptr<TImage> MakeMovieSource(const char16_t* path);
+
+private:
+    LRandom m_random;
+    unsigned m_titleLetters = 0;
+    std::unique_ptr<TImage> m_movie;
+    LVideoTime m_inPoint;
+    LVideoTime m_outPoint;
+    int32_t m_orientation = 0;
+    MdMovieFrameSource m_ballSources[2 * kBallsPerMenu];
+    std::map<uint32_t, std::unique_ptr<BallMask>> m_masks;
+};
+
+// The skeleton every page class shares: its factory, kind and length; the scene is the class's own.
+template <class Page, const GUID& Kind, int Length> class KidsKind : public KidsBase {
+public:
+    static constexpr int kLength = Length;
+    ITransition* Create() override { return new (std::nothrow) Page(); }
+    const GUID* GetKind() override { return &Kind; }
+    int GetLength() override { return Length; }
+};
+
+} // namespace Velmora::Kids

@@ -1,0 +1,36 @@
+// The kids plug-in's record and class table.
+#include "KidsClassTable.h"
+
+#include "KidsPages.h"
+
+namespace Velmora::Kids {
+
+namespace {
+
+template <class Page> ITransition* Make() {
+    return new (std::nothrow) Page();
+}
+
+using namespace TransitionKind;
+
+constexpr TransitionClassEntry kRows[] = {
+    {Top, &Make<KidsTop>, 1, 0},
+    {Top, &Make<KidsTopPal>, 0, 1},
+};
+
+constexpr TransitionPluginDefinition kDefinition = {
+    TransitionCategory::MenuTheme,
+    "Kids",
+    {0x47E221EA, 0x4CDE, 0x4941, {0xAE, 0xC7, 0xE1, 0x65, 0xA3, 0xE7, 0x80, 0x66}},
+    nullptr,
+    kRows,
+    sizeof kRows / sizeof kRows[0],
+};
+
+} // namespace
+
+const TransitionPluginDefinition& KidsDefinition() {
+    return kDefinition;
+}
+
+} // namespace Velmora::Kids

@@ -1,0 +1,225 @@
+// The kids plug-in as the effect loader sees it (its record and class table) and its top page rendered
+// by a copy of the built library beside which the tests put one-colour pictures; the page base's
+// builders over menus of the real disc structure.
+#include "KidsClassTable.h"
+#include "KidsPages.h"
+
+#include "CelebrateTestSupport.h"
+
+#include "TransitionFramework/MdCastBitmap.h"
+#include "TransitionInterface/TransitionKind.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace Velmora::Testing {
+namespace {
+
+[[maybe_unused]] const bool g_pinned = [] {
+    setenv("FONTCONFIG_FILE", VELMORA_UI_TEST_FONTS_CONF, 1);
+    return true;
+}();
+
+using KidsRecord = CelebrateCopy;
+
+TEST_F(KidsRecord, TheRecordNamesTheKidsMenuThemeFromSize408) {
+    TransitionInfo record{};
+    std::memset(&record, 0x5A, sizeof record);
+    record.size = TransitionInfo::RECORD_SIZE - 1;
+    info(&record);
+    EXPECT_EQ(record.category, 0x5A5A5A5A) << "a record of 407 bytes is left alone";
+    record.size = TransitionInfo::RECORD_SIZE;
+    info(&record);
+    EXPECT_EQ(record.category, 2);
+    EXPECT_STREQ(record.name, "Kids");
+    EXPECT_EQ(record.name[5], 0x5A) << "the rest of the name as it was";
+    EXPECT_EQ(LGuid(record.pluginId).GetGuidString(), u"{47E221EA-4CDE-4941-AEC7-E165A3E78066}");
+}
+
+TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
+    ExpectPageKinds({{&TransitionKind::Top, 900, 750, 1}, {&TransitionKind::Attack, 0, 0, 0},
+                     {&TransitionKind::Chapter, 0, 0, 0}},
+                    true);
+    const TransitionPluginDefinition& definition = Kids::KidsDefinition();
+    ASSERT_EQ(definition.rowCount, 2u);
+    EXPECT_EQ(definition.rows[0].ntsc + 2 * definition.rows[0].pal, 1);
+    EXPECT_EQ(definition.rows[1].ntsc + 2 * definition.rows[1].pal, 2);
+}
+
+// The top page beside one-colour pictures: a clear line, a grey still as the background.
+class KidsTopRender : public CelebrateCopy {
+protected:
+    void SetUp() override {
+        CelebrateCopy::SetUp();
+        Override("line_72.png", 640, 480, 0);
+        WriteOneColourPng(folder / "bg.png", 64, 48, 0xFF808080);
+    }
+    ILStructMenu& StillMenu(const std::u16string& title) {
+        ILStructMenu& menu = AddMenu(MakePicture((folder / "bg.png").u16string().c_str()));
+        menu.GetTitle()->SetText(LString(title));
+        AddButtons(menu, 2);
+        return menu;
+    }
+    std::vector<uint8_t> Frame(ITransition& page, int frame) {
+        TImage* picture = page.RenderFrameMode0(frame, 640, 480);
+        return picture != nullptr ? std::vector<uint8_t>(picture->GetBits(), picture->GetBits() + picture->GetSize())
+                                  : std::vector<uint8_t>();
+    }
+};
+
+int Channel(uint32_t bgr, int shift) {
+    return static_cast<int>((bgr >> shift) & 0xFF);
+}
+
+// The movie ball's centre: the grey 128 tinted 48/256 toward the movie colour, lit with shade 198 and
+// highlight 27, at 178 over white.
+int ExpectedCentre(int target) {
+    const int tinted = 128 + (((target - 128) * 48) >> 8);
+    const int lit = (tinted * 198 + 27 * 200) >> 8;
+    return (lit * 178 + 255 * (255 - 178) + 127) / 255;
+}
+
+TEST_F(KidsTopRender, PlaceholderBallsAndTheBreathingMovieBall) {
+    ILStructMenu& menu = StillMenu(u"");
+    for (bool pal : {false, true}) {
+        SCOPED_TRACE(pal ? "PAL" : "NTSC");
+        ITransition* page = Page(TransitionKind::Top, pal, &menu);
+        ASSERT_NE(page, nullptr);
+        const std::vector<int> frames = pal ? std::vector<int>{750} : std::vector<int>{1, 30, 61};
+        for (int frame : frames) {
+            SCOPED_TRACE("frame " + std::to_string(frame));
+            const uint32_t centre = PixelAt(*page, frame, 132, 338);
+            EXPECT_NEAR(Channel(centre, 0), ExpectedCentre(0x1D), 3) << "blue";
+            EXPECT_NEAR(Channel(centre, 8), ExpectedCentre(0x3C), 3) << "green";
+            EXPECT_NEAR(Channel(centre, 16), ExpectedCentre(0xE1), 3) << "red";
+        }
+        // The twelve balls of the empty title, in the title colours and without letters.
+        for (int k = 0; k < 12; ++k) {
+            const uint32_t colour = Kids::kTitleColours[k];
+            const uint32_t at = PixelAt(*page, frames.back(), 64 + 47 * k, 56);
+            EXPECT_NEAR(Channel(at, 0), static_cast<int>((colour >> 16) & 0xFF), 1) << "ball " << k;
+            EXPECT_NEAR(Channel(at, 8), static_cast<int>((colour >> 8) & 0xFF), 1) << "ball " << k;
+            EXPECT_NEAR(Channel(at, 16), static_cast<int>(colour & 0xFF), 1) << "ball " << k;
+        }
+        EXPECT_EQ(PixelAt(*page, frames.back(), 320, 120), 0xFFFFFFu) << "white ground";
+        page->Release();
+    }
+}
+
+TEST_F(KidsTopRender, WithoutABackgroundEveryFrameIsTheSameAndSoIsTheSameTitle) {
+    ILStructMenu& menu = MakeMenu(u"Fun Day", 4, u"Play");
+    ITransition* page = Page(TransitionKind::Top, false, &menu);
+    ITransition* again = Page(TransitionKind::Top, false, &menu);
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(again, nullptr);
+    const std::vector<uint8_t> first = Frame(*page, 1);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(Frame(*page, 31), first);
+    EXPECT_EQ(Frame(*page, 900), first);
+    EXPECT_EQ(Frame(*again, 1), first) << "the same title gives the same letters and places";
+    page->Release();
+    again->Release();
+}
+
+// The page base's builders, in the test's own process.
+class BuilderPage : public Kids::KidsTop {
+public:
+    using KidsBase::BuildChapterItems;
+    using KidsBase::BuildFreeItems;
+};
+
+using KidsBuilders = MenuTest;
+
+TEST_F(KidsBuilders, TitlesLayOutInRowsOfTwelvePlaces) {
+    struct Case {
+        std::u16string title;
+        unsigned places;
+        std::vector<int> casts;
+    } const cases[] = {
+        {u"", 12, {0, 11}},
+        {u"ABC", 12, {0, 1, 2}},
+        {u"AB\r\nCDE", 24, {0, 1, 12, 13, 14}},
+        {u"ABCDEFGHIJKL", 12, {0, 11}},
+        {u"ABCDEFGHIJKLM", 24, {0, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.title.begin(), c.title.end()));
+        ILStructMenu& menu = MakeMenu(c.title, 2, u"Play");
+        Kids::KidsTop page;
+        page.SetMenus(&menu, nullptr);
+        page.GetStage().SetSize(640, 480);
+        page.BuildTitle();
+        EXPECT_EQ(page.GetTitleLetterCount(), c.places);
+        for (int k : c.casts) {
+            EXPECT_NE(page.GetStage().FindCast(Kids::KidsBase::Numbered("title_%02d", k)), nullptr) << k;
+        }
+        EXPECT_EQ(page.GetStage().FindCast(Kids::KidsBase::Numbered("title_%02d", static_cast<int>(c.places))),
+                  nullptr);
+        if (c.title == u"ABC") {
+            EXPECT_EQ(page.GetStage().FindCast("title_03"), nullptr) << "blanks have no cast";
+        }
+    }
+}
+
+TEST_F(KidsBuilders, OverCapacityMenusKeepToSixBallsAndThreeItems) {
+    ILStructMenu& chapters = MakeMenu(u"Chapters", 7, u"Chapter");
+    ILStructMenu& free = MakeMenu(u"Free", 8, u"Item");
+    BuilderPage page;
+    page.SetMenus(&chapters, nullptr);
+    page.GetStage().SetSize(640, 480);
+    page.BuildChapterItems();
+    EXPECT_NE(page.GetStage().FindCast("ball_6"), nullptr);
+    EXPECT_NE(page.GetStage().FindCast("chapter_6"), nullptr);
+    EXPECT_EQ(page.GetStage().FindCast("ball_7"), nullptr) << "a seventh button has no place";
+    BuilderPage items;
+    items.SetMenus(&free, nullptr);
+    items.GetStage().SetSize(640, 480);
+    items.BuildFreeItems();
+    EXPECT_NE(items.GetStage().FindCast("folder_3"), nullptr);
+    EXPECT_EQ(items.GetStage().FindCast("folder_4"), nullptr) << "a fourth item has no place";
+    EXPECT_NE(items.GetStage().FindCast("small_button"), nullptr);
+    // Two buttons: only the first two top captions.
+    Kids::KidsTop top;
+    top.SetMenus(&free, nullptr);
+    ILStructMenu& two = MakeMenu(u"Top", 2, u"Play");
+    Kids::KidsTop twoButtons;
+    twoButtons.SetMenus(&two, nullptr);
+    twoButtons.BuildTopItems();
+    EXPECT_NE(twoButtons.GetStage().FindCast("video_chapters"), nullptr);
+    EXPECT_EQ(twoButtons.GetStage().FindCast("slide_show_menu"), nullptr);
+}
+
+TEST_F(KidsBuilders, TheTopPageWalksEntries181To240OfTheMoviePath) {
+    Kids::KidsTop page;
+    page.BuildMovieTables(181, 240);
+    ASSERT_EQ(page.movieSide.GetCount(), 60);
+    EXPECT_EQ(page.movieX[0], 72);
+    EXPECT_EQ(page.movieY[0], 278);
+    EXPECT_EQ(page.movieSide[0], 121);
+    EXPECT_EQ(page.movieSide[14], 126);
+    EXPECT_EQ(page.movieSide[44], 115);
+    EXPECT_EQ(page.movieX[59], 72);
+    EXPECT_EQ(page.movieSide[59], 120);
+    page.BuildMovieTables(1, 305);
+    struct Row {
+        int entry;
+        int x;
+        int y;
+        int side;
+    };
+    for (const Row& r : {Row{1, 89, 541, 87}, Row{8, 61, 240, 142}, Row{60, 72, 278, 120}, Row{180, 72, 278, 120},
+                         Row{260, 99, 305, 65}, Row{305, 72, 278, 120}}) {
+        EXPECT_EQ(page.movieX[r.entry - 1], r.x) << r.entry;
+        EXPECT_EQ(page.movieY[r.entry - 1], r.y) << r.entry;
+        EXPECT_EQ(page.movieSide[r.entry - 1], r.side) << r.entry;
+    }
+    for (int n = 30; n <= 240; ++n) {
+        EXPECT_GE(page.movieSide[n - 1], 115);
+        EXPECT_LE(page.movieSide[n - 1], 126);
+        EXPECT_NEAR(page.movieX[n - 1] + page.movieSide[n - 1] / 2.0, 132, 1.0) << n;
+    }
+}
+
+} // namespace
+} // namespace Velmora::Testing
