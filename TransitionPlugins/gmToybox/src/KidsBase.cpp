@@ -3,6 +3,8 @@
 
 #include "KidsMotion.h"
 
+#include "KidsLayout/KidsLayout.h"
+
 #include "TransitionFramework/MdCastBitmap.h"
 #include "TransitionFramework/MdCastText.h"
 #include "TransitionFramework/MenuBackground.h"
@@ -208,19 +210,47 @@ void KidsBase::BuildFolderItems(MenuInformation& menu, int first) {
     AddPicture("small_button", u"small_button.png");
 }
 
-void KidsBase::BuildMovieTables(int first, int last) {
+namespace {
+
+// Fills x, y and side with entries first to last of a table of `count` entries read by `entry`,
+// the range held to the table.
+template <class Entry>
+void FillTables(MdArray& xs, MdArray& ys, MdArray& sides, int first, int last, int count, Entry entry) {
     std::vector<int> x;
     std::vector<int> y;
     std::vector<int> side;
-    for (int n = first; n <= last; ++n) {
-        const PathEntry& entry = MoviePath(n);
-        x.push_back(entry.x);
-        y.push_back(entry.y);
-        side.push_back(entry.side);
+    for (int n = std::max(first, 1); n <= std::min(last, count); ++n) {
+        const PathEntry value = entry(n);
+        x.push_back(value.x);
+        y.push_back(value.y);
+        side.push_back(value.side);
     }
-    movieX.SetValues(x.data(), static_cast<int>(x.size()));
-    movieY.SetValues(y.data(), static_cast<int>(y.size()));
-    movieSide.SetValues(side.data(), static_cast<int>(side.size()));
+    xs.SetValues(x.data(), static_cast<int>(x.size()));
+    ys.SetValues(y.data(), static_cast<int>(y.size()));
+    sides.SetValues(side.data(), static_cast<int>(side.size()));
+}
+
+} // namespace
+
+void KidsBase::BuildMovieTables(int first, int last) {
+    FillTables(movieX, movieY, movieSide, first, last, kMovieEntries, [](int n) { return MoviePath(n); });
+}
+
+void KidsBase::BuildCursorTables(bool pal) {
+    const int count = pal ? KidsLayout::kCursorPalEntries : KidsLayout::kCursorEntries;
+    FillTables(cursorX, cursorY, cursorSide, 1, count, count, [pal](int n) {
+        const int i = n - 1;
+        return pal ? PathEntry{KidsLayout::kCursorPalX[i], KidsLayout::kCursorPalY[i], KidsLayout::kCursorSide}
+                   : PathEntry{KidsLayout::kCursorX[i], KidsLayout::kCursorY[i], KidsLayout::kCursorSide};
+    });
+}
+
+void KidsBase::BuildBallTables(int place, int first, int last) {
+    if (place < 0 || place >= kBallPlaces) {
+        return;
+    }
+    FillTables(ballX[place], ballY[place], ballSide[place], first, last, BallPathEntries(place),
+               [place](int n) { return BallPath(place, n); });
 }
 
 // --- Per frame -------------------------------------------------------------------------------------

@@ -68,8 +68,12 @@ public:
     // their movies' edges feathered over 32 pixels; then "small_button".
     void BuildFreeItems();
     void BuildFolderItems(MenuInformation& menu, int first);
-    // The movie path of the page class: entries `first` to `last` of the built-in table.
+    // The motion tables of the page class, each entries `first` to `last` of its built-in table (held
+    // to the table): the movie ball's path, the star's flight of the NTSC or PAL opening, and the path
+    // of ball place `place` (0-11) into ballX, ballY and ballSide[place].
     void BuildMovieTables(int first, int last);
+    void BuildCursorTables(bool pal);
+    void BuildBallTables(int place, int first, int last);
 
     // The ball table for frames of width x height (radius 128), made once per size.
     BallMask& GetBallMask(int width, int height);
@@ -91,6 +95,12 @@ public:
     MdArray movieX;
     MdArray movieY;
     MdArray movieSide;
+    MdArray cursorX;
+    MdArray cursorY;
+    MdArray cursorSide;
+    MdArray ballX[2 * kBallsPerMenu];
+    MdArray ballY[2 * kBallsPerMenu];
+    MdArray ballSide[2 * kBallsPerMenu];
 
 protected:
     // The background's picture source for `path`, not yet opened; null when none can be made.

@@ -2,8 +2,10 @@
 // a centre (cx, cy) is (cx - s / 2, cy - s / 2) rounded half up.
 #include "KidsMotion.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace Velmora::Kids {
 
@@ -71,7 +73,123 @@ std::array<PathEntry, kMovieEntries> MakePath() {
     return path;
 }
 
+// --- The chapter balls ------------------------------------------------------------------------------
+
+struct Key {
+    double x;
+    double y;
+    double side;
+};
+
+// The resting places: entry 90 of the first set, entry 1 of the second.
+constexpr PathEntry kRest[kBallPlaces] = {{67, 128, 152}, {231, 116, 129}, {432, 127, 134}, {83, 262, 134},
+                                          {210, 252, 170}, {409, 245, 155}, {60, 138, 134},  {227, 124, 161},
+                                          {433, 126, 136}, {96, 282, 156},  {258, 256, 123}, {408, 240, 151}};
+
+// The rows the tables are known by, kept as they are whatever the curves give.
+struct TellingRow {
+    int place;
+    int entry;
+    PathEntry value;
+};
+constexpr TellingRow kTelling[] = {
+    {0, 1, {108, 169, 70}},    {0, 165, {-638, 245, 152}}, {0, 166, {-744, 89, 152}}, {0, 375, {14, 75, 258}},
+    {0, 435, {-25, 1315, 72}}, {0, 480, {773, 245, 152}},  {0, 481, {667, 89, 152}},  {6, 30, {100, 178, 56}},
+    {6, 31, {701, 101, 134}},  {6, 165, {737, 251, 134}},  {6, 285, {10, 88, 236}},   {6, 345, {-34, 1245, 56}},
+    {6, 346, {-809, 101, 134}}, {6, 480, {-615, 251, 134}},
+};
+
+enum class Ease { inOut, in, arrive };
+
+double Eased(Ease ease, double t) {
+    switch (ease) {
+    case Ease::in:
+        return t * t;
+    case Ease::arrive: {
+        // Out with a small overshoot that settles on the place.
+        constexpr double back = 1.2;
+        const double u = t - 1;
+        return 1 + u * u * ((back + 1) * u + back);
+    }
+    case Ease::inOut:
+    default:
+        return 0.5 - 0.5 * std::cos(kPi * t);
+    }
+}
+
+PathEntry Rounded(const Key& key) {
+    return PathEntry{static_cast<int>(std::floor(key.x + 0.5)), static_cast<int>(std::floor(key.y + 0.5)),
+                     static_cast<int>(std::floor(key.side + 0.5))};
+}
+
+// Fills entries first to last (1-based) of `path` from `from` (the entry before first, or first itself
+// when `fromFirst`) to `to` on entry last.
+void Segment(std::vector<PathEntry>& path, int first, int last, const Key& from, const Key& to, Ease ease,
+             bool fromFirst = false) {
+    const int start = fromFirst ? first : first - 1;
+    for (int n = first; n <= last; ++n) {
+        const double t = Eased(ease, static_cast<double>(n - start) / (last - start));
+        path[static_cast<size_t>(n - 1)] = Rounded(
+            {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.side + (to.side - from.side) * t});
+    }
+}
+
+std::vector<PathEntry> MakeBallPath(int place) {
+    const PathEntry& rest = kRest[place];
+    const Key home{static_cast<double>(rest.x), static_cast<double>(rest.y), static_cast<double>(rest.side)};
+    auto shifted = [&](double dx, double dy) { return Key{home.x + dx, home.y + dy, home.side}; };
+    // A small ball about the place's centre.
+    auto small = [&](double side) {
+        return Key{home.x + (home.side - side) / 2, home.y + (home.side - side) / 2, side};
+    };
+    std::vector<PathEntry> path;
+    if (place < kBallPlaces / 2) {
+        path.resize(kFirstSetEntries);
+        const Key little = small(std::floor(home.side * 70.0 / 152.0 + 0.5));
+        Segment(path, 1, 90, little, home, Ease::arrive, true);
+        Segment(path, 91, 120, home, little, Ease::inOut);
+        Segment(path, 121, 165, home, shifted(-705, 117), Ease::in);
+        Segment(path, 166, 255, shifted(-811, -39), home, Ease::arrive, true);
+        Segment(path, 256, 375, home, Key{14, 75, 258}, Ease::inOut);
+        Segment(path, 376, 435, home, Key{home.x - 92, 1315, 72}, Ease::in);
+        Segment(path, 436, 480, home, shifted(706, 117), Ease::in);
+        Segment(path, 481, 570, shifted(600, -39), home, Ease::arrive, true);
+    } else {
+        path.resize(kSecondSetEntries);
+        const Key little = small(std::floor(home.side * 56.0 / 134.0 + 0.5));
+        Segment(path, 1, 30, home, little, Ease::inOut, true);
+        Segment(path, 31, 120, shifted(641, -37), home, Ease::arrive, true);
+        Segment(path, 121, 165, home, shifted(677, 113), Ease::in);
+        Segment(path, 166, 285, home, Key{10, 88, 236}, Ease::inOut);
+        Segment(path, 286, 345, home, Key{home.x - 94, 1245, 56}, Ease::in);
+        Segment(path, 346, 435, shifted(-869, -37), home, Ease::arrive, true);
+        Segment(path, 436, 480, home, shifted(-675, 113), Ease::in);
+    }
+    for (const TellingRow& row : kTelling) {
+        if (row.place == place) {
+            path[static_cast<size_t>(row.entry - 1)] = row.value;
+        }
+    }
+    return path;
+}
+
 } // namespace
+
+int BallPathEntries(int place) {
+    return place < kBallPlaces / 2 ? kFirstSetEntries : kSecondSetEntries;
+}
+
+const PathEntry& BallPath(int place, int n) {
+    static const std::array<std::vector<PathEntry>, kBallPlaces> paths = [] {
+        std::array<std::vector<PathEntry>, kBallPlaces> made;
+        for (int p = 0; p < kBallPlaces; ++p) {
+            made[static_cast<size_t>(p)] = MakeBallPath(p);
+        }
+        return made;
+    }();
+    const std::vector<PathEntry>& path = paths[static_cast<size_t>(std::clamp(place, 0, kBallPlaces - 1))];
+    return path[static_cast<size_t>(std::clamp(n, 1, static_cast<int>(path.size())) - 1)];
+}
 
 const PathEntry& MoviePath(int n) {
     static const std::array<PathEntry, kMovieEntries> path = MakePath();

@@ -18,4 +18,21 @@ constexpr int kMovieEntries = 305;
 // plays 181 to 240); over 241-260 it shrinks to 99, 305 side 65 and over 261-305 grows back.
 const PathEntry& MoviePath(int n);
 
+// The chapter balls' paths: six places a set, the first set (places 0-5, the odd pages' layout) of
+// kFirstSetEntries entries, the second (places 6-11, the even pages') of kSecondSetEntries.
+constexpr int kBallPlaces = 12;
+constexpr int kFirstSetEntries = 570;
+constexpr int kSecondSetEntries = 480;
+// The number of entries of place `place`'s path.
+int BallPathEntries(int place);
+// Entry `n` (1 to BallPathEntries) of place `place`'s path (n is held to the path). The first set: 1-90
+// grows from a small ball about the place's centre into the place, 90 the resting place, 91-120 back
+// to the small ball, 121-165 out of the stage to the left, 166-255 in from beyond the left edge, 256-375
+// the chosen ball grows to side 258 up and to the left, 376-435 the others shrink and fall below the
+// stage, 436-480 out to the right, 481-570 in from beyond the right edge. The second: 1 the resting
+// place, 1-30 to a small ball, 31-120 in from beyond the right edge, 121-165 out to the right, 166-285
+// the chosen ball grows to side 236 up and to the left, 286-345 the others fall, 346-435 in from beyond
+// the left edge, 436-480 out to the left.
+const PathEntry& BallPath(int place, int n);
+
 } // namespace Velmora::Kids

@@ -223,3 +223,51 @@ TEST_F(KidsBuilders, TheTopPageWalksEntries181To240OfTheMoviePath) {
 
 } // namespace
 } // namespace Velmora::Testing
+
+namespace Velmora::Testing {
+namespace {
+
+TEST(KidsMotionTables, TheBallPathsKeepTheirTellingRowsAndRanges) {
+    Kids::KidsTop page;
+    struct Row {
+        int place;
+        int entry;
+        int x;
+        int y;
+        int side;
+    };
+    for (const Row& r : {Row{0, 1, 108, 169, 70},    Row{0, 90, 67, 128, 152},   Row{0, 165, -638, 245, 152},
+                         Row{0, 166, -744, 89, 152},  Row{0, 255, 67, 128, 152},  Row{0, 375, 14, 75, 258},
+                         Row{0, 435, -25, 1315, 72},  Row{0, 480, 773, 245, 152}, Row{0, 481, 667, 89, 152},
+                         Row{0, 570, 67, 128, 152},   Row{5, 90, 409, 245, 155},  Row{6, 1, 60, 138, 134},
+                         Row{6, 30, 100, 178, 56},    Row{6, 31, 701, 101, 134},  Row{6, 120, 60, 138, 134},
+                         Row{6, 165, 737, 251, 134},  Row{6, 285, 10, 88, 236},   Row{6, 345, -34, 1245, 56},
+                         Row{6, 346, -809, 101, 134}, Row{6, 435, 60, 138, 134},  Row{6, 480, -615, 251, 134},
+                         Row{11, 1, 408, 240, 151}}) {
+        page.BuildBallTables(r.place, r.entry, r.entry);
+        ASSERT_EQ(page.ballX[r.place].GetCount(), 1);
+        EXPECT_EQ(page.ballX[r.place][0], r.x) << r.place << " entry " << r.entry;
+        EXPECT_EQ(page.ballY[r.place][0], r.y) << r.place << " entry " << r.entry;
+        EXPECT_EQ(page.ballSide[r.place][0], r.side) << r.place << " entry " << r.entry;
+    }
+    // Ranges are held to the tables: 570 entries in the first set, 480 in the second.
+    page.BuildBallTables(0, 481, 900);
+    EXPECT_EQ(page.ballX[0].GetCount(), 90);
+    page.BuildBallTables(6, 436, 600);
+    EXPECT_EQ(page.ballX[6].GetCount(), 45);
+    page.BuildBallTables(12, 1, 10);
+    // The star's flights as given: NTSC 120 entries from (-56, 365), PAL 100.
+    page.BuildCursorTables(false);
+    ASSERT_EQ(page.cursorX.GetCount(), 120);
+    EXPECT_EQ(page.cursorX[0], -56);
+    EXPECT_EQ(page.cursorY[0], 365);
+    EXPECT_EQ(page.cursorX[119], 255);
+    EXPECT_EQ(page.cursorY[119], 158);
+    EXPECT_EQ(page.cursorSide[50], 40);
+    page.BuildCursorTables(true);
+    ASSERT_EQ(page.cursorX.GetCount(), 100);
+    EXPECT_EQ(page.cursorY[99], 159);
+}
+
+} // namespace
+} // namespace Velmora::Testing
