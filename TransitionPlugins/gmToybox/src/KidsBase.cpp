@@ -79,6 +79,33 @@ MdSprite* KidsBase::AddSprite(const std::string& cast, MdPoint offset, MdPoint s
     return added;
 }
 
+void KidsBase::AddTitleSprites(int length) {
+    for (unsigned i = 0; i < m_titleLetters; ++i) {
+        const int r1 = Rand();
+        const int r2 = Rand();
+        const std::string name = Numbered("title_%02d", static_cast<int>(i));
+        const MdCast* cast = GetStage().FindCast(name);
+        const MdPoint size = cast != nullptr ? cast->GetSize() : MdPoint{0, 0};
+        const int place = static_cast<int>(i);
+        AddSprite(name, {(place % kTitleRow) * 47 + 59 + r1 % 11, (place / kTitleRow) * 56 + 51 + r2 % 11}, {-1, -1},
+                  Show(1, length), {size.x / 2, size.y / 2});
+    }
+}
+
+void KidsBase::AddArrow(const std::string& cast, MdPoint at, bool linked, int first, int last) {
+    auto tween = Show(first, last);
+    const int alpha = (linked ? 100 : 30) * 255 / 100;
+    tween->SetValue("alpha", alpha);
+    AddSprite(cast, at, {-1, -1}, std::move(tween));
+}
+
+void KidsBase::WalkBallPath(MdTween& tween, int place) const {
+    tween.SetValue("pos_x", ballX[place].Begin(), ballX[place].Last());
+    tween.SetValue("pos_y", ballY[place].Begin(), ballY[place].Last());
+    tween.SetValue("size_w", ballSide[place].Begin(), ballSide[place].Last());
+    tween.SetValue("size_h", ballSide[place].Begin(), ballSide[place].Last());
+}
+
 void KidsBase::AddPicture(const std::string& name, const char16_t* fileName) {
     auto cast = std::make_unique<MdCastBitmap>(name);
     // Never the working folder: a file beside the plug-in overrides the resource of that name.

@@ -89,6 +89,13 @@ public:
                         MdPoint anchor = {0, 0});
     // A tween of frames first to last without keys.
     static std::unique_ptr<MdTween> Show(int first, int last);
+    // The title's letter sprites as the top page lays them out (rows of twelve places 47 pixels apart,
+    // each shifted by two draws of the page's generator), each shown over frames 1 to `length`.
+    void AddTitleSprites(int length);
+    // An arrow at (x, y) over frames first to last: solid when `linked`, else at 30 percent (76).
+    void AddArrow(const std::string& cast, MdPoint at, bool linked, int first, int last);
+    // "pos_x", "pos_y", "size_w" and "size_h" of `tween` walking ball place `place`'s arrays.
+    void WalkBallPath(MdTween& tween, int place) const;
     // A picture cast of `name` from the plug-in's folder plus `fileName`, else the resource.
     void AddPicture(const std::string& name, const char16_t* fileName);
 

@@ -16,6 +16,8 @@ using namespace TransitionKind;
 constexpr TransitionClassEntry kRows[] = {
     {Top, &Make<KidsTop>, 1, 0},
     {Top, &Make<KidsTopPal>, 0, 1},
+    {Chapter, &Make<KidsChapter>, 1, 0},
+    {Chapter, &Make<KidsChapterPal>, 0, 1},
 };
 
 constexpr TransitionPluginDefinition kDefinition = {

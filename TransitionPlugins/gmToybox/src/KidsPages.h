@@ -1,4 +1,5 @@
-// The page classes of the kids theme built so far: the top menu page, NTSC and PAL.
+// The page classes of the kids theme built so far: the top menu page and the chapter menu page, NTSC
+// and PAL.
 #pragma once
 
 #include "KidsBase.h"
@@ -22,6 +23,23 @@ public:
 class KidsTopPal : public KidsKind<KidsTopPal, TransitionKind::Top, 750> {
 public:
     void BuildScene() override { BuildTopScene(*this, kLength); }
+};
+
+// The chapter menu page's scene for a page of `length` frames: the white ground, the title's letter
+// balls as on the top page, a ball of each chapter button (six at most) on the odd or even page's
+// places at 204 with its caption across it, and the three arrows, solid or faint by the menu's links.
+void BuildChapterScene(KidsBase& page, int length);
+
+// A chapter menu page, NTSC.
+class KidsChapter : public KidsKind<KidsChapter, TransitionKind::Chapter, 900> {
+public:
+    void BuildScene() override { BuildChapterScene(*this, kLength); }
+};
+
+// A chapter menu page, PAL: the same scene, 750 frames.
+class KidsChapterPal : public KidsKind<KidsChapterPal, TransitionKind::Chapter, 750> {
+public:
+    void BuildScene() override { BuildChapterScene(*this, kLength); }
 };
 
 } // namespace Velmora::Kids

@@ -28,16 +28,7 @@ void BuildTopScene(KidsBase& page, int length) {
 
     page.AddSprite("white", {0, 0}, {KidsLayout::kStageWidth, KidsLayout::kStageHeight}, KidsBase::Show(1, length));
     page.AddSprite("line_72", {0, 0}, {-1, -1}, KidsBase::Show(1, length));
-    for (unsigned i = 0; i < page.GetTitleLetterCount(); ++i) {
-        const int r1 = page.Rand();
-        const int r2 = page.Rand();
-        const std::string name = KidsBase::Numbered("title_%02d", static_cast<int>(i));
-        const MdCast* cast = stage.FindCast(name);
-        const MdPoint size = cast != nullptr ? cast->GetSize() : MdPoint{0, 0};
-        const int place = static_cast<int>(i);
-        page.AddSprite(name, {(place % 12) * 47 + 59 + r1 % 11, (place / 12) * 56 + 51 + r2 % 11}, {-1, -1},
-                       KidsBase::Show(1, length), {size.x / 2, size.y / 2});
-    }
+    page.AddTitleSprites(length);
     for (int k = 0; k < KidsLayout::kTopItems; ++k) {
         const KidsLayout::Box& box = KidsLayout::kTopCaptions[k];
         page.AddSprite(kTopItemCasts[k], {box.x, box.y}, {box.width, box.height}, KidsBase::Show(1, length));

@@ -8,6 +8,7 @@
 
 #include "TransitionFramework/MdCastBitmap.h"
 #include "TransitionInterface/TransitionKind.h"
+#include "DiscLayoutInterface/ILStructStillList.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +39,14 @@ TEST_F(KidsRecord, TheRecordNamesTheKidsMenuThemeFromSize408) {
 }
 
 TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
-    ExpectPageKinds({{&TransitionKind::Top, 900, 750, 1}, {&TransitionKind::Attack, 0, 0, 0},
-                     {&TransitionKind::Chapter, 0, 0, 0}},
+    ExpectPageKinds({{&TransitionKind::Top, 900, 750, 1}, {&TransitionKind::Chapter, 900, 750, 1},
+                     {&TransitionKind::Attack, 0, 0, 0}},
                     true);
     const TransitionPluginDefinition& definition = Kids::KidsDefinition();
-    ASSERT_EQ(definition.rowCount, 2u);
-    EXPECT_EQ(definition.rows[0].ntsc + 2 * definition.rows[0].pal, 1);
-    EXPECT_EQ(definition.rows[1].ntsc + 2 * definition.rows[1].pal, 2);
+    ASSERT_EQ(definition.rowCount, 4u);
+    for (size_t i = 0; i < definition.rowCount; ++i) {
+        EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, i % 2 == 0 ? 1 : 2) << "row " << i;
+    }
 }
 
 // The top page beside one-colour pictures: a clear line, a grey still as the background.
@@ -120,6 +122,53 @@ TEST_F(KidsTopRender, WithoutABackgroundEveryFrameIsTheSameAndSoIsTheSameTitle) 
     EXPECT_EQ(Frame(*again, 1), first) << "the same title gives the same letters and places";
     page->Release();
     again->Release();
+}
+
+// The chapter page over chapters whose buttons lead to grey stills, black arrows beside the plug-in.
+TEST_F(KidsTopRender, ChapterBallsTakeTheOddOrEvenPlacesAndTheArrowsTheirLinks) {
+    for (const char* arrow : {"arrow_t.png", "arrow_p.png", "arrow_n.png"}) {
+        Override(arrow, 56, 56, 0xFF000000);
+    }
+    manager->MakeStillList();
+    ILStructStillList& stills = *manager->GetStillList(manager->GetStillListCount() - 1);
+    stills.MakeStructStill(MakePicture((folder / "bg.png").u16string().c_str()));
+    ILStructMenu& first = MakeMenu(u"", 3, u"Chapter", {&stills, &stills, &stills});
+    ILStructMenu& second = MakeMenu(u"", 1, u"Chapter", {&stills});
+    SetNext(first, second);
+    SetPrevious(second, first);
+    SetTop(second, first);
+    auto expected = [](uint32_t colour, int shift) {
+        const int target = static_cast<int>((colour >> shift) & 0xFF);
+        const int tinted = 128 + (((target - 128) * 48) >> 8);
+        const int lit = (tinted * 198 + 27 * 200) >> 8;
+        return (lit * 204 + 255 * (255 - 204) + 127) / 255;
+    };
+    struct Case {
+        ILStructMenu* menu;
+        MdPoint centre;
+        uint32_t colour;
+        bool oddBallAt205;
+        int top;
+        int previous;
+        int next;
+    } const cases[] = {
+        {&first, {143, 204}, Kids::kChapterColours[0], true, 179, 179, 0},
+        {&second, {127, 205}, Kids::kChapterColours[6], false, 0, 0, 179},
+    };
+    for (const Case& c : cases) {
+        ITransition* page = Page(TransitionKind::Chapter, false, c.menu);
+        ASSERT_NE(page, nullptr);
+        const uint32_t centre = PixelAt(*page, 2, c.centre.x, c.centre.y);
+        // COLORREF: red in the low byte; PixelAt: blue in the low byte.
+        EXPECT_NEAR(Channel(centre, 0), expected(c.colour, 16), 3);
+        EXPECT_NEAR(Channel(centre, 8), expected(c.colour, 8), 3);
+        EXPECT_NEAR(Channel(centre, 16), expected(c.colour, 0), 3);
+        EXPECT_EQ(PixelAt(*page, 2, 205, 204) != 0xFFFFFFu, c.oddBallAt205) << "inside the odd page's first ball only";
+        EXPECT_NEAR(Grey(PixelAt(*page, 2, 380, 420)), c.top, 1) << "arrow_t";
+        EXPECT_NEAR(Grey(PixelAt(*page, 2, 500, 420)), c.previous, 1) << "arrow_p";
+        EXPECT_NEAR(Grey(PixelAt(*page, 2, 580, 420)), c.next, 1) << "arrow_n";
+        page->Release();
+    }
 }
 
 // The page base's builders, in the test's own process.

@@ -30,6 +30,14 @@ constexpr int kLinePictures = 72;
 constexpr int kTopItems = 4;
 constexpr Box kTopCaptions[kTopItems] = {{28, 176, 230, 32}, {56, 228, 230, 32}, {337, 152, 230, 32}, {360, 204, 230, 32}};
 
+// The chapter page: the left-top corners of the captions of balls 0 to 5 (odd and even pages alike),
+// 183 x 32, and the arrows to the top menu, the previous and the next page.
+constexpr Point kChapterCaptions[6] = {{27, 160}, {181, 191}, {364, 160}, {27, 330}, {181, 300}, {364, 330}};
+constexpr Point kChapterCaptionSize{183, 32};
+constexpr Point kArrowTop{352, 392};
+constexpr Point kArrowPrevious{472, 392};
+constexpr Point kArrowNext{552, 392};
+
 // The star's flight on the NTSC opening: the left-top corner of the 40 x 40 star, one entry a frame;
 // the line of the opening runs through the star's centre along entries 1 to kLineEntries.
 constexpr int kCursorEntries = 120;
