@@ -14,6 +14,8 @@ template <class Page> ITransition* Make() {
 using namespace TransitionKind;
 
 constexpr TransitionClassEntry kRows[] = {
+    {Attack, &Make<KidsAttack>, 1, 0},
+    {Attack, &Make<KidsAttackPal>, 0, 1},
     {Top, &Make<KidsTop>, 1, 0},
     {Top, &Make<KidsTopPal>, 0, 1},
     {Chapter, &Make<KidsChapter>, 1, 0},

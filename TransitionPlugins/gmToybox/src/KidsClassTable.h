@@ -6,7 +6,7 @@
 namespace Velmora::Kids {
 
 // Category 2 (menu theme), name "Kids", the plug-in's GUID, no display name of its own, and the rows
-// of the pages built so far in table order: the top and chapter pages, each as an NTSC row and its PAL twin.
+// of the pages built so far in table order: the opening, the top and the chapter pages, each as an NTSC row and its PAL twin.
 const TransitionPluginDefinition& KidsDefinition();
 
 } // namespace Velmora::Kids

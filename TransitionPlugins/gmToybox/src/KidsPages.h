@@ -1,5 +1,5 @@
-// The page classes of the kids theme built so far: the top menu page and the chapter menu page, NTSC
-// and PAL.
+// The page classes of the kids theme built so far: the opening, the top menu page and the chapter menu
+// page, NTSC and PAL.
 #pragma once
 
 #include "KidsBase.h"
@@ -7,6 +7,24 @@
 #include "TransitionInterface/TransitionKind.h"
 
 namespace Velmora::Kids {
+
+// The opening's scene for a page of `length` frames (NTSC or `pal`): on white the title's letters rise
+// one after another 7 frames apart and bounce into place, the line is drawn in (pictures 1 to 71, then
+// the finished 72), the captions bounce in, the movie ball rises along its path's first entries and
+// the star flies the line's loops to rest between the captions: the top page's layout at the end.
+void BuildAttackScene(KidsBase& page, int length, bool pal);
+
+// The opening, NTSC.
+class KidsAttack : public KidsKind<KidsAttack, TransitionKind::Attack, 450> {
+public:
+    void BuildScene() override { BuildAttackScene(*this, kLength, false); }
+};
+
+// The opening, PAL: 375 frames on key frames of its own.
+class KidsAttackPal : public KidsKind<KidsAttackPal, TransitionKind::Attack, 375> {
+public:
+    void BuildScene() override { BuildAttackScene(*this, kLength, true); }
+};
 
 // The top menu page's scene for a page of `length` frames: the white ground, the finished line, the
 // title's letter balls in rows of twelve (each shifted by -5 to 5 pixels from the page's generator),

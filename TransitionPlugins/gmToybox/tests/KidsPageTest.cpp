@@ -39,11 +39,11 @@ TEST_F(KidsRecord, TheRecordNamesTheKidsMenuThemeFromSize408) {
 }
 
 TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
-    ExpectPageKinds({{&TransitionKind::Top, 900, 750, 1}, {&TransitionKind::Chapter, 900, 750, 1},
-                     {&TransitionKind::Attack, 0, 0, 0}},
+    ExpectPageKinds({{&TransitionKind::Attack, 450, 375, 1}, {&TransitionKind::Top, 900, 750, 1},
+                     {&TransitionKind::Chapter, 900, 750, 1}, {&TransitionKind::Free, 0, 0, 0}},
                     true);
     const TransitionPluginDefinition& definition = Kids::KidsDefinition();
-    ASSERT_EQ(definition.rowCount, 4u);
+    ASSERT_EQ(definition.rowCount, 6u);
     for (size_t i = 0; i < definition.rowCount; ++i) {
         EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, i % 2 == 0 ? 1 : 2) << "row " << i;
     }
@@ -169,6 +169,43 @@ TEST_F(KidsTopRender, ChapterBallsTakeTheOddOrEvenPlacesAndTheArrowsTheirLinks) 
         EXPECT_NEAR(Grey(PixelAt(*page, 2, 580, 420)), c.next, 1) << "arrow_n";
         page->Release();
     }
+}
+
+// The opening beside small one-colour line pictures (grey 10 for picture 1, 20 for 71, 69 for 69, 30
+// for the finished line, all 8 x 8 at the stage's corner) and a black star.
+TEST_F(KidsTopRender, TheOpeningDropsTheLettersDrawsTheLineAndFliesTheStar) {
+    Override("line_01.png", 8, 8, 0xFF0A0A0A);
+    Override("line_69.png", 8, 8, 0xFF454545);
+    Override("line_71.png", 8, 8, 0xFF141414);
+    Override("line_72.png", 8, 8, 0xFF1E1E1E);
+    Override("cursor.png", 40, 40, 0xFF000000);
+    ILStructMenu& menu = MakeMenu(u"", 4, u"Play");
+    struct Probe {
+        bool pal;
+        int frame;
+        MdPoint at;
+        int grey; // -1: a title colour, not white
+    } const probes[] = {
+        {false, 205, {2, 2}, 255},  {false, 206, {2, 2}, 10},   {false, 276, {2, 2}, 20}, {false, 277, {2, 2}, 30},
+        {false, 450, {2, 2}, 30},   {true, 170, {2, 2}, 10},    {true, 227, {2, 2}, 69},  {true, 228, {2, 2}, 30},
+        {false, 340, {97 + 20, 419 + 20}, 0}, {true, 285, {130 + 20, 419 + 20}, 0},  {false, 330, {117, 439}, 255},
+        {false, 450, {255 + 20, 158 + 20}, 0},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE((p.pal ? "PAL frame " : "frame ") + std::to_string(p.frame));
+        ITransition* page = Page(TransitionKind::Attack, p.pal, &menu);
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(Grey(PixelAt(*page, p.frame, p.at.x, p.at.y)), p.grey, 1);
+        page->Release();
+    }
+    // Ball 0 rises from 500 below its place: 234 below on frame 8, at rest from frame 36.
+    ITransition* page = Page(TransitionKind::Attack, false, &menu);
+    const uint32_t colour = Kids::kTitleColours[0];
+    const uint32_t expected = (colour & 0xFF) << 16 | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
+    EXPECT_EQ(PixelAt(*page, 8, 64, 56 + 234), expected);
+    EXPECT_EQ(PixelAt(*page, 36, 64, 56), expected);
+    EXPECT_EQ(PixelAt(*page, 36, 64, 56 + 234), 0xFFFFFFu);
+    page->Release();
 }
 
 // The page base's builders, in the test's own process.
