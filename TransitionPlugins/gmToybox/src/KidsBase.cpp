@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace Velmora::Kids {
@@ -97,6 +98,55 @@ void KidsBase::AddArrow(const std::string& cast, MdPoint at, bool linked, int fi
     const int alpha = (linked ? 100 : 30) * 255 / 100;
     tween->SetValue("alpha", alpha);
     AddSprite(cast, at, {-1, -1}, std::move(tween));
+}
+
+void KidsBase::AddTopLeaving(int length) {
+    AddSprite("white", {0, 0}, {KidsLayout::kStageWidth, KidsLayout::kStageHeight}, Show(1, length));
+    MdSprite* line = AddSprite("line_72", {0, 0}, {-1, -1}, nullptr);
+    auto solid = Show(1, 15);
+    solid->SetValue("alpha", 255);
+    line->AddTween(std::move(solid));
+    auto fade = Show(16, 30);
+    fade->SetValue("alpha", 255, 0);
+    line->AddTween(std::move(fade));
+    for (int k = 0; k < KidsLayout::kTopItems; ++k) {
+        const KidsLayout::Box& box = KidsLayout::kTopCaptions[k];
+        auto out = Show(1, 15);
+        out->SetValue("alpha", 255, 0);
+        AddSprite(kTopItemCasts[k], {box.x, box.y}, {box.width, box.height}, std::move(out));
+    }
+    AddTitleSprites(length);
+    auto shrink = Show(1, movieSide.GetCount());
+    shrink->SetValue("alpha", 178, 0);
+    shrink->SetValue("pos_x", movieX.Begin(), movieX.Last());
+    shrink->SetValue("pos_y", movieY.Begin(), movieY.Last());
+    shrink->SetValue("size_w", movieSide.Begin(), movieSide.Last());
+    shrink->SetValue("size_h", movieSide.Begin(), movieSide.Last());
+    AddSprite("movie", {0, 0}, {-1, -1}, std::move(shrink));
+}
+
+void KidsBase::AddArrivingArrows(int first, int length) {
+    MenuInformation& destination = GetDestination();
+    if (!destination.HasMenu()) {
+        return;
+    }
+    const std::pair<const char*, bool> arrows[3] = {{"arrow_t", destination.HasTopLink()},
+                                                    {"arrow_p", destination.HasPreviousLink()},
+                                                    {"arrow_n", destination.HasNextLink()}};
+    const KidsLayout::Point places[3] = {KidsLayout::kArrowTop, KidsLayout::kArrowPrevious, KidsLayout::kArrowNext};
+    for (int k = 0; k < 3; ++k) {
+        const int alpha = (arrows[k].second ? 100 : 30) * 255 / 100;
+        const int start = first + 5 * k;
+        MdSprite* arrow = AddSprite(arrows[k].first, {places[k].x, places[k].y}, {-1, -1}, nullptr);
+        auto in = Show(start, std::min(start + 19, length));
+        in->SetValue("alpha", 0, alpha);
+        arrow->AddTween(std::move(in));
+        if (start + 20 <= length) {
+            auto hold = Show(start + 20, length);
+            hold->SetValue("alpha", alpha);
+            arrow->AddTween(std::move(hold));
+        }
+    }
 }
 
 void KidsBase::WalkBallPath(MdTween& tween, int place) const {

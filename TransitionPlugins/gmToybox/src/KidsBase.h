@@ -94,6 +94,14 @@ public:
     void AddTitleSprites(int length);
     // An arrow at (x, y) over frames first to last: solid when `linked`, else at 30 percent (76).
     void AddArrow(const std::string& cast, MdPoint at, bool linked, int first, int last);
+    // The top page's layout leaving over a page of `length` frames: the white ground and the title stay,
+    // the captions fade out over 1-15, the finished line holds over 1-15 and fades over 16-30, the
+    // movie ball walks the movie arrays over 1-20 fading from 178 to 0.
+    void AddTopLeaving(int length);
+    // The three arrows fading in to the destination's links: the top arrow over first to first + 19,
+    // the previous one 5 frames later and the next one 10 frames later, each held to `length`. Nothing
+    // without a destination menu.
+    void AddArrivingArrows(int first, int length);
     // "pos_x", "pos_y", "size_w" and "size_h" of `tween` walking ball place `place`'s arrays.
     void WalkBallPath(MdTween& tween, int place) const;
     // A picture cast of `name` from the plug-in's folder plus `fileName`, else the resource.

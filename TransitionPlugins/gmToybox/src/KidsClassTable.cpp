@@ -18,8 +18,10 @@ constexpr TransitionClassEntry kRows[] = {
     {Attack, &Make<KidsAttackPal>, 0, 1},
     {Top, &Make<KidsTop>, 1, 0},
     {Top, &Make<KidsTopPal>, 0, 1},
+    {TopToChapter, &Make<KidsTopToChapter>, 1, 1},
     {Chapter, &Make<KidsChapter>, 1, 0},
     {Chapter, &Make<KidsChapterPal>, 0, 1},
+    {TopToFree, &Make<KidsTopToFree>, 1, 1},
 };
 
 constexpr TransitionPluginDefinition kDefinition = {

@@ -93,6 +93,8 @@ struct TellingRow {
     PathEntry value;
 };
 constexpr TellingRow kTelling[] = {
+    {1, 1, {273, 157, 46}},    {2, 1, {472, 166, 56}},     {3, 1, {122, 301, 56}},    {4, 1, {253, 294, 85}},
+    {5, 1, {451, 287, 71}},
     {0, 1, {108, 169, 70}},    {0, 165, {-638, 245, 152}}, {0, 166, {-744, 89, 152}}, {0, 375, {14, 75, 258}},
     {0, 435, {-25, 1315, 72}}, {0, 480, {773, 245, 152}},  {0, 481, {667, 89, 152}},  {6, 30, {100, 178, 56}},
     {6, 31, {701, 101, 134}},  {6, 165, {737, 251, 134}},  {6, 285, {10, 88, 236}},   {6, 345, {-34, 1245, 56}},
@@ -134,6 +136,26 @@ void Segment(std::vector<PathEntry>& path, int first, int last, const Key& from,
     }
 }
 
+// The first set's small balls, entry 1 of the pop-up.
+constexpr double kPopUpSide[kBallPlaces / 2] = {70, 46, 56, 56, 85, 71};
+// The pop-up's spring: from the small ball the side overshoots its place's by 8 percent at entry 9 and
+// swings about it with shrinking swings, resting from entry 35.
+constexpr int kSpringPeak = 9;
+constexpr int kSpringRest = 35;
+
+void PopUp(std::vector<PathEntry>& path, const Key& home, double smallSide) {
+    const double amplitude = home.side - smallSide;
+    const double decay = -std::log(0.08 * home.side / amplitude) / (kSpringPeak - 1);
+    for (int n = 1; n <= 90; ++n) {
+        double side = home.side;
+        if (n < kSpringRest) {
+            side -= amplitude * std::cos(kPi * (n - 1) / (kSpringPeak - 1)) * std::exp(-decay * (n - 1));
+        }
+        path[static_cast<size_t>(n - 1)] =
+            Rounded({home.x + (home.side - side) / 2, home.y + (home.side - side) / 2, side});
+    }
+}
+
 std::vector<PathEntry> MakeBallPath(int place) {
     const PathEntry& rest = kRest[place];
     const Key home{static_cast<double>(rest.x), static_cast<double>(rest.y), static_cast<double>(rest.side)};
@@ -145,8 +167,8 @@ std::vector<PathEntry> MakeBallPath(int place) {
     std::vector<PathEntry> path;
     if (place < kBallPlaces / 2) {
         path.resize(kFirstSetEntries);
-        const Key little = small(std::floor(home.side * 70.0 / 152.0 + 0.5));
-        Segment(path, 1, 90, little, home, Ease::arrive, true);
+        const Key little = small(kPopUpSide[place]);
+        PopUp(path, home, kPopUpSide[place]);
         Segment(path, 91, 120, home, little, Ease::inOut);
         Segment(path, 121, 165, home, shifted(-705, 117), Ease::in);
         Segment(path, 166, 255, shifted(-811, -39), home, Ease::arrive, true);

@@ -60,4 +60,22 @@ public:
     void BuildScene() override { BuildChapterScene(*this, kLength); }
 };
 
+// From the top menu into a chapter menu (120 frames, both systems): the top menu leaves, the
+// destination's balls pop up on the odd page's places one after another (ball k over 31 + 5k to 120),
+// their captions fade in over 61 + 5k to 90 + 5k, the arrows from 91.
+void BuildTopToChapterScene(KidsBase& page, int length);
+// From the top menu into a free menu (60 frames): the top menu leaves, the destination's rows fly up
+// from 400 below and bounce into place (row r from 27 + 2r), the arrows from 31.
+void BuildTopToFreeScene(KidsBase& page, int length);
+
+class KidsTopToChapter : public KidsKind<KidsTopToChapter, TransitionKind::TopToChapter, 120> {
+public:
+    void BuildScene() override { BuildTopToChapterScene(*this, kLength); }
+};
+
+class KidsTopToFree : public KidsKind<KidsTopToFree, TransitionKind::TopToFree, 60> {
+public:
+    void BuildScene() override { BuildTopToFreeScene(*this, kLength); }
+};
+
 } // namespace Velmora::Kids

@@ -40,12 +40,15 @@ TEST_F(KidsRecord, TheRecordNamesTheKidsMenuThemeFromSize408) {
 
 TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
     ExpectPageKinds({{&TransitionKind::Attack, 450, 375, 1}, {&TransitionKind::Top, 900, 750, 1},
-                     {&TransitionKind::Chapter, 900, 750, 1}, {&TransitionKind::Free, 0, 0, 0}},
+                     {&TransitionKind::Chapter, 900, 750, 1}, {&TransitionKind::TopToChapter, 120, 120, 1},
+                     {&TransitionKind::TopToFree, 60, 60, 1}, {&TransitionKind::Free, 0, 0, 0}},
                     true);
     const TransitionPluginDefinition& definition = Kids::KidsDefinition();
-    ASSERT_EQ(definition.rowCount, 6u);
+    ASSERT_EQ(definition.rowCount, 8u);
+    // NTSC rows, their PAL twins and the rows of both systems, in table order.
+    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3};
     for (size_t i = 0; i < definition.rowCount; ++i) {
-        EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, i % 2 == 0 ? 1 : 2) << "row " << i;
+        EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, systems[i]) << "row " << i;
     }
 }
 
@@ -206,6 +209,41 @@ TEST_F(KidsTopRender, TheOpeningDropsTheLettersDrawsTheLineAndFliesTheStar) {
     EXPECT_EQ(PixelAt(*page, 36, 64, 56), expected);
     EXPECT_EQ(PixelAt(*page, 36, 64, 56 + 234), 0xFFFFFFu);
     page->Release();
+}
+
+// Leaving the top menu for a chapter menu: a black line picture and black arrows over white.
+TEST_F(KidsTopRender, TheTopMenuLeavesAndTheChapterMenuArrives) {
+    Override("line_72.png", 8, 8, 0xFF000000);
+    for (const char* arrow : {"arrow_t.png", "arrow_p.png", "arrow_n.png"}) {
+        Override(arrow, 56, 56, 0xFF000000);
+    }
+    ILStructMenu& chapters = MakeMenu(u"", 1, u"Chapter");
+    ILStructMenu& more = MakeMenu(u"", 1, u"Chapter");
+    ILStructMenu& top = MakeMenu(u"", 4, u"Play", {&chapters});
+    SetNext(chapters, more);
+    SetTop(chapters, top);
+    ILStructLinkInfo* link = LinkOf(top.GetButton(0));
+    ASSERT_NE(link, nullptr);
+    struct Probe {
+        int frame;
+        MdPoint at;
+        int grey;
+    } const probes[] = {
+        {16, {2, 2}, 0},     {23, {2, 2}, 128},    {31, {2, 2}, 255},   // the line: solid, half, gone
+        {110, {580, 420}, 135}, {120, {580, 420}, 0},                    // the next arrow fading in to solid
+        {120, {500, 420}, 179}, {120, {380, 420}, 0},                    // no previous link: 76; top: solid
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE("frame " + std::to_string(p.frame));
+        ITransition* page = Page(TransitionKind::TopToChapter, false, &top, link);
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(Grey(PixelAt(*page, p.frame, p.at.x, p.at.y)), p.grey, 1);
+        page->Release();
+    }
+    // Without a destination: the top menu leaves and nothing arrives.
+    ITransition* alone = Page(TransitionKind::TopToChapter, false, &top, nullptr);
+    EXPECT_EQ(PixelAt(*alone, 120, 580, 420), 0xFFFFFFu);
+    alone->Release();
 }
 
 // The page base's builders, in the test's own process.

@@ -38,6 +38,15 @@ constexpr Point kArrowTop{352, 392};
 constexpr Point kArrowPrevious{472, 392};
 constexpr Point kArrowNext{552, 392};
 
+// A free menu's rows: row r (0-2) has its top at y = 150 + 81 r; beside it the item's movie, its
+// caption, the small button and the link's caption on it (y from the row's top).
+constexpr int kFreeRowTop = 150;
+constexpr int kFreeRowStep = 81;
+constexpr Box kFreeMovie{48, 0, 96, 72};
+constexpr Box kFreeCaption{148, 2, 251, 66};
+constexpr Point kFreeSmallButton{416, 20};
+constexpr Box kFreeLinkCaption{424, 32, 176, 30};
+
 // The star's flight on the NTSC opening: the left-top corner of the 40 x 40 star, one entry a frame;
 // the line of the opening runs through the star's centre along entries 1 to kLineEntries.
 constexpr int kCursorEntries = 120;
