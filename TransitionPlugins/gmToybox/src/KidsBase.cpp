@@ -149,6 +149,89 @@ void KidsBase::AddArrivingArrows(int first, int length) {
     }
 }
 
+void KidsBase::AddArrivingRows(int length) {
+    struct Step {
+        int length;
+        int from;
+        int to;
+        int alpha;
+    } const steps[] = {{5, 400, -32, 102}, {4, -52, 12, 127}, {4, 7, -12, 153}, {4, -8, 4, 178},
+                       {4, 3, -2, 204},    {4, -2, 0, 229},   {length, 0, 0, 255}};
+    MdTweens dropIn;
+    for (const Step& step : steps) {
+        auto tween = std::make_unique<MdTween>(step.length);
+        tween->SetValue("pos", MdPoint{0, step.from}, MdPoint{0, step.to});
+        tween->SetValue("alpha", step.alpha);
+        dropIn.Add(std::move(tween));
+    }
+    const int items = std::min(GetDestination().GetItemCount(), kItemsPerMenu);
+    for (int i = 0; i < items; ++i) {
+        const int j = i + kItemsPerMenu + 1;
+        const int y = ((j - 1) % kItemsPerMenu) * KidsLayout::kFreeRowStep + KidsLayout::kFreeRowTop;
+        dropIn.Chain(27 + 2 * i);
+        struct Part {
+            std::string cast;
+            MdPoint offset;
+            MdPoint size;
+        } const parts[] = {
+            {Numbered("folder_%d", j), {KidsLayout::kFreeCaption.x, y + KidsLayout::kFreeCaption.y},
+             {KidsLayout::kFreeCaption.width, KidsLayout::kFreeCaption.height}},
+            {Numbered("folder_movie_%d", j), {KidsLayout::kFreeMovie.x, y + KidsLayout::kFreeMovie.y},
+             {KidsLayout::kFreeMovie.width, KidsLayout::kFreeMovie.height}},
+            {"small_button", {KidsLayout::kFreeSmallButton.x, y + KidsLayout::kFreeSmallButton.y}, {-1, -1}},
+            {Numbered("go_chapter_%d", j), {KidsLayout::kFreeLinkCaption.x, y + KidsLayout::kFreeLinkCaption.y},
+             {KidsLayout::kFreeLinkCaption.width, KidsLayout::kFreeLinkCaption.height}},
+        };
+        for (const Part& part : parts) {
+            AddSprite(part.cast, part.offset, part.size, nullptr)->SetTweens(dropIn);
+        }
+    }
+}
+
+void KidsBase::AddLeavingBalls() {
+    MenuInformation& source = GetSource();
+    const int set = source.IsOddPage() ? 0 : kBallsPerMenu;
+    const int balls = std::min(source.GetButtonCount(), kBallsPerMenu);
+    for (int k = 0; k < balls; ++k) {
+        const int place = k + set;
+        MdSprite* ball = AddSprite(Numbered("ball_%d", k + 1), {0, 0}, {-1, -1}, nullptr);
+        if (k > 0) {
+            auto wait = Show(1, 2 * k);
+            wait->SetValue("alpha", 204);
+            wait->SetValue("pos_x", ballX[place].Begin(), ballX[place].Begin());
+            wait->SetValue("pos_y", ballY[place].Begin(), ballY[place].Begin());
+            wait->SetValue("size_w", ballSide[place].Begin(), ballSide[place].Begin());
+            wait->SetValue("size_h", ballSide[place].Begin(), ballSide[place].Begin());
+            ball->AddTween(std::move(wait));
+        }
+        auto leave = Show(2 * k + 1, 2 * k + 30);
+        leave->SetValue("alpha", 204, 0);
+        WalkBallPath(*leave, place);
+        ball->AddTween(std::move(leave));
+        const KidsLayout::Point at = KidsLayout::kChapterCaptions[k];
+        MdSprite* caption = AddSprite(Numbered("chapter_%d", k + 1), {at.x, at.y},
+                                      {KidsLayout::kChapterCaptionSize.x, KidsLayout::kChapterCaptionSize.y}, nullptr);
+        auto hold = Show(1, 2 * k + 5);
+        hold->SetValue("alpha", 255);
+        caption->AddTween(std::move(hold));
+        auto fade = Show(2 * k + 5, 2 * k + 20);
+        fade->SetValue("alpha", 255, 0);
+        caption->AddTween(std::move(fade));
+    }
+}
+
+void KidsBase::AddLeavingArrows() {
+    MenuInformation& source = GetSource();
+    const std::pair<const char*, bool> links[3] = {
+        {"arrow_t", source.HasTopLink()}, {"arrow_p", source.HasPreviousLink()}, {"arrow_n", source.HasNextLink()}};
+    const KidsLayout::Point places[3] = {KidsLayout::kArrowTop, KidsLayout::kArrowPrevious, KidsLayout::kArrowNext};
+    for (int k = 0; k < 3; ++k) {
+        auto out = Show(1, 15);
+        out->SetValue("alpha", (links[k].second ? 100 : 30) * 255 / 100, 0);
+        AddSprite(links[k].first, {places[k].x, places[k].y}, {-1, -1}, std::move(out));
+    }
+}
+
 void KidsBase::WalkBallPath(MdTween& tween, int place) const {
     tween.SetValue("pos_x", ballX[place].Begin(), ballX[place].Last());
     tween.SetValue("pos_y", ballY[place].Begin(), ballY[place].Last());

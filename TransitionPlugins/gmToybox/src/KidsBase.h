@@ -102,6 +102,15 @@ public:
     // the previous one 5 frames later and the next one 10 frames later, each held to `length`. Nothing
     // without a destination menu.
     void AddArrivingArrows(int first, int length);
+    // The destination free menu's rows (three at most) flying up from 400 below and bouncing into place,
+    // row r from 27 + 2r, over a page of `length` frames.
+    void AddArrivingRows(int length);
+    // The source chapter page's balls leaving one after another (ball K waits 2K frames, then swells,
+    // shrinks and fades over 30 frames along its leaving path), their captions fading over
+    // 2K + 5 to 2K + 20 (six at most).
+    void AddLeavingBalls();
+    // The source's arrows fading out over 1-15 from their links' opacities.
+    void AddLeavingArrows();
     // "pos_x", "pos_y", "size_w" and "size_h" of `tween` walking ball place `place`'s arrays.
     void WalkBallPath(MdTween& tween, int place) const;
     // A picture cast of `name` from the plug-in's folder plus `fileName`, else the resource.

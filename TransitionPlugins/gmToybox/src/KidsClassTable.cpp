@@ -21,7 +21,9 @@ constexpr TransitionClassEntry kRows[] = {
     {TopToChapter, &Make<KidsTopToChapter>, 1, 1},
     {Chapter, &Make<KidsChapter>, 1, 0},
     {Chapter, &Make<KidsChapterPal>, 0, 1},
+    {ChapterToTop, &Make<KidsChapterToTop>, 1, 1},
     {TopToFree, &Make<KidsTopToFree>, 1, 1},
+    {ChapterToFree, &Make<KidsChapterToFree>, 1, 1},
 };
 
 constexpr TransitionPluginDefinition kDefinition = {

@@ -99,6 +99,14 @@ constexpr TellingRow kTelling[] = {
     {0, 435, {-25, 1315, 72}}, {0, 480, {773, 245, 152}},  {0, 481, {667, 89, 152}},  {6, 30, {100, 178, 56}},
     {6, 31, {701, 101, 134}},  {6, 165, {737, 251, 134}},  {6, 285, {10, 88, 236}},   {6, 345, {-34, 1245, 56}},
     {6, 346, {-809, 101, 134}}, {6, 480, {-615, 251, 134}},
+    // The swell before a ball leaves its page (first set entry 95, second set entry 5) and the small
+    // balls it shrinks to (entries 120 and 30).
+    {0, 95, {62, 124, 161}},    {1, 95, {227, 112, 137}},  {2, 95, {428, 123, 143}},  {3, 95, {79, 258, 143}},
+    {4, 95, {206, 247, 179}},   {5, 95, {405, 241, 164}},  {6, 5, {56, 134, 143}},    {7, 5, {223, 120, 170}},
+    {8, 5, {429, 122, 144}},    {9, 5, {92, 277, 165}},    {10, 5, {253, 252, 132}},  {11, 5, {403, 235, 160}},
+    {0, 120, {108, 169, 70}},   {1, 120, {273, 157, 46}},  {2, 120, {472, 166, 56}},  {3, 120, {122, 301, 56}},
+    {4, 120, {253, 294, 85}},   {5, 120, {451, 287, 71}},  {6, 30, {100, 178, 56}},   {7, 30, {268, 165, 80}},
+    {8, 30, {473, 166, 56}},    {9, 30, {138, 324, 72}},   {10, 30, {297, 296, 44}},  {11, 30, {452, 284, 63}},
 };
 
 enum class Ease { inOut, in, arrive };
@@ -136,12 +144,26 @@ void Segment(std::vector<PathEntry>& path, int first, int last, const Key& from,
     }
 }
 
-// The first set's small balls, entry 1 of the pop-up.
-constexpr double kPopUpSide[kBallPlaces / 2] = {70, 46, 56, 56, 85, 71};
+// The small balls: the first set's pop-up starts from them and its leaving ends on them, the second
+// set's leaving ends on its own.
+constexpr double kSmallSide[kBallPlaces] = {70, 46, 56, 56, 85, 71, 56, 80, 56, 72, 44, 63};
 // The pop-up's spring: from the small ball the side overshoots its place's by 8 percent at entry 9 and
 // swings about it with shrinking swings, resting from entry 35.
 constexpr int kSpringPeak = 9;
 constexpr int kSpringRest = 35;
+
+// A ball leaving its page over entries first to first + 29: it swells by 6 percent to entry first + 4,
+// then shrinks to the small ball, its centre kept.
+void SwellAndShrink(std::vector<PathEntry>& path, int first, const Key& home, double smallSide) {
+    for (int n = first; n < first + 30; ++n) {
+        const int k = n - first;
+        const double swell = home.side * 1.06;
+        const double side = k <= 4 ? home.side + (swell - home.side) * Eased(Ease::inOut, k / 4.0)
+                                   : swell + (smallSide - swell) * Eased(Ease::inOut, (k - 4) / 25.0);
+        path[static_cast<size_t>(n - 1)] =
+            Rounded({home.x + (home.side - side) / 2, home.y + (home.side - side) / 2, side});
+    }
+}
 
 void PopUp(std::vector<PathEntry>& path, const Key& home, double smallSide) {
     const double amplitude = home.side - smallSide;
@@ -160,16 +182,11 @@ std::vector<PathEntry> MakeBallPath(int place) {
     const PathEntry& rest = kRest[place];
     const Key home{static_cast<double>(rest.x), static_cast<double>(rest.y), static_cast<double>(rest.side)};
     auto shifted = [&](double dx, double dy) { return Key{home.x + dx, home.y + dy, home.side}; };
-    // A small ball about the place's centre.
-    auto small = [&](double side) {
-        return Key{home.x + (home.side - side) / 2, home.y + (home.side - side) / 2, side};
-    };
     std::vector<PathEntry> path;
     if (place < kBallPlaces / 2) {
         path.resize(kFirstSetEntries);
-        const Key little = small(kPopUpSide[place]);
-        PopUp(path, home, kPopUpSide[place]);
-        Segment(path, 91, 120, home, little, Ease::inOut);
+        PopUp(path, home, kSmallSide[place]);
+        SwellAndShrink(path, 91, home, kSmallSide[place]);
         Segment(path, 121, 165, home, shifted(-705, 117), Ease::in);
         Segment(path, 166, 255, shifted(-811, -39), home, Ease::arrive, true);
         Segment(path, 256, 375, home, Key{14, 75, 258}, Ease::inOut);
@@ -178,8 +195,7 @@ std::vector<PathEntry> MakeBallPath(int place) {
         Segment(path, 481, 570, shifted(600, -39), home, Ease::arrive, true);
     } else {
         path.resize(kSecondSetEntries);
-        const Key little = small(std::floor(home.side * 56.0 / 134.0 + 0.5));
-        Segment(path, 1, 30, home, little, Ease::inOut, true);
+        SwellAndShrink(path, 1, home, kSmallSide[place]);
         Segment(path, 31, 120, shifted(641, -37), home, Ease::arrive, true);
         Segment(path, 121, 165, home, shifted(677, 113), Ease::in);
         Segment(path, 166, 285, home, Key{10, 88, 236}, Ease::inOut);

@@ -78,4 +78,21 @@ public:
     void BuildScene() override { BuildTopToFreeScene(*this, kLength); }
 };
 
+// From a chapter menu page to the top menu (90 frames): the balls leave one after another, the line
+// fades in over 26-55, the top captions over 56-75 ... 71-90 and the movie ball grows back from 46.
+void BuildChapterToTopScene(KidsBase& page, int length);
+// From a chapter menu page to a free menu (60 frames): the balls leave, the rows fly in from 27 and
+// the destination's arrows fade in from 31.
+void BuildChapterToFreeScene(KidsBase& page, int length);
+
+class KidsChapterToTop : public KidsKind<KidsChapterToTop, TransitionKind::ChapterToTop, 90> {
+public:
+    void BuildScene() override { BuildChapterToTopScene(*this, kLength); }
+};
+
+class KidsChapterToFree : public KidsKind<KidsChapterToFree, TransitionKind::ChapterToFree, 60> {
+public:
+    void BuildScene() override { BuildChapterToFreeScene(*this, kLength); }
+};
+
 } // namespace Velmora::Kids

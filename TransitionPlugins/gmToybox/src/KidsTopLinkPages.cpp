@@ -65,45 +65,7 @@ void BuildTopToFreeScene(KidsBase& page, int length) {
     page.BuildMovieTables(kMoviePathFirst, kMoviePathLast);
     page.AddTopLeaving(length);
 
-    // A row rises from 400 below its place and bounces in while its opacity climbs to 255.
-    struct Step {
-        int length;
-        int from;
-        int to;
-        int alpha;
-    } const steps[] = {{5, 400, -32, 102}, {4, -52, 12, 127}, {4, 7, -12, 153}, {4, -8, 4, 178},
-                       {4, 3, -2, 204},    {4, -2, 0, 229},   {length, 0, 0, 255}};
-    MdTweens dropIn;
-    for (const Step& step : steps) {
-        auto tween = std::make_unique<MdTween>(step.length);
-        tween->SetValue("pos", MdPoint{0, step.from}, MdPoint{0, step.to});
-        tween->SetValue("alpha", step.alpha);
-        dropIn.Add(std::move(tween));
-    }
-    MenuInformation& destination = page.GetDestination();
-    const int items = std::min(destination.GetItemCount(), kItemsPerMenu);
-    for (int i = 0; i < items; ++i) {
-        const int j = i + kItemsPerMenu + 1;
-        const int y = ((j - 1) % kItemsPerMenu) * KidsLayout::kFreeRowStep + KidsLayout::kFreeRowTop;
-        dropIn.Chain(27 + 2 * i);
-        struct Part {
-            std::string cast;
-            MdPoint offset;
-            MdPoint size;
-        } const parts[] = {
-            {KidsBase::Numbered("folder_%d", j), {KidsLayout::kFreeCaption.x, y + KidsLayout::kFreeCaption.y},
-             {KidsLayout::kFreeCaption.width, KidsLayout::kFreeCaption.height}},
-            {KidsBase::Numbered("folder_movie_%d", j), {KidsLayout::kFreeMovie.x, y + KidsLayout::kFreeMovie.y},
-             {KidsLayout::kFreeMovie.width, KidsLayout::kFreeMovie.height}},
-            {"small_button", {KidsLayout::kFreeSmallButton.x, y + KidsLayout::kFreeSmallButton.y}, {-1, -1}},
-            {KidsBase::Numbered("go_chapter_%d", j),
-             {KidsLayout::kFreeLinkCaption.x, y + KidsLayout::kFreeLinkCaption.y},
-             {KidsLayout::kFreeLinkCaption.width, KidsLayout::kFreeLinkCaption.height}},
-        };
-        for (const Part& part : parts) {
-            page.AddSprite(part.cast, part.offset, part.size, nullptr)->SetTweens(dropIn);
-        }
-    }
+    page.AddArrivingRows(length);
     page.AddArrivingArrows(31, length);
 }
 

@@ -41,12 +41,13 @@ TEST_F(KidsRecord, TheRecordNamesTheKidsMenuThemeFromSize408) {
 TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
     ExpectPageKinds({{&TransitionKind::Attack, 450, 375, 1}, {&TransitionKind::Top, 900, 750, 1},
                      {&TransitionKind::Chapter, 900, 750, 1}, {&TransitionKind::TopToChapter, 120, 120, 1},
-                     {&TransitionKind::TopToFree, 60, 60, 1}, {&TransitionKind::Free, 0, 0, 0}},
+                     {&TransitionKind::TopToFree, 60, 60, 1}, {&TransitionKind::ChapterToTop, 90, 90, 1},
+                     {&TransitionKind::ChapterToFree, 60, 60, 1}, {&TransitionKind::Free, 0, 0, 0}},
                     true);
     const TransitionPluginDefinition& definition = Kids::KidsDefinition();
-    ASSERT_EQ(definition.rowCount, 8u);
+    ASSERT_EQ(definition.rowCount, 10u);
     // NTSC rows, their PAL twins and the rows of both systems, in table order.
-    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3};
+    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3, 3, 3};
     for (size_t i = 0; i < definition.rowCount; ++i) {
         EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, systems[i]) << "row " << i;
     }
@@ -246,6 +247,31 @@ TEST_F(KidsTopRender, TheTopMenuLeavesAndTheChapterMenuArrives) {
     alone->Release();
 }
 
+// Back from a chapter page to the top menu: the line fades in, the movie ball grows back to rest.
+TEST_F(KidsTopRender, FromAChapterPageBackToTheTopMenu) {
+    Override("line_72.png", 8, 8, 0xFF000000);
+    ILStructMenu& top = MakeMenu(u"", 4, u"Play");
+    ILStructMenu& chapters = StillMenu(u"");
+    SetTop(chapters, top);
+    ILStructLinkInfo* link = LinkOf(chapters.GetTopButton());
+    ASSERT_NE(link, nullptr);
+    struct Probe {
+        int frame;
+        int grey;
+    } const probes[] = {{25, 255}, {40, 255 - 123}, {56, 0}};
+    for (const Probe& p : probes) {
+        ITransition* page = Page(TransitionKind::ChapterToTop, false, &chapters, link);
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(Grey(PixelAt(*page, p.frame, 2, 2)), p.grey, 1) << "frame " << p.frame;
+        page->Release();
+    }
+    ITransition* page = Page(TransitionKind::ChapterToTop, false, &chapters, link);
+    const uint32_t centre = PixelAt(*page, 90, 132, 338);
+    EXPECT_NEAR(Channel(centre, 0), ExpectedCentre(0x1D), 3);
+    EXPECT_NEAR(Channel(centre, 16), ExpectedCentre(0xE1), 3);
+    page->Release();
+}
+
 // The page base's builders, in the test's own process.
 class BuilderPage : public Kids::KidsTop {
 public:
@@ -351,7 +377,9 @@ TEST_F(KidsBuilders, TheTopPageWalksEntries181To240OfTheMoviePath) {
 namespace Velmora::Testing {
 namespace {
 
-TEST(KidsMotionTables, TheBallPathsKeepTheirTellingRowsAndRanges) {
+using KidsMotionTables = MenuTest;
+
+TEST_F(KidsMotionTables, TheBallPathsKeepTheirTellingRowsAndRanges) {
     Kids::KidsTop page;
     struct Row {
         int place;
@@ -360,7 +388,8 @@ TEST(KidsMotionTables, TheBallPathsKeepTheirTellingRowsAndRanges) {
         int y;
         int side;
     };
-    for (const Row& r : {Row{0, 1, 108, 169, 70},    Row{0, 90, 67, 128, 152},   Row{0, 165, -638, 245, 152},
+    for (const Row& r : {Row{0, 95, 62, 124, 161},   Row{0, 120, 108, 169, 70},  Row{7, 30, 268, 165, 80},
+                         Row{0, 1, 108, 169, 70},    Row{0, 90, 67, 128, 152},   Row{0, 165, -638, 245, 152},
                          Row{0, 166, -744, 89, 152},  Row{0, 255, 67, 128, 152},  Row{0, 375, 14, 75, 258},
                          Row{0, 435, -25, 1315, 72},  Row{0, 480, 773, 245, 152}, Row{0, 481, 667, 89, 152},
                          Row{0, 570, 67, 128, 152},   Row{5, 90, 409, 245, 155},  Row{6, 1, 60, 138, 134},
@@ -373,6 +402,22 @@ TEST(KidsMotionTables, TheBallPathsKeepTheirTellingRowsAndRanges) {
         EXPECT_EQ(page.ballX[r.place][0], r.x) << r.place << " entry " << r.entry;
         EXPECT_EQ(page.ballY[r.place][0], r.y) << r.place << " entry " << r.entry;
         EXPECT_EQ(page.ballSide[r.place][0], r.side) << r.place << " entry " << r.entry;
+    }
+    // The pop-up's spring: 7 to 9 percent over on entry 9, at rest from 35; the leaving swell keeps the
+    // ball's centre.
+    for (int place = 0; place < 6; ++place) {
+        page.BuildBallTables(place, 1, 90);
+        const double rest = page.ballSide[place][89];
+        EXPECT_GE(page.ballSide[place][8], rest * 1.07) << place;
+        EXPECT_LE(page.ballSide[place][8], rest * 1.09) << place;
+        for (int n = 35; n <= 90; ++n) {
+            EXPECT_EQ(page.ballSide[place][n - 1], rest) << place << " entry " << n;
+        }
+        page.BuildBallTables(place, 91, 120);
+        for (int k = 0; k < 30; ++k) {
+            EXPECT_NEAR(page.ballX[place][k] + page.ballSide[place][k] / 2.0,
+                        page.ballX[place][0] + page.ballSide[place][0] / 2.0, 1.5) << place << " " << k;
+        }
     }
     // Ranges are held to the tables: 570 entries in the first set, 480 in the second.
     page.BuildBallTables(0, 481, 900);
