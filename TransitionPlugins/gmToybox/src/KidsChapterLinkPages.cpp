@@ -3,6 +3,8 @@
 
 #include "KidsLayout/KidsLayout.h"
 
+#include <algorithm>
+
 namespace Velmora::Kids {
 
 namespace {
@@ -75,6 +77,57 @@ void BuildChapterToFreeScene(KidsBase& page, int length) {
     page.AddArrivingRows(length);
     page.AddLeavingArrows();
     page.AddArrivingArrows(31, length);
+}
+
+} // namespace Velmora::Kids
+
+namespace Velmora::Kids {
+
+void BuildPlayChapterScene(KidsBase& page, int length) {
+    page.GetStage().SetSize(KidsLayout::kStageWidth, KidsLayout::kStageHeight);
+    page.BuildBackground();
+    page.BuildTitle();
+    page.BuildChapterItems();
+    page.BuildArrows();
+    MenuInformation& source = page.GetSource();
+    const bool odd = source.IsOddPage();
+    const int set = odd ? 0 : kBallsPerMenu;
+    for (int j = 0; j < kBallsPerMenu; ++j) {
+        const bool chosen = j == source.GetOption();
+        const int first = odd ? (chosen ? 256 : 376) : (chosen ? 166 : 286);
+        page.BuildBallTables(j + set, first, first + (chosen ? 119 : 59));
+    }
+
+    page.AddSprite("white", {0, 0}, {KidsLayout::kStageWidth, KidsLayout::kStageHeight}, KidsBase::Show(1, length));
+    page.AddTitleSprites(length);
+    const int balls = std::min(source.GetButtonCount(), kBallsPerMenu);
+    for (int j = 0; j < balls; ++j) {
+        const bool chosen = j == source.GetOption();
+        auto move = KidsBase::Show(1, chosen ? length : 60);
+        move->SetValue("alpha", 204);
+        page.WalkBallPath(*move, j + set);
+        page.AddSprite(KidsBase::Numbered("ball_%d", j + 1), {0, 0}, {-1, -1}, std::move(move));
+        const KidsLayout::Point at = KidsLayout::kChapterCaptions[j];
+        MdSprite* caption = page.AddSprite(KidsBase::Numbered("chapter_%d", j + 1), {at.x, at.y},
+                                           {KidsLayout::kChapterCaptionSize.x, KidsLayout::kChapterCaptionSize.y},
+                                           nullptr);
+        if (chosen) {
+            auto hold = KidsBase::Show(1, 30);
+            hold->SetValue("alpha", 255);
+            caption->AddTween(std::move(hold));
+            auto fade = KidsBase::Show(31, 60);
+            fade->SetValue("alpha", 255, 0);
+            caption->AddTween(std::move(fade));
+        } else {
+            auto fade = KidsBase::Show(1, 15);
+            fade->SetValue("alpha", 255, 0);
+            caption->AddTween(std::move(fade));
+        }
+    }
+    page.AddLeavingArrows();
+    auto white = KidsBase::Show(46, length);
+    white->SetValue("alpha", 0, 255);
+    page.AddSprite("white", {0, 0}, {KidsLayout::kStageWidth, KidsLayout::kStageHeight}, std::move(white));
 }
 
 } // namespace Velmora::Kids

@@ -144,6 +144,44 @@ void Segment(std::vector<PathEntry>& path, int first, int last, const Key& from,
     }
 }
 
+// Playing a chapter: the chosen ball squashes to its smallest (value 5) and swells about its centre to
+// its last place; every other ball hops to its highest (value 6), then falls below the stage to its
+// last place. Per place, first set then second.
+constexpr PathEntry kChosenSmall[kBallPlaces] = {{81, 143, 123}, {246, 131, 99}, {447, 141, 106}, {97, 276, 106},
+                                                 {225, 267, 139}, {424, 260, 125}, {74, 152, 106}, {242, 139, 132},
+                                                 {448, 140, 107}, {111, 297, 126}, {272, 270, 95}, {424, 255, 119}};
+constexpr PathEntry kChosenLast[kBallPlaces] = {{14, 75, 258},  {179, 63, 234},  {382, 76, 236}, {32, 211, 236},
+                                                {155, 197, 279}, {356, 192, 262}, {10, 88, 236},  {175, 72, 265},
+                                                {382, 75, 238},  {42, 227, 264},  {207, 206, 224}, {351, 183, 264}};
+constexpr PathEntry kOtherHigh[kBallPlaces] = {{73, 92, 158},   {230, 81, 134},  {421, 93, 140}, {88, 221, 140},
+                                               {209, 207, 175}, {398, 203, 160}, {67, 103, 140}, {225, 89, 167},
+                                               {421, 92, 141},  {101, 236, 162}, {255, 216, 129}, {396, 195, 156}};
+constexpr PathEntry kOtherLast[kBallPlaces] = {{-25, 1315, 72}, {254, 1286, 48}, {598, 1226, 56}, {4, 1456, 56},
+                                               {231, 1619, 90}, {580, 1561, 74}, {-34, 1245, 56}, {258, 1278, 82},
+                                               {602, 1240, 57}, {22, 1646, 76}, {297, 1442, 44}, {590, 1680, 68}};
+
+Key KeyOf(const PathEntry& entry) {
+    return Key{static_cast<double>(entry.x), static_cast<double>(entry.y), static_cast<double>(entry.side)};
+}
+
+// The chosen ball over entries first to first + 119 and the others over second to second + 59.
+void PlayPaths(std::vector<PathEntry>& path, int place, const Key& home, int chosen, int other) {
+    Segment(path, chosen, chosen + 4, home, KeyOf(kChosenSmall[place]), Ease::inOut, true);
+    Segment(path, chosen + 5, chosen + 114, KeyOf(kChosenSmall[place]), KeyOf(kChosenLast[place]), Ease::inOut);
+    Segment(path, chosen + 115, chosen + 119, KeyOf(kChosenLast[place]), KeyOf(kChosenLast[place]), Ease::inOut);
+    Segment(path, other, other + 5, home, KeyOf(kOtherHigh[place]), Ease::inOut, true);
+    const Key high = KeyOf(kOtherHigh[place]);
+    const Key last = KeyOf(kOtherLast[place]);
+    // Falling faster and faster: the top passes the stage's bottom on value 28, halfway down.
+    const double through = std::log((480.0 - high.y) / (last.y - high.y)) / std::log(22.0 / 54.0);
+    for (int n = other + 6; n < other + 60; ++n) {
+        const double t = static_cast<double>(n - (other + 5)) / 54;
+        const double fall = std::pow(t, through);
+        path[static_cast<size_t>(n - 1)] = Rounded(
+            {high.x + (last.x - high.x) * t, high.y + (last.y - high.y) * fall, high.side + (last.side - high.side) * t});
+    }
+}
+
 // The small balls: the first set's pop-up starts from them and its leaving ends on them, the second
 // set's leaving ends on its own.
 constexpr double kSmallSide[kBallPlaces] = {70, 46, 56, 56, 85, 71, 56, 80, 56, 72, 44, 63};
@@ -189,8 +227,7 @@ std::vector<PathEntry> MakeBallPath(int place) {
         SwellAndShrink(path, 91, home, kSmallSide[place]);
         Segment(path, 121, 165, home, shifted(-705, 117), Ease::in);
         Segment(path, 166, 255, shifted(-811, -39), home, Ease::arrive, true);
-        Segment(path, 256, 375, home, Key{14, 75, 258}, Ease::inOut);
-        Segment(path, 376, 435, home, Key{home.x - 92, 1315, 72}, Ease::in);
+        PlayPaths(path, place, home, 256, 376);
         Segment(path, 436, 480, home, shifted(706, 117), Ease::in);
         Segment(path, 481, 570, shifted(600, -39), home, Ease::arrive, true);
     } else {
@@ -198,8 +235,7 @@ std::vector<PathEntry> MakeBallPath(int place) {
         SwellAndShrink(path, 1, home, kSmallSide[place]);
         Segment(path, 31, 120, shifted(641, -37), home, Ease::arrive, true);
         Segment(path, 121, 165, home, shifted(677, 113), Ease::in);
-        Segment(path, 166, 285, home, Key{10, 88, 236}, Ease::inOut);
-        Segment(path, 286, 345, home, Key{home.x - 94, 1245, 56}, Ease::in);
+        PlayPaths(path, place, home, 166, 286);
         Segment(path, 346, 435, shifted(-869, -37), home, Ease::arrive, true);
         Segment(path, 436, 480, home, shifted(-675, 113), Ease::in);
     }

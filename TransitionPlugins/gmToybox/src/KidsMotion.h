@@ -29,10 +29,10 @@ int BallPathEntries(int place);
 // grows from a small ball about the place's centre into the place with a spring (8 percent over at
 // entry 9, at rest from 35), 90 the resting place, 91-120 back
 // to the small ball (swelling by 6 percent first), 121-165 out of the stage to the left, 166-255 in from beyond the left edge, 256-375
-// the chosen ball grows to side 258 up and to the left, 376-435 the others shrink and fall below the
-// stage, 436-480 out to the right, 481-570 in from beyond the right edge. The second: 1 the resting
+// the chosen ball squashes and then swells about its centre to about 1.7 times its side, 376-435 the
+// others hop, shrink and fall below the stage, 436-480 out to the right, 481-570 in from beyond the right edge. The second: 1 the resting
 // place, 1-30 to a small ball (swelling first), 31-120 in from beyond the right edge, 121-165 out to the right, 166-285
-// the chosen ball grows to side 236 up and to the left, 286-345 the others fall, 346-435 in from beyond
+// the chosen ball swells, 286-345 the others fall, 346-435 in from beyond
 // the left edge, 436-480 out to the left.
 const PathEntry& BallPath(int place, int n);
 

@@ -95,4 +95,14 @@ public:
     void BuildScene() override { BuildChapterToFreeScene(*this, kLength); }
 };
 
+// Playing the chosen chapter (120 frames): the chosen ball (the option) squashes and swells in place
+// with its caption solid to 30 and fading to 60, the others hop and fall with their captions fading
+// over 1-15, the arrows fade out over 1-15 and everything fades to white over 46-120.
+void BuildPlayChapterScene(KidsBase& page, int length);
+
+class KidsPlayChapter : public KidsKind<KidsPlayChapter, TransitionKind::PlayChapter, 120> {
+public:
+    void BuildScene() override { BuildPlayChapterScene(*this, kLength); }
+};
+
 } // namespace Velmora::Kids

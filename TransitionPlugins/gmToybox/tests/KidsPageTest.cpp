@@ -42,12 +42,13 @@ TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
     ExpectPageKinds({{&TransitionKind::Attack, 450, 375, 1}, {&TransitionKind::Top, 900, 750, 1},
                      {&TransitionKind::Chapter, 900, 750, 1}, {&TransitionKind::TopToChapter, 120, 120, 1},
                      {&TransitionKind::TopToFree, 60, 60, 1}, {&TransitionKind::ChapterToTop, 90, 90, 1},
-                     {&TransitionKind::ChapterToFree, 60, 60, 1}, {&TransitionKind::Free, 0, 0, 0}},
+                     {&TransitionKind::ChapterToFree, 60, 60, 1}, {&TransitionKind::PlayChapter, 120, 120, 1},
+                     {&TransitionKind::Free, 0, 0, 0}},
                     true);
     const TransitionPluginDefinition& definition = Kids::KidsDefinition();
-    ASSERT_EQ(definition.rowCount, 10u);
+    ASSERT_EQ(definition.rowCount, 11u);
     // NTSC rows, their PAL twins and the rows of both systems, in table order.
-    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3, 3, 3};
+    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3, 3, 3, 3};
     for (size_t i = 0; i < definition.rowCount; ++i) {
         EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, systems[i]) << "row " << i;
     }
@@ -272,6 +273,32 @@ TEST_F(KidsTopRender, FromAChapterPageBackToTheTopMenu) {
     page->Release();
 }
 
+// Playing a chapter: black arrows fade out, the page fades to white from frame 46.
+TEST_F(KidsTopRender, PlayingAChapterFadesToWhite) {
+    for (const char* arrow : {"arrow_t.png", "arrow_p.png", "arrow_n.png"}) {
+        Override(arrow, 56, 56, 0xFF000000);
+    }
+    ILStructMenu& chapters = MakeMenu(u"", 3, u"Chapter");
+    struct Probe {
+        int frame;
+        int grey;
+    } const probes[] = {{8, 255 - 76 + (76 * 7) / 14}, {45, 255}};
+    for (const Probe& p : probes) {
+        ITransition* page = Page(TransitionKind::PlayChapter, false, &chapters, nullptr, 0);
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(Grey(PixelAt(*page, p.frame, 380, 420)), p.grey, 1) << "frame " << p.frame;
+        page->Release();
+    }
+    // The first title ball: in its colour on frame 45, half faded on 83, white on 120.
+    ITransition* page = Page(TransitionKind::PlayChapter, false, &chapters, nullptr, 0);
+    const int red = static_cast<int>(Kids::kTitleColours[0] & 0xFF);
+    EXPECT_NEAR(Channel(PixelAt(*page, 45, 64, 56), 16), red, 1);
+    const int blue = static_cast<int>((Kids::kTitleColours[0] >> 16) & 0xFF);
+    EXPECT_NEAR(Channel(PixelAt(*page, 83, 64, 56), 0), blue + (255 - blue) * 127 / 255, 2);
+    EXPECT_EQ(PixelAt(*page, 120, 64, 56), 0xFFFFFFu);
+    page->Release();
+}
+
 // The page base's builders, in the test's own process.
 class BuilderPage : public Kids::KidsTop {
 public:
@@ -418,6 +445,28 @@ TEST_F(KidsMotionTables, TheBallPathsKeepTheirTellingRowsAndRanges) {
             EXPECT_NEAR(page.ballX[place][k] + page.ballSide[place][k] / 2.0,
                         page.ballX[place][0] + page.ballSide[place][0] / 2.0, 1.5) << place << " " << k;
         }
+    }
+    // Playing a chapter: the chosen ball squashes at value 5 and ends swollen about its centre; the
+    // others hop at value 6 and fall, their top below the stage between values 24 and 33.
+    struct Play {
+        int place;
+        int chosen;
+        int other;
+    };
+    for (int place = 0; place < 12; ++place) {
+        const Play p{place, place < 6 ? 256 : 166, place < 6 ? 376 : 286};
+        page.BuildBallTables(p.place, p.chosen, p.chosen + 119);
+        ASSERT_EQ(page.ballSide[p.place].GetCount(), 120);
+        const double side = page.ballSide[p.place][0];
+        EXPECT_NEAR(page.ballSide[p.place][4], side * 0.8, side * 0.04) << p.place;
+        EXPECT_GE(page.ballSide[p.place][119], side * 1.64) << p.place;
+        EXPECT_LE(page.ballSide[p.place][119], side * 1.83) << p.place;
+        EXPECT_NEAR(page.ballX[p.place][119] + page.ballSide[p.place][119] / 2.0,
+                    page.ballX[p.place][0] + side / 2.0, 1.5) << p.place;
+        page.BuildBallTables(p.place, p.other, p.other + 59);
+        ASSERT_EQ(page.ballY[p.place].GetCount(), 60);
+        EXPECT_LT(page.ballY[p.place][22], 480) << p.place;
+        EXPECT_GT(page.ballY[p.place][32], 480) << p.place;
     }
     // Ranges are held to the tables: 570 entries in the first set, 480 in the second.
     page.BuildBallTables(0, 481, 900);
