@@ -22,6 +22,8 @@ constexpr TransitionClassEntry kRows[] = {
     {Chapter, &Make<KidsChapter>, 1, 0},
     {Chapter, &Make<KidsChapterPal>, 0, 1},
     {ChapterToTop, &Make<KidsChapterToTop>, 1, 1},
+    {NextChapter, &Make<KidsNextChapter>, 1, 1},
+    {PreviousChapter, &Make<KidsPreviousChapter>, 1, 1},
     {PlayChapter, &Make<KidsPlayChapter>, 1, 1},
     {TopToFree, &Make<KidsTopToFree>, 1, 1},
     {ChapterToFree, &Make<KidsChapterToFree>, 1, 1},

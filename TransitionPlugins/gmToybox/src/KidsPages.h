@@ -105,4 +105,20 @@ public:
     void BuildScene() override { BuildPlayChapterScene(*this, kLength); }
 };
 
+// Paging a chapter menu (90 frames): the source's balls run their leaving paths over 1-45 fading out,
+// their captions fade over 1-15, the destination's balls run their arriving paths over 1-90 with
+// their captions fading in over 51-70; the arrow of the direction taken (`next`) changes to the
+// destination's link over 1-15, the other over 51-70.
+void BuildChapterPagingScene(KidsBase& page, int length, bool next);
+
+class KidsNextChapter : public KidsKind<KidsNextChapter, TransitionKind::NextChapter, 90> {
+public:
+    void BuildScene() override { BuildChapterPagingScene(*this, kLength, true); }
+};
+
+class KidsPreviousChapter : public KidsKind<KidsPreviousChapter, TransitionKind::PreviousChapter, 90> {
+public:
+    void BuildScene() override { BuildChapterPagingScene(*this, kLength, false); }
+};
+
 } // namespace Velmora::Kids

@@ -43,12 +43,13 @@ TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
                      {&TransitionKind::Chapter, 900, 750, 1}, {&TransitionKind::TopToChapter, 120, 120, 1},
                      {&TransitionKind::TopToFree, 60, 60, 1}, {&TransitionKind::ChapterToTop, 90, 90, 1},
                      {&TransitionKind::ChapterToFree, 60, 60, 1}, {&TransitionKind::PlayChapter, 120, 120, 1},
+                     {&TransitionKind::NextChapter, 90, 90, 1}, {&TransitionKind::PreviousChapter, 90, 90, 1},
                      {&TransitionKind::Free, 0, 0, 0}},
                     true);
     const TransitionPluginDefinition& definition = Kids::KidsDefinition();
-    ASSERT_EQ(definition.rowCount, 11u);
+    ASSERT_EQ(definition.rowCount, 13u);
     // NTSC rows, their PAL twins and the rows of both systems, in table order.
-    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3, 3, 3, 3};
+    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3, 3, 3, 3, 3, 3};
     for (size_t i = 0; i < definition.rowCount; ++i) {
         EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, systems[i]) << "row " << i;
     }
@@ -297,6 +298,43 @@ TEST_F(KidsTopRender, PlayingAChapterFadesToWhite) {
     EXPECT_NEAR(Channel(PixelAt(*page, 83, 64, 56), 0), blue + (255 - blue) * 127 / 255, 2);
     EXPECT_EQ(PixelAt(*page, 120, 64, 56), 0xFFFFFFu);
     page->Release();
+}
+
+// Paging forward and back: the arrow of the direction taken changes over 1-15, the other over 51-70.
+TEST_F(KidsTopRender, PagingChangesTheArrowsOfTheLinks) {
+    for (const char* arrow : {"arrow_t.png", "arrow_p.png", "arrow_n.png"}) {
+        Override(arrow, 56, 56, 0xFF000000);
+    }
+    ILStructMenu& first = MakeMenu(u"", 2, u"Chapter");
+    ILStructMenu& second = MakeMenu(u"", 2, u"Chapter");
+    SetNext(first, second);
+    SetPrevious(second, first);
+    ILStructLinkInfo* forward = LinkOf(first.GetNextButton());
+    ILStructLinkInfo* back = LinkOf(second.GetPreviousButton());
+    ASSERT_NE(forward, nullptr);
+    ASSERT_NE(back, nullptr);
+    struct Probe {
+        const GUID* kind;
+        ILStructMenu* source;
+        ILStructLinkInfo* link;
+        int frame;
+        int x;
+        int alpha;
+    } const probes[] = {
+        {&TransitionKind::NextChapter, &first, forward, 8, 580, 165},    // next: 255 to 76 over 1-15
+        {&TransitionKind::NextChapter, &first, forward, 50, 500, 76},    // previous: 76 to frame 50
+        {&TransitionKind::NextChapter, &first, forward, 70, 500, 255},   // and 255 on 70
+        {&TransitionKind::PreviousChapter, &second, back, 8, 500, 165},  // previous: 255 to 76 over 1-15
+        {&TransitionKind::PreviousChapter, &second, back, 50, 580, 76},  // next: 76 to 50
+        {&TransitionKind::PreviousChapter, &second, back, 70, 580, 255},
+    };
+    for (const Probe& p : probes) {
+        SCOPED_TRACE("frame " + std::to_string(p.frame) + " at " + std::to_string(p.x));
+        ITransition* page = Page(*p.kind, false, p.source, p.link);
+        ASSERT_NE(page, nullptr);
+        EXPECT_NEAR(Grey(PixelAt(*page, p.frame, p.x, 420)), 255 - p.alpha, 1);
+        page->Release();
+    }
 }
 
 // The page base's builders, in the test's own process.
