@@ -327,6 +327,14 @@ void KidsBase::BuildMovie() {
     }
 }
 
+void KidsBase::StartChapterScene() {
+    GetStage().SetSize(KidsLayout::kStageWidth, KidsLayout::kStageHeight);
+    BuildBackground();
+    BuildTitle();
+    BuildChapterItems();
+    BuildArrows();
+}
+
 void KidsBase::BuildChapterItems() {
     if (GetSource().HasMenu()) {
         BuildChapterBalls(GetSource(), 0);

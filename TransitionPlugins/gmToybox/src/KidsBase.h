@@ -68,6 +68,9 @@ public:
     // their movies' edges feathered over 32 pixels; then "small_button".
     void BuildFreeItems();
     void BuildFolderItems(MenuInformation& menu, int first);
+    // The start of every scene that begins on a chapter page: the stage sized, "white", the title, the
+    // chapter balls and captions and the arrows.
+    void StartChapterScene();
     // The motion tables of the page class, each entries `first` to `last` of its built-in table (held
     // to the table): the movie ball's path, the star's flight of the NTSC or PAL opening, and the path
     // of ball place `place` (0-11) into ballX, ballY and ballSide[place].

@@ -28,6 +28,27 @@ void AddFadeIn(MdSprite& sprite, int first, int last, int length) {
     }
 }
 
+int ArrowAlpha(bool linked) {
+    return (linked ? 100 : 30) * 255 / 100;
+}
+
+// An arrow holding `from` to `change` - 1, changing to `to` over change to settle, holding to length.
+void AddChangingArrow(KidsBase& page, const char* cast, KidsLayout::Point at, int from, int to, int change,
+                      int settle, int length) {
+    MdSprite* arrow = page.AddSprite(cast, {at.x, at.y}, {-1, -1}, nullptr);
+    if (change > 1) {
+        auto hold = KidsBase::Show(1, change - 1);
+        hold->SetValue("alpha", from);
+        arrow->AddTween(std::move(hold));
+    }
+    auto turn = KidsBase::Show(change, settle);
+    turn->SetValue("alpha", from, to);
+    arrow->AddTween(std::move(turn));
+    auto rest = KidsBase::Show(settle + 1, length);
+    rest->SetValue("alpha", to);
+    arrow->AddTween(std::move(rest));
+}
+
 } // namespace
 
 void BuildChapterToTopScene(KidsBase& page, int length) {
@@ -63,11 +84,7 @@ void BuildChapterToTopScene(KidsBase& page, int length) {
 }
 
 void BuildChapterToFreeScene(KidsBase& page, int length) {
-    page.GetStage().SetSize(KidsLayout::kStageWidth, KidsLayout::kStageHeight);
-    page.BuildBackground();
-    page.BuildTitle();
-    page.BuildChapterItems();
-    page.BuildArrows();
+    page.StartChapterScene();
     page.BuildFreeItems();
     BuildLeavingTables(page);
 
@@ -79,16 +96,8 @@ void BuildChapterToFreeScene(KidsBase& page, int length) {
     page.AddArrivingArrows(31, length);
 }
 
-} // namespace Velmora::Kids
-
-namespace Velmora::Kids {
-
 void BuildPlayChapterScene(KidsBase& page, int length) {
-    page.GetStage().SetSize(KidsLayout::kStageWidth, KidsLayout::kStageHeight);
-    page.BuildBackground();
-    page.BuildTitle();
-    page.BuildChapterItems();
-    page.BuildArrows();
+    page.StartChapterScene();
     MenuInformation& source = page.GetSource();
     const bool odd = source.IsOddPage();
     const int set = odd ? 0 : kBallsPerMenu;
@@ -130,41 +139,8 @@ void BuildPlayChapterScene(KidsBase& page, int length) {
     page.AddSprite("white", {0, 0}, {KidsLayout::kStageWidth, KidsLayout::kStageHeight}, std::move(white));
 }
 
-} // namespace Velmora::Kids
-
-namespace Velmora::Kids {
-
-namespace {
-
-int ArrowAlpha(bool linked) {
-    return (linked ? 100 : 30) * 255 / 100;
-}
-
-// An arrow holding `from` to `change` - 1, changing to `to` over change to settle, holding to length.
-void AddChangingArrow(KidsBase& page, const char* cast, KidsLayout::Point at, int from, int to, int change,
-                      int settle, int length) {
-    MdSprite* arrow = page.AddSprite(cast, {at.x, at.y}, {-1, -1}, nullptr);
-    if (change > 1) {
-        auto hold = KidsBase::Show(1, change - 1);
-        hold->SetValue("alpha", from);
-        arrow->AddTween(std::move(hold));
-    }
-    auto turn = KidsBase::Show(change, settle);
-    turn->SetValue("alpha", from, to);
-    arrow->AddTween(std::move(turn));
-    auto rest = KidsBase::Show(settle + 1, length);
-    rest->SetValue("alpha", to);
-    arrow->AddTween(std::move(rest));
-}
-
-} // namespace
-
 void BuildChapterPagingScene(KidsBase& page, int length, bool next) {
-    page.GetStage().SetSize(KidsLayout::kStageWidth, KidsLayout::kStageHeight);
-    page.BuildBackground();
-    page.BuildTitle();
-    page.BuildChapterItems();
-    page.BuildArrows();
+    page.StartChapterScene();
     MenuInformation& source = page.GetSource();
     MenuInformation& destination = page.GetDestination();
     const bool odd = source.IsOddPage();

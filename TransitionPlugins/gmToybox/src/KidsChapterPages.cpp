@@ -16,11 +16,7 @@ constexpr int kSecondSetRest = 1;
 } // namespace
 
 void BuildChapterScene(KidsBase& page, int length) {
-    page.GetStage().SetSize(KidsLayout::kStageWidth, KidsLayout::kStageHeight);
-    page.BuildBackground();
-    page.BuildTitle();
-    page.BuildChapterItems();
-    page.BuildArrows();
+    page.StartChapterScene();
     for (int place = 0; place < 2 * kBallsPerMenu; ++place) {
         const int rest = place < kBallsPerMenu ? kFirstSetRest : kSecondSetRest;
         page.BuildBallTables(place, rest, rest);
