@@ -30,6 +30,14 @@ constexpr int kLinePictures = 72;
 constexpr int kTopItems = 4;
 constexpr Box kTopCaptions[kTopItems] = {{28, 176, 230, 32}, {56, 228, 230, 32}, {337, 152, 230, 32}, {360, 204, 230, 32}};
 
+// The title's letter balls: rows of twelve from the first centre (64, 56), 47 pixels apart; the box
+// of the first row.
+constexpr Box kTitleBox{40, 32, 564, 48};
+
+// The chapter balls' places on an odd page (an even page's ball k has its centre inside place k too).
+constexpr Box kOddBallPlaces[6] = {{67, 128, 152, 152}, {231, 116, 129, 129}, {432, 127, 134, 134},
+                                   {83, 262, 134, 134}, {210, 252, 170, 170}, {409, 245, 155, 155}};
+
 // The chapter page: the left-top corners of the captions of balls 0 to 5 (odd and even pages alike),
 // 183 x 32, and the arrows to the top menu, the previous and the next page.
 constexpr Point kChapterCaptions[6] = {{27, 160}, {181, 191}, {364, 160}, {27, 330}, {181, 300}, {364, 330}};
