@@ -346,6 +346,74 @@ public:
 
 using KidsBuilders = MenuTest;
 
+// The sprite of `cast` (the `nth` of that name) after `frame` was rendered; null when there is none.
+const MdSprite* SpriteAfter(Kids::KidsBase& page, int frame, const std::string& cast, int nth = 0) {
+    page.RenderFrameMode0(frame, 64, 48);
+    MdStage& stage = page.GetStage();
+    for (int i = 0; i < stage.GetSpriteCount(); ++i) {
+        if (stage.GetSprite(i).GetCastName() == cast && nth-- == 0) {
+            return &stage.GetSprite(i);
+        }
+    }
+    return nullptr;
+}
+
+// Sprite states at the transitions' edge frames: place, opacity, and whether a tween shows the sprite.
+TEST_F(KidsBuilders, TransitionSpritesStandWhereTheirTweensPutThemOnTheEdgeFrames) {
+    ILStructMenu& chapters = MakeMenu(u"", 1, u"Chapter");
+    ILStructMenu& free = MakeMenu(u"", 6, u"Item");
+    ILStructMenu& top = MakeMenu(u"", 4, u"Play", {&chapters, &free});
+    ILStructMenu& next = MakeMenu(u"", 2, u"Chapter");
+    SetNext(chapters, next);
+    struct Case {
+        const char* what;
+        Kids::KidsBase* page;
+        int frame;
+        const char* cast;
+        bool shown;
+        MdRect rect; // checked when shown and not empty
+        int alpha;   // checked when shown and not negative
+    };
+    Kids::KidsTopToChapter toChapter;
+    toChapter.SetMenus(&top, LinkOf(top.GetButton(0)));
+    Kids::KidsTopToFree toFree;
+    toFree.SetMenus(&top, LinkOf(top.GetButton(1)));
+    Kids::KidsNextChapter paging;
+    paging.SetMenus(&chapters, LinkOf(chapters.GetNextButton()));
+    const Case cases[] = {
+        {"ball 7 not yet", &toChapter, 30, "ball_7", false, {}, -1},
+        {"ball 7 pops up", &toChapter, 31, "ball_7", true, {108, 169, 178, 239}, 204},
+        {"ball 7 at rest", &toChapter, 65, "ball_7", true, {67, 128, 219, 280}, 204},
+        {"ball 7 at the end", &toChapter, 120, "ball_7", true, {67, 128, 219, 280}, 204},
+        {"caption 7 fading in", &toChapter, 61, "chapter_7", true, {27, 160, 210, 192}, 0},
+        {"a top caption gone", &toChapter, 16, "play_video", false, {}, -1},
+        {"the line still solid", &toChapter, 16, "line_72", true, {}, 255},
+        {"the line gone", &toChapter, 31, "line_72", false, {}, -1},
+        {"row 3 from below", &toFree, 31, "folder_movie_6", true, {48, 712, 144, 784}, 102},
+        {"row 3 in place", &toFree, 55, "folder_movie_6", true, {48, 312, 144, 384}, 229},
+        {"row 3 solid", &toFree, 56, "folder_movie_6", true, {48, 312, 144, 384}, 255},
+        {"source ball leaving", &paging, 45, "ball_1", true, {}, 0},
+        {"source ball gone", &paging, 46, "ball_1", false, {}, -1},
+        {"source caption gone", &paging, 16, "chapter_1", false, {}, -1},
+        {"destination caption", &paging, 70, "chapter_7", true, {}, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const MdSprite* sprite = SpriteAfter(*c.page, c.frame, c.cast);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->GetTweens().Find(c.frame) != nullptr, c.shown);
+        if (!c.shown) {
+            continue;
+        }
+        if (c.rect.GetWidth() > 0) {
+            EXPECT_EQ(sprite->GetRect(), c.rect);
+        }
+        if (c.alpha >= 0) {
+            EXPECT_EQ(sprite->GetAlpha(), c.alpha);
+        }
+    }
+}
+
 TEST_F(KidsBuilders, TitlesLayOutInRowsOfTwelvePlaces) {
     struct Case {
         std::u16string title;
