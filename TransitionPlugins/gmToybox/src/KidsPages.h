@@ -1,5 +1,6 @@
-// The page classes of the kids theme built so far: the opening, the top menu page and the chapter menu
-// page, NTSC and PAL.
+// The page classes of the kids theme built so far: the opening, the top and the chapter menu pages (NTSC
+// and PAL), the transitions out of the top menu and out of a chapter page, the chapter paging and the
+// play-chapter page (one class for both systems).
 #pragma once
 
 #include "KidsBase.h"
