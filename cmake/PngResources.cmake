@@ -1,6 +1,7 @@
 # velmora_png_resources(TARGET [TYPE type] FILES file... [IDS id...])
 # velmora_png_resources(TARGET STRINGS file)
-# Embeds files into a library as its resources: PNG files as its "PNG" resources, by default.
+# Embeds files into a library as its resources: PNG files as its "PNG" resources, by default. The files
+# are included by the assembler (.incbin), so their size costs no compile time.
 include_guard(GLOBAL)
 
 # Each file (usually made in the build tree by another rule) becomes a resource of TYPE ("PNG" when
@@ -83,6 +84,7 @@ function(_velmora_resource_table target)
   set(script ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/PngResourceTable.cmake)
   set(manifest ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.txt)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  string(MAKE_C_IDENTIFIER "velmora_${target}" prefix)
   set(files "")
   set(text "")
   foreach(entry IN LISTS entries)
@@ -94,7 +96,7 @@ function(_velmora_resource_table target)
   configure_file(${manifest}.new ${manifest} COPYONLY)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DMANIFEST=${manifest}" -P ${script}
+    COMMAND ${CMAKE_COMMAND} "-DOUTPUT=${output}" "-DMANIFEST=${manifest}" "-DPREFIX=${prefix}" -P ${script}
     DEPENDS ${manifest} ${files} ${script}
     COMMENT "Embedding the resources of ${target}"
     VERBATIM)

@@ -50,23 +50,6 @@ bool EqualsNoCase(const std::u16string& token, const char16_t* word) {
     return i == token.size();
 }
 
-// Each ':' ends a token (an empty one too); what follows the last ':' counts when it is not empty.
-std::vector<std::u16string> SplitFaceSpec(const std::u16string& spec) {
-    std::vector<std::u16string> tokens;
-    std::u16string current;
-    for (char16_t unit : spec) {
-        if (unit == u':') {
-            tokens.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(unit);
-        }
-    }
-    if (!current.empty()) {
-        tokens.push_back(current);
-    }
-    return tokens;
-}
 
 // Removes every token equal to `word` ignoring case; true when there was one.
 bool TakeFaceToken(std::vector<std::u16string>& tokens, const char16_t* word) {
@@ -275,6 +258,23 @@ void SetUpPath(TFontPath& path, const std::u16string& text, const MdFontSpec fac
 }
 
 } // namespace
+
+std::vector<std::u16string> SplitFaceSpec(const std::u16string& spec) {
+    std::vector<std::u16string> tokens;
+    std::u16string current;
+    for (char16_t unit : spec) {
+        if (unit == u':') {
+            tokens.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(unit);
+        }
+    }
+    if (!current.empty()) {
+        tokens.push_back(current);
+    }
+    return tokens;
+}
 
 std::vector<std::u16string> SplitTextLines(const std::u16string& text) {
     std::vector<std::u16string> lines;

@@ -31,8 +31,8 @@ MenuBackground OpenMenuBackground(const MenuInformation& menu,
     const LString path = first.item->GetPathName();
     background.path = path.GetString();
     background.generator = make(path.GetString());
-    if (background.generator && background.generator->Open(path.GetString(), 1, -1, 0) >= 0 &&
-        (background.generator->GetImageType() & TImageTypeMovieMask) != 0) {
+    background.opened = background.generator && background.generator->Open(path.GetString(), 1, -1, 0) >= 0;
+    if (background.opened && (background.generator->GetImageType() & TImageTypeMovieMask) != 0) {
         background.generator->SetSetting(0);
     }
     return background;

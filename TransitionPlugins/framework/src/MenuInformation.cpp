@@ -146,6 +146,11 @@ LString MenuInformation::GetTitleText() const {
     return m_menu != nullptr ? ReadGlyphText(m_menu->GetTitle()) : LString();
 }
 
+LString MenuInformation::GetRawTitleText() const {
+    ILGlyphEffectText* title = m_menu != nullptr ? m_menu->GetTitle() : nullptr;
+    return title != nullptr ? title->GetText() : LString();
+}
+
 const LTextProperty* MenuInformation::GetTitleTextProperty() const {
     ILGlyphEffectText* title = m_menu != nullptr ? m_menu->GetTitle() : nullptr;
     return title != nullptr ? &title->GetTextProperty() : nullptr;

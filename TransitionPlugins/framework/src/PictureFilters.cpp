@@ -1,6 +1,8 @@
 // The shared picture filters.
 #include "TransitionFramework/PictureFilters.h"
 
+#include "CastDrawing.h"
+
 #include "TBaseU/TEffectImage.h"
 #include "TBaseU/TImage.h"
 #include "TBaseU/TRowLoop.h"
@@ -173,6 +175,45 @@ void MosaicFilter(TImage* picture, int block) {
         uint8_t* line = picture->GetLine(y);
         for (int x = 0; x < width; ++x) {
             std::memcpy(line + step * static_cast<size_t>(x), from + step * static_cast<size_t>(x / block), step);
+        }
+    }
+}
+
+void FeatherEdges(TImage* picture, int width) {
+    if (picture == nullptr || !picture->IsValid() || width <= 0) {
+        return;
+    }
+    ConvertToRgb32(picture);
+    if (picture->GetPixelFormat() != TPixelFormatARGB32) {
+        return;
+    }
+    const int w = picture->GetWidth();
+    const int h = picture->GetHeight();
+    auto scale = [](uint8_t& alpha, int c) { alpha = static_cast<uint8_t>((c * alpha + 255) >> 8); };
+    for (int j = 0; j < width; ++j) {
+        const int q = (255 * (width - 1 - j)) / width;
+        const int c = 255 - (q * q) / 255;
+        // Lines outside a small picture are skipped; a line that is its own opposite is scaled once.
+        if (j < h) {
+            uint8_t* line = picture->GetLine(j);
+            for (int x = 0; x < w; ++x) {
+                scale(line[4 * x + 3], c);
+            }
+        }
+        if (h - 1 - j >= 0 && h - 1 - j != j) {
+            uint8_t* line = picture->GetLine(h - 1 - j);
+            for (int x = 0; x < w; ++x) {
+                scale(line[4 * x + 3], c);
+            }
+        }
+        for (int y = 0; y < h; ++y) {
+            uint8_t* line = picture->GetLine(y);
+            if (j < w) {
+                scale(line[4 * j + 3], c);
+            }
+            if (w - 1 - j >= 0 && w - 1 - j != j) {
+                scale(line[4 * (w - 1 - j) + 3], c);
+            }
         }
     }
 }

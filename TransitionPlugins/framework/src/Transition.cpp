@@ -12,6 +12,7 @@
 #include "DiscLayout/ILStructMenuGroup.h"
 #include "Utility/LTextProperty.h"
 
+#include <algorithm>
 #include <new>
 
 namespace Velmora {
@@ -151,8 +152,9 @@ void TransitionMenu::SetStyledText(MdCastText& cast, const LString& text, const 
     cast.SetFontSize(size);
 }
 
-void TransitionMenu::AddItemCasts(MenuInformation& menu, int first, int captionSize, int linkSize) {
-    for (int i = 0; i < menu.GetItemCount(); ++i) {
+void TransitionMenu::AddItemCasts(MenuInformation& menu, int first, int captionSize, int linkSize, int limit) {
+    const int count = std::min(menu.GetItemCount(), limit);
+    for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(first + i + 1);
         auto caption = std::make_unique<MdCastText>("folder_" + n);
         SetStyledText(*caption, menu.GetItemText(i), menu.GetItemTextProperty(i), captionSize);

@@ -175,6 +175,17 @@ const std::u16string& GetModuleFolder() {
     return Module().folder;
 }
 
+std::u16string GetModuleFolderAsPattern() {
+    std::u16string folder;
+    for (char16_t c : GetModuleFolder()) {
+        folder += c;
+        if (c == u'%') {
+            folder += u'%';
+        }
+    }
+    return folder;
+}
+
 const void* GetResourceSource() {
     return g_hasResourceModule ? static_cast<const void*>(g_resourceModule) : GetModuleHandle();
 }

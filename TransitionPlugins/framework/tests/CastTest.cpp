@@ -302,7 +302,11 @@ TEST(MultiBitmap, PicturesFollowTheTweenAndAnEmptyRangeCountsAsOne) {
     };
     for (const Case& c :
          {Case{1, 45, 1.0, 0, 1}, Case{1, 45, 1.0, 44, 45}, Case{1, 45, 1.0, 45, 1}, Case{1, 45, 2.0, 1, 1},
-          Case{1, 45, 2.0, 2, 2}, Case{5, 5, 1.0, 7, 5}, Case{5, 3, 1.0, 7, 5}}) {
+          Case{1, 45, 2.0, 2, 2}, Case{5, 5, 1.0, 7, 5}, Case{5, 3, 1.0, 7, 5},
+          // The opening's line: 71 pictures one a frame wrap on the 72nd frame; 2.5 frames a picture
+          // shows pictures for 2 or 3 frames; a rate of 0 or less counts as one frame a picture.
+          Case{1, 71, 1.0, 70, 71}, Case{1, 71, 1.0, 71, 1}, Case{1, 71, 2.5, 4, 2}, Case{1, 71, 2.5, 5, 3},
+          Case{1, 71, 0.0, 3, 4}, Case{1, 71, -2.0, 3, 4}}) {
         MdCastMultiBitmap series("flare");
         series.SetSequence(u"/p/flare_%03d.png", c.first, c.last, 0, c.perPicture);
         EXPECT_EQ(series.GetPictureNumber(c.framesIn), c.number)
@@ -311,6 +315,9 @@ TEST(MultiBitmap, PicturesFollowTheTweenAndAnEmptyRangeCountsAsOne) {
     MdCastMultiBitmap series("flare");
     series.SetSequence(u"/p/flare_%03d.png", 1, 45, 0, 1.0);
     EXPECT_EQ(series.GetFileName(7), u"/p/flare_007.png");
+    // A pattern longer than a path may be is cut to 519 units.
+    series.SetSequence(std::u16string(600, u'a') + u"%02d.png", 1, 2, 0, 1.0);
+    EXPECT_LE(series.GetFileName(1).size(), 519u);
 }
 
 class MovieListTest : public testing::Test {

@@ -11,6 +11,7 @@
 #include "DiscLayoutInterface/ILStructStillList.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velmora::Testing {
@@ -29,6 +30,25 @@ TEST_F(MenuInformationTest, TextsReadLineBreaksAsBlanks) {
     EXPECT_EQ(view.GetButton2Text(), u"one two  ");
     EXPECT_EQ(view.GetItemLinkText(0), u"one two  ");
     EXPECT_EQ(view.GetTitleTextProperty(), &menu.GetTitle()->GetTextProperty());
+}
+
+TEST_F(MenuInformationTest, TheRawTitleKeepsItsLineBreaks) {
+    ILStructMenu& menu = AddMenu();
+    menu.GetTitle()->SetText(u"ab\r\nc");
+    MenuInformation view;
+    EXPECT_EQ(view.GetRawTitleText(), u"") << "without a menu";
+    view.SetMenu(&menu);
+    EXPECT_EQ(view.GetRawTitleText(), u"ab\r\nc");
+    EXPECT_EQ(view.GetTitleText(), u"ab  c");
+}
+
+TEST_F(MenuInformationTest, OddPagesAreThoseWithTheLowBitSet) {
+    MenuInformation view;
+    EXPECT_TRUE(view.IsOddPage()) << "page 1 until a menu is set";
+    for (const auto& [page, odd] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, false}, std::pair{3, true}}) {
+        view.SetPageNumber(page);
+        EXPECT_EQ(view.IsOddPage(), odd) << "page " << page;
+    }
 }
 
 TEST_F(MenuInformationTest, ButtonsCountAsItemsAndTopItems) {

@@ -1,8 +1,13 @@
 // Tweens and their values: interpolation, paths, typed lookup, copies, chaining and appending.
+#include "TransitionFramework/MdCastBitmap.h"
 #include "TransitionFramework/MdSprite.h"
+#include "TransitionFramework/MdStage.h"
 #include "TransitionFramework/MdTween.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
 
 namespace Velmora {
 namespace {
@@ -29,6 +34,34 @@ TEST(MdArray, ValueAlongAPath) {
     EXPECT_DOUBLE_EQ((MdArray::iterator{&path, 7.5}.GetValue()), 40.0);
     EXPECT_DOUBLE_EQ((MdArray::iterator{&path, -1.0}.GetValue()), 10.0);
     EXPECT_DOUBLE_EQ((MdArray::iterator{&path, 0.25}.GetValue()), 12.5);
+}
+
+// A tween walking an array from Begin to Last reaches value k at progress k / (count - 1); the sprite
+// property is the value + 0.5 truncated.
+TEST(MdArray, SetValuesCopiesAndAWalkSpreadsThemOverTheTween) {
+    MdArray path{7};
+    const int values[] = {100, 300, 200};
+    path.SetValues(nullptr, 3);
+    EXPECT_EQ(path.GetCount(), 1) << "a null pointer changes nothing";
+    path.SetValues(values, 3);
+    ASSERT_EQ(path.GetCount(), 3);
+    EXPECT_EQ(path[0], 100);
+    MdStage stage;
+    stage.SetSize(640, 480);
+    stage.AddCast(std::make_unique<MdCastShape>("s", 0));
+    auto sprite = std::make_unique<MdSprite>(&stage, "s");
+    auto tween = std::make_unique<MdTween>(1, 21);
+    tween->SetValue("pos_x", path.Begin(), path.Last());
+    sprite->AddTween(std::move(tween));
+    MdSprite* walked = sprite.get();
+    stage.AddSprite(std::move(sprite));
+    for (const auto& [frame, x] : {std::pair{1, 100}, std::pair{6, 200}, std::pair{11, 300}, std::pair{16, 250},
+                                   std::pair{21, 200}}) {
+        stage.Render(frame, 64, 48);
+        EXPECT_EQ(walked->GetPosition().x, x) << "frame " << frame;
+    }
+    MdArray one{42};
+    EXPECT_DOUBLE_EQ((MdTweenValue<MdArray::iterator>{one.Begin(), one.Last()}.Interpolate(0.6).GetValue()), 42.0);
 }
 
 TEST(MdArray, AnEmptyArrayHasTheValueZero) {
@@ -74,6 +107,22 @@ TEST(MdTweens, ChainLaysTweensEndToEnd) {
     EXPECT_EQ(tweens[1].GetLastFrame(), 31);
     EXPECT_EQ(tweens[2].GetFirstFrame(), 32);
     EXPECT_EQ(tweens[2].GetLastFrame(), 36);
+}
+
+TEST(MdTweens, ChainingAnEmptyListOrShortTweens) {
+    MdTweens empty;
+    EXPECT_EQ(empty.Chain(9), 9);
+    MdTweens tweens;
+    tweens.Add(std::make_unique<MdTween>(5, 9));
+    tweens.Add(std::make_unique<MdTween>(1, 1));
+    EXPECT_EQ(tweens.Chain(1), 7);
+    EXPECT_EQ(tweens[0].GetLastFrame(), 5);
+    EXPECT_EQ(tweens[1].GetFirstFrame(), 6);
+    EXPECT_EQ(tweens[1].GetLastFrame(), 6);
+    MdSprite sprite(nullptr, "x");
+    sprite.SetTweens(tweens);
+    sprite.SetTweens(sprite.GetTweens());
+    EXPECT_EQ(sprite.GetTweens().GetCount(), 2) << "its own list leaves it unchanged";
 }
 
 TEST(MdSprite, AppendTweenFollowsTheLastTween) {

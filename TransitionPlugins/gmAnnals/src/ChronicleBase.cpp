@@ -180,7 +180,7 @@ namespace {
 // The soft edge of a movie picture, as wide as on the stage once the picture is drawn at its size.
 void SoftEdgeOfStage(TImage* picture) {
     if (picture != nullptr && picture->IsValid()) {
-        SoftEdge(picture, std::max(1, (kSoftEdgeWidth * picture->GetWidth() + 320) / 640));
+        FeatherEdges(picture, std::max(1, (kSoftEdgeWidth * picture->GetWidth() + 320) / 640));
     }
 }
 

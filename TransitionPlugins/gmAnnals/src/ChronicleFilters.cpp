@@ -248,56 +248,6 @@ TBASEU_ROW_LOOP void TintOldPhoto(TImage* picture, double contrast, double brigh
     }
 }
 
-void SoftEdge(TImage* picture, int width) {
-    if (picture == nullptr || !picture->IsValid() || width <= 0) {
-        return;
-    }
-    switch (picture->GetPixelFormat()) {
-    case TPixelFormatRGB555:
-        ConvertRgb555ToRgb32(picture);
-        break;
-    case TPixelFormatRGB565:
-        ConvertRgb565ToRgb32(picture);
-        break;
-    case TPixelFormatRGB24:
-        ConvertRgb24ToRgb32(picture);
-        break;
-    default:
-        break;
-    }
-    if (picture->GetPixelFormat() != TPixelFormatARGB32) {
-        return;
-    }
-    const int w = picture->GetWidth();
-    const int h = picture->GetHeight();
-    auto scale = [](uint8_t& alpha, int c) { alpha = static_cast<uint8_t>((c * alpha + 255) >> 8); };
-    for (int j = 0; j < width; ++j) {
-        const int q = (255 * (width - 1 - j)) / width;
-        const int c = 255 - (q * q) / 255;
-        // Lines outside a small picture are skipped; a line that is its own opposite is scaled once.
-        if (j < h) {
-            uint8_t* line = picture->GetLine(j);
-            for (int x = 0; x < w; ++x) {
-                scale(line[4 * x + 3], c);
-            }
-        }
-        if (h - 1 - j >= 0 && h - 1 - j != j) {
-            uint8_t* line = picture->GetLine(h - 1 - j);
-            for (int x = 0; x < w; ++x) {
-                scale(line[4 * x + 3], c);
-            }
-        }
-        for (int y = 0; y < h; ++y) {
-            uint8_t* line = picture->GetLine(y);
-            if (j < w) {
-                scale(line[4 * j + 3], c);
-            }
-            if (w - 1 - j >= 0 && w - 1 - j != j) {
-                scale(line[4 * (w - 1 - j) + 3], c);
-            }
-        }
-    }
-}
 
 
 

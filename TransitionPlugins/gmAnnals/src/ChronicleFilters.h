@@ -42,9 +42,6 @@ private:
 // alpha is kept. Other pixel formats are left as they are.
 void TintOldPhoto(TImage* picture, double contrast, double brightness, GrainGenerator& grain);
 
-// Fades the alpha of the outer `width` rows and columns (the outermost line keeps about a sixteenth).
-// 16-bit and 24-bit pictures are first made 32-bit with alpha 255. Nothing for a width of 0 or less.
-void SoftEdge(TImage* picture, int width);
 
 
 } // namespace Velmora::Chronicle

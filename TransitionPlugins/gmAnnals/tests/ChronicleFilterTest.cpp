@@ -60,9 +60,9 @@ TEST(ChronicleFilters, FlipAndMirrorMoveRowsAndPixels) {
     }
 }
 
-TEST(ChronicleFilters, TheSoftEdgeFadesTheOuterThirtyTwoLines) {
+TEST(ChronicleFilters, TheFeatheredEdgeFadesTheOuterThirtyTwoLines) {
     TImage picture = Gradient(160, 120, TPixelFormatRGB24);
-    SoftEdge(&picture, 32);
+    FeatherEdges(&picture, 32);
     ASSERT_EQ(picture.GetPixelFormat(), TPixelFormatARGB32) << "24-bit pictures are widened first";
     EXPECT_EQ(Pixel(picture, 80, 0)[3], 16) << "the outer row keeps about a sixteenth";
     EXPECT_EQ(Pixel(picture, 80, 119)[3], 16);
@@ -73,10 +73,10 @@ TEST(ChronicleFilters, TheSoftEdgeFadesTheOuterThirtyTwoLines) {
     EXPECT_EQ(Pixel(picture, 80, 60)[1], 60) << "colours stay";
 
     TImage small = Gradient(4, 3, TPixelFormatARGB32);
-    SoftEdge(&small, 32); // wider than the picture: every line inside it fades, none outside is touched
+    FeatherEdges(&small, 32); // wider than the picture: every line inside it fades, none outside is touched
     EXPECT_LT(Pixel(small, 1, 1)[3], 16);
     TImage untouched = Gradient(4, 3, TPixelFormatARGB32);
-    SoftEdge(&untouched, 0);
+    FeatherEdges(&untouched, 0);
     EXPECT_EQ(Pixel(untouched, 0, 0)[3], 200);
 }
 

@@ -25,18 +25,6 @@ constexpr int kChapterSize = 18;
 constexpr int kFolderSize = 24;
 constexpr int kFolderLinkSize = 16;
 
-// The plug-in's folder, written so that a sequence's pattern takes it literally.
-std::u16string FolderForPattern() {
-    std::u16string folder;
-    for (char16_t c : GetModuleFolder()) {
-        folder += c;
-        if (c == u'%') {
-            folder += u'%';
-        }
-    }
-    return folder;
-}
-
 } // namespace
 
 CelebrateBase::CelebrateBase() = default;
@@ -75,7 +63,7 @@ void CelebrateBase::AddPicture(const std::string& name, const char16_t* fileName
 
 void CelebrateBase::AddSequence(const std::string& name, const char16_t* pattern, int first, int last) {
     auto cast = std::make_unique<MdCastMultiBitmap>(name);
-    cast->SetSequence(FolderForPattern() + pattern, first, last, 0, 1.0);
+    cast->SetSequence(GetModuleFolderAsPattern() + pattern, first, last, 0, 1.0);
     GetStage().AddCast(std::move(cast));
 }
 

@@ -233,10 +233,10 @@ protected:
         Themes()->SetElementSelect(index, TRUE);
         Command(u"ThemeListSelectChanged");
     }
-    // Lists the three themes of the build tree's packs in a category of their own before the others,
+    // Lists the four themes of the build tree's packs in a category of their own before the others,
     // clicks the one at `chosen` and writes the snapshot "MenuThemePage-<name>".
     void ChoosePackedTheme(int chosen) {
-        const char* const names[] = {"Chronicle", "Celebrate", "Simple"};
+        const char* const names[] = {"Chronicle", "Celebrate", "Simple", "Kids"};
         auto animated = std::make_unique<SampleCategory>(u"Animated menus");
         for (const char* name : names) {
             auto theme = std::make_unique<SampleTheme>(
@@ -247,7 +247,7 @@ protected:
         }
         m_themes->categories.insert(m_themes->categories.begin(), std::move(animated));
         Enter();
-        ASSERT_EQ(Themes()->GetElementCount(), 3);
+        ASSERT_EQ(Themes()->GetElementCount(), 4);
         UiScript settle(m_session);
         settle.Advance(RlqUxThemeListView::kCaptionMoveMs + 50).Run();
         EXPECT_EQ(Themes()->GetCaptionBoxes()[chosen]->GetText(), CString(Os::Utf8ToUtf16(names[chosen]).c_str()));
@@ -492,6 +492,12 @@ TEST_F(MenuThemePageTest, TheCelebrateThemeIsListedAndAClickSelectsIt) {
 // The simple theme beside them: its sample is its framed top page, and a click selects it.
 TEST_F(MenuThemePageTest, TheSimpleThemeIsListedAndAClickSelectsIt) {
     ChoosePackedTheme(2);
+}
+
+// The kids theme: its sample is its top page's first frame (letter balls and the line on white), and
+// a click selects it.
+TEST_F(MenuThemePageTest, TheKidsThemeIsListedAndAClickSelectsIt) {
+    ChoosePackedTheme(3);
 }
 
 TEST(MenuThemePreviewFrameTest, AnOddSlackMakesTheFrameOnePixelLarger) {

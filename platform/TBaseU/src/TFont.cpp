@@ -6,6 +6,9 @@
 #include "TextLayout.h"
 #include "os/Text.h"
 
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Text.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,6 +19,7 @@ struct TFont::State {
     double stretch = 1.0;
     double extra = 0.0;
     int cellHeight = 0;
+    int requestedHeight = 0;
     int naturalBaseLine = 0;
     int baseLine = 0;
 
@@ -64,15 +68,36 @@ void LineMetrics(const LayoutRequest& request, int& height, int& baseLine) {
 } // namespace
 
 TFont::TFont() = default;
-TFont::~TFont() = default;
+TFont::~TFont() {
+    DropHFONT();
+}
+
+void TFont::DropHFONT() {
+    if (m_hfont) {
+        Velmora::DeleteObject(Velmora::HGDIOBJ(m_hfont));
+        m_hfont = Velmora::HFONT();
+    }
+}
+
+bool TFont::Create(const char16_t* faceName, int height, int italic, int bold, int stretchPercent, int antialias,
+                   int characterExtra) {
+    return CreateFrom(faceName, height, italic, bold, stretchPercent, antialias, characterExtra, false);
+}
 
 bool TFont::CreateAbsolute(const char16_t* faceName, int height, int stretchPercent, int italic, int bold,
                            int antialias, int characterExtra) {
+    return CreateFrom(faceName, height, italic, bold, stretchPercent, antialias, characterExtra, true);
+}
+
+bool TFont::CreateFrom(const char16_t* faceName, int height, int italic, int bold, int stretchPercent,
+                       int antialias, int characterExtra, bool installedOnly) {
     m_state.reset();
+    DropHFONT();
     TFontProperty property;
     const size_t length = faceName != nullptr ? std::char_traits<char16_t>::length(faceName) : 0;
-    if (length == 0 || length >= std::size(property.faceName) || stretchPercent < 0 ||
-        !HasInstalledFamily(Velmora::Os::Utf16ToUtf8(std::u16string_view(faceName, length)))) {
+    if (length >= std::size(property.faceName) || stretchPercent < 0 ||
+        (installedOnly &&
+         (length == 0 || !HasInstalledFamily(Velmora::Os::Utf16ToUtf8(std::u16string_view(faceName, length)))))) {
         return false;
     }
     std::copy(faceName, faceName + length, property.faceName);
@@ -90,6 +115,7 @@ bool TFont::CreateAbsolute(const char16_t* faceName, int height, int stretchPerc
 
 bool TFont::CreateIndirect(const TFontProperty* property) {
     m_state.reset();
+    DropHFONT();
     if (property == nullptr || property->height == 0 || property->height > kMaxPixels ||
         property->height < -kMaxPixels || !(property->stretch > 0.0f)) {
         return false;
@@ -102,6 +128,7 @@ bool TFont::CreateIndirect(const TFontProperty* property) {
     state->request.italic = property->italic != 0;
     state->request.antialias = property->antialias != 0;
     state->stretch = property->stretch;
+    state->requestedHeight = property->height;
     if (property->height < 0) {
         state->request.pixels = -property->height;
     } else {
@@ -121,6 +148,23 @@ bool TFont::CreateIndirect(const TFontProperty* property) {
 
 bool TFont::IsValid() const {
     return m_state != nullptr;
+}
+
+Velmora::HFONT TFont::GetHFONT() {
+    if (m_state == nullptr) {
+        return Velmora::HFONT();
+    }
+    if (!m_hfont) {
+        Velmora::LOGFONTW font{};
+        font.lfHeight = m_state->requestedHeight;
+        font.lfWeight = m_state->request.bold ? Velmora::FW_BOLD : Velmora::FW_NORMAL;
+        font.lfItalic = m_state->request.italic ? 1 : 0;
+        font.lfCharSet = Velmora::DEFAULT_CHARSET;
+        const std::u16string face = Velmora::Os::Utf8ToUtf16(m_state->request.face0);
+        std::copy_n(face.begin(), std::min<size_t>(face.size(), Velmora::LF_FACESIZE - 1), font.lfFaceName);
+        m_hfont = Velmora::CreateFontIndirectW(&font);
+    }
+    return m_hfont;
 }
 
 void TFont::SetTextCharacterExtra(int pixels) {

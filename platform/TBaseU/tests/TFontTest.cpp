@@ -6,6 +6,9 @@
 
 #include "TextFaces.h"
 
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -413,6 +416,33 @@ TEST(TFontMultiFaces, SecondFaceOnlyForWideCharactersUnderCodePage932) {
     const auto under1252 = TBaseUDetail::LaidOutFaces(nihon, "VL Gothic", "VL PGothic", 20, 1252);
     ASSERT_EQ(under1252.size(), 1u);
     EXPECT_EQ(under1252[0].family, "VL Gothic");
+}
+
+} // namespace
+
+namespace {
+
+// Create takes a face that is not installed (fontconfig's stand-in draws); GetHFONT gives the same font
+// to GDI, where its glyphs come out as coverage bitmaps.
+TEST(TFontGdi, CreateAnyFaceAndHandItToGdi) {
+    TFont font;
+    EXPECT_FALSE(font.GetHFONT()) << "no font yet";
+    EXPECT_FALSE(font.CreateAbsolute(u"No Such Face 17", 35, 0, 0, 1, 1, 0));
+    ASSERT_TRUE(font.Create(u"No Such Face 17", 35, 0, 1, 0, 1, 0));
+    const Velmora::HFONT hfont = font.GetHFONT();
+    ASSERT_TRUE(hfont);
+    EXPECT_EQ(font.GetHFONT(), hfont) << "made once";
+    TImage canvas;
+    ASSERT_TRUE(canvas.Create(4, 4, TPixelFormatARGB32));
+    const Velmora::HDC dc = canvas.GetDC();
+    const Velmora::HGDIOBJ old = Velmora::SelectObject(dc, Velmora::HGDIOBJ(hfont));
+    const Velmora::MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    Velmora::GLYPHMETRICS metrics{};
+    EXPECT_NE(Velmora::GetGlyphOutlineW(dc, u'A', Velmora::GGO_GRAY4_BITMAP, &metrics, 0, nullptr, &identity),
+              Velmora::GDI_ERROR);
+    EXPECT_GT(metrics.gmBlackBoxY, 15u);
+    EXPECT_LT(metrics.gmBlackBoxY, 36u) << "within the cell of 35";
+    Velmora::SelectObject(dc, old);
 }
 
 } // namespace

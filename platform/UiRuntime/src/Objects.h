@@ -150,6 +150,10 @@ struct Dc : UiObject {
     cairo_region_t* clip = nullptr;   // system cut by user: what drawing touches
     std::vector<std::shared_ptr<SavedDc>> saved;
     GdiObserver* observer = nullptr;
+    // The path bracket: figures in device pixels; open between BeginPath and EndPath.
+    std::vector<std::vector<POINT>> path;
+    bool pathOpen = false;
+    bool pathClosed = false;
 };
 
 // What SaveDC keeps.

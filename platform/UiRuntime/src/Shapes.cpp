@@ -348,6 +348,105 @@ bool Polygon(HDC dc, const POINT* points, int count) {
     return true;
 }
 
+namespace {
+
+// The curves of PolyBezier as points: the start, then each curve cut into straight pieces of about
+// two pixels (4 to 256 a curve), rounded to whole pixels.
+std::vector<POINT> FlattenBeziers(const Ui::Dc& dc, const POINT* points, uint32_t count) {
+    std::vector<POINT> flat;
+    flat.push_back(dc.Device(points[0]));
+    for (uint32_t i = 1; i + 2 < count; i += 3) {
+        const POINT p[4] = {dc.Device(points[i - 1]), dc.Device(points[i]), dc.Device(points[i + 1]),
+                            dc.Device(points[i + 2])};
+        double length = 0;
+        for (int k = 1; k < 4; ++k) {
+            length += std::hypot(double(p[k].x) - p[k - 1].x, double(p[k].y) - p[k - 1].y);
+        }
+        const int steps = std::clamp(static_cast<int>(length / 2), 4, 256);
+        for (int s = 1; s <= steps; ++s) {
+            const double t = static_cast<double>(s) / steps;
+            const double u = 1 - t;
+            const double a = u * u * u;
+            const double b = 3 * u * u * t;
+            const double c = 3 * u * t * t;
+            const double d = t * t * t;
+            flat.push_back(POINT{static_cast<int>(std::lround(a * p[0].x + b * p[1].x + c * p[2].x + d * p[3].x)),
+                                 static_cast<int>(std::lround(a * p[0].y + b * p[1].y + c * p[2].y + d * p[3].y))});
+        }
+    }
+    return flat;
+}
+
+} // namespace
+
+bool PolyBezier(HDC dc, const POINT* points, uint32_t count) {
+    auto context = Ui::FindDc(dc);
+    if (!context || !points || count < 4 || (count - 1) % 3 != 0) {
+        return false;
+    }
+    Ui::Observe(*context, u"PolyBezier", {static_cast<int>(count)});
+    std::vector<POINT> flat = FlattenBeziers(*context, points, count);
+    if (context->pathOpen) {
+        // A curve that starts where the figure ends continues it; otherwise it starts a new figure.
+        if (context->path.empty() || context->path.back().empty() || context->path.back().back().x != flat[0].x ||
+            context->path.back().back().y != flat[0].y) {
+            context->path.emplace_back();
+            context->path.back().push_back(flat[0]);
+        }
+        context->path.back().insert(context->path.back().end(), flat.begin() + 1, flat.end());
+        return true;
+    }
+    Ui::Paint pen = Ui::PenPaint(*context->pen, context->rop2);
+    for (size_t i = 1; i < flat.size(); ++i) {
+        Ui::PaintLine(*context, flat[i - 1].x, flat[i - 1].y, flat[i].x, flat[i].y, pen);
+    }
+    return true;
+}
+
+bool BeginPath(HDC dc) {
+    auto context = Ui::FindDc(dc);
+    if (!context) {
+        return false;
+    }
+    context->path.clear();
+    context->pathOpen = true;
+    context->pathClosed = false;
+    return true;
+}
+
+bool EndPath(HDC dc) {
+    auto context = Ui::FindDc(dc);
+    if (!context || !context->pathOpen) {
+        return false;
+    }
+    context->pathOpen = false;
+    context->pathClosed = true;
+    return true;
+}
+
+bool FillPath(HDC dc) {
+    auto context = Ui::FindDc(dc);
+    if (!context || !context->pathClosed) {
+        return false;
+    }
+    Ui::Observe(*context, u"FillPath", {static_cast<int>(context->path.size())});
+    cairo_region_t* fill = cairo_region_create();
+    for (const std::vector<POINT>& figure : context->path) {
+        cairo_region_t* part = Ui::PolygonRegion(figure.data(), static_cast<int>(figure.size()), context->polyFillMode);
+        if (context->polyFillMode == WINDING) {
+            cairo_region_union(fill, part);
+        } else {
+            cairo_region_xor(fill, part);
+        }
+        cairo_region_destroy(part);
+    }
+    Ui::PaintRegion(*context, fill, Ui::BrushPaint(*context->brush, context->rop2));
+    cairo_region_destroy(fill);
+    context->path.clear();
+    context->pathClosed = false;
+    return true;
+}
+
 bool Polyline(HDC dc, const POINT* points, int count) {
     auto context = Ui::FindDc(dc);
     if (!context || !points || count < 2) {

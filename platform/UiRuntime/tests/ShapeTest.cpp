@@ -204,3 +204,39 @@ TEST(ShapeTest, AnObserverSeesTheCallsInLogicalCoordinates) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShapeTest, APathOfBezierCurvesFillsWithoutSmoothing) {
+    ShapeMemory memory(40, 40);
+    // A round shape of four curves through the middles of the sides of (0, 0, 40, 40).
+    const POINT points[13] = {{0, 20},  {0, 9},   {9, 0},   {20, 0},  {31, 0},  {40, 9},  {40, 20},
+                              {40, 31}, {31, 40}, {20, 40}, {9, 40},  {0, 31},  {0, 20}};
+    EXPECT_FALSE(FillPath(memory.dc)) << "no path yet";
+    EXPECT_FALSE(EndPath(memory.dc));
+    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(memory.dc, HGDIOBJ(black));
+    ASSERT_TRUE(BeginPath(memory.dc));
+    ASSERT_TRUE(PolyBezier(memory.dc, points, 13));
+    EXPECT_FALSE(PolyBezier(memory.dc, points, 12)) << "1 + 3n points";
+    ASSERT_TRUE(EndPath(memory.dc));
+    EXPECT_EQ(GetPixel(memory.dc, 20, 20), RGB(255, 255, 255)) << "nothing drawn before FillPath";
+    ASSERT_TRUE(FillPath(memory.dc));
+    EXPECT_FALSE(FillPath(memory.dc)) << "the path is used up";
+    EXPECT_EQ(GetPixel(memory.dc, 20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(memory.dc, 1, 20), RGB(0, 0, 0));
+    EXPECT_EQ(GetPixel(memory.dc, 0, 0), RGB(255, 255, 255)) << "the corners stay outside";
+    EXPECT_EQ(GetPixel(memory.dc, 39, 39), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory.dc, 4, 4), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(memory.dc, 8, 8), RGB(0, 0, 0));
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const COLORREF c = GetPixel(memory.dc, x, y);
+            ASSERT_TRUE(c == RGB(0, 0, 0) || c == RGB(255, 255, 255)) << "no smoothing at " << x << "," << y;
+        }
+    }
+    SelectObject(memory.dc, old);
+    DeleteObject(HGDIOBJ(black));
+}
+
+} // namespace

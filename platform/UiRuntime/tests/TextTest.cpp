@@ -229,3 +229,43 @@ TEST_F(TextTest, ExtremeRectanglesDrawNothingOutside) {
     EXPECT_TRUE(ExtTextOutW(canvas.dc, kMax, kMin, 0, nullptr, u"far", 3, nullptr));
     EXPECT_FALSE(ExtTextOutW(canvas.dc, 0, 0, 0, nullptr, u"x", 1, std::array<int, 1>{5}.data()));
 }
+
+TEST_F(TextTest, GlyphOutlinesGiveGreyCoverageInTheBlackBox) {
+    const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+    Canvas canvas(10, 10, u"Arial", 35);
+    GLYPHMETRICS metrics{};
+    const uint32_t size = GetGlyphOutlineW(canvas.dc, u'O', GGO_GRAY4_BITMAP, &metrics, 0, nullptr, &identity);
+    ASSERT_NE(size, GDI_ERROR);
+    ASSERT_GT(metrics.gmBlackBoxX, 10u);
+    ASSERT_GT(metrics.gmBlackBoxY, 10u);
+    const uint32_t pitch = (metrics.gmBlackBoxX + 3) & ~3u;
+    EXPECT_EQ(size, pitch * metrics.gmBlackBoxY) << "rows padded to four bytes";
+    std::vector<uint8_t> bits(size, 0xFF);
+    EXPECT_EQ(GetGlyphOutlineW(canvas.dc, u'O', GGO_GRAY4_BITMAP, &metrics, size - 1, bits.data(), &identity),
+              GDI_ERROR)
+        << "a buffer too small";
+    ASSERT_EQ(GetGlyphOutlineW(canvas.dc, u'O', GGO_GRAY4_BITMAP, &metrics, size, bits.data(), &identity), size);
+    int full = 0;
+    int partial = 0;
+    for (uint8_t v : bits) {
+        ASSERT_LE(v, 16);
+        full += v == 16;
+        partial += v > 0 && v < 16;
+    }
+    EXPECT_GT(full, 0);
+    EXPECT_GT(partial, 0) << "anti-aliased edges";
+    const uint32_t middle = metrics.gmBlackBoxY / 2 * pitch + metrics.gmBlackBoxX / 2;
+    EXPECT_EQ(bits[middle], 0) << "the hole of the O";
+
+    GLYPHMETRICS blank{};
+    EXPECT_EQ(GetGlyphOutlineW(canvas.dc, u' ', GGO_GRAY4_BITMAP, &blank, 0, nullptr, &identity), 0u);
+    EXPECT_EQ(blank.gmBlackBoxX, 1u);
+    EXPECT_EQ(blank.gmBlackBoxY, 1u);
+    GLYPHMETRICS taller{};
+    Canvas larger(10, 10, u"Arial", 43);
+    GetGlyphOutlineW(larger.dc, u'O', GGO_METRICS, &taller, 0, nullptr, &identity);
+    EXPECT_GT(taller.gmBlackBoxY, metrics.gmBlackBoxY);
+    const MAT2 doubled{{0, 2}, {0, 0}, {0, 0}, {0, 1}};
+    EXPECT_EQ(GetGlyphOutlineW(canvas.dc, u'O', GGO_GRAY4_BITMAP, &metrics, 0, nullptr, &doubled), GDI_ERROR);
+    EXPECT_EQ(GetGlyphOutlineW(canvas.dc, u'O', 1, &metrics, 0, nullptr, &identity), GDI_ERROR);
+}

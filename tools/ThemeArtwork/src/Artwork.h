@@ -45,4 +45,9 @@ void WriteCelebrateArtwork(const std::string& folder);
 // drawn into `folder` (made when missing), which gmPlain2 embeds as its resources.
 void WriteSimpleArtwork(const std::string& folder);
 
+// The kids theme's pictures ("arrow_n.png", "arrow_p.png", "arrow_t.png", "cursor.png",
+// "small_button.png" and the opening's line "line_01.png" to "line_72.png", the last the finished
+// line), drawn into `folder` (made when missing), which gmToybox embeds as its resources.
+void WriteKidsArtwork(const std::string& folder);
+
 } // namespace Velmora::ThemeArtwork

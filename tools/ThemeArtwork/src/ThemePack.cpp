@@ -7,6 +7,7 @@
 
 #include "CelebrateLayout/CelebrateLayout.h"
 #include "SimpleLayout/SimpleLayout.h"
+#include "KidsLayout/KidsLayout.h"
 #include "ChronicleLayout/ChronicleLayout.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 
@@ -91,6 +92,7 @@ constexpr std::array<const char*, 16> ThemeGuidsOf(const char* plugin) {
 }
 constexpr std::array<const char*, 16> kCelebrateThemeGuids = ThemeGuidsOf("{46B476FE-DBB1-4EFE-8592-6AF99E891D2C}");
 constexpr std::array<const char*, 16> kSimpleThemeGuids = ThemeGuidsOf("{ADD72549-6BCA-43D9-B70F-3CC149C2D73F}");
+constexpr std::array<const char*, 16> kKidsThemeGuids = ThemeGuidsOf("{47E221EA-4CDE-4941-AEC7-E165A3E78066}");
 
 constexpr Fixtures::FixtureCategory kCategory = {CHRONICLE_CATEGORY_NAME, CHRONICLE_CATEGORY_GUID, "great"};
 
@@ -300,6 +302,43 @@ Fixtures::FixtureTheme SimpleTheme() {
     return MakeTheme(SIMPLE_FOLDER, SIMPLE_NAME, SIMPLE_THEME_GUID, kSimpleThemeGuids.data(), placement);
 }
 
+// Where the kids pages draw: the top page's four captions (the fourth as the top group's sub-button);
+// the chapter page's balls on the odd page's places (a style cannot change with the page's parity, and
+// each odd place also holds the centre of the even page's ball of its number) with their captions,
+// the title's first row and the arrows.
+Fixtures::GroupPlacement KidsTopPlacement(bool pal) {
+    using namespace KidsLayout;
+    Fixtures::GroupPlacement top;
+    for (int k = 0; k < kTopItems; ++k) {
+        (k < kTopItems - 1 ? top.mainButtons : top.subButtons).push_back(OnPicture(kTopCaptions[k], pal));
+        top.captions.push_back(OnPicture(kTopCaptions[k], pal));
+    }
+    top.title = OnPicture(kTitleBox, pal);
+    return top;
+}
+
+Fixtures::GroupPlacement KidsChapterPlacement(bool pal) {
+    using namespace KidsLayout;
+    Fixtures::GroupPlacement chapter;
+    for (int i = 0; i < 6; ++i) {
+        const Box ball = kOddBallPlaces[i];
+        chapter.mainButtons.push_back(OnPicture(ball, pal));
+        chapter.captions.push_back(OnPicture(
+            Box{kChapterCaptions[i].x, kChapterCaptions[i].y, kChapterCaptionSize.x, kChapterCaptionSize.y}, pal));
+    }
+    chapter.title = OnPicture(kTitleBox, pal);
+    const auto arrow = [pal](Point at) { return OnPicture(Box{at.x, at.y, kArrowSize.x, kArrowSize.y}, pal); };
+    chapter.top = arrow(kArrowTop);
+    chapter.previous = arrow(kArrowPrevious);
+    chapter.next = arrow(kArrowNext);
+    return chapter;
+}
+
+Fixtures::FixtureTheme KidsTheme() {
+    static const Fixtures::ThemePlacement placement = MakePlacement(KidsTopPlacement, KidsChapterPlacement);
+    return MakeTheme(KIDS_FOLDER, KIDS_NAME, KIDS_THEME_GUID, kKidsThemeGuids.data(), placement);
+}
+
 // The folder and the description of a pack's theme.
 const char* FolderOf(PackTheme theme) {
     switch (theme) {
@@ -307,6 +346,8 @@ const char* FolderOf(PackTheme theme) {
         return CELEBRATE_FOLDER;
     case PackTheme::simple:
         return SIMPLE_FOLDER;
+    case PackTheme::kids:
+        return KIDS_FOLDER;
     case PackTheme::chronicle:
         break;
     }
@@ -319,6 +360,8 @@ Fixtures::FixtureTheme ThemeOf(PackTheme theme) {
         return CelebrateTheme();
     case PackTheme::simple:
         return SimpleTheme();
+    case PackTheme::kids:
+        return KidsTheme();
     case PackTheme::chronicle:
         break;
     }

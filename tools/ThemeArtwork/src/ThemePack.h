@@ -28,6 +28,10 @@ inline constexpr char CELEBRATE_THEME_GUID[] = "{46B476FE-DBB1-4EFE-8592-6AF99E8
 inline constexpr char SIMPLE_FOLDER[] = "Simple";
 inline constexpr char SIMPLE_NAME[] = "Simple";
 inline constexpr char SIMPLE_THEME_GUID[] = "{ADD72549-6BCA-43D9-B70F-3CC149C2D740}";
+// The kids theme: its sub-folder, name and GUID, in the chronicle's category.
+inline constexpr char KIDS_FOLDER[] = "Kids";
+inline constexpr char KIDS_NAME[] = "Kids";
+inline constexpr char KIDS_THEME_GUID[] = "{47E221EA-4CDE-4941-AEC7-E165A3E78067}";
 // The machine hive section beside the theme folder.
 inline constexpr char REGISTRY_FILE_NAME[] = "machine.reg";
 // The folder of the movie shakes' music ("MenuBgmFolder" of the hive section) beside the theme folder.
@@ -40,14 +44,14 @@ ILStructMenu* MakeSampleMenu(ILDvdStructManager& manager, std::shared_ptr<ILAsse
                              int buttons);
 
 // The packs this program writes: the chronicle's, with the machine hive section that makes it the
-// default, and the celebrate and simple themes' (their theme folders only).
-enum class PackTheme { chronicle, celebrate, simple };
+// default, and the celebrate, simple and kids themes' (their theme folders only).
+enum class PackTheme { chronicle, celebrate, simple, kids };
 
 // Writes the pack below `folder` and `folder`/machine.reg, rendering with the plug-in at `pluginPath`.
 // The hive section names `installedFolder` as the theme folder when it is not empty, else `folder`.
 // The pack is made beside `folder` first; a file of `folder` is replaced only when its bytes change.
 // Throws std::runtime_error naming what failed.
-// The celebrate and simple packs write their theme folders alone.
+// The celebrate, simple and kids packs write their theme folders alone.
 void WriteThemePack(const std::string& folder, const std::string& pluginPath,
                     const std::string& installedFolder = {}, PackTheme theme = PackTheme::chronicle);
 // The same written straight into `folder`, the section naming `installedFolder`.

@@ -152,10 +152,10 @@ TEST_F(ThemePackTest, TheHiveMakesTheChronicleTheDefaultTheme) {
               CHRONICLE_THEME_GUID);
 }
 
-// The celebrate and simple packs stand beside the chronicle's in its category; the celebrate sample is
+// The celebrate, simple and kids packs stand beside the chronicle's in its category; the celebrate sample is
 // its top page's still frame (the night-blue backdrop).
 TEST_F(ThemePackTest, TheCelebrateThemeStandsBesideTheChronicle) {
-    EXPECT_EQ(m_list.GetThemeCategory(0)->GetThemeCount(), 3u);
+    EXPECT_EQ(m_list.GetThemeCategory(0)->GetThemeCount(), 4u);
     ILDvdTheme* celebrate = Theme(CELEBRATE_NAME);
     ASSERT_NE(celebrate, nullptr);
     EXPECT_EQ(Narrow(celebrate->GetGuid().GetGuidString()), CELEBRATE_THEME_GUID);
@@ -187,6 +187,34 @@ TEST_F(ThemePackTest, TheSimpleThemeShowsItsFrame) {
     const uint8_t* corner = png.GetLine(4) + 4 * (png.GetBitCount() / 8);
     EXPECT_LT(corner[1], 80) << "dark";
     EXPECT_GE(corner[0], corner[2]) << "slate: at least as blue as red";
+}
+
+// The kids theme's sample is its top page's frame 1 (white around the letter balls); its chapter
+// buttons lie on the odd page's ball places, each holding the even page's ball centre of its number.
+TEST_F(ThemePackTest, TheKidsThemeShowsItsTopPageAndButtonsOnTheBalls) {
+    ILDvdTheme* kids = Theme(KIDS_NAME);
+    ASSERT_NE(kids, nullptr);
+    EXPECT_EQ(Narrow(kids->GetGuid().GetGuidString()), KIDS_THEME_GUID);
+    kids->UseNtscFiles();
+    TImagePNG png;
+    const std::u16string path = kids->GetSamplePictureFile()->GetPathName().Text();
+    ASSERT_EQ(png.Open(path.c_str(), 1), 0);
+    ASSERT_EQ(png.GetImage(0), 0);
+    const uint8_t* corner = png.GetLine(470) + 700 * (png.GetBitCount() / 8);
+    EXPECT_GT(corner[0], 240) << "white";
+    EXPECT_GT(corner[2], 240);
+    LXmlFileReader reader(kids->GetThemeXmlFile()->GetPathName());
+    DvdInformation information;
+    ASSERT_TRUE(DvdInformationLoader(&reader, kids).Load(information));
+    const MenuGroupInformation& chapters = *information.GetGroup(TOP_GROUP + 1);
+    ASSERT_EQ(chapters.menu.mainButtons.GetButtonCount(), 6u);
+    const LGlyphCoordinate& first = chapters.menu.mainButtons.GetButtonInformation(0).buttonCoordinate;
+    EXPECT_EQ(first.GetPositionX(), 75) << "67 on the stage";
+    EXPECT_EQ(first.GetPositionY(), 128);
+    EXPECT_EQ(first.GetWidth(), 171);
+    // The even page's first ball is centred at (127, 205) on the stage: inside.
+    EXPECT_LT(first.GetPositionX(), 143);
+    EXPECT_GT(first.GetPositionX() + first.GetWidth(), 143);
 }
 
 // The folder groups place item k's main button over its row and its sub button beside or below it,

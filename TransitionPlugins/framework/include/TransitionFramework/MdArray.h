@@ -25,6 +25,13 @@ public:
     MdArray(std::initializer_list<int> values) : m_values(values) {}
 
     void Add(int value) { m_values.push_back(value); }
+    // Replaces the values by a copy of `count` values from `values`; a null pointer (or a negative
+    // count) leaves the array as it was.
+    void SetValues(const int* values, int count) {
+        if (values != nullptr && count >= 0) {
+            m_values.assign(values, values + count);
+        }
+    }
     int GetCount() const { return static_cast<int>(m_values.size()); }
     int operator[](int index) const { return m_values[static_cast<std::size_t>(index)]; }
     // Iterators at the first element (position 0) and at the last (position count - 1).

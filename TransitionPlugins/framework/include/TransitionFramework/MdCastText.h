@@ -49,6 +49,9 @@ std::vector<std::u16string> SplitTextLines(const std::u16string& text);
 std::vector<MdTextRun> SplitTextRuns(const std::u16string& line);
 // The same for the ANSI code page `codePage`.
 std::vector<MdTextRun> SplitTextRuns(const std::u16string& line, unsigned codePage);
+// The parts of a face spec ("Arial:bold") split at ':', in order: each ':' ends a part (an empty one
+// too); what follows the last ':' is a part when it is not empty. An empty spec has no parts.
+std::vector<std::u16string> SplitFaceSpec(const std::u16string& spec);
 // True when the face is installed under exactly this name (what the system picks for it is the name).
 bool FontFaceExists(const char16_t* name);
 

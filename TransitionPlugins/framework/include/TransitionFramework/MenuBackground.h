@@ -22,6 +22,7 @@ struct MenuBackground {
     LVideoTime outPoint;
     int32_t orientation = 0; // the entry's turn, for a still
     std::u16string path;     // the item's file; empty without an item
+    bool opened = false;     // the source was made and its file opened
 };
 
 // The first entry of `menu`'s background list (the rest are not used) with `make`'s source for its

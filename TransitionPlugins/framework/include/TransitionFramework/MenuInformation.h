@@ -33,6 +33,8 @@ public:
     bool HasMenu() const { return m_menu != nullptr; }
 
     LString GetTitleText() const;
+    // The title as the host holds it, line breaks included; empty without a menu.
+    LString GetRawTitleText() const;
     const LTextProperty* GetTitleTextProperty() const;
     bool HasPreviousLink() const;
     bool HasNextLink() const;
@@ -73,6 +75,8 @@ public:
     AssetItemListEx GetBackgroundList() const { return m_background; }
 
     int GetPageNumber() const { return m_pageNumber; }
+    // True for an odd page number (1, 3, ...), false for an even one and for 0.
+    bool IsOddPage() const { return (m_pageNumber & 1) != 0; }
     void SetPageNumber(int pageNumber) { m_pageNumber = pageNumber; }
     int GetOption() const { return m_option; }
     void SetOption(int option) { m_option = option; }

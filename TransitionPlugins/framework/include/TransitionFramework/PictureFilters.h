@@ -25,5 +25,10 @@ void MosaicFilter(TImage* picture, int block);
 // byte, and the alpha byte of a 32-bit picture kept from a. `out` is emptied when the sizes or the
 // formats differ.
 void AverageImages(TImage& out, const TImage& a, const TImage& b);
+// Fades the alpha of the outer `width` rows and columns quadratically: line j from the edge keeps
+// c = 255 - b * b / 255 of it, b = (255 * (width - 1 - j)) / width, as (c * alpha + 255) >> 8 (the
+// outermost line keeps about a sixteenth; a corner pixel is faded by its row and by its column). A picture
+// of another format is first made 32-bit with alpha 255. Nothing for a width of 0 or less.
+void FeatherEdges(TImage* picture, int width);
 
 } // namespace Velmora

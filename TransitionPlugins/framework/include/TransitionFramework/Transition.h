@@ -86,8 +86,9 @@ public:
     static std::u16string BuildFaceSpec(const LTextProperty& property, bool singleByte);
     // The casts of the items of the free menu `menu`, item i numbered n = first + i + 1: "folder_n", the
     // caption of its button 2i (size captionSize), "folder_movie_n", its movie, and "go_chapter_n", the
-    // caption of its button 2i + 1 (size linkSize), each caption in its button's style.
-    void AddItemCasts(MenuInformation& menu, int first, int captionSize, int linkSize);
+    // caption of its button 2i + 1 (size linkSize), each caption in its button's style; the first
+    // `limit` items only.
+    void AddItemCasts(MenuInformation& menu, int first, int captionSize, int linkSize, int limit = 1 << 30);
     // The 1-based position of the menu in its parent menu group; 0 without such a group or when the
     // menu is not in it.
     static int GetPageNumber(ILStructMenu* menu);

@@ -85,6 +85,9 @@ ITransition* CreateFromClassTable(const TransitionClassEntry* rows, size_t rowCo
 // replace the plug-in's built-in pictures). Empty folder and null handle when they cannot be found.
 const void* GetModuleHandle();
 const std::u16string& GetModuleFolder();
+// The module folder written so that a picture sequence's pattern (MdCastMultiBitmap) takes it
+// literally: every '%' doubled.
+std::u16string GetModuleFolderAsPattern();
 // Where the plug-in's casts read their PNG resources: the loaded resource module of the definition
 // when it names one (null when that failed to load), else the library itself (its module handle).
 const void* GetResourceSource();

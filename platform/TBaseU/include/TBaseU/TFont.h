@@ -3,6 +3,8 @@
 
 #include "TBaseU/TBaseUExport.h"
 
+#include "UiRuntime/Handles.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -37,6 +39,15 @@ public:
     // `bold` and `antialias` as the record's; `characterExtra` the pixels after every character.
     bool CreateAbsolute(const char16_t* faceName, int height, int stretchPercent, int italic, int bold,
                         int antialias, int characterExtra);
+    // The same for any face name, installed or not (fontconfig's stand-in then draws; empty: the
+    // default sans-serif face): `faceName`, `height`, `italic`, `bold`, `stretchPercent`, `antialias`,
+    // `characterExtra`.
+    bool Create(const char16_t* faceName, int height, int italic, int bold, int stretchPercent, int antialias,
+                int characterExtra);
+    // The font as a UiRuntime GDI font of the same face, height, weight and slant, for glyph drawing
+    // (GetGlyphOutlineW); made on first use, owned by this object until it is re-made or destroyed.
+    // Null without a font.
+    Velmora::HFONT GetHFONT();
     bool IsValid() const;
 
     // Extra space after every character, in whole pixels or in fractional pixels.
@@ -59,6 +70,11 @@ public:
     bool Blt(TImage* picture, int x, int y, const char16_t* text, int count, uint32_t colour) const;
 
 private:
+    bool CreateFrom(const char16_t* faceName, int height, int italic, int bold, int stretchPercent, int antialias,
+                    int characterExtra, bool installedOnly);
+    void DropHFONT();
+
     struct State;
     std::unique_ptr<State> m_state;
+    Velmora::HFONT m_hfont{};
 };

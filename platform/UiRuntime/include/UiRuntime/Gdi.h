@@ -244,6 +244,17 @@ UIRUNTIME_API bool RoundRect(HDC dc, int left, int top, int right, int bottom, i
 UIRUNTIME_API bool Polygon(HDC dc, const POINT* points, int count);
 // Joins the points with the selected pen; the last point itself is not drawn.
 UIRUNTIME_API bool Polyline(HDC dc, const POINT* points, int count);
+// Cubic Bezier curves: the start point, then three points a curve (count = 1 + 3n). Inside a path
+// bracket the curves, flattened to short straight lines, are added to the path's figure; outside one
+// they are drawn with the selected pen as those lines.
+UIRUNTIME_API bool PolyBezier(HDC dc, const POINT* points, uint32_t count);
+// A path bracket: BeginPath drops any path and starts collecting figures, EndPath closes the bracket,
+// FillPath fills the path's figures (each closed) with the selected brush by the fill mode, without
+// smoothing (a pixel belongs when its centre is inside, as Polygon's), and drops the path. False
+// for a bad context, FillPath without a closed bracket, EndPath without an open one.
+UIRUNTIME_API bool BeginPath(HDC dc);
+UIRUNTIME_API bool EndPath(HDC dc);
+UIRUNTIME_API bool FillPath(HDC dc);
 // The current position, and a line from it to a point (the point itself not drawn), which becomes
 // the current position.
 UIRUNTIME_API bool MoveToEx(HDC dc, int x, int y, POINT* previous);

@@ -145,6 +145,37 @@ UIRUNTIME_API int GetTextFaceW(HDC dc, int count, char16_t* name);
 UIRUNTIME_API int EnumFontFamiliesExW(HDC dc, const LOGFONTW* font, FONTENUMPROCW callback, intptr_t data,
                                       uint32_t flags);
 
+// GetGlyphOutlineW: a 16.16 fixed-point number, the transformation matrix and the glyph's metrics.
+struct FIXED {
+    uint16_t fract;
+    int16_t value;
+};
+struct MAT2 {
+    FIXED eM11;
+    FIXED eM12;
+    FIXED eM21;
+    FIXED eM22;
+};
+struct GLYPHMETRICS {
+    uint32_t gmBlackBoxX;
+    uint32_t gmBlackBoxY;
+    POINT gmptGlyphOrigin; // the black box's left and top from the origin, y upward
+    int16_t gmCellIncX;
+    int16_t gmCellIncY;
+};
+enum : uint32_t { GGO_METRICS = 0, GGO_GRAY4_BITMAP = 5 };
+inline constexpr uint32_t GDI_ERROR = 0xFFFFFFFFu;
+// The glyph of `character` in the selected font: the face fontconfig picks for the font's family,
+// weight and slant, rasterised by FreeType unhinted at the font's size (a positive height is the
+// cell height, ascent plus descent). GGO_METRICS fills `metrics` only and returns 0;
+// GGO_GRAY4_BITMAP returns the bytes of the coverage bitmap (rows top row first, each padded to 4
+// bytes, one byte a pixel from 0 to 16) when `buffer` is null or `size` 0, else writes it and returns
+// that count. A glyph without ink (a blank) has a 1 x 1 black box and no bytes. Only the identity
+// matrix is supported; another matrix, another format, a bad context, a buffer too small or a face
+// that cannot be read give GDI_ERROR.
+UIRUNTIME_API uint32_t GetGlyphOutlineW(HDC dc, uint32_t character, uint32_t format, GLYPHMETRICS* metrics,
+                                        uint32_t size, void* buffer, const MAT2* matrix);
+
 // The number of the process's ANSI code page ($VELMORA_ACP, default WINDOWS-1252): 1252, 932, ...
 UIRUNTIME_API unsigned GetACP();
 
