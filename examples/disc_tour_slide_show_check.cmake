@@ -4,8 +4,10 @@
 # particles; a fade would show one colour at a time) to the blue still. Then led into by "Ripple": the
 # blue still around the ring's centre while the corner still shows the red one. Then led into by
 # "Page roll", with 1-second stills: the blue still unrolled over the top left corner while the
-# bottom right one still shows the red one. An unknown scene change stops the run with one line and no
-# disc.
+# bottom right one still shows the red one. Then led into by "Flying pieces" (ptScene3D's, drawn in 3-D
+# by the render thread), with 1-second stills: half way the top left piece has flown off, showing the
+# blue still behind it, while the piece beside it still shows the red one. An unknown scene change stops
+# the run with one line and no disc.
 # cmake -DTOUR=<disc_tour> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder> -DTHEMES=<theme folder>
 #   -DFFMPEG=<ffmpeg> -DFFPROBE=<ffprobe> -DWORK=<folder> -P disc_tour_slide_show_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -148,3 +150,9 @@ expect_stills_side_by_side(ripple Ripple 4 336:336 16:16
 # covers the top left corner while the bottom right one still holds the red still.
 expect_stills_side_by_side(roll "Page roll" 1 16:16 656:416
   "the blue still in the top left corner and the red one in the bottom right")
+# "Flying pieces" (ptScene3D's 3-D scene change): the outgoing still breaks into twelve pieces that fly
+# towards the viewer, every other one in the first half of the passage, the rest in the second; half
+# way the top left piece is gone and the blue still shows in its place, while the piece to its right
+# still holds the red one.
+expect_stills_side_by_side(flying "Flying pieces" 1 60:50 246:50
+  "the blue still where the top left piece was and the red one in the piece beside it")
