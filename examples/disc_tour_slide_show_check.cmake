@@ -128,7 +128,10 @@ endfunction()
 # blue (incoming) still in the box at `blue_box` while the box at `red_box` holds the red one, which a
 # fade, showing one colour at a time, never gives. `where` says where each is, for the messages.
 function(expect_stills_side_by_side folder effect seconds blue_box red_box where)
-  execute_process(COMMAND ${TOUR} ${movie} ${WORK}/${folder} --slide-show ${WORK}/stills --scene-change ${effect}
+  # The 3-D scene changes' software GL draws on one thread: its own threads would only share the
+  # machine with the tests running beside this one.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LP_NUM_THREADS=1
+    ${TOUR} ${movie} ${WORK}/${folder} --slide-show ${WORK}/stills --scene-change ${effect}
     --still-seconds ${seconds} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "disc_tour --slide-show --scene-change \"${effect}\": exit ${result}\n${output}\n${errors}")
