@@ -185,6 +185,17 @@ protected:
         return {{std::string(SCENE_PROBE_PLUGIN_FOLDER) + "/scPagesProbe.so", "scPagesProbe.so"}};
     }
     virtual int SceneChangeCount() { return 3; }
+    // The real scene-change plug-in with its ptBlank.txt and one pt library, `name`.so from `library`
+    // with its names file from the build's plug-in folder.
+    static std::vector<std::pair<std::string, std::string>> PluginWithLibrary(const std::string& library,
+                                                                           const std::string& name) {
+        const std::string plugin = SCWIPEHOST_PLUGIN_FILE;
+        const std::string plugins = fs::path(plugin).parent_path().string();
+        return {{plugin, "scWipeHost.so"},
+                {plugins + "/ptBlank.txt", "ptBlank.txt"},
+                {library, name + ".so"},
+                {plugins + "/" + name + ".txt", name + ".txt"}};
+    }
     void InstallScenePlugin() {
         const std::string folder = TestSupport::MakeScratchFolder("slide-show-plugins");
         for (const auto& [source, name] : ScenePluginFiles()) {
@@ -801,12 +812,7 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
 class DriftSceneChangeListTest : public SlideShowSettingsTest {
 protected:
     std::vector<std::pair<std::string, std::string>> ScenePluginFiles() override {
-        const std::string plugin = SCWIPEHOST_PLUGIN_FILE;
-        const std::string plugins = fs::path(plugin).parent_path().string();
-        return {{plugin, "scWipeHost.so"},
-                {plugins + "/ptBlank.txt", "ptBlank.txt"},
-                {PTDRIFT_LIBRARY_FILE, "ptDrift.so"},
-                {plugins + "/ptDrift.txt", "ptDrift.txt"}};
+        return PluginWithLibrary(PTDRIFT_LIBRARY_FILE, "ptDrift");
     }
     int SceneChangeCount() override { return 4; }
 };
@@ -856,12 +862,7 @@ TEST_F(DriftSceneChangeListTest, TheParticleEffectsFollowTheCutAndPreviewTheirPa
 class Scene3DSceneChangeListTest : public SlideShowSettingsTest {
 protected:
     std::vector<std::pair<std::string, std::string>> ScenePluginFiles() override {
-        const std::string plugin = SCWIPEHOST_PLUGIN_FILE;
-        const std::string plugins = fs::path(plugin).parent_path().string();
-        return {{plugin, "scWipeHost.so"},
-                {plugins + "/ptBlank.txt", "ptBlank.txt"},
-                {PTSCENE3D_LIBRARY_FILE, "ptScene3D.so"},
-                {plugins + "/ptScene3D.txt", "ptScene3D.txt"}};
+        return PluginWithLibrary(PTSCENE3D_LIBRARY_FILE, "ptScene3D");
     }
     int SceneChangeCount() override { return 9; }
 };
