@@ -13,8 +13,10 @@ namespace Velmora {
 
 namespace {
 
-// Set and cleared by the thread that makes and releases the effects.
+// The library's thread; set and cleared under g_currentLock, so that effects made and released on
+// several threads (the slide-show plug-in's registries are per thread) share one worker safely.
 XSIRenderThread* g_current = nullptr;
+std::mutex g_currentLock;
 
 } // namespace
 
@@ -50,6 +52,7 @@ XSIRenderThread::~XSIRenderThread() {
 }
 
 XSIRenderThread* XSIRenderThread::Share(SceneManager& scenes) {
+    const std::lock_guard<std::mutex> hold(g_currentLock);
     if (g_current) {
         g_current->AddRef();
     } else {
@@ -59,6 +62,7 @@ XSIRenderThread* XSIRenderThread::Share(SceneManager& scenes) {
 }
 
 XSIRenderThread* XSIRenderThread::Current() {
+    const std::lock_guard<std::mutex> hold(g_currentLock);
     return g_current;
 }
 
@@ -67,11 +71,15 @@ void XSIRenderThread::AddRef() {
 }
 
 int XSIRenderThread::Release() {
-    const int left = --references_;
-    if (left == 0) {
-        if (g_current == this) {
+    int left = 0;
+    {
+        const std::lock_guard<std::mutex> hold(g_currentLock);
+        left = --references_;
+        if (left == 0 && g_current == this) {
             g_current = nullptr;
         }
+    }
+    if (left == 0) {
         delete this;
     }
     return left;

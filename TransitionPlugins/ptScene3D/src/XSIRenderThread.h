@@ -59,7 +59,8 @@ public:
     // for it.
     virtual ~XSIRenderThread();
 
-    // The library's thread: the one that exists, with one reference more, or a new one.
+    // The library's thread: the one that exists, with one reference more, or a new one. Thread-safe,
+    // as is Release.
     static XSIRenderThread* Share(SceneManager& scenes);
     // The library's thread while one exists.
     static XSIRenderThread* Current();
