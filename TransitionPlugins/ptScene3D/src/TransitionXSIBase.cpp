@@ -12,6 +12,7 @@
 #include "TBaseU/TAutoLock.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -35,13 +36,28 @@ std::unique_ptr<TImage> MakeWorkPicture(int width, int height) {
     return picture;
 }
 
-// `source` stretched onto a new 512 x 512 picture of 24 bits.
+// `source` (32 bits) stretched onto a new 512 x 512 picture of 24 bits, each texel the source pixel
+// it falls on (a plain-copy stretch; done here rather than through a device context, as it is done for
+// every frame a slide show draws).
 void MakeTexturePicture(TImage& texture, const TImage* source) {
-    if (!source || !texture.Create(kTextureSize, kTextureSize, 24)) {
+    if (!source || !source->IsValid() || source->GetBitCount() != 32 ||
+        !texture.Create(kTextureSize, kTextureSize, 24)) {
         texture = TImage();
         return;
     }
-    source->Stretch(texture.GetDC(), 0, 0, kTextureSize, kTextureSize, kSrcCopy);
+    const int64_t width = source->GetWidth();
+    const int64_t height = source->GetHeight();
+    std::array<int, kTextureSize> columns{};
+    for (int x = 0; x < kTextureSize; ++x) {
+        columns[static_cast<size_t>(x)] = static_cast<int>(x * width / kTextureSize) * 4;
+    }
+    for (int y = 0; y < kTextureSize; ++y) {
+        const uint8_t* from = source->GetLine(static_cast<int>(y * height / kTextureSize));
+        uint8_t* to = texture.GetLine(y);
+        for (int x = 0; x < kTextureSize; ++x) {
+            std::memcpy(to + x * 3, from + columns[static_cast<size_t>(x)], 3);
+        }
+    }
 }
 
 bool Is32(const TImage* picture) {
