@@ -6,7 +6,10 @@
 # "Page roll", with 1-second stills: the blue still unrolled over the top left corner while the
 # bottom right one still shows the red one. Then led into by "Flip", with 1-second stills: half way
 # the middle of the picture is mid-grey, between frames of the red still and frames of the blue one.
-# An unknown scene change stops the run with one line and no disc.
+# Then led into by "Flying pieces" (ptScene3D's, drawn in 3-D by the render thread), with 1-second
+# stills: half way the top left piece has flown off, showing the blue still behind it, while the
+# piece beside it still shows the red one. An unknown scene change stops the run with one line and no
+# disc.
 # cmake -DTOUR=<disc_tour> -DFIXTURES=<MediaFixtures> -DFIXTURES_DIR=<folder> -DTHEMES=<theme folder>
 #   -DFFMPEG=<ffmpeg> -DFFPROBE=<ffprobe> -DWORK=<folder> -P disc_tour_slide_show_check.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
@@ -30,10 +33,10 @@ foreach(still "a-red|red" "b-blue|blue")
 endforeach()
 
 # An unknown scene change: one line naming it and the installed ones in the list's order (the cut,
-# ptDrift's particles, then ptGlint's seven), exit 1, no disc.
+# ptDrift's particles, ptGlint's eleven, then ptScene3D's eight), exit 1, no disc.
 execute_process(COMMAND ${TOUR} ${movie} ${WORK}/unknown --slide-show ${WORK}/stills --scene-change Nowhere
   RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
-if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Cut, Explosion, Carousel, Implosion, Swirl, Pan, Amoeba, Ripple, Page slide, Page turn, Page roll, Flip, Shatter, Broken glass, Melt"
+if(NOT result EQUAL 1 OR NOT errors MATCHES "disc_tour: --scene-change Nowhere: no such scene change[^\n]*Cut, Explosion, Carousel, Implosion, Swirl, Pan, Amoeba, Ripple, Page slide, Page turn, Page roll, Flip, Shatter, Broken glass, Melt, Flying pieces, Film strip, Rolling film, Film roll, Turning tiles, Turning squares, Swinging grid, Stretching panels"
    OR EXISTS ${WORK}/unknown/DVDVolume OR EXISTS ${WORK}/unknown/disc.iso)
   message(FATAL_ERROR "disc_tour with an unknown scene change: exit ${result}\n${output}\n${errors}")
 endif()
@@ -135,7 +138,10 @@ endfunction()
 # blue (incoming) still in the box at `blue_box` while the box at `red_box` holds the red one, which a
 # fade, showing one colour at a time, never gives. `where` says where each is, for the messages.
 function(expect_stills_side_by_side folder effect seconds blue_box red_box where)
-  execute_process(COMMAND ${TOUR} ${movie} ${WORK}/${folder} --slide-show ${WORK}/stills --scene-change ${effect}
+  # The 3-D scene changes' software GL draws on one thread: its own threads would only share the
+  # machine with the tests running beside this one.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env LP_NUM_THREADS=1
+    ${TOUR} ${movie} ${WORK}/${folder} --slide-show ${WORK}/stills --scene-change ${effect}
     --still-seconds ${seconds} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 1200)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "disc_tour --slide-show --scene-change \"${effect}\": exit ${result}\n${output}\n${errors}")
@@ -194,3 +200,10 @@ if(between LESS 2)
   message(FATAL_ERROR "the Flip disc: ${between} grey frames between the red still and the blue one (2 or more wanted)")
 endif()
 message(STATUS "Flip: ${between} grey frames between the red still and the blue one")
+
+# "Flying pieces" (ptScene3D's 3-D scene change): the outgoing still breaks into twelve pieces that fly
+# towards the viewer, every other one in the first half of the passage, the rest in the second; half
+# way the top left piece is gone and the blue still shows in its place, while the piece to its right
+# still holds the red one.
+expect_stills_side_by_side(flying "Flying pieces" 1 60:50 246:50
+  "the blue still where the top left piece was and the red one in the piece beside it")

@@ -85,14 +85,27 @@ std::vector<std::string> ScWipeHostTest::LogLines() const {
 
 std::shared_ptr<ILAssetItem> ScWipeHostTest::Still(const std::string& name, int width, int height, uint32_t rgb,
                                                    bool truncated) {
+    return WriteStill(name, width, height, rgb, rgb, true, truncated);
+}
+
+std::shared_ptr<ILAssetItem> ScWipeHostTest::MarkedStill(const std::string& name, int width, int height,
+                                                         uint32_t rgb, uint32_t blockRgb, bool topLeft) {
+    return WriteStill(name, width, height, rgb, blockRgb, topLeft, false);
+}
+
+std::shared_ptr<ILAssetItem> ScWipeHostTest::WriteStill(const std::string& name, int width, int height, uint32_t rgb,
+                                                        uint32_t blockRgb, bool topLeft, bool truncated) {
     TImage picture;
     EXPECT_TRUE(picture.Create(width, height, 24));
     for (int y = 0; y < height; ++y) {
         uint8_t* row = picture.GetLine(y);
         for (int x = 0; x < width; ++x) {
-            row[x * 3] = static_cast<uint8_t>(rgb & 0xFF);
-            row[x * 3 + 1] = static_cast<uint8_t>(rgb >> 8 & 0xFF);
-            row[x * 3 + 2] = static_cast<uint8_t>(rgb >> 16 & 0xFF);
+            const bool block = topLeft ? x < width / 4 && y < height / 4
+                                       : x >= width - width / 4 && y >= height - height / 4;
+            const uint32_t colour = block ? blockRgb : rgb;
+            row[x * 3] = static_cast<uint8_t>(colour & 0xFF);
+            row[x * 3 + 1] = static_cast<uint8_t>(colour >> 8 & 0xFF);
+            row[x * 3 + 2] = static_cast<uint8_t>(colour >> 16 & 0xFF);
         }
     }
     const std::string path = m_folder + "/" + name;

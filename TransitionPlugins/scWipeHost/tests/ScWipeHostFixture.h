@@ -39,11 +39,18 @@ protected:
     // keeps only the file's first bytes.
     std::shared_ptr<ILAssetItem> Still(const std::string& name, int width, int height, uint32_t rgb,
                                        bool truncated = false);
+    // The same with a block of `blockRgb` over a quarter of each side, at the top left or the bottom
+    // right, so that a picture shown upside down or mirrored is told apart.
+    std::shared_ptr<ILAssetItem> MarkedStill(const std::string& name, int width, int height, uint32_t rgb,
+                                             uint32_t blockRgb, bool topLeft);
 
     GetTransitionInfoFunction m_getInfo = nullptr;
     CreateInstanceFunction m_create = nullptr;
 
 private:
+    std::shared_ptr<ILAssetItem> WriteStill(const std::string& name, int width, int height, uint32_t rgb,
+                                            uint32_t blockRgb, bool topLeft, bool truncated);
+
     std::string m_folder;
     std::string m_log;
     void* m_plugin = nullptr;

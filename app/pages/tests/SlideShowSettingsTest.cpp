@@ -185,6 +185,17 @@ protected:
         return {{std::string(SCENE_PROBE_PLUGIN_FOLDER) + "/scPagesProbe.so", "scPagesProbe.so"}};
     }
     virtual int SceneChangeCount() { return 3; }
+    // The real scene-change plug-in with its ptBlank.txt and one pt library, `name`.so from `library`
+    // with its names file from the build's plug-in folder.
+    static std::vector<std::pair<std::string, std::string>> PluginWithLibrary(const std::string& library,
+                                                                           const std::string& name) {
+        const std::string plugin = SCWIPEHOST_PLUGIN_FILE;
+        const std::string plugins = fs::path(plugin).parent_path().string();
+        return {{plugin, "scWipeHost.so"},
+                {plugins + "/ptBlank.txt", "ptBlank.txt"},
+                {library, name + ".so"},
+                {plugins + "/" + name + ".txt", name + ".txt"}};
+    }
     void InstallScenePlugin() {
         const std::string folder = TestSupport::MakeScratchFolder("slide-show-plugins");
         for (const auto& [source, name] : ScenePluginFiles()) {
@@ -806,12 +817,7 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
 class DriftSceneChangeListTest : public SlideShowSettingsTest {
 protected:
     std::vector<std::pair<std::string, std::string>> ScenePluginFiles() override {
-        const std::string plugin = SCWIPEHOST_PLUGIN_FILE;
-        const std::string plugins = fs::path(plugin).parent_path().string();
-        return {{plugin, "scWipeHost.so"},
-                {plugins + "/ptBlank.txt", "ptBlank.txt"},
-                {PTDRIFT_LIBRARY_FILE, "ptDrift.so"},
-                {plugins + "/ptDrift.txt", "ptDrift.txt"}};
+        return PluginWithLibrary(PTDRIFT_LIBRARY_FILE, "ptDrift");
     }
     int SceneChangeCount() override { return 4; }
 };
@@ -854,6 +860,63 @@ TEST_F(DriftSceneChangeListTest, TheParticleEffectsFollowTheCutAndPreviewTheirPa
         })
         .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
     EXPECT_EQ(Photos().GetSelectedTransition(), 3);
+}
+
+// The scene-change plug-in with ptScene3D beside it: the list is the cut, then the eight 3-D scene
+// changes, and each previews parts of both stills half way.
+class Scene3DSceneChangeListTest : public SlideShowSettingsTest {
+protected:
+    std::vector<std::pair<std::string, std::string>> ScenePluginFiles() override {
+        return PluginWithLibrary(PTSCENE3D_LIBRARY_FILE, "ptScene3D");
+    }
+    int SceneChangeCount() override { return 9; }
+};
+
+TEST_F(Scene3DSceneChangeListTest, TheEightFollowTheCutAndPreviewBothStillsHalfWay) {
+    AddStills({"red.bmp", "blue.bmp"});
+    Photos().SelectTransition(2);
+    DlgSlideShowSettings dialog(&m_firstBrowse, &Photos(), &m_facade->GetAssetItemManager(), &m_parent);
+    UiScript script(m_session);
+    script
+        .Call([&] {
+            DlgSlideShowSettingsTransition& page = *dialog.TransitionPage();
+            CWnd& effects = *page.GetDlgItem(DlgSlideShowSettingsTransition::IDC_EFFECTS);
+            const std::vector<std::u16string> expected = {
+                u"Cut",           u"Flying pieces",   u"Film strip",    u"Rolling film",     u"Film roll",
+                u"Turning tiles", u"Turning squares", u"Swinging grid", u"Stretching panels"};
+            ExpectEffectNames(effects, expected);
+            SnapshotOpenList(dialog, effects, "DlgSlideShowSettings-Scene3DSceneChanges");
+
+            const char* letters[] = {"NOML", "XFC", "XMSR", "XMST", "XMSB", "XRC1", "XRC2", "XST", "XSW"};
+            for (int effect = 1; effect <= 8; ++effect) {
+                SCOPED_TRACE(letters[effect]);
+                ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
+                CRect client;
+                preview.GetClientRect(&client);
+                // Half way each scene shows parts of both stills (the swinging grid darkens the
+                // red one), not a blend of them.
+                int reds = 0;
+                int blues = 0;
+                int all = 0;
+                for (int y = 2; y < client.Height() - 2; y += 4) {
+                    for (int x = 2; x < client.Width() - 2; x += 4) {
+                        const COLORREF colour = PagesTesting::PixelAt(preview.m_hWnd, x, y);
+                        const int r = GetRValue(colour);
+                        const int b = GetBValue(colour);
+                        reds += r > b + 100 ? 1 : 0;
+                        blues += b > r + 100 ? 1 : 0;
+                        ++all;
+                    }
+                }
+                EXPECT_GT(reds, all / 10) << reds << " of " << all;
+                EXPECT_GT(blues, all / 10) << blues << " of " << all;
+                PagesTesting::WriteSnapshot(m_session, preview.m_hWnd,
+                                            std::string("SceneChangePreview-") + letters[effect]);
+            }
+            dialog.PostMessage(WM_COMMAND, DlgSlideShowSettings::IDC_OK, 0);
+        })
+        .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
+    EXPECT_EQ(Photos().GetSelectedTransition(), 8);
 }
 
 } // namespace

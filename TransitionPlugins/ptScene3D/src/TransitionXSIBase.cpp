@@ -1,0 +1,200 @@
+// The 3-D scene-change effect and the library's load-time state.
+#include "TransitionXSIBase.h"
+
+#include "SceneManager.h"
+#include "XSIRenderThread.h"
+
+#include "ptCommon/PictureRoutines.h"
+#include "ptScene3DEngine/AREngineShared.h"
+#include "ptScene3DEngine/ARSceneBuilder.h"
+#include "ptScene3DXsi/ARSceneBuilderXSI.h"
+
+#include "TBaseU/TAutoLock.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace Velmora {
+
+namespace {
+
+constexpr int kTextureSize = 512;
+constexpr uint32_t kSrcCopy = 0x00CC0020;
+
+ARInitializer& LibraryEngine() {
+    static ARInitializer holder;
+    return holder;
+}
+
+std::unique_ptr<TImage> MakeWorkPicture(int width, int height) {
+    auto picture = std::unique_ptr<TImage>(new (std::nothrow) TImage());
+    if (picture == nullptr || width <= 0 || height <= 0 || !picture->Create(width, height, 32)) {
+        return nullptr;
+    }
+    return picture;
+}
+
+// `source` (32 bits) stretched onto a new 512 x 512 picture of 24 bits, each texel the source pixel
+// it falls on (a plain-copy stretch; done here rather than through a device context, as it is done for
+// every frame a slide show draws).
+void MakeTexturePicture(TImage& texture, const TImage* source) {
+    if (!source || !source->IsValid() || source->GetBitCount() != 32 ||
+        !texture.Create(kTextureSize, kTextureSize, 24)) {
+        texture = TImage();
+        return;
+    }
+    const int64_t width = source->GetWidth();
+    const int64_t height = source->GetHeight();
+    std::array<int, kTextureSize> columns{};
+    for (int x = 0; x < kTextureSize; ++x) {
+        columns[static_cast<size_t>(x)] = static_cast<int>(x * width / kTextureSize) * 4;
+    }
+    for (int y = 0; y < kTextureSize; ++y) {
+        const uint8_t* from = source->GetLine(static_cast<int>(y * height / kTextureSize));
+        uint8_t* to = texture.GetLine(y);
+        for (int x = 0; x < kTextureSize; ++x) {
+            std::memcpy(to + x * 3, from + columns[static_cast<size_t>(x)], 3);
+        }
+    }
+}
+
+bool Is32(const TImage* picture) {
+    return picture && picture->IsValid() && picture->GetBitCount() == 32;
+}
+
+} // namespace
+
+SceneManager& GetLibraryScenes() {
+    static SceneManager scenes;
+    return scenes;
+}
+
+namespace {
+
+template <uint32_t Id, int Scene> TransitionBase* Make() {
+    return new TransitionXSIBase(Id, Scene);
+}
+
+} // namespace
+
+const PtEffectRow kScene3DEffects[8] = {
+    {15001, &Make<0x20434658, 150>}, // "XFC "
+    {15002, &Make<0x52534D58, 151>}, // "XMSR"
+    {15003, &Make<0x54534D58, 152>}, // "XMST"
+    {15004, &Make<0x42534D58, 153>}, // "XMSB"
+    {15005, &Make<0x31435258, 154>}, // "XRC1"
+    {15006, &Make<0x32435258, 155>}, // "XRC2"
+    {15007, &Make<0x20545358, 156>}, // "XST "
+    {15008, &Make<0x20575358, 157>}, // "XSW "
+};
+
+void LoadScene3DLibrary() {
+    // What the unload uses is made here, so that it is still there when the unload runs.
+    GetEngineLock();
+    GetRenderLock();
+    GetLibraryScenes();
+    ARSceneBuilderXSI::Install();
+    LibraryEngine().Acquire();
+}
+
+void UnloadScene3DLibrary() {
+    GetLibraryScenes().Clear();
+    LibraryEngine().Release();
+    ARSceneBuilder::InstallBuilder(nullptr);
+}
+
+TransitionXSIBase::TransitionXSIBase(uint32_t id, int sceneId)
+    : TransitionBase(kDuration), id_(id), sceneId_(sceneId), thread_(XSIRenderThread::Share(GetLibraryScenes())) {}
+
+TransitionXSIBase::~TransitionXSIBase() {
+    thread_->Release();
+}
+
+int TransitionXSIBase::Prepare(int width, int height, IParameter*) {
+    ReleaseImages();
+    incoming_ = MakeWorkPicture(width, height);
+    outgoing_ = MakeWorkPicture(width, height);
+    return incoming_ && outgoing_ ? 0 : -1;
+}
+
+void TransitionXSIBase::ReleaseImages() {
+    incoming_.reset();
+    outgoing_.reset();
+}
+
+void TransitionXSIBase::SetFrom(TImage* outgoing, IParameter*) {
+    lastCopied_ = 0;
+    if (!outgoing_ || !Is32(outgoing) || outgoing->GetWidth() != outgoing_->GetWidth() ||
+        outgoing->GetHeight() != outgoing_->GetHeight() || outgoing->GetWidthBytes() != outgoing_->GetWidthBytes()) {
+        return;
+    }
+    lastCopied_ = std::min(outgoing->GetSize(), outgoing_->GetSize());
+    std::memcpy(outgoing_->GetBits(), outgoing->GetBits(), lastCopied_);
+}
+
+void TransitionXSIBase::SetTo(TImage* incoming, IParameter* param) {
+    if (!incoming_) {
+        delete incoming;
+        return;
+    }
+    FitPictureIntoFrame(incoming_.get(), incoming, param);
+    MakeTexturePicture(texture0_, outgoing_.get());
+    MakeTexturePicture(texture1_, incoming_.get());
+    GetTimeKeeper()->Reset();
+}
+
+int TransitionXSIBase::Render(TImage* target, IParameter*, const RECT* clip, UpdateRectList* updates) {
+    ReportWorkingRect(incoming_.get(), clip, updates);
+    const float progress = GetTimeKeeper()->GetProgress();
+    if (!(progress >= 0.0f && progress < 1.0f)) {
+        return 0;
+    }
+    if (!Is32(target) || !texture0_.IsValid() || !texture1_.IsValid()) {
+        return -1;
+    }
+    TAutoLock hold(&GetRenderLock());
+    RenderRequest request;
+    request.sceneId = sceneId_;
+    request.pixels0 = texture0_.GetBits();
+    request.width0 = texture0_.GetWidth();
+    request.height0 = texture0_.GetHeight();
+    request.pixels1 = texture1_.GetBits();
+    request.width1 = texture1_.GetWidth();
+    request.height1 = texture1_.GetHeight();
+    request.outputWidth = target->GetWidth();
+    request.outputHeight = target->GetHeight();
+    request.progress = progress;
+    if (!thread_->Post(&request)) {
+        return -1;
+    }
+    request.Wait();
+    if (request.failed || !request.result) {
+        return -1;
+    }
+    if (request.outputWidth == target->GetWidth() && request.outputHeight == target->GetHeight()) {
+        std::memcpy(target->GetBits(), request.result.get(),
+                    std::min(target->GetSize(), static_cast<size_t>(request.outputWidth) *
+                                                    static_cast<size_t>(request.outputHeight) * 4));
+        return 1;
+    }
+    TImage rendered;
+    if (!rendered.Create(request.outputWidth, request.outputHeight, 32)) {
+        return -1;
+    }
+    std::memcpy(rendered.GetBits(), request.result.get(), rendered.GetSize());
+    rendered.Stretch(target->GetDC(), 0, 0, target->GetWidth(), target->GetHeight(), kSrcCopy);
+    return 1;
+}
+
+int TransitionXSIBase::RenderLast(TImage* target, IParameter*, const RECT* clip, UpdateRectList* updates) {
+    const RECT rect = ReportWorkingRect(incoming_.get(), clip, updates);
+    if (Is32(target) && incoming_ && target->GetWidth() == incoming_->GetWidth() &&
+        target->GetHeight() == incoming_->GetHeight()) {
+        CopyImageRect(target, incoming_.get(), rect);
+    }
+    return 0;
+}
+
+} // namespace Velmora
