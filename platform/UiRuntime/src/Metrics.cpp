@@ -90,6 +90,13 @@ bool MonitorIndex(const Display& display, HMONITOR monitor, size_t& index) {
     return (value & 0xFF) != 0 && index < display.monitors.size();
 }
 
+// The device name of monitor `index` ("\\\\.\\DISPLAY1" for the first), into a field of 32 characters.
+void CopyDeviceName(size_t index, char16_t (&field)[CCHDEVICENAME]) {
+    const std::u16string name = u"\\\\.\\DISPLAY" + std::u16string(1, static_cast<char16_t>(u'1' + index));
+    std::fill(std::begin(field), std::end(field), u'\0');
+    std::copy(name.begin(), name.end(), field);
+}
+
 std::vector<UiMonitor> Monitors() {
     Display& display = TheDisplay();
     std::lock_guard<std::mutex> guard(display.lock);
@@ -540,9 +547,7 @@ BOOL GetMonitorInfoW(HMONITOR monitor, MONITORINFO* info) {
     info->dwFlags = index == 0 ? UINT{MONITORINFOF_PRIMARY} : 0u;
     if (info->cbSize == sizeof(MONITORINFOEXW)) {
         auto* extended = static_cast<MONITORINFOEXW*>(info);
-        std::u16string name = u"\\\\.\\DISPLAY" + std::u16string(1, static_cast<char16_t>(u'1' + index));
-        std::fill(std::begin(extended->szDevice), std::end(extended->szDevice), u'\0');
-        std::copy(name.begin(), name.end(), extended->szDevice);
+        CopyDeviceName(index, extended->szDevice);
     }
     return TRUE;
 }
@@ -585,6 +590,24 @@ BOOL SetDisplayMonitors(const UiMonitor* monitors, UINT count) {
     std::lock_guard<std::mutex> guard(display.lock);
     display.monitors.assign(monitors, monitors + count);
     ++display.generation;
+    return TRUE;
+}
+
+BOOL EnumDisplayDevicesW(const char16_t* device, DWORD index, DISPLAY_DEVICEW* record, DWORD flags) {
+    (void)flags;
+    if (device != nullptr || record == nullptr || record->cb != sizeof(DISPLAY_DEVICEW)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (index >= Monitors().size()) {
+        return FALSE;
+    }
+    *record = DISPLAY_DEVICEW{};
+    record->cb = sizeof(DISPLAY_DEVICEW);
+    CopyDeviceName(index, record->DeviceName);
+    const std::u16string description = u"Velmora display";
+    std::copy(description.begin(), description.end(), record->DeviceString);
+    record->StateFlags = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (index == 0 ? DWORD{DISPLAY_DEVICE_PRIMARY_DEVICE} : 0u);
     return TRUE;
 }
 

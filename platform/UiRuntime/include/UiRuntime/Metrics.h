@@ -265,4 +265,24 @@ struct UiMonitor {
 // of the earlier monitors no longer name any. FALSE for none or a primary not at the origin.
 UIRUNTIME_API BOOL SetDisplayMonitors(const UiMonitor* monitors, UINT count);
 
+// ---- Display devices ----
+
+enum : DWORD {
+    DISPLAY_DEVICE_ATTACHED_TO_DESKTOP = 0x00000001,
+    DISPLAY_DEVICE_PRIMARY_DEVICE = 0x00000004,
+};
+struct DISPLAY_DEVICEW {
+    DWORD cb; // sizeof(DISPLAY_DEVICEW)
+    char16_t DeviceName[32];
+    char16_t DeviceString[128];
+    DWORD StateFlags;
+    char16_t DeviceID[128];
+    char16_t DeviceKey[128];
+};
+// The display device `index` of the desktop: one per monitor, in the monitors' order, each attached to
+// the desktop and the first the primary, named "\\.\DISPLAY1", "\\.\DISPLAY2", ... as
+// GetMonitorInfoW names them. FALSE past the last one, for a device name given (the monitors of one
+// device are not listed), or a record whose cb is not its size (ERROR_INVALID_PARAMETER).
+UIRUNTIME_API BOOL EnumDisplayDevicesW(const char16_t* device, DWORD index, DISPLAY_DEVICEW* record, DWORD flags);
+
 } // namespace Velmora

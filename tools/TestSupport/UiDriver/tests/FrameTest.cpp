@@ -351,6 +351,32 @@ TEST_F(FrameTest, MonitorsAnswerForPointsRectanglesAndWindows) {
     EXPECT_EQ(count, 2);
     UiMonitor offOrigin[] = {{{10, 0, 1280, 800}, {10, 0, 1280, 800}}};
     EXPECT_FALSE(SetDisplayMonitors(offOrigin, 1));
+
+    // The display devices follow the monitors: the first attached and primary, then the others.
+    const DWORD kAttached = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP;
+    const struct {
+        DWORD index;
+        BOOL found;
+        const char16_t* name;
+        DWORD flags;
+    } devices[] = {{0, TRUE, u"\\\\.\\DISPLAY1", kAttached | DISPLAY_DEVICE_PRIMARY_DEVICE},
+                   {1, TRUE, u"\\\\.\\DISPLAY2", kAttached},
+                   {2, FALSE, u"", 0}};
+    for (const auto& expected : devices) {
+        DISPLAY_DEVICEW device{};
+        device.cb = sizeof device;
+        EXPECT_EQ(EnumDisplayDevicesW(nullptr, expected.index, &device, 0), expected.found) << expected.index;
+        EXPECT_EQ(std::u16string(device.DeviceName), expected.name);
+        EXPECT_EQ(device.StateFlags, expected.flags);
+    }
+    DISPLAY_DEVICEW unsized{};
+    unsized.cb = 8;
+    SetLastError(0);
+    EXPECT_FALSE(EnumDisplayDevicesW(nullptr, 0, &unsized, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    DISPLAY_DEVICEW named{};
+    named.cb = sizeof named;
+    EXPECT_FALSE(EnumDisplayDevicesW(u"\\\\.\\DISPLAY1", 0, &named, 0)) << "the monitors of a device";
 }
 
 } // namespace
