@@ -26,7 +26,8 @@ using Os::RegistryStatus;
 std::atomic<long> g_moduleLocks{0};
 
 // {0EC1B0D7-BD8D-4EC3-A75F-8FAC39DABD37}
-constexpr GUID APPID_NolmVideoOut{0x0EC1B0D7, 0xBD8D, 0x4EC3, {0xA7, 0x5F, 0x8F, 0xAC, 0x39, 0xDA, 0xBD, 0x37}};
+constexpr GUID APPID_NolmVideoOut{
+    0x0EC1B0D7, 0xBD8D, 0x4EC3, {0xA7, 0x5F, 0x8F, 0xAC, 0x39, 0xDA, 0xBD, 0x37}};
 constexpr char16_t kModuleName[] = u"NolmVideoOut";
 constexpr char16_t kClassesKey[] = u"Software\\Classes\\";
 constexpr char16_t kTypeLibraryName[] = u"NolmVideoOutLib";
@@ -98,10 +99,12 @@ bool RunClassScript(const ClassScript& script, const std::u16string& modulePath,
         return true;
     }
     const std::u16string server = classKey + u"\\InprocServer32";
-    return SetString(Classes(progId), u"", description) && SetString(Classes(progId + u"\\CLSID"), u"", clsid) &&
+    return SetString(Classes(progId), u"", description) &&
+           SetString(Classes(progId + u"\\CLSID"), u"", clsid) &&
            SetString(Classes(independent), u"", description) &&
            SetString(Classes(independent + u"\\CLSID"), u"", clsid) &&
-           SetString(Classes(independent + u"\\CurVer"), u"", progId) && SetString(classKey, u"", description) &&
+           SetString(Classes(independent + u"\\CurVer"), u"", progId) &&
+           SetString(classKey, u"", description) &&
            SetString(classKey, u"AppID", GuidText(APPID_NolmVideoOut)) &&
            SetString(classKey + u"\\ProgID", u"", progId) &&
            SetString(classKey + u"\\VersionIndependentProgID", u"", independent) &&
@@ -125,7 +128,8 @@ bool RegisterTypeLibrary(const std::u16string& modulePath, bool doRegister) {
     }
     const std::u16string version = libraryKey + u"\\1.0";
     std::u16string folder = modulePath.substr(0, modulePath.find_last_of(u'/') + 1);
-    bool done = SetString(version, u"", kTypeLibraryName) && SetString(version + u"\\409\\win32", u"", modulePath) &&
+    bool done = SetString(version, u"", kTypeLibraryName) &&
+                SetString(version + u"\\409\\win32", u"", modulePath) &&
                 SetString(version + u"\\FLAGS", u"", u"0") && SetString(version + u"\\HELPDIR", u"", folder);
     for (size_t i = 0; i < std::size(interfaces); ++i) {
         const std::u16string key = Classes(u"Interface\\" + interfaces[i]);
@@ -174,7 +178,8 @@ void LockModule(bool lock) {
 extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
 DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object) {
     using namespace Velmora::NolmVideoOut;
-    return Velmora::ServerGetClassObject(g_Templates, static_cast<int>(std::size(g_Templates)), clsid, iid, object);
+    return Velmora::ServerGetClassObject(g_Templates, static_cast<int>(std::size(g_Templates)), clsid, iid,
+                                         object);
 }
 extern "C" __attribute__((visibility("default"))) Velmora::HRESULT DllCanUnloadNow() {
     return Velmora::NolmVideoOut::g_moduleLocks.load() == 0 ? Velmora::S_OK : Velmora::S_FALSE;

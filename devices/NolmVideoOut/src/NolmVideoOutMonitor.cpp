@@ -11,10 +11,17 @@ namespace {
 // Aspect modes: the interface's 1 and 2 are the library's 2 and 1; 0 is 0 both ways.
 bool AspectFromLibrary(int32_t aspect, LONG& mode) {
     switch (aspect) {
-    case 0: mode = 0; return true;
-    case 1: mode = 2; return true;
-    case 2: mode = 1; return true;
-    default: return false;
+    case 0:
+        mode = 0;
+        return true;
+    case 1:
+        mode = 2;
+        return true;
+    case 2:
+        mode = 1;
+        return true;
+    default:
+        return false;
     }
 }
 

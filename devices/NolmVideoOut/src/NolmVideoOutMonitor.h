@@ -42,7 +42,7 @@ private:
     explicit CNolmVideoOutMonitor(IUnknown* outer);
     ~CNolmVideoOutMonitor() override;
 
-    NolmVideoSettingLib* m_binding = nullptr;  // borrowed
+    NolmVideoSettingLib* m_binding = nullptr;   // borrowed
     NolmVideoSettingHolder* m_holder = nullptr; // borrowed
     LONG m_index = 0;
     BSTR m_name = nullptr;

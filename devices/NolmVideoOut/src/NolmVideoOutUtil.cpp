@@ -135,8 +135,8 @@ bool CNolmVideoOutUtil::CreateNotifyWindow() {
     }
     // Only the UI thread owns windows that can be shown; elsewhere a message-only window.
     const HWND parent = IsUiRuntimeThread() ? HWND{} : HWND_MESSAGE;
-    m_window = CreateWindowExW(0, kWindowClass, nullptr, WS_POPUP, 0, 0, 10, 10, parent, HMENU{}, ModuleInstance(),
-                               this);
+    m_window = CreateWindowExW(0, kWindowClass, nullptr, WS_POPUP, 0, 0, 10, 10, parent, HMENU{},
+                               ModuleInstance(), this);
     return static_cast<bool>(m_window);
 }
 

@@ -30,7 +30,8 @@ public:
     HRESULT ChangeDisplayMapping(LONG mode) override;
     HRESULT GetDisplayMapping(LONG* pMode) override;
     HRESULT GetConnectedTVType(VARIANT_BOOL* pHdtv, VARIANT_BOOL* pSdtv) override;
-    HRESULT GetMonitors(INolmVideoOutMonitor** ppPrimaryMonitor, INolmVideoOutMonitor** ppSecondaryMonitor) override;
+    HRESULT GetMonitors(INolmVideoOutMonitor** ppPrimaryMonitor,
+                        INolmVideoOutMonitor** ppSecondaryMonitor) override;
     HRESULT GetMonitorNum(ULONG* pNum) override;
 
     // The window's messages.

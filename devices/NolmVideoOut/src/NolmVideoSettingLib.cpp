@@ -58,8 +58,7 @@ std::map<uint32_t, HRESULT> StatusTable() {
     return table;
 }
 
-template <typename Function>
-bool Bind(void* module, const char* name, Function& function) {
+template <typename Function> bool Bind(void* module, const char* name, Function& function) {
     function = reinterpret_cast<Function>(dlsym(module, name));
     return function != nullptr;
 }
@@ -84,16 +83,17 @@ bool NolmVideoSettingLib::Load() {
     if (m_module == nullptr) {
         return false;
     }
-    const bool bound = Bind(m_module, "TVQ_IsWorking", m_isWorking) && Bind(m_module, "TVQ_VBIOpenEx", m_vbiOpen) &&
-                       Bind(m_module, "TVQ_VBIReOpenEx", m_vbiReOpen) && Bind(m_module, "TVQ_VBICloseEx", m_vbiClose) &&
-                       Bind(m_module, "TVQ_ChangeDisplayMapping", m_changeDisplayMapping) &&
-                       Bind(m_module, "TVQ_GetConnectedTVType", m_getConnectedTvType) &&
-                       Bind(m_module, "TVQ_GetRunningTVType", m_getRunningTvType) &&
-                       Bind(m_module, "TVQ_SetTVOutputType", m_setTvOutputType) &&
-                       Bind(m_module, "TVQ_TVIsOptimizeMode", m_tvIsOptimizeMode) &&
-                       Bind(m_module, "TVQ_GetAspectEx", m_getAspect) && Bind(m_module, "TVQ_SetAspectEx", m_setAspect) &&
-                       Bind(m_module, "TVQ_Initialize", m_initialize) && Bind(m_module, "TVQ_Finalize", m_finalize) &&
-                       Bind(m_module, "TVQ_SetHDTVCapability", m_setHdtvCapability);
+    const bool bound =
+        Bind(m_module, "TVQ_IsWorking", m_isWorking) && Bind(m_module, "TVQ_VBIOpenEx", m_vbiOpen) &&
+        Bind(m_module, "TVQ_VBIReOpenEx", m_vbiReOpen) && Bind(m_module, "TVQ_VBICloseEx", m_vbiClose) &&
+        Bind(m_module, "TVQ_ChangeDisplayMapping", m_changeDisplayMapping) &&
+        Bind(m_module, "TVQ_GetConnectedTVType", m_getConnectedTvType) &&
+        Bind(m_module, "TVQ_GetRunningTVType", m_getRunningTvType) &&
+        Bind(m_module, "TVQ_SetTVOutputType", m_setTvOutputType) &&
+        Bind(m_module, "TVQ_TVIsOptimizeMode", m_tvIsOptimizeMode) &&
+        Bind(m_module, "TVQ_GetAspectEx", m_getAspect) && Bind(m_module, "TVQ_SetAspectEx", m_setAspect) &&
+        Bind(m_module, "TVQ_Initialize", m_initialize) && Bind(m_module, "TVQ_Finalize", m_finalize) &&
+        Bind(m_module, "TVQ_SetHDTVCapability", m_setHdtvCapability);
     if (!bound) {
         Unload();
         return false;

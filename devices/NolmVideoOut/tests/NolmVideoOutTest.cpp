@@ -30,8 +30,7 @@ constexpr char16_t kInstallKey[] = u"SOFTWARE\\Kovo Corporation\\series Q Utilit
 constexpr HRESULT kNotBound = static_cast<HRESULT>(0x80046402u);
 constexpr HRESULT kBadMapping = static_cast<HRESULT>(0x80046514u);
 
-template <typename T>
-void** Out(T** pointer) {
+template <typename T> void** Out(T** pointer) {
     return reinterpret_cast<void**>(pointer);
 }
 
@@ -53,7 +52,8 @@ protected:
         Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
                                   Os::RegistryStore::Access::ReadWrite);
         machine.CreateKey(kInstallKey);
-        machine.SetValue(kInstallKey, u"path-dll", Os::REG_SZ, folder.c_str(), (folder.size() + 1) * sizeof(char16_t));
+        machine.SetValue(kInstallKey, u"path-dll", Os::REG_SZ, folder.c_str(),
+                         (folder.size() + 1) * sizeof(char16_t));
         machine.SetValue(kInstallKey, u"file-VideoSetting", Os::REG_SZ, file.c_str(),
                          (file.size() + 1) * sizeof(char16_t));
     }
@@ -184,8 +184,8 @@ TEST_F(VideoOutTest, TheLibraryIsBoundOnInitializeAndItsStatusesTranslated) {
     const struct {
         int status;
         uint32_t result;
-    } statuses[] = {{70, 0x80046545u}, {69, 0x80046545u}, {6, 0x80046401u}, {20, 0x80046514u}, {1, 0x80046501u},
-                    {50, 0x80046532u}, {15, 0x8004650Fu}, {71, 0x80046401u}};
+    } statuses[] = {{70, 0x80046545u}, {69, 0x80046545u}, {6, 0x80046401u},  {20, 0x80046514u},
+                    {1, 0x80046501u},  {50, 0x80046532u}, {15, 0x8004650Fu}, {71, 0x80046401u}};
     for (const auto& expected : statuses) {
         Script("TVQ_ChangeDisplayMapping " + std::to_string(expected.status) + "\nTVQ_GetConnectedTVType " +
                std::to_string(expected.status) + " 0 1\n");
@@ -209,7 +209,8 @@ TEST_F(VideoOutTest, TheLibraryIsBoundOnInitializeAndItsStatusesTranslated) {
 TEST_F(VideoOutTest, TwoDisplaysGiveTwoMonitorsWithTheirSettings) {
     InstallStandIn();
     Script("TVQ_IsWorking 0 1\nTVQ_VBIOpenEx 0 23\n");
-    const UiMonitor two[] = {{{0, 0, 1280, 800}, {0, 0, 1280, 800}}, {{1280, 0, 2304, 768}, {1280, 0, 2304, 768}}};
+    const UiMonitor two[] = {{{0, 0, 1280, 800}, {0, 0, 1280, 800}},
+                             {{1280, 0, 2304, 768}, {1280, 0, 2304, 768}}};
     ASSERT_TRUE(SetDisplayMonitors(two, 2));
     INolmVideoOutUtil* util = MakeUtil();
     ASSERT_NE(util, nullptr);
@@ -253,7 +254,7 @@ TEST_F(VideoOutTest, TwoDisplaysGiveTwoMonitorsWithTheirSettings) {
         LONG type;
     } reports[] = {
         {"TVQ_GetAspectEx 0 2\nTVQ_GetRunningTVType 0 16\n", S_OK, 1, 16},
-        {"TVQ_GetAspectEx 0 1\nTVQ_GetRunningTVType 0 0\n", S_OK, 2, 99},   // type 0 leaves the output
+        {"TVQ_GetAspectEx 0 1\nTVQ_GetRunningTVType 0 0\n", S_OK, 2, 99},    // type 0 leaves the output
         {"TVQ_GetAspectEx 0 7\nTVQ_GetRunningTVType 0 256\n", S_OK, 99, 99}, // unknown values too
         {"TVQ_GetAspectEx 3\nTVQ_GetRunningTVType 0 512\n", static_cast<HRESULT>(0x80046503u), 0, 512},
     };
@@ -295,7 +296,8 @@ TEST_F(VideoOutTest, EachUtilityHasItsHandleAndADisplayChangeReopensIt) {
     INolmVideoOutUtil* second = MakeUtil();
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(second->Initialize(), S_OK);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"TVQ_IsWorking", "TVQ_VBIOpenEx", "TVQ_IsWorking", "TVQ_VBIOpenEx"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"TVQ_IsWorking", "TVQ_VBIOpenEx", "TVQ_IsWorking", "TVQ_VBIOpenEx"}));
     ASSERT_TRUE(ChangeUiScreenSize(1024, 768));
     std::vector<std::string> reopened = Calls();
     std::sort(reopened.begin(), reopened.end());
@@ -327,7 +329,8 @@ TEST_F(VideoOutTest, AFailedBindingIsNotTriedAgainInTheProcess) {
     } cases[] = {
         {u"libTvqVideoSettingNoHdtv.so", "TVQ_IsWorking 0 1\n", {}},
         {u"libTvqVideoSetting.so", "TVQ_IsWorking 0 0\n", {"TVQ_IsWorking", "TVQ_VBICloseEx 0"}},
-        {u"libTvqVideoSetting.so", "TVQ_IsWorking 0 1\nTVQ_VBIOpenEx 4\n",
+        {u"libTvqVideoSetting.so",
+         "TVQ_IsWorking 0 1\nTVQ_VBIOpenEx 4\n",
          {"TVQ_IsWorking", "TVQ_VBIOpenEx", "TVQ_VBICloseEx 0"}},
     };
     for (const auto& failing : cases) {
@@ -359,49 +362,65 @@ TEST_F(VideoOutTest, AFailedBindingIsNotTriedAgainInTheProcess) {
     }
 }
 
-TEST_F(VideoOutTest, AValueTooLongOrNoTextLoadsNothing) {
-    // A copy of the stand-in that a value without its limits would reach: in a folder whose path is
-    // 128 characters, and in the working folder, which a one-character folder "." names.
-    std::string deep = m_folder + "/";
-    deep += std::string(128 - deep.size(), 'd');
-    ASSERT_EQ(deep.size(), 128u);
-    std::filesystem::create_directories(deep);
-    const std::string copy = "libTvqVideoSettingCopy" + std::to_string(getpid()) + ".so";
-    std::filesystem::copy_file(std::string(NOLM_TVQ_DIR) + "/libTvqVideoSetting.so", deep + "/" + copy);
-    Script("TVQ_IsWorking 0 1\n");
-    Install(Os::Utf8ToUtf16(deep), Os::Utf8ToUtf16(copy));
-    INolmVideoOutUtil* util = MakeUtil();
-    ASSERT_NE(util, nullptr);
-    EXPECT_EQ(util->Initialize(), S_OK);
-    LONG capability = 5;
-    EXPECT_EQ(util->GetCapability(&capability), S_OK);
-    EXPECT_EQ(capability, 0);
-    util->Release();
-
-    SetUp();
-    Script("TVQ_IsWorking 0 1\n");
+TEST_F(VideoOutTest, OnlyATerminatedTextWithinTheLimitNamesTheLibrary) {
+    // Copies of the stand-in that each value would reach without the checks: in folders whose paths
+    // are 127 and 128 characters long, and in the working folder, which a folder "." names.
+    const std::string root = m_folder + "/";
+    const std::string fits = root + std::string(127 - root.size(), 'f');
+    const std::string tooLong = root + std::string(128 - root.size(), 'l');
+    const std::string file = "libTvqVideoSettingCopy.so";
+    for (const std::string& folder : {fits, tooLong}) {
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(std::string(NOLM_TVQ_DIR) + "/libTvqVideoSetting.so", folder + "/" + file);
+    }
+    auto text = [](const std::string& folder, bool terminated) {
+        std::u16string wide = Os::Utf8ToUtf16(folder);
+        std::vector<uint8_t> bytes(
+            reinterpret_cast<const uint8_t*>(wide.c_str()),
+            reinterpret_cast<const uint8_t*>(wide.c_str() + wide.size() + (terminated ? 1 : 0)));
+        return bytes;
+    };
+    const std::vector<uint8_t> dot{'.', 0, 0, 0}; // "." and its terminator, as a REG_DWORD
+    const struct {
+        const char* what;
+        uint32_t kind;
+        std::vector<uint8_t> folder;
+        const std::string& working;
+        LONG capability;
+    } cases[] = {
+        {"127 characters, REG_EXPAND_SZ", Os::REG_EXPAND_SZ, text(fits, true), m_folder, 7},
+        {"128 characters", Os::REG_SZ, text(tooLong, true), m_folder, 0},
+        {"no terminator", Os::REG_SZ, text(fits, false), m_folder, 0},
+        {"a REG_DWORD", Os::REG_DWORD, dot, fits, 0},
+    };
     const std::filesystem::path working = std::filesystem::current_path();
-    std::filesystem::current_path(deep);
-    Install(u"", Os::Utf8ToUtf16(copy));
-    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine), Os::RegistryStore::Access::ReadWrite);
-    const uint32_t dot = u'.'; // "." and its terminator, as a REG_DWORD
-    machine.SetValue(kInstallKey, u"path-dll", Os::REG_DWORD, &dot, sizeof(dot));
-    util = MakeUtil();
-    ASSERT_NE(util, nullptr);
-    EXPECT_EQ(util->Initialize(), S_OK);
-    EXPECT_EQ(util->GetCapability(&capability), S_OK);
-    EXPECT_EQ(capability, 0);
-    util->Release();
-    std::filesystem::current_path(working);
-    EXPECT_TRUE(Calls().empty());
-    EXPECT_EQ(dlopen((deep + "/" + copy).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "never loaded";
+    for (const auto& value : cases) {
+        SetUp();
+        Script("TVQ_IsWorking 0 1\n");
+        Install(u"", Os::Utf8ToUtf16(file));
+        Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
+                                  Os::RegistryStore::Access::ReadWrite);
+        machine.SetValue(kInstallKey, u"path-dll", value.kind, value.folder.data(), value.folder.size());
+        std::filesystem::current_path(value.working);
+        INolmVideoOutUtil* util = MakeUtil();
+        ASSERT_NE(util, nullptr);
+        EXPECT_EQ(util->Initialize(), S_OK);
+        LONG capability = 5;
+        EXPECT_EQ(util->GetCapability(&capability), S_OK);
+        EXPECT_EQ(capability, value.capability) << value.what;
+        util->Release();
+        std::filesystem::current_path(working);
+        EXPECT_EQ(Calls().empty(), value.capability == 0) << value.what;
+    }
+    EXPECT_EQ(dlopen((tooLong + "/" + file).c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "never loaded";
 }
 
 TEST_F(VideoOutTest, RegistrationWritesTheScriptsAndTheClassesComeWithoutIt) {
     IClassFactory* factory = nullptr;
     EXPECT_EQ(GetClassObjectFromPath(m_module, LIBID_NolmVideoOutLib, IID_IClassFactory, Out(&factory)),
               CLASS_E_CLASSNOTAVAILABLE);
-    ASSERT_EQ(GetClassObjectFromPath(m_module, CLSID_NolmVideoOutMonitor, IID_IClassFactory, Out(&factory)), S_OK);
+    ASSERT_EQ(GetClassObjectFromPath(m_module, CLSID_NolmVideoOutMonitor, IID_IClassFactory, Out(&factory)),
+              S_OK);
     INolmVideoOutMonitor* monitor = nullptr;
     ASSERT_EQ(factory->CreateInstance(nullptr, IID_INolmVideoOutMonitor, Out(&monitor)), S_OK);
     factory->Release();
@@ -436,8 +455,10 @@ TEST_F(VideoOutTest, RegistrationWritesTheScriptsAndTheClassesComeWithoutIt) {
         {classKey + u"\\InprocServer32", u"", Os::Utf8ToUtf16(m_module)},
         {classKey + u"\\InprocServer32", u"ThreadingModel", u"Apartment"},
         {classKey + u"\\TypeLib", u"", u"{2F065B2C-DAC7-4B95-B166-9F807CB2B333}"},
-        {u"Software\\Classes\\NolmVideoOut.NolmVideoOutMonitor\\CurVer", u"", u"NolmVideoOut.NolmVideoOutMonitor.1"},
-        {u"Software\\Classes\\NolmVideoOut.NolmVideoOutMonitor.1\\CLSID", u"", GuidText(CLSID_NolmVideoOutMonitor)},
+        {u"Software\\Classes\\NolmVideoOut.NolmVideoOutMonitor\\CurVer", u"",
+         u"NolmVideoOut.NolmVideoOutMonitor.1"},
+        {u"Software\\Classes\\NolmVideoOut.NolmVideoOutMonitor.1\\CLSID", u"",
+         GuidText(CLSID_NolmVideoOutMonitor)},
         {u"Software\\Classes\\TypeLib\\{2F065B2C-DAC7-4B95-B166-9F807CB2B333}\\1.0", u"", u"NolmVideoOutLib"},
     };
     for (const auto& expected : strings) {
@@ -445,7 +466,8 @@ TEST_F(VideoOutTest, RegistrationWritesTheScriptsAndTheClassesComeWithoutIt) {
         std::u16string value;
         ASSERT_EQ(Os::RegistryKey::Open(user, expected.key, key), Os::RegistryStatus::Success)
             << Os::Utf16ToUtf8(expected.key);
-        EXPECT_EQ(key.QueryString(expected.name, value), Os::RegistryStatus::Success) << Os::Utf16ToUtf8(expected.key);
+        EXPECT_EQ(key.QueryString(expected.name, value), Os::RegistryStatus::Success)
+            << Os::Utf16ToUtf8(expected.key);
         EXPECT_EQ(value, expected.value) << Os::Utf16ToUtf8(expected.key);
     }
     EXPECT_TRUE(user.KeyExists(classKey + u"\\Programmable"));
@@ -462,6 +484,39 @@ TEST_F(VideoOutTest, RegistrationWritesTheScriptsAndTheClassesComeWithoutIt) {
     EXPECT_FALSE(user.KeyExists(u"Software\\Classes\\AppID\\" + appId));
     EXPECT_TRUE(user.KeyExists(u"Software\\Classes\\AppID")) << "never removed";
     EXPECT_TRUE(user.KeyExists(u"Software\\Classes\\CLSID")) << "never removed";
+}
+
+// An outer object that counts the calls its parts pass on.
+class CountingOuter final : public IUnknown {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    uint32_t AddRef() override { return ++count; }
+    uint32_t Release() override { return --count; }
+    uint32_t count = 1;
+};
+
+TEST_F(VideoOutTest, BothClassesArePartsOfAnAggregate) {
+    const struct {
+        const CLSID* clsid;
+        const IID* iid;
+    } classes[] = {{&CLSID_NolmVideoOutUtil, &IID_INolmVideoOutUtil},
+                   {&CLSID_NolmVideoOutMonitor, &IID_INolmVideoOutMonitor}};
+    for (const auto& entry : classes) {
+        CountingOuter outer;
+        IUnknown* inner = nullptr;
+        ASSERT_EQ(CreateInstanceFromPath(m_module, *entry.clsid, &outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                         Out(&inner)),
+                  S_OK);
+        IUnknown* part = nullptr;
+        ASSERT_EQ(inner->QueryInterface(*entry.iid, Out(&part)), S_OK);
+        EXPECT_EQ(outer.count, 2u) << "the part's reference is the outer object's";
+        part->Release();
+        EXPECT_EQ(outer.count, 1u);
+        EXPECT_EQ(inner->Release(), 0u);
+    }
 }
 
 } // namespace

@@ -607,7 +607,8 @@ BOOL EnumDisplayDevicesW(const char16_t* device, DWORD index, DISPLAY_DEVICEW* r
     CopyDeviceName(index, record->DeviceName);
     const std::u16string description = u"Velmora display";
     std::copy(description.begin(), description.end(), record->DeviceString);
-    record->StateFlags = DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (index == 0 ? DWORD{DISPLAY_DEVICE_PRIMARY_DEVICE} : 0u);
+    record->StateFlags =
+        DISPLAY_DEVICE_ATTACHED_TO_DESKTOP | (index == 0 ? DWORD{DISPLAY_DEVICE_PRIMARY_DEVICE} : 0u);
     return TRUE;
 }
 

@@ -33,9 +33,11 @@ constexpr IID IID_INolmVideoOutMonitor{
 
 // The module's results beyond the standard ones. The video-setting library's own failures come back
 // as 0x80046501 and above (its status s as 0x80046501 + s - 1).
-constexpr HRESULT NOLM_VIDEOOUT_E_FAILED = static_cast<HRESULT>(0x80046401u);     // general failure
-constexpr HRESULT NOLM_VIDEOOUT_E_NOT_BOUND = static_cast<HRESULT>(0x80046402u);  // no library, not initialised
-constexpr HRESULT NOLM_VIDEOOUT_E_BAD_MAPPING = static_cast<HRESULT>(0x80046514u); // also the library's status 20
+constexpr HRESULT NOLM_VIDEOOUT_E_FAILED = static_cast<HRESULT>(0x80046401u); // general failure
+constexpr HRESULT NOLM_VIDEOOUT_E_NOT_BOUND =
+    static_cast<HRESULT>(0x80046402u); // no library, not initialised
+constexpr HRESULT NOLM_VIDEOOUT_E_BAD_MAPPING =
+    static_cast<HRESULT>(0x80046514u); // also the library's status 20
 
 class INolmVideoOutMonitor : public IUnknown {
 public:

@@ -283,6 +283,7 @@ struct DISPLAY_DEVICEW {
 // the desktop and the first the primary, named "\\.\DISPLAY1", "\\.\DISPLAY2", ... as
 // GetMonitorInfoW names them. FALSE past the last one, for a device name given (the monitors of one
 // device are not listed), or a record whose cb is not its size (ERROR_INVALID_PARAMETER).
-UIRUNTIME_API BOOL EnumDisplayDevicesW(const char16_t* device, DWORD index, DISPLAY_DEVICEW* record, DWORD flags);
+UIRUNTIME_API BOOL EnumDisplayDevicesW(const char16_t* device, DWORD index, DISPLAY_DEVICEW* record,
+                                       DWORD flags);
 
 } // namespace Velmora
