@@ -114,15 +114,7 @@ TEST_F(CelebrateFreeRender, RowsAndArrowsFollowTheItemsAndLinks) {
         for (int links = 0; links < 8; ++links) {
             SCOPED_TRACE(std::to_string(items) + " items, links " + std::to_string(links));
             ILStructMenu& menu = MakeMenu(u"Films", 2 * items, u"Film");
-            if (links & 1) {
-                SetTop(menu, target);
-            }
-            if (links & 2) {
-                SetPrevious(menu, target);
-            }
-            if (links & 4) {
-                SetNext(menu, target);
-            }
+            SetLinks(menu, target, links);
             ITransition* page = Page(TransitionKind::Free, (links & 1) != 0, &menu);
             // White at 153 over white at 153 shows 214.
             const int row0 = items == 4 ? 214 : 153;

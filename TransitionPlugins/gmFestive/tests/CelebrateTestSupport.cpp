@@ -144,6 +144,18 @@ ITransition* CelebrateCopy::Page(const GUID& kind, bool pal, ILStructMenu* sourc
     return page;
 }
 
+void CelebrateCopy::SetLinks(ILStructMenu& menu, ILStructMenu& target, int links) {
+    if (links & 1) {
+        SetTop(menu, target);
+    }
+    if (links & 2) {
+        SetPrevious(menu, target);
+    }
+    if (links & 4) {
+        SetNext(menu, target);
+    }
+}
+
 uint32_t CelebrateCopy::PixelAt(ITransition& page, int frame, int x, int y, int width, int height) {
     TImage* picture = page.RenderFrameMode0(frame, width, height);
     if (picture == nullptr || !picture->IsValid()) {

@@ -41,6 +41,8 @@ protected:
     // A page of `kind` for the video system, handed `source` (and the link's destination) and `option`.
     ITransition* Page(const GUID& kind, bool pal, ILStructMenu* source, ILStructLinkInfo* link = nullptr,
                       int option = 0);
+    // Links `menu` to `target` by the bits of `links`: 1 the top link, 2 the previous, 4 the next.
+    void SetLinks(ILStructMenu& menu, ILStructMenu& target, int links);
     // Blue, green and red of the pixel (x, y) of the picture of `frame` rendered at width x height.
     uint32_t PixelAt(ITransition& page, int frame, int x, int y, int width = 640, int height = 480);
     // Every case's kind in both video systems: the page of that length answering its kind, the rendering
