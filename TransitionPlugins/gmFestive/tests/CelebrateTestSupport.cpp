@@ -144,6 +144,15 @@ ITransition* CelebrateCopy::Page(const GUID& kind, bool pal, ILStructMenu* sourc
     return page;
 }
 
+void CelebrateCopy::ExpectSpots(ITransition& page, int frame, const std::vector<Spot>& spots, int tolerance) {
+    TImage* picture = page.RenderFrameMode0(frame, 640, 480);
+    ASSERT_TRUE(picture != nullptr && picture->IsValid()) << "frame " << frame;
+    for (const Spot& spot : spots) {
+        const int grey = picture->GetLine(spot.y)[3 * spot.x + 1];
+        EXPECT_NEAR(grey, spot.grey, tolerance) << "frame " << frame << " at (" << spot.x << ", " << spot.y << ")";
+    }
+}
+
 void CelebrateCopy::SetLinks(ILStructMenu& menu, ILStructMenu& target, int links) {
     if (links & 1) {
         SetTop(menu, target);

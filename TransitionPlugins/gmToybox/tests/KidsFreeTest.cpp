@@ -14,12 +14,6 @@
 namespace Velmora::Testing {
 namespace {
 
-struct Spot {
-    int x;
-    int y;
-    int grey;
-};
-
 // The small button's corner on row r, and the arrows' middles.
 constexpr Spot Button(int row, int grey) {
     return {416, 170 + 81 * row, grey};
@@ -60,23 +54,13 @@ protected:
         return MakeMenu(u"", 2 * items, u"Film", targets);
     }
 
-    // The grey of each spot on `frame`, within one step.
-    void ExpectSpots(ITransition& page, int frame, const std::vector<Spot>& spots) {
-        TImage* picture = page.RenderFrameMode0(frame, 640, 480);
-        ASSERT_TRUE(picture != nullptr && picture->IsValid()) << "frame " << frame;
-        for (const Spot& spot : spots) {
-            EXPECT_NEAR(picture->GetLine(spot.y)[3 * spot.x + 1], spot.grey, 2)
-                << "frame " << frame << " at (" << spot.x << ", " << spot.y << ")";
-        }
-    }
-
     // A page of `kind` over `source` and `link` with the spots of each frame, then released.
     void Check(const GUID& kind, ILStructMenu* source, ILStructLinkInfo* link,
                const std::vector<std::pair<int, std::vector<Spot>>>& frames, bool pal = false) {
         ITransition* page = Page(kind, pal, source, link);
         ASSERT_NE(page, nullptr);
         for (const auto& [frame, spots] : frames) {
-            ExpectSpots(*page, frame, spots);
+            ExpectSpots(*page, frame, spots, 2);
         }
         page->Release();
     }
