@@ -13,12 +13,6 @@
 namespace Velmora::Testing {
 namespace {
 
-struct Spot {
-    int x;
-    int y;
-    int grey;
-};
-
 class CelebrateFreeRender : public CelebrateCopy {
 protected:
     void SetUp() override {
@@ -35,17 +29,6 @@ protected:
         SetTop(*free3, *top);
         SetTop(*free2, *top);
         SetTop(*chapter, *free3);
-    }
-
-    // The grey of each spot on `frame`, within one step.
-    void ExpectSpots(ITransition& page, int frame, const std::vector<Spot>& spots) {
-        TImage* picture = page.RenderFrameMode0(frame, 640, 480);
-        ASSERT_TRUE(picture != nullptr && picture->IsValid());
-        for (const Spot& spot : spots) {
-            const int grey = picture->GetLine(spot.y)[3 * spot.x + 1];
-            EXPECT_NEAR(grey, spot.grey, 1)
-                << "frame " << frame << " at (" << spot.x << ", " << spot.y << ")";
-        }
     }
 
     // A page of `kind` over `source` and `link`, every picture in `white` made white; checks the spots
@@ -114,15 +97,7 @@ TEST_F(CelebrateFreeRender, RowsAndArrowsFollowTheItemsAndLinks) {
         for (int links = 0; links < 8; ++links) {
             SCOPED_TRACE(std::to_string(items) + " items, links " + std::to_string(links));
             ILStructMenu& menu = MakeMenu(u"Films", 2 * items, u"Film");
-            if (links & 1) {
-                SetTop(menu, target);
-            }
-            if (links & 2) {
-                SetPrevious(menu, target);
-            }
-            if (links & 4) {
-                SetNext(menu, target);
-            }
+            SetLinks(menu, target, links);
             ITransition* page = Page(TransitionKind::Free, (links & 1) != 0, &menu);
             // White at 153 over white at 153 shows 214.
             const int row0 = items == 4 ? 214 : 153;

@@ -144,6 +144,27 @@ ITransition* CelebrateCopy::Page(const GUID& kind, bool pal, ILStructMenu* sourc
     return page;
 }
 
+void CelebrateCopy::ExpectSpots(ITransition& page, int frame, const std::vector<Spot>& spots, int tolerance) {
+    TImage* picture = page.RenderFrameMode0(frame, 640, 480);
+    ASSERT_TRUE(picture != nullptr && picture->IsValid()) << "frame " << frame;
+    for (const Spot& spot : spots) {
+        const int grey = picture->GetLine(spot.y)[3 * spot.x + 1];
+        EXPECT_NEAR(grey, spot.grey, tolerance) << "frame " << frame << " at (" << spot.x << ", " << spot.y << ")";
+    }
+}
+
+void CelebrateCopy::SetLinks(ILStructMenu& menu, ILStructMenu& target, int links) {
+    if (links & 1) {
+        SetTop(menu, target);
+    }
+    if (links & 2) {
+        SetPrevious(menu, target);
+    }
+    if (links & 4) {
+        SetNext(menu, target);
+    }
+}
+
 uint32_t CelebrateCopy::PixelAt(ITransition& page, int frame, int x, int y, int width, int height) {
     TImage* picture = page.RenderFrameMode0(frame, width, height);
     if (picture == nullptr || !picture->IsValid()) {

@@ -20,6 +20,13 @@ namespace Velmora::Testing {
 void WriteOneColourPng(const std::filesystem::path& path, int width, int height, uint32_t argb,
                        bool leftHalf = false, size_t keepBytes = 0);
 
+// A point of a rendered picture and the grey (green byte) expected there.
+struct Spot {
+    int x;
+    int y;
+    int grey;
+};
+
 // What the plug-in makes of one kind: its page's length in NTSC and in PAL (0: no page) and the
 // still frame of its menu.
 struct PageKindCase {
@@ -41,6 +48,10 @@ protected:
     // A page of `kind` for the video system, handed `source` (and the link's destination) and `option`.
     ITransition* Page(const GUID& kind, bool pal, ILStructMenu* source, ILStructLinkInfo* link = nullptr,
                       int option = 0);
+    // The grey of each spot of the picture of `frame`, within `tolerance`.
+    void ExpectSpots(ITransition& page, int frame, const std::vector<Spot>& spots, int tolerance = 1);
+    // Links `menu` to `target` by the bits of `links`: 1 the top link, 2 the previous, 4 the next.
+    void SetLinks(ILStructMenu& menu, ILStructMenu& target, int links);
     // Blue, green and red of the pixel (x, y) of the picture of `frame` rendered at width x height.
     uint32_t PixelAt(ITransition& page, int frame, int x, int y, int width = 640, int height = 480);
     // Every case's kind in both video systems: the page of that length answering its kind, the rendering

@@ -39,6 +39,20 @@ constexpr int kChapterCaptionSize = 16;
 constexpr int kFolderCaptionSize = 24;
 constexpr int kFolderLinkSize = 18;
 constexpr int kFeatherWidth = 32;
+constexpr int kBallAlpha = 204;
+constexpr int kMovieAlpha = 178;
+
+// A fade in over first to last, then solid to `length`.
+void AddFadeIn(MdSprite& sprite, int first, int last, int length) {
+    auto in = std::make_unique<MdTween>(first, last);
+    in->SetValue("alpha", 0, 255);
+    sprite.AddTween(std::move(in));
+    if (last < length) {
+        auto hold = std::make_unique<MdTween>(last + 1, length);
+        hold->SetValue("alpha", 255);
+        sprite.AddTween(std::move(hold));
+    }
+}
 
 } // namespace
 
@@ -95,8 +109,7 @@ void KidsBase::AddTitleSprites(int length) {
 
 void KidsBase::AddArrow(const std::string& cast, MdPoint at, bool linked, int first, int last) {
     auto tween = Show(first, last);
-    const int alpha = (linked ? 100 : 30) * 255 / 100;
-    tween->SetValue("alpha", alpha);
+    tween->SetValue("alpha", ArrowAlpha(linked));
     AddSprite(cast, at, {-1, -1}, std::move(tween));
 }
 
@@ -117,7 +130,7 @@ void KidsBase::AddTopLeaving(int length) {
     }
     AddTitleSprites(length);
     auto shrink = Show(1, movieSide.GetCount());
-    shrink->SetValue("alpha", 178, 0);
+    shrink->SetValue("alpha", kMovieAlpha, 0);
     shrink->SetValue("pos_x", movieX.Begin(), movieX.Last());
     shrink->SetValue("pos_y", movieY.Begin(), movieY.Last());
     shrink->SetValue("size_w", movieSide.Begin(), movieSide.Last());
@@ -135,7 +148,7 @@ void KidsBase::AddArrivingArrows(int first, int length) {
                                                     {"arrow_n", destination.HasNextLink()}};
     const KidsLayout::Point places[3] = {KidsLayout::kArrowTop, KidsLayout::kArrowPrevious, KidsLayout::kArrowNext};
     for (int k = 0; k < 3; ++k) {
-        const int alpha = (arrows[k].second ? 100 : 30) * 255 / 100;
+        const int alpha = ArrowAlpha(arrows[k].second);
         const int start = first + 5 * k;
         MdSprite* arrow = AddSprite(arrows[k].first, {places[k].x, places[k].y}, {-1, -1}, nullptr);
         auto in = Show(start, std::min(start + 19, length));
@@ -146,6 +159,24 @@ void KidsBase::AddArrivingArrows(int first, int length) {
             hold->SetValue("alpha", alpha);
             arrow->AddTween(std::move(hold));
         }
+    }
+}
+
+void KidsBase::AddFolderRow(int n, const MdTweens& tweens) {
+    using namespace KidsLayout;
+    const int y = ((n - 1) % kItemsPerMenu) * kFreeRowStep + kFreeRowTop;
+    struct Part {
+        std::string cast;
+        Box box;
+    } const parts[] = {
+        {Numbered("folder_%d", n), kFreeCaption},
+        {Numbered("folder_movie_%d", n), kFreeMovie},
+        {"small_button", {kFreeSmallButton.x, kFreeSmallButton.y, -1, -1}},
+        {Numbered("go_chapter_%d", n), kFreeLinkCaption},
+    };
+    for (const Part& part : parts) {
+        AddSprite(part.cast, {part.box.x, y + part.box.y}, {part.box.width, part.box.height}, nullptr)
+            ->SetTweens(tweens);
     }
 }
 
@@ -166,25 +197,76 @@ void KidsBase::AddArrivingRows(int length) {
     }
     const int items = std::min(GetDestination().GetItemCount(), kItemsPerMenu);
     for (int i = 0; i < items; ++i) {
-        const int j = i + kItemsPerMenu + 1;
-        const int y = ((j - 1) % kItemsPerMenu) * KidsLayout::kFreeRowStep + KidsLayout::kFreeRowTop;
         dropIn.Chain(27 + 2 * i);
-        struct Part {
-            std::string cast;
-            MdPoint offset;
-            MdPoint size;
-        } const parts[] = {
-            {Numbered("folder_%d", j), {KidsLayout::kFreeCaption.x, y + KidsLayout::kFreeCaption.y},
-             {KidsLayout::kFreeCaption.width, KidsLayout::kFreeCaption.height}},
-            {Numbered("folder_movie_%d", j), {KidsLayout::kFreeMovie.x, y + KidsLayout::kFreeMovie.y},
-             {KidsLayout::kFreeMovie.width, KidsLayout::kFreeMovie.height}},
-            {"small_button", {KidsLayout::kFreeSmallButton.x, y + KidsLayout::kFreeSmallButton.y}, {-1, -1}},
-            {Numbered("go_chapter_%d", j), {KidsLayout::kFreeLinkCaption.x, y + KidsLayout::kFreeLinkCaption.y},
-             {KidsLayout::kFreeLinkCaption.width, KidsLayout::kFreeLinkCaption.height}},
-        };
-        for (const Part& part : parts) {
-            AddSprite(part.cast, part.offset, part.size, nullptr)->SetTweens(dropIn);
-        }
+        AddFolderRow(i + kItemsPerMenu + 1, dropIn);
+    }
+}
+
+void KidsBase::AddLeavingRows() {
+    MdTweens fadeOut;
+    auto hold = std::make_unique<MdTween>(5);
+    hold->SetValue("pos", MdPoint{0, 0}, MdPoint{0, 0});
+    hold->SetValue("alpha", 255);
+    fadeOut.Add(std::move(hold));
+    auto fade = std::make_unique<MdTween>(15);
+    fade->SetValue("pos", MdPoint{0, 0}, MdPoint{0, 0});
+    fade->SetValue("alpha", 255, 0);
+    fadeOut.Add(std::move(fade));
+    fadeOut.Chain(1);
+    // Three rows a page: a fourth item would lie on the first row, over the first item.
+    const int items = std::min(GetSource().GetItemCount(), kItemsPerMenu);
+    for (int n = 1; n <= items; ++n) {
+        AddFolderRow(n, fadeOut);
+    }
+}
+
+void KidsBase::AddArrivingBalls(int length) {
+    // The destination's six places: a seventh button has none.
+    const int balls = std::min(GetDestination().GetButtonCount(), kBallsPerMenu);
+    for (int k = 0; k < balls; ++k) {
+        const int j = k + kBallsPerMenu + 1;
+        auto pop = Show(31 + 5 * k, length);
+        WalkBallPath(*pop, k);
+        AddSprite(Numbered("ball_%d", j), {0, 0}, {-1, -1}, std::move(pop))->SetAlpha(kBallAlpha);
+        const KidsLayout::Point at = KidsLayout::kChapterCaptions[k];
+        MdSprite* caption = AddSprite(Numbered("chapter_%d", j), {at.x, at.y},
+                                      {KidsLayout::kChapterCaptionSize.x, KidsLayout::kChapterCaptionSize.y}, nullptr);
+        AddFadeIn(*caption, 61 + 5 * k, 90 + 5 * k, length);
+    }
+}
+
+void KidsBase::AddTopArriving(int length) {
+    AddSprite("white", {0, 0}, {KidsLayout::kStageWidth, KidsLayout::kStageHeight}, Show(1, length));
+    AddFadeIn(*AddSprite("line_72", {0, 0}, {-1, -1}, nullptr), 26, 55, length);
+    for (int k = 0; k < KidsLayout::kTopItems; ++k) {
+        const KidsLayout::Box& box = KidsLayout::kTopCaptions[k];
+        MdSprite* caption = AddSprite(kTopItemCasts[k], {box.x, box.y}, {box.width, box.height}, nullptr);
+        AddFadeIn(*caption, 56 + 5 * k, k == KidsLayout::kTopItems - 1 ? length : 75 + 5 * k, length);
+    }
+    AddTitleSprites(length);
+    auto grow = Show(46, length);
+    grow->SetValue("alpha", kMovieAlpha);
+    grow->SetValue("pos_x", movieX.Begin(), movieX.Last());
+    grow->SetValue("pos_y", movieY.Begin(), movieY.Last());
+    grow->SetValue("size_w", movieSide.Begin(), movieSide.Last());
+    grow->SetValue("size_h", movieSide.Begin(), movieSide.Last());
+    AddSprite("movie", {0, 0}, {-1, -1}, std::move(grow));
+}
+
+void KidsBase::AddChangingArrow(const char* cast, MdPoint at, int from, int to, int change, int settle, int length) {
+    MdSprite* arrow = AddSprite(cast, at, {-1, -1}, nullptr);
+    if (change > 1) {
+        auto hold = Show(1, change - 1);
+        hold->SetValue("alpha", from);
+        arrow->AddTween(std::move(hold));
+    }
+    auto turn = Show(change, settle);
+    turn->SetValue("alpha", from, to);
+    arrow->AddTween(std::move(turn));
+    if (settle < length) {
+        auto rest = Show(settle + 1, length);
+        rest->SetValue("alpha", to);
+        arrow->AddTween(std::move(rest));
     }
 }
 
@@ -227,7 +309,7 @@ void KidsBase::AddLeavingArrows() {
     const KidsLayout::Point places[3] = {KidsLayout::kArrowTop, KidsLayout::kArrowPrevious, KidsLayout::kArrowNext};
     for (int k = 0; k < 3; ++k) {
         auto out = Show(1, 15);
-        out->SetValue("alpha", (links[k].second ? 100 : 30) * 255 / 100, 0);
+        out->SetValue("alpha", ArrowAlpha(links[k].second), 0);
         AddSprite(links[k].first, {places[k].x, places[k].y}, {-1, -1}, std::move(out));
     }
 }

@@ -108,6 +108,23 @@ public:
     // The destination free menu's rows (three at most) flying up from 400 below and bouncing into place,
     // row r from 27 + 2r, over a page of `length` frames.
     void AddArrivingRows(int length);
+    // The source free menu's rows (three at most) solid over 1-5 and fading out over 6-20.
+    void AddLeavingRows();
+    // Item n's four sprites on row (n - 1) mod 3: its caption, its movie, the small button and the
+    // link's caption on it, each given copies of `tweens`.
+    void AddFolderRow(int n, const MdTweens& tweens);
+    // The destination chapter menu's balls (six at most) popping up on the odd page's places, ball k
+    // along path k over 31 + 5k to `length`, its caption fading in over 61 + 5k to 90 + 5k.
+    void AddArrivingBalls(int length);
+    // The top page's layout arriving over a page of `length` frames: the white ground and the title,
+    // the line fading in over 26-55, the top captions over 56-75 ... 71-90 and the movie ball growing
+    // back along the movie arrays from 46.
+    void AddTopArriving(int length);
+    // An arrow at `at` holding `from` to `change` - 1, changing to `to` over `change` to `settle` and
+    // holding that to `length`.
+    void AddChangingArrow(const char* cast, MdPoint at, int from, int to, int change, int settle, int length);
+    // An arrow's opacity: solid with its link, else 30 percent (76).
+    static int ArrowAlpha(bool linked) { return (linked ? 100 : 30) * 255 / 100; }
     // The source chapter page's balls leaving one after another (ball K waits 2K frames, then swells,
     // shrinks and fades over 30 frames along its leaving path), their captions fading over
     // 2K + 5 to 2K + 20 (six at most).

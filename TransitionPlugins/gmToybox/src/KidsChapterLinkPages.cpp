@@ -17,38 +17,6 @@ void BuildLeavingTables(KidsBase& page) {
     }
 }
 
-void AddFadeIn(MdSprite& sprite, int first, int last, int length) {
-    auto in = KidsBase::Show(first, last);
-    in->SetValue("alpha", 0, 255);
-    sprite.AddTween(std::move(in));
-    if (last < length) {
-        auto hold = KidsBase::Show(last + 1, length);
-        hold->SetValue("alpha", 255);
-        sprite.AddTween(std::move(hold));
-    }
-}
-
-int ArrowAlpha(bool linked) {
-    return (linked ? 100 : 30) * 255 / 100;
-}
-
-// An arrow holding `from` to `change` - 1, changing to `to` over change to settle, holding to length.
-void AddChangingArrow(KidsBase& page, const char* cast, KidsLayout::Point at, int from, int to, int change,
-                      int settle, int length) {
-    MdSprite* arrow = page.AddSprite(cast, {at.x, at.y}, {-1, -1}, nullptr);
-    if (change > 1) {
-        auto hold = KidsBase::Show(1, change - 1);
-        hold->SetValue("alpha", from);
-        arrow->AddTween(std::move(hold));
-    }
-    auto turn = KidsBase::Show(change, settle);
-    turn->SetValue("alpha", from, to);
-    arrow->AddTween(std::move(turn));
-    auto rest = KidsBase::Show(settle + 1, length);
-    rest->SetValue("alpha", to);
-    arrow->AddTween(std::move(rest));
-}
-
 } // namespace
 
 void BuildChapterToTopScene(KidsBase& page, int length) {
@@ -63,21 +31,7 @@ void BuildChapterToTopScene(KidsBase& page, int length) {
     page.BuildMovieTables(261, 305);
     BuildLeavingTables(page);
 
-    page.AddSprite("white", {0, 0}, {KidsLayout::kStageWidth, KidsLayout::kStageHeight}, KidsBase::Show(1, length));
-    AddFadeIn(*page.AddSprite("line_72", {0, 0}, {-1, -1}, nullptr), 26, 55, length);
-    for (int k = 0; k < KidsLayout::kTopItems; ++k) {
-        const KidsLayout::Box& box = KidsLayout::kTopCaptions[k];
-        MdSprite* caption = page.AddSprite(kTopItemCasts[k], {box.x, box.y}, {box.width, box.height}, nullptr);
-        AddFadeIn(*caption, 56 + 5 * k, k == KidsLayout::kTopItems - 1 ? length : 75 + 5 * k, length);
-    }
-    page.AddTitleSprites(length);
-    auto grow = KidsBase::Show(46, length);
-    grow->SetValue("alpha", 178);
-    grow->SetValue("pos_x", page.movieX.Begin(), page.movieX.Last());
-    grow->SetValue("pos_y", page.movieY.Begin(), page.movieY.Last());
-    grow->SetValue("size_w", page.movieSide.Begin(), page.movieSide.Last());
-    grow->SetValue("size_h", page.movieSide.Begin(), page.movieSide.Last());
-    page.AddSprite("movie", {0, 0}, {-1, -1}, std::move(grow));
+    page.AddTopArriving(length);
     page.AddLeavingBalls();
     // The source's links only: the top menu shows no arrows.
     page.AddLeavingArrows();
@@ -191,16 +145,16 @@ void BuildChapterPagingScene(KidsBase& page, int length, bool next) {
         caption->AddTween(std::move(hold));
     }
     auto top = KidsBase::Show(1, length);
-    top->SetValue("alpha", ArrowAlpha(source.HasTopLink()));
+    top->SetValue("alpha", KidsBase::ArrowAlpha(source.HasTopLink()));
     page.AddSprite("arrow_t", {KidsLayout::kArrowTop.x, KidsLayout::kArrowTop.y}, {-1, -1}, std::move(top));
     // A page without a destination reads it as empty: its arrows turn faint.
-    const int previousFrom = ArrowAlpha(source.HasPreviousLink());
-    const int previousTo = ArrowAlpha(destination.HasPreviousLink());
-    const int nextFrom = ArrowAlpha(source.HasNextLink());
-    const int nextTo = ArrowAlpha(destination.HasNextLink());
-    AddChangingArrow(page, "arrow_p", KidsLayout::kArrowPrevious, previousFrom, previousTo, next ? 51 : 1,
+    const int previousFrom = KidsBase::ArrowAlpha(source.HasPreviousLink());
+    const int previousTo = KidsBase::ArrowAlpha(destination.HasPreviousLink());
+    const int nextFrom = KidsBase::ArrowAlpha(source.HasNextLink());
+    const int nextTo = KidsBase::ArrowAlpha(destination.HasNextLink());
+    page.AddChangingArrow("arrow_p", {KidsLayout::kArrowPrevious.x, KidsLayout::kArrowPrevious.y}, previousFrom, previousTo, next ? 51 : 1,
                      next ? 70 : 15, length);
-    AddChangingArrow(page, "arrow_n", KidsLayout::kArrowNext, nextFrom, nextTo, next ? 1 : 51, next ? 15 : 70,
+    page.AddChangingArrow("arrow_n", {KidsLayout::kArrowNext.x, KidsLayout::kArrowNext.y}, nextFrom, nextTo, next ? 1 : 51, next ? 15 : 70,
                      length);
 }
 

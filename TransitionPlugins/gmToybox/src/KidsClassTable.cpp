@@ -25,8 +25,14 @@ constexpr TransitionClassEntry kRows[] = {
     {NextChapter, &Make<KidsNextChapter>, 1, 1},
     {PreviousChapter, &Make<KidsPreviousChapter>, 1, 1},
     {PlayChapter, &Make<KidsPlayChapter>, 1, 1},
+    {Free, &Make<KidsFree>, 1, 0},
+    {Free, &Make<KidsFreePal>, 0, 1},
     {TopToFree, &Make<KidsTopToFree>, 1, 1},
+    {FreeToTop, &Make<KidsFreeToTop>, 1, 1},
+    {NextFree, &Make<KidsNextFree>, 1, 1},
+    {PreviousFree, &Make<KidsPreviousFree>, 1, 1},
     {ChapterToFree, &Make<KidsChapterToFree>, 1, 1},
+    {FreeToChapter, &Make<KidsFreeToChapter>, 1, 1},
 };
 
 constexpr TransitionPluginDefinition kDefinition = {

@@ -1,6 +1,6 @@
-// The page classes of the kids theme built so far: the opening, the top and the chapter menu pages (NTSC
-// and PAL), the transitions out of the top menu and out of a chapter page, the chapter paging and the
-// play-chapter page (one class for both systems).
+// The page classes of the kids theme: the opening, the top, the chapter and the free menu pages (NTSC
+// and PAL), the transitions out of the top menu, out of a chapter page and out of a free page, the
+// chapter and the free paging and the play-chapter page (one class for both systems).
 #pragma once
 
 #include "KidsBase.h"
@@ -120,6 +120,57 @@ public:
 class KidsPreviousChapter : public KidsKind<KidsPreviousChapter, TransitionKind::PreviousChapter, 90> {
 public:
     void BuildScene() override { BuildChapterPagingScene(*this, kLength, false); }
+};
+
+// A free menu page's scene for a page of `length` frames: the white ground, the title's letter balls as
+// on the top page, a row of each item (three at most: its movie, caption, small button and the link's
+// caption) standing still, and the three arrows, solid or faint by the menu's links.
+void BuildFreeScene(KidsBase& page, int length);
+
+// A free menu page, NTSC.
+class KidsFree : public KidsKind<KidsFree, TransitionKind::Free, 900> {
+public:
+    void BuildScene() override { BuildFreeScene(*this, kLength); }
+};
+
+// A free menu page, PAL: the same scene, 750 frames.
+class KidsFreePal : public KidsKind<KidsFreePal, TransitionKind::Free, 750> {
+public:
+    void BuildScene() override { BuildFreeScene(*this, kLength); }
+};
+
+// From a free menu page into a chapter menu (120 frames): the rows hold over 1-5 and fade over 6-20,
+// the source's arrows over 1-15, then the destination's balls pop up as from the top menu and its
+// arrows fade in from 91. Without a destination only the free page leaves.
+void BuildFreeToChapterScene(KidsBase& page, int length);
+// From a free menu page to the top menu (90 frames): the rows and arrows leave as above while the
+// top menu arrives as from a chapter page. Without a destination only the free page leaves.
+void BuildFreeToTopScene(KidsBase& page, int length);
+
+class KidsFreeToChapter : public KidsKind<KidsFreeToChapter, TransitionKind::FreeToChapter, 120> {
+public:
+    void BuildScene() override { BuildFreeToChapterScene(*this, kLength); }
+};
+
+class KidsFreeToTop : public KidsKind<KidsFreeToTop, TransitionKind::FreeToTop, 90> {
+public:
+    void BuildScene() override { BuildFreeToTopScene(*this, kLength); }
+};
+
+// Paging a free menu (60 frames, either way): the source's rows leave as on the move to a chapter
+// menu, the destination's fly up from 400 below and bounce into place (row r from 27 + 2r); the next
+// arrow changes to the destination's link over 1-15, the previous one over 16-60. Without a
+// destination only the free page leaves.
+void BuildFreePagingScene(KidsBase& page, int length);
+
+class KidsNextFree : public KidsKind<KidsNextFree, TransitionKind::NextFree, 60> {
+public:
+    void BuildScene() override { BuildFreePagingScene(*this, kLength); }
+};
+
+class KidsPreviousFree : public KidsKind<KidsPreviousFree, TransitionKind::PreviousFree, 60> {
+public:
+    void BuildScene() override { BuildFreePagingScene(*this, kLength); }
 };
 
 } // namespace Velmora::Kids

@@ -3,13 +3,10 @@
 
 #include "KidsLayout/KidsLayout.h"
 
-#include <algorithm>
-
 namespace Velmora::Kids {
 
 namespace {
 
-constexpr int kBallAlpha = 204;
 constexpr int kMoviePathFirst = 241;
 constexpr int kMoviePathLast = 260;
 
@@ -34,25 +31,7 @@ void BuildTopToChapterScene(KidsBase& page, int length) {
         page.BuildBallTables(place, 1, 90);
     }
     page.AddTopLeaving(length);
-    MenuInformation& destination = page.GetDestination();
-    // The destination's six places: a seventh button has none.
-    const int balls = std::min(destination.GetButtonCount(), kBallsPerMenu);
-    for (int k = 0; k < balls; ++k) {
-        const int j = k + kBallsPerMenu + 1;
-        auto pop = KidsBase::Show(31 + 5 * k, length);
-        page.WalkBallPath(*pop, k);
-        page.AddSprite(KidsBase::Numbered("ball_%d", j), {0, 0}, {-1, -1}, std::move(pop))->SetAlpha(kBallAlpha);
-        const KidsLayout::Point at = KidsLayout::kChapterCaptions[k];
-        MdSprite* caption = page.AddSprite(KidsBase::Numbered("chapter_%d", j), {at.x, at.y},
-                                           {KidsLayout::kChapterCaptionSize.x, KidsLayout::kChapterCaptionSize.y},
-                                           nullptr);
-        auto in = KidsBase::Show(61 + 5 * k, 90 + 5 * k);
-        in->SetValue("alpha", 0, 255);
-        caption->AddTween(std::move(in));
-        auto hold = KidsBase::Show(91 + 5 * k, length);
-        hold->SetValue("alpha", 255);
-        caption->AddTween(std::move(hold));
-    }
+    page.AddArrivingBalls(length);
     page.AddArrivingArrows(91, length);
 }
 

@@ -38,21 +38,25 @@ TEST_F(KidsRecord, TheRecordNamesTheKidsMenuThemeFromSize408) {
     EXPECT_EQ(LGuid(record.pluginId).GetGuidString(), u"{47E221EA-4CDE-4941-AEC7-E165A3E78066}");
 }
 
-TEST_F(KidsRecord, TheTopPageHasAClassPerVideoSystem) {
+TEST_F(KidsRecord, EveryKindHasItsPageInBothSystems) {
     ExpectPageKinds({{&TransitionKind::Attack, 450, 375, 1}, {&TransitionKind::Top, 900, 750, 1},
                      {&TransitionKind::Chapter, 900, 750, 1}, {&TransitionKind::TopToChapter, 120, 120, 1},
                      {&TransitionKind::TopToFree, 60, 60, 1}, {&TransitionKind::ChapterToTop, 90, 90, 1},
                      {&TransitionKind::ChapterToFree, 60, 60, 1}, {&TransitionKind::PlayChapter, 120, 120, 1},
                      {&TransitionKind::NextChapter, 90, 90, 1}, {&TransitionKind::PreviousChapter, 90, 90, 1},
-                     {&TransitionKind::Free, 0, 0, 0}},
+                     {&TransitionKind::Free, 900, 750, 1}, {&TransitionKind::FreeToChapter, 120, 120, 1},
+                     {&TransitionKind::FreeToTop, 90, 90, 1}, {&TransitionKind::NextFree, 60, 60, 1},
+                     {&TransitionKind::PreviousFree, 60, 60, 1}},
                     true);
     const TransitionPluginDefinition& definition = Kids::KidsDefinition();
-    ASSERT_EQ(definition.rowCount, 13u);
+    ASSERT_EQ(definition.rowCount, 19u);
     // NTSC rows, their PAL twins and the rows of both systems, in table order.
-    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3, 3, 3, 3, 3, 3};
+    const int systems[] = {1, 2, 1, 2, 3, 1, 2, 3, 3, 3, 3, 1, 2, 3, 3, 3, 3, 3, 3};
     for (size_t i = 0; i < definition.rowCount; ++i) {
         EXPECT_EQ(definition.rows[i].ntsc + 2 * definition.rows[i].pal, systems[i]) << "row " << i;
     }
+    EXPECT_TRUE(TransitionKind::SameGuid(definition.rows[11].kind, TransitionKind::Free));
+    EXPECT_TRUE(TransitionKind::SameGuid(definition.rows[18].kind, TransitionKind::FreeToChapter));
 }
 
 // The top page beside one-colour pictures: a clear line, a grey still as the background.

@@ -305,7 +305,7 @@ Fixtures::FixtureTheme SimpleTheme() {
 // Where the kids pages draw: the top page's four captions (the fourth as the top group's sub-button);
 // the chapter page's balls on the odd page's places (a style cannot change with the page's parity, and
 // each odd place also holds the centre of the even page's ball of its number) with their captions,
-// the title's first row and the arrows.
+// the title's first row and the arrows; the free page's rows.
 Fixtures::GroupPlacement KidsTopPlacement(bool pal) {
     using namespace KidsLayout;
     Fixtures::GroupPlacement top;
@@ -334,8 +334,33 @@ Fixtures::GroupPlacement KidsChapterPlacement(bool pal) {
     return chapter;
 }
 
+// The free page's three rows: row r's item button over its movie and caption, its chapter button on the
+// small button; the title and the arrows as on the chapter page.
+Fixtures::GroupPlacement KidsFolderPlacement(bool pal) {
+    using namespace KidsLayout;
+    Fixtures::GroupPlacement folder = KidsChapterPlacement(pal);
+    folder.mainButtons.clear();
+    folder.captions.clear();
+    // One row an item: the remote's up and down move between the items.
+    folder.columns = 1;
+    for (int r = 0; r < kFreeRows; ++r) {
+        const int y = kFreeRowTop + kFreeRowStep * r;
+        // From the movie's left-top corner to the caption's right-bottom one.
+        const int right = kFreeCaption.x + kFreeCaption.width;
+        const int bottom = kFreeCaption.y + kFreeCaption.height;
+        folder.mainButtons.push_back(
+            OnPicture(Box{kFreeMovie.x, y + kFreeMovie.y, right - kFreeMovie.x, bottom - kFreeMovie.y}, pal));
+        folder.captions.push_back(
+            OnPicture(Box{kFreeCaption.x, y + kFreeCaption.y, kFreeCaption.width, kFreeCaption.height}, pal));
+        folder.subButtons.push_back(
+            OnPicture(Box{kFreeSmallButton.x, y + kFreeSmallButton.y, kSmallButtonSize.x, kSmallButtonSize.y}, pal));
+    }
+    return folder;
+}
+
 Fixtures::FixtureTheme KidsTheme() {
-    static const Fixtures::ThemePlacement placement = MakePlacement(KidsTopPlacement, KidsChapterPlacement);
+    static const Fixtures::ThemePlacement placement =
+        MakePlacement(KidsTopPlacement, KidsChapterPlacement, KidsFolderPlacement);
     return MakeTheme(KIDS_FOLDER, KIDS_NAME, KIDS_THEME_GUID, kKidsThemeGuids.data(), placement);
 }
 

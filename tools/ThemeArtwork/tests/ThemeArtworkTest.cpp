@@ -219,14 +219,16 @@ TEST_F(ThemePackTest, TheKidsThemeShowsItsTopPageAndButtonsOnTheBalls) {
 
 // The folder groups place item k's main button over its row and its sub button beside or below it,
 // one row an item: the celebrate theme's three rows (the thumbnail and caption, the small button), the
-// simple theme's four (the left box, the right box).
+// simple theme's four (the left box, the right box), the kids theme's three (the movie and caption, the
+// small button).
 TEST_F(ThemePackTest, TheFolderGroupsPlaceTheRows) {
     const struct {
         const char* theme;
         unsigned rows;
         int mainX, mainY, mainWidth, subX, subY, subWidth, step; // on the 640 x 480 stage
     } cases[] = {{CELEBRATE_NAME, 3, 76, 120, 476, 395, 177, 160, 85},
-                 {SIMPLE_NAME, 4, 40, 76, 368, 424, 76, 176, 76}};
+                 {SIMPLE_NAME, 4, 40, 76, 368, 424, 76, 176, 76},
+                 {KIDS_NAME, 3, 48, 150, 351, 416, 170, 194, 81}};
     for (const auto& c : cases) {
         ILDvdTheme* theme = Theme(c.theme);
         ASSERT_NE(theme, nullptr);

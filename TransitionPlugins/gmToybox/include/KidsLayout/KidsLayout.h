@@ -46,8 +46,9 @@ constexpr Point kArrowTop{352, 392};
 constexpr Point kArrowPrevious{472, 392};
 constexpr Point kArrowNext{552, 392};
 
-// A free menu's rows: row r (0-2) has its top at y = 150 + 81 r; beside it the item's movie, its
+// A free menu's rows, three a page: row r (0-2) has its top at y = 150 + 81 r; beside it the item's movie, its
 // caption, the small button and the link's caption on it (y from the row's top).
+constexpr int kFreeRows = 3;
 constexpr int kFreeRowTop = 150;
 constexpr int kFreeRowStep = 81;
 constexpr Box kFreeMovie{48, 0, 96, 72};
