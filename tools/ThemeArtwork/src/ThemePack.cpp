@@ -359,8 +359,12 @@ Fixtures::GroupPlacement KidsFolderPlacement(bool pal) {
 }
 
 Fixtures::FixtureTheme KidsTheme() {
-    static const Fixtures::ThemePlacement placement =
-        MakePlacement(KidsTopPlacement, KidsChapterPlacement, KidsFolderPlacement);
+    // The kids pages are white: their captions are written in the dark blue of the movie ball's tint.
+    static const Fixtures::ThemePlacement placement = [] {
+        Fixtures::ThemePlacement made = MakePlacement(KidsTopPlacement, KidsChapterPlacement, KidsFolderPlacement);
+        made.textColour = {29, 60, 150};
+        return made;
+    }();
     return MakeTheme(KIDS_FOLDER, KIDS_NAME, KIDS_THEME_GUID, kKidsThemeGuids.data(), placement);
 }
 

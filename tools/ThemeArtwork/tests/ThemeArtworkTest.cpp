@@ -215,6 +215,11 @@ TEST_F(ThemePackTest, TheKidsThemeShowsItsTopPageAndButtonsOnTheBalls) {
     // The even page's first ball is centred at (127, 205) on the stage: inside.
     EXPECT_LT(first.GetPositionX(), 143);
     EXPECT_GT(first.GetPositionX() + first.GetWidth(), 143);
+    // The pages are white: every text of the layout is dark blue, none white.
+    const std::vector<uint8_t> bytes = TestSupport::ReadFileData(Os::Utf16ToUtf8(kids->GetThemeXmlFile()->GetPathName().Text()));
+    const std::string layout(bytes.begin(), bytes.end());
+    EXPECT_NE(layout.find("<Font r=\"29\" g=\"60\" b=\"150\""), std::string::npos);
+    EXPECT_EQ(layout.find("<Font r=\"255\" g=\"255\" b=\"255\""), std::string::npos);
 }
 
 // The folder groups place item k's main button over its row and its sub button beside or below it,

@@ -151,11 +151,11 @@ void ColourAttributes(LXmlFileWriter& writer, int red, int green, int blue, int 
 }
 
 // A `Text` with its style; titles are larger, bold, with an edge and a shade.
-void WriteText(LXmlFileWriter& writer, const Rect& box, bool title) {
+void WriteText(LXmlFileWriter& writer, const Rect& box, bool title, const ThemePlacement::Colour& colour) {
     StartElement(writer, "Text");
     CoordinateAttributes(writer, box);
     StartElement(writer, "Font");
-    ColourAttributes(writer, 255, 255, 255, 255);
+    ColourAttributes(writer, colour.red, colour.green, colour.blue, 255);
     Attribute(writer, "font_size", title ? 32 : 18);
     Attribute(writer, "single_byte_font_face", "DejaVu Sans");
     Attribute(writer, "multi_byte_font_face", "Noto Sans CJK JP");
@@ -185,7 +185,8 @@ void WriteText(LXmlFileWriter& writer, const Rect& box, bool title) {
     writer.WriteEndElement();
 }
 
-void WriteButton(LXmlFileWriter& writer, const GridButton& button, const char* picture) {
+void WriteButton(LXmlFileWriter& writer, const GridButton& button, const char* picture,
+                 const ThemePlacement::Colour& colour) {
     StartElement(writer, "Button");
     Attribute(writer, "id", button.id);
     Attribute(writer, "up_id", button.upId);
@@ -198,7 +199,7 @@ void WriteButton(LXmlFileWriter& writer, const GridButton& button, const char* p
               button.caption.width > 0
                   ? button.caption
                   : Rect{rect.x, rect.y + rect.height - CAPTION_HEIGHT, rect.width, CAPTION_HEIGHT},
-              false);
+              false, colour);
     StartElement(writer, "ButtonPicture");
     Attribute(writer, "source", picture);
     Attribute(writer, "mask_picture_source", "ButtonMask.png");
@@ -233,7 +234,7 @@ NavigationRects NavigationOf(const FixtureTheme& theme, size_t groupIndex, bool 
     return rects;
 }
 
-void WriteNavigation(LXmlFileWriter& writer, const NavigationRects& rects) {
+void WriteNavigation(LXmlFileWriter& writer, const NavigationRects& rects, const ThemePlacement::Colour& colour) {
     const struct {
         const char* holder;
         Rect rect;
@@ -246,7 +247,7 @@ void WriteNavigation(LXmlFileWriter& writer, const NavigationRects& rects) {
     StartElement(writer, "NaviButtonGroup");
     for (const auto& holder : HOLDERS) {
         StartElement(writer, holder.holder);
-        WriteButton(writer, GridButton{holder.rect, holder.id, 0, 0, 0, 0}, "Navigation.png");
+        WriteButton(writer, GridButton{holder.rect, holder.id, 0, 0, 0, 0}, "Navigation.png", colour);
         writer.WriteEndElement();
     }
     writer.WriteEndElement();
@@ -274,16 +275,19 @@ void WriteMenu(LXmlFileWriter& writer, const FixtureTheme& theme, size_t groupIn
     Attribute(writer, "source", BGM_FILE_NAME);
     writer.WriteEndElement();
     const GroupPlacement* own = PlacementOf(theme, groupIndex, pal);
-    WriteText(writer, own != nullptr && own->title.width > 0 ? own->title : ForSystem(TITLE_BOX, pal), true);
+    const ThemePlacement::Colour colour =
+        theme.placement != nullptr ? theme.placement->textColour : ThemePlacement::Colour{};
+    WriteText(writer, own != nullptr && own->title.width > 0 ? own->title : ForSystem(TITLE_BOX, pal), true,
+              colour);
     if (group.navigation) {
-        WriteNavigation(writer, NavigationOf(theme, groupIndex, pal));
+        WriteNavigation(writer, NavigationOf(theme, groupIndex, pal), colour);
     }
     StartElement(writer, "ButtonListTable");
     Attribute(writer, "max_button_num", static_cast<int>(buttons.size()));
     StartElement(writer, "ButtonGroup");
     Attribute(writer, "button_group_type", "main");
     for (const GridButton& button : buttons) {
-        WriteButton(writer, button, "Button.png");
+        WriteButton(writer, button, "Button.png", colour);
     }
     writer.WriteEndElement();
     const std::vector<GridButton> subButtons = SubButtonsOf(theme, groupIndex, pal);
@@ -291,7 +295,7 @@ void WriteMenu(LXmlFileWriter& writer, const FixtureTheme& theme, size_t groupIn
         StartElement(writer, "ButtonGroup");
         Attribute(writer, "button_group_type", "sub");
         for (const GridButton& button : subButtons) {
-            WriteButton(writer, button, "Button.png");
+            WriteButton(writer, button, "Button.png", colour);
         }
         writer.WriteEndElement();
     }

@@ -52,6 +52,13 @@ struct GroupPlacement {
 struct ThemePlacement {
     const char* backgroundMovie = nullptr;
     std::vector<GroupPlacement> groups[2];
+    // The colour of every text of its layout (the menus' titles and the buttons' captions): a theme
+    // whose pages are light takes a dark one.
+    struct Colour {
+        int red = 255;
+        int green = 255;
+        int blue = 255;
+    } textColour;
 };
 
 struct FixtureTheme {
