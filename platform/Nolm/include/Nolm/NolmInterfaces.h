@@ -83,6 +83,9 @@ constexpr IID IID_INolmContainer{
     0x501E28D6, 0x3FA8, 0x4B87, {0x90, 0x9C, 0x2D, 0x49, 0x4F, 0x64, 0x49, 0xBC}};
 // {D3F05CEC-A092-40C6-A553-95C4117FBD3F}
 constexpr IID IID_INolmItem{0xD3F05CEC, 0xA092, 0x40C6, {0xA5, 0x53, 0x95, 0xC4, 0x11, 0x7F, 0xBD, 0x3F}};
+// {F01CE908-ECDE-434A-8D31-72BB1DE20E66}
+constexpr IID IID_INolmContainerEdit{
+    0xF01CE908, 0xECDE, 0x434A, {0x8D, 0x31, 0x72, 0xBB, 0x1D, 0xE2, 0x0E, 0x66}};
 // {D6D63E92-0851-4FF4-B78C-FE2C6D44315B}
 constexpr IID IID_INolmTvDeviceInfo{
     0xD6D63E92, 0x0851, 0x4FF4, {0xB7, 0x8C, 0xFE, 0x2C, 0x6D, 0x44, 0x31, 0x5B}};
@@ -126,6 +129,8 @@ constexpr LONG NOLM_PROPERTY_CLIENT_NAME = 11174;      // VT_BSTR
 constexpr LONG NOLM_PROPERTY_OUTPUT_OPTION = 11194;    // VT_I4
 constexpr LONG NOLM_PROPERTY_ITEM_FILTER = -2; // VT_I4
 constexpr LONG NOLM_PROPERTY_ITEM_FILTER_KIND = 11146; // VT_I4
+// The platform's answer for an operation or value it does not offer.
+constexpr HRESULT NOLM_E_NOT_OFFERED = static_cast<HRESULT>(0x80040400u);
 
 // Media kinds (NOLM_PROPERTY_MEDIA_KIND) and the TV class kind.
 constexpr LONG NOLM_MEDIA_FILE = 2;
@@ -418,13 +423,16 @@ protected:
     ~INolmObject() = default;
 };
 
-// A device's items (its inputs).
+// A device's items (its inputs, its channel lists, a list's channels).
 class INolmContainer : public IUnknown {
 public:
-    // The items matching the filter bag, as a new container queried for `iid`.
-    virtual HRESULT FindItem(REFIID filterIid, INolmMedia* filter, REFIID iid, void** container) = 0;
     virtual HRESULT GetItemCount(LONG* count) = 0;
+    // The most items the container holds; -1 for no limit.
+    virtual HRESULT GetItemMaxCount(LONG* count) = 0;
     virtual HRESULT GetItem(LONG index, REFIID iid, void** item) = 0;
+    // The items matching the filter bag, as a container queried for `iid`. `recursive` is not used
+    // by the plug-ins.
+    virtual HRESULT FindItem(REFIID filterIid, INolmMedia* filter, LONG recursive, REFIID iid, void** container) = 0;
 
 protected:
     ~INolmContainer() = default;
@@ -434,11 +442,32 @@ protected:
 class INolmItem : public IUnknown {
 public:
     virtual HRESULT GetProperty(LONG id, VARIANT* value) = 0;
+    // Every property: `*count` ids and values in two arrays of CoTaskMemAlloc that the caller frees.
+    virtual HRESULT GetAllProperties(LONG* count, LONG** ids, VARIANT** values) = 0;
+    virtual HRESULT PutProperty(LONG id, VARIANT value) = 0;
+    virtual HRESULT GetParentItem(REFIID iid, void** parent) = 0;
     // A new bag describing the item (what SetChannel takes).
     virtual HRESULT CreateItemDescriptor(REFIID iid, void** media) = 0;
 
 protected:
     ~INolmItem() = default;
+};
+
+// The edits of a container's items (the items as IUnknowns, each answering INolmItem).
+class INolmContainerEdit : public IUnknown {
+public:
+    virtual HRESULT RemoveItems(LONG count, REFIID iid, IUnknown** items) = 0;
+    // Inserts `items` before the item matching `reference`.
+    virtual HRESULT InsertItems(REFIID referenceIid, IUnknown* reference, LONG count, REFIID iid, IUnknown** items) = 0;
+    virtual HRESULT UnsupportedEdit(void* first, void* second, void* third, void* fourth, void* fifth) = 0;
+    // A new item made from the source's properties, appended, queried for `iid`.
+    virtual HRESULT CreateItem(REFIID sourceIid, IUnknown* source, REFIID iid, void** item) = 0;
+    virtual HRESULT BeginEdit() = 0;
+    virtual HRESULT CommitEdit() = 0;
+    virtual HRESULT CancelEdit() = 0;
+
+protected:
+    ~INolmContainerEdit() = default;
 };
 
 // The information object of a TV device.

@@ -91,6 +91,9 @@ class Item final : public NolmUnknown<INolmItem> {
 public:
     explicit Item(const Input& input) : NolmMulti(IID_INolmItem), m_input(input) {}
     HRESULT GetProperty(LONG id, VARIANT* value) override { return Descriptor()->GetProperty(id, value); }
+    HRESULT GetAllProperties(LONG*, LONG**, VARIANT**) override { return NOLM_E_NOT_OFFERED; }
+    HRESULT PutProperty(LONG, VARIANT) override { return NOLM_E_NOT_OFFERED; }
+    HRESULT GetParentItem(REFIID, void**) override { return NOLM_E_NOT_OFFERED; }
     HRESULT CreateItemDescriptor(REFIID iid, void** media) override {
         return Hand(Descriptor().Get(), iid, media);
     }
@@ -131,12 +134,13 @@ class Container final : public NolmUnknown<INolmContainer> {
 public:
     Container(std::vector<Input> inputs, Log log)
         : NolmMulti(IID_INolmContainer), m_items(std::move(inputs)), m_log(std::move(log)) {}
-    HRESULT FindItem(REFIID, INolmMedia* filter, REFIID iid, void** container) override {
+    HRESULT FindItem(REFIID, INolmMedia* filter, LONG, REFIID iid, void** container) override {
         m_log.Line("FindItem " + Describe(filter));
         Ref<Container> made(new (std::nothrow) Container(m_items.Inputs(), m_log));
         return Hand(made.Get(), iid, container);
     }
     HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
+    HRESULT GetItemMaxCount(LONG* count) override { return m_items.Count(count); }
     HRESULT GetItem(LONG index, REFIID iid, void** item) override {
         return m_items.Get(index, iid, item);
     }
@@ -160,12 +164,13 @@ public:
         m_log.Line("CloseObject");
         return S_OK;
     }
-    HRESULT FindItem(REFIID, INolmMedia* filter, REFIID iid, void** container) override {
+    HRESULT FindItem(REFIID, INolmMedia* filter, LONG, REFIID iid, void** container) override {
         m_log.Line("FindItem " + Describe(filter));
         Ref<Container> made(new (std::nothrow) Container(m_tuner.inputs, m_log));
         return Hand(made.Get(), iid, container);
     }
     HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
+    HRESULT GetItemMaxCount(LONG* count) override { return m_items.Count(count); }
     HRESULT GetItem(LONG index, REFIID iid, void** item) override {
         return m_items.Get(index, iid, item);
     }
