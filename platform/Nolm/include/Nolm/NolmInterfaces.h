@@ -76,6 +76,17 @@ constexpr IID IID_INolmHardwareEnumerator{
 // {7C1E5A40-3D2B-4F86-9A0E-51B7C3D2E8F4}
 constexpr IID IID_INolmHardwareItem{0x7C1E5A40, 0x3D2B, 0x4F86, {0x9A, 0x0E, 0x51, 0xB7, 0xC3, 0xD2, 0xE8, 0xF4}};
 
+// The opened tuner's control and input, and the tuning object its input takes.
+// {8A174F94-564D-415F-A4FA-B4C2D0BAF9F6}
+constexpr IID IID_INolmTunerControl{
+    0x8A174F94, 0x564D, 0x415F, {0xA4, 0xFA, 0xB4, 0xC2, 0xD0, 0xBA, 0xF9, 0xF6}};
+// {CDAA7DC0-1FF9-46B7-8EA2-7B8CE7BE4740}
+constexpr IID IID_INolmTunerInput{0xCDAA7DC0, 0x1FF9, 0x46B7, {0x8E, 0xA2, 0x7B, 0x8C, 0xE7, 0xBE, 0x47, 0x40}};
+// {B56ECA05-BB57-4655-81EE-2244FCF361A0}
+constexpr CLSID CLSID_NolmTuning{0xB56ECA05, 0xBB57, 0x4655, {0x81, 0xEE, 0x22, 0x44, 0xFC, 0xF3, 0x61, 0xA0}};
+// {66F2082F-4FAB-420F-A5BE-EE12C2857597}
+constexpr IID IID_INolmTuning{0x66F2082F, 0x4FAB, 0x420F, {0xA5, 0xBE, 0xEE, 0x12, 0xC2, 0x85, 0x75, 0x97}};
+
 // {BB0BBD7C-275A-4CF1-9124-41BB61DD25A1}
 constexpr IID IID_INolmObject{0xBB0BBD7C, 0x275A, 0x4CF1, {0x91, 0x24, 0x41, 0xBB, 0x61, 0xDD, 0x25, 0xA1}};
 // {501E28D6-3FA8-4B87-909C-2D494F6449BC}
@@ -533,6 +544,52 @@ public:
 
 protected:
     ~INolmAudioOutput() = default;
+};
+
+// One entry of a tuner's band table: the band is the third number.
+struct NolmBandEntry {
+    LONG first = 0;
+    LONG second = 0;
+    LONG band = 0;
+};
+
+// The opened tuner's control. The lists are CoTaskMemAlloc arrays that the caller frees.
+class INolmTunerControl : public IUnknown {
+public:
+    // The tuner's functions; one of them 1 means it offers bands 4, 8 and 16.
+    virtual HRESULT GetSupportedList(LONG* count, LONG** list) = 0;
+    virtual HRESULT Unused4() = 0;
+    // The bands of a region and colour standard.
+    virtual HRESULT GetBandTable(LONG region, LONG standard, LONG* count, NolmBandEntry** entries) = 0;
+
+protected:
+    ~INolmTunerControl() = default;
+};
+
+// The numbered items of one tuning request (VT_I4: 0 region, 1 colour standard, 2 band, 3 channel,
+// 4 frequency, 5 tuner function setting).
+class INolmTuning : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT SetItem(LONG index, VARIANT value) = 0;
+    // A copy of item `index`; E_INVALIDARG when it was never set.
+    virtual HRESULT GetItem(LONG index, VARIANT* value) = 0;
+
+protected:
+    ~INolmTuning() = default;
+};
+
+// The opened tuner's input.
+class INolmTunerInput : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    virtual HRESULT Unused4() = 0;
+    // Tunes as the tuning object (INolmTuning) asks.
+    virtual HRESULT SetTuning(IUnknown* tuning) = 0;
+
+protected:
+    ~INolmTunerInput() = default;
 };
 
 // A device plug-in's class, as the core drives it.
