@@ -49,8 +49,8 @@ std::string TemplateText() {
 class ChannelListTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string registry = TestSupport::MakeScratchFolder("chlist-registry");
-        setenv("VELMORA_REGISTRY_DIR", registry.c_str(), 1);
+        m_registry = TestSupport::MakeScratchFolder("chlist-registry");
+        setenv("VELMORA_REGISTRY_DIR", m_registry.c_str(), 1);
         // The change event in a namespace of this test's own.
         const std::string objects = TestSupport::MakeScratchFolder("chlist-objects");
         setenv("XDG_RUNTIME_DIR", objects.c_str(), 1);
@@ -143,6 +143,7 @@ protected:
         return number;
     }
 
+    std::string m_registry;
     std::string m_folder;
     std::vector<NolmChannelList*> m_lists;
 };
@@ -300,6 +301,13 @@ TEST_F(ChannelListTest, ACommitWritesTheBoardsFileMarksTheDataAndWakesAnotherPro
     EXPECT_EQ(State(Os::RegistryHive::CurrentUser), 1u);
     EXPECT_EQ(State(Os::RegistryHive::LocalMachine), 0xFFFFFFFFu) << "the machine hive is not written";
 
+    // A user hive that cannot be written: the file is written, the mark is not.
+    std::filesystem::remove(m_registry + "/user.reg");
+    std::filesystem::create_directory(m_registry + "/user.reg");
+    std::filesystem::remove(m_folder + "/device1/channels.xml");
+    EXPECT_EQ(list->CommitEdit(), NOLM_E_CHANNEL_STATE);
+    EXPECT_TRUE(std::filesystem::exists(m_folder + "/device1/channels.xml"));
+
     const std::string before = Read("device1/channels.xml");
     NolmChannelList* master = List(kListMaster, u"B");
     EXPECT_EQ(master->CommitEdit(), E_FAIL);
@@ -363,6 +371,26 @@ TEST_F(ChannelListTest, EditsFindChannelsByTheirWholeIdentifierAndReturnToTheSna
     EXPECT_EQ(Text(Item(list, 0).Get(), kChannelIdProperty), kFirst);
     EXPECT_EQ(Text(Item(list, 2).Get(), kChannelNameProperty), u"");
     EXPECT_EQ(list->CancelEdit(), S_OK) << "nothing to return to";
+
+    NolmRef<INolmItem> twin;
+    ASSERT_EQ(list->CreateItem(IID_INolmItem, Item(list, 0).Get(), IID_INolmItem, twin.Out()), S_OK);
+    EXPECT_EQ(Text(twin.Get(), kChannelIdProperty), kFirst) << "a source's identifier is kept";
+    EXPECT_EQ(Number(twin.Get(), 11149), 8);
+
+    ASSERT_EQ(list->BeginEdit(), S_OK);
+    ASSERT_EQ(list->Uninitialize(), S_OK);
+    ASSERT_EQ(list->GetItemCount(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    VARIANT mode;
+    ASSERT_EQ(list->GetProperty(kListModeProperty, &mode), S_OK);
+    EXPECT_EQ(mode.lVal, 0);
+    VARIANT device;
+    ASSERT_EQ(list->GetProperty(kListDeviceProperty, &device), S_OK);
+    EXPECT_EQ(SysStringLen(device.bstrVal), 0u);
+    VariantClear(&device);
+    ASSERT_EQ(list->CancelEdit(), S_OK);
+    ASSERT_EQ(list->GetItemCount(&count), S_OK);
+    EXPECT_EQ(count, 0) << "the edit went on with an empty snapshot";
 }
 
 TEST_F(ChannelListTest, TheListIsFoundByItsFilterAndMadeFromTheModule) {
