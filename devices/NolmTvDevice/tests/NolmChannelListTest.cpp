@@ -51,7 +51,9 @@ protected:
     void SetUp() override {
         m_registry = TestSupport::MakeScratchFolder("chlist-registry");
         setenv("VELMORA_REGISTRY_DIR", m_registry.c_str(), 1);
-        // The change event in a namespace of this test's own.
+        // The change event in a namespace of this test's own (the process's given back afterwards).
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        m_runtime = runtime != nullptr ? runtime : "";
         const std::string objects = TestSupport::MakeScratchFolder("chlist-objects");
         setenv("XDG_RUNTIME_DIR", objects.c_str(), 1);
         m_folder = TestSupport::MakeScratchFolder("chlist-info");
@@ -74,6 +76,11 @@ protected:
     void TearDown() override {
         for (NolmChannelList* list : m_lists) {
             list->Release();
+        }
+        if (m_runtime.empty()) {
+            unsetenv("XDG_RUNTIME_DIR");
+        } else {
+            setenv("XDG_RUNTIME_DIR", m_runtime.c_str(), 1);
         }
     }
     // A list of `mode` for `device`, or over `path`, after Initialize (its result in `result`).
@@ -143,6 +150,7 @@ protected:
         return number;
     }
 
+    std::string m_runtime;
     std::string m_registry;
     std::string m_folder;
     std::vector<NolmChannelList*> m_lists;
