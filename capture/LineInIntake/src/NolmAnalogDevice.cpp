@@ -132,7 +132,7 @@ bool NolmAnalogDevice::OpenClass(INolmMediaList* classes, uint32_t index, bool l
     if (FAILED(object_->OpenObject(0)) ||
         FAILED(object_->QueryInterface(IID_INolmTvDeviceInfo, info_.Out())) ||
         FAILED(object_->QueryInterface(IID_INolmContainer, container.Out())) || !filter ||
-        FAILED(container->FindItem(IID_INolmMedia, filter.Get(), IID_INolmContainer, filtered.Out())) ||
+        FAILED(container->FindItem(IID_INolmMedia, filter.Get(), 0, IID_INolmContainer, filtered.Out())) ||
         FAILED(filtered->GetItemCount(&count))) {
         return false;
     }
@@ -278,7 +278,7 @@ int32_t NolmAnalogDevice::SelectInput(int32_t index) {
         selected && object_ && SUCCEEDED(object_->QueryInterface(IID_INolmContainer, container.Out())) &&
         filter &&
         (items_ ||
-         SUCCEEDED(container->FindItem(IID_INolmMedia, filter.Get(), IID_INolmContainer, items_.Out()))) &&
+         SUCCEEDED(container->FindItem(IID_INolmMedia, filter.Get(), 0, IID_INolmContainer, items_.Out()))) &&
         SUCCEEDED(items_->GetItem(static_cast<LONG>(inputItems_[static_cast<size_t>(index)]), IID_INolmItem,
                                   item.Out())) &&
         SUCCEEDED(item->CreateItemDescriptor(IID_INolmMedia, descriptor.Out()));

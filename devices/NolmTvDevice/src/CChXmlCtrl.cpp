@@ -9,6 +9,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -131,46 +132,6 @@ std::u16string Decimal(int32_t number) {
     return Os::Utf8ToUtf16(std::to_string(number));
 }
 
-std::u16string GuidText(const GUID& id) {
-    char text[40];
-    std::snprintf(text, sizeof(text), "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", id.Data1, id.Data2, id.Data3,
-                  id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6],
-                  id.Data4[7]);
-    return Os::Utf8ToUtf16(text);
-}
-
-bool ParseGuid(const std::u16string& text, GUID& id) {
-    if (text.size() != 36) {
-        return false;
-    }
-    uint8_t bytes[16];
-    size_t at = 0;
-    for (size_t i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (text[i] != u'-') {
-                return false;
-            }
-            ++i;
-            continue;
-        }
-        auto digit = [](char16_t c) {
-            return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
-        };
-        const int high = digit(text[i]);
-        const int low = digit(text[i + 1]);
-        if (high < 0 || low < 0) {
-            return false;
-        }
-        bytes[at++] = static_cast<uint8_t>(high * 16 + low);
-        i += 2;
-    }
-    id.Data1 = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
-    id.Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
-    id.Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
-    std::memcpy(id.Data4, bytes + 8, 8);
-    return true;
-}
-
 // `text` in the ANSI code page into a field of `size` bytes with its end; false when it does not fit.
 bool ToField(const std::u16string& text, char* field, size_t size) {
     std::string narrow;
@@ -240,6 +201,52 @@ bool ToShiftJis(const std::u16string& text, std::string& bytes) {
 
 } // namespace
 
+std::u16string ChannelGuidText(const GUID& id) {
+    char text[40];
+    std::snprintf(text, sizeof(text), "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", id.Data1, id.Data2, id.Data3,
+                  id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6],
+                  id.Data4[7]);
+    return Os::Utf8ToUtf16(text);
+}
+
+bool ParseChannelGuid(const std::u16string& text, GUID& id) {
+    if (text.size() != 36) {
+        return false;
+    }
+    uint8_t bytes[16];
+    size_t at = 0;
+    for (size_t i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (text[i] != u'-') {
+                return false;
+            }
+            ++i;
+            continue;
+        }
+        auto digit = [](char16_t c) {
+            return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+        };
+        const int high = digit(text[i]);
+        const int low = digit(text[i + 1]);
+        if (high < 0 || low < 0) {
+            return false;
+        }
+        bytes[at++] = static_cast<uint8_t>(high * 16 + low);
+        i += 2;
+    }
+    id.Data1 = (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) | bytes[3];
+    id.Data2 = static_cast<uint16_t>((bytes[4] << 8) | bytes[5]);
+    id.Data3 = static_cast<uint16_t>((bytes[6] << 8) | bytes[7]);
+    std::memcpy(id.Data4, bytes + 8, 8);
+    return true;
+}
+
+std::string ChdbDiskPath(const std::u16string& path) {
+    std::u16string native = path;
+    std::replace(native.begin(), native.end(), u'\\', u'/');
+    return Os::ToNativePath(native);
+}
+
 CChXmlCtrl::CChXmlCtrl() = default;
 
 CChXmlCtrl::~CChXmlCtrl() = default;
@@ -248,7 +255,7 @@ HRESULT CChXmlCtrl::Load(const char16_t* path) {
     if (path == nullptr) {
         return E_POINTER;
     }
-    const std::string native = Os::ToNativePath(path);
+    const std::string native = ChdbDiskPath(path);
     struct stat info {};
     if (stat(native.c_str(), &info) != 0) {
         return HRESULT_FROM_WIN32(errno == EACCES ? ERROR_ACCESS_DENIED
@@ -264,8 +271,15 @@ HRESULT CChXmlCtrl::Load(const char16_t* path) {
         return NOLM_E_XML_NOT_LOADED;
     }
     // No network, no DTD, no entity substitution.
-    xmlDocPtr document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlDocPtr document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions);
+    // A Shift_JIS file is code page 932, as written: its 0x5C is the backslash of "device1\\", not
+    // the yen sign of the plain Shift_JIS table.
+    if (document != nullptr && document->encoding != nullptr &&
+        xmlStrcasecmp(document->encoding, reinterpret_cast<const xmlChar*>("Shift_JIS")) == 0) {
+        xmlFreeDoc(document);
+        document = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, "CP932", kOptions);
+    }
     const xmlNode* element = document != nullptr ? xmlDocGetRootElement(document) : nullptr;
     if (element == nullptr) {
         xmlFreeDoc(document);
@@ -295,7 +309,7 @@ HRESULT CChXmlCtrl::Save(const char16_t* path) {
         return E_FAIL;
     }
     // Written beside the file and renamed over it: a failed save leaves the old file whole.
-    const std::string native = Os::ToNativePath(path);
+    const std::string native = ChdbDiskPath(path);
     const std::string temporary = native + ".saving";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -355,7 +369,7 @@ HRESULT CChXmlCtrl::GetChannel(LONG index, ChannelRecord* record) {
                 continue;
             }
             const std::u16string text = TextOf(child);
-            if (key.kind == Kind::Guid && !ParseGuid(text, record->id)) {
+            if (key.kind == Kind::Guid && !ParseChannelGuid(text, record->id)) {
                 return kBadGuid;
             }
             if (key.kind == Kind::Number) {
@@ -401,7 +415,7 @@ HRESULT CChXmlCtrl::AddChannel(const ChannelRecord* record) {
     Node entry;
     entry.name = u"ch";
     for (const ChannelKey& key : kChannelKeys) {
-        const std::u16string value = key.kind == Kind::Guid     ? GuidText(record->id)
+        const std::u16string value = key.kind == Kind::Guid     ? ChannelGuidText(record->id)
                                      : key.kind == Kind::Number ? Decimal(record->*key.number)
                                                                 : Wide(record->*key.text);
         entry.children.push_back(Element(key.name, value));

@@ -49,6 +49,15 @@ struct ChannelRecord {
     int32_t isCustomization = 0;
 };
 
+// A channel identifier as the files hold it: the 36-character hyphenated form, lower case, no braces.
+std::u16string ChannelGuidText(const GUID& id);
+// That form (either case) into `id`; false for any other text.
+bool ParseChannelGuid(const std::u16string& text, GUID& id);
+
+// A channel database path on disk: the files name folders with '\\' ("device1\\"), which is the
+// file system's '/'.
+std::string ChdbDiskPath(const std::u16string& path);
+
 // One board entry of the device index file.
 struct BoardRecord {
     char boardId[512] = {};

@@ -1,5 +1,6 @@
 // The recording-parameter store over a registry of the test's own: entries written into the user
 // hive, read there first and then in the machine hive, values of the wrong type passed by.
+#include "NolmChannelInfo.h"
 #include "NolmDeviceKeyList.h"
 #include "NolmRecParamList.h"
 
@@ -34,11 +35,7 @@ protected:
         CreateObjectFromLibrary(reinterpret_cast<const void*>(&BagAnchor), u"Nolm.dll", CLSID_NolmMedia, nullptr, 0,
                                 IID_INolmMedia, reinterpret_cast<void**>(&bag));
         for (const auto& [id, number] : numbers) {
-            VARIANT value;
-            VariantInit(&value);
-            value.vt = VT_I4;
-            value.lVal = number;
-            bag->PutProperty(id, value);
+            bag->PutProperty(id, IntegerValue(number));
         }
         return bag;
     }

@@ -2,8 +2,10 @@
 #include "Utility/LBrumelSetting.h"
 
 #include "CoreKit/LRegistryLoader.h"
+#include "os/Registry.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace Velmora {
 namespace {
@@ -22,6 +24,21 @@ template <class Read> bool ReadOnce(std::atomic<int>& cache, Read read) {
         state = cache.load();
     }
     return state == LBrumelSetting::THREE_STATE_YES;
+}
+
+// The TV device plug-in writes its channel data state into the user hive; the machine hive's value
+// counts when the user has none.
+bool LoadChannelDataState(const LString& deviceKey, unsigned long& state) {
+    Os::RegistryStore user(Os::RegistryHivePath(Os::RegistryHive::CurrentUser), Os::RegistryStore::Access::ReadOnly);
+    Os::RegistryValue value;
+    if (user.QueryValue(deviceKey.GetString(), u"ChannelDataState", value) == Os::RegistryStatus::Success &&
+        value.kind == Os::REG_DWORD && value.data.size() == sizeof(uint32_t)) {
+        uint32_t number = 0;
+        std::memcpy(&number, value.data.data(), sizeof(number));
+        state = number;
+        return true;
+    }
+    return LRegistryLoader(deviceKey).Load(LString(u"ChannelDataState"), state);
 }
 
 } // namespace
@@ -43,7 +60,7 @@ bool LBrumelSetting::IsEnabledLive() {
         LString deviceKey(PLATFORM_KEY);
         deviceKey.Append(u"\\Nolm\\NolmTvDevice");
         unsigned long state = 0;
-        return LRegistryLoader(deviceKey).Load(LString(u"ChannelDataState"), state) && state == 1;
+        return LoadChannelDataState(deviceKey, state) && state == 1;
     });
 }
 

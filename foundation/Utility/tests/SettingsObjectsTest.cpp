@@ -232,4 +232,12 @@ TEST(CompanionProductTest, LiveViewingOnAndMp4Library) {
     EXPECT_TRUE(LMP4Setting::IsInstalledMP4SharedLibrary());
 }
 
+TEST(CompanionProductTest, LiveViewingReadsTheTvDevicesUserStateFirst) {
+    const std::u16string platform = u"Software\\Kovo Corporation\\Wyra Entertainment Platform\\1.0";
+    PutTextAt(Hive::Machine, platform, u"InstalledPath", u"/opt/p");
+    PutDwordAt(Hive::Machine, platform + u"\\Nolm\\NolmTvDevice", u"ChannelDataState", 2);
+    PutDwordAt(Hive::User, platform + u"\\Nolm\\NolmTvDevice", u"ChannelDataState", 1);
+    EXPECT_TRUE(LBrumelSetting::IsEnabledLive()) << "where the TV device's commit wrote it";
+}
+
 } // namespace

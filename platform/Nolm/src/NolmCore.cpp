@@ -196,8 +196,8 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
 }
 
 // The platform's classes that the plug-ins make with CoCreateInstance: the resource manager and its
-// channel record, and the hardware enumerator of the first plug-in that offers one. Registered once
-// for the rest of the process.
+// channel record, and the hardware enumerator (and tuning object) of the first plug-in that offers
+// one. Registered once for the rest of the process.
 void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
     static StaticClassFactory manager(MakeResourceManager);
     static StaticClassFactory record(MakeChannelRecord);
@@ -212,6 +212,11 @@ void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
                                                  enumerator.Out()))) {
                 CoRegisterClassObject(CLSID_NolmHardwareEnumerator, enumerator.Get(), CLSCTX_ALL,
                                       REGCLS_MULTIPLEUSE, &cookie);
+                // The same hardware's tuning objects.
+                Ref<IClassFactory> tuning;
+                if (SUCCEEDED(GetClassObjectFromPath(path, CLSID_NolmTuning, IID_IClassFactory, tuning.Out()))) {
+                    CoRegisterClassObject(CLSID_NolmTuning, tuning.Get(), CLSCTX_ALL, REGCLS_MULTIPLEUSE, &cookie);
+                }
                 break;
             }
         }

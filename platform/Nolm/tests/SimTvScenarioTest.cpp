@@ -11,6 +11,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
         ParseScenario("# two tuners\nlog = /tmp/calls\n[tuner]\nname = Tuner A\n"
                       "input = TV 1, 0x21\ninput = BS, 1, 0x100000021\nbitrates = 8000000, 6000000\n"
                       "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\nbookmarks = /tmp/a.nlbm\n"
+                      "bands = 0 1 2, 3 0 0x120\nsupported = 1, 5\n"
                       "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\nname = B\n"
                       "key = pci-7\nusb = yes\n");
     ASSERT_TRUE(scenario.has_value());
@@ -26,6 +27,11 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_EQ(first.previewModes, 0x10001);
     EXPECT_EQ(first.bookmarks, "/tmp/a.nlbm");
     EXPECT_TRUE(scenario->tuners[1].bookmarks.empty());
+    ASSERT_EQ(first.bands.size(), 2u);
+    EXPECT_EQ(first.bands[1].region, 3);
+    EXPECT_EQ(first.bands[1].standard, 0);
+    EXPECT_EQ(first.bands[1].band, 0x120);
+    EXPECT_EQ(first.supported, (std::vector<int32_t>{1, 5}));
     EXPECT_EQ(first.HardwareKey(), u"Tuner A") << "the key is the name when none is given";
     EXPECT_FALSE(first.usb);
     EXPECT_EQ(scenario->tuners[1].HardwareKey(), u"pci-7");
@@ -39,7 +45,8 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     for (const char* refused :
          {"name = outside a section\n", "[tuner]\ninput = no flags\n", "[tuner]\nbitrates = 1, x\n",
           "[tuner]\nnative = 720\n", "[event]\nat = soon\n", "[tuner]\ncolour = blue\n",
-          "[event]\nname = x\n", "just text\n", "[tuner]\nusb = maybe\n"}) {
+          "[event]\nname = x\n", "just text\n", "[tuner]\nusb = maybe\n",
+          "[tuner]\nbands = 0 1\n", "[tuner]\nsupported = one\n"}) {
         EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
     }
 }

@@ -76,6 +76,17 @@ constexpr IID IID_INolmHardwareEnumerator{
 // {7C1E5A40-3D2B-4F86-9A0E-51B7C3D2E8F4}
 constexpr IID IID_INolmHardwareItem{0x7C1E5A40, 0x3D2B, 0x4F86, {0x9A, 0x0E, 0x51, 0xB7, 0xC3, 0xD2, 0xE8, 0xF4}};
 
+// The opened tuner's control and input, and the tuning object its input takes.
+// {8A174F94-564D-415F-A4FA-B4C2D0BAF9F6}
+constexpr IID IID_INolmTunerControl{
+    0x8A174F94, 0x564D, 0x415F, {0xA4, 0xFA, 0xB4, 0xC2, 0xD0, 0xBA, 0xF9, 0xF6}};
+// {CDAA7DC0-1FF9-46B7-8EA2-7B8CE7BE4740}
+constexpr IID IID_INolmTunerInput{0xCDAA7DC0, 0x1FF9, 0x46B7, {0x8E, 0xA2, 0x7B, 0x8C, 0xE7, 0xBE, 0x47, 0x40}};
+// {B56ECA05-BB57-4655-81EE-2244FCF361A0}
+constexpr CLSID CLSID_NolmTuning{0xB56ECA05, 0xBB57, 0x4655, {0x81, 0xEE, 0x22, 0x44, 0xFC, 0xF3, 0x61, 0xA0}};
+// {66F2082F-4FAB-420F-A5BE-EE12C2857597}
+constexpr IID IID_INolmTuning{0x66F2082F, 0x4FAB, 0x420F, {0xA5, 0xBE, 0xEE, 0x12, 0xC2, 0x85, 0x75, 0x97}};
+
 // {BB0BBD7C-275A-4CF1-9124-41BB61DD25A1}
 constexpr IID IID_INolmObject{0xBB0BBD7C, 0x275A, 0x4CF1, {0x91, 0x24, 0x41, 0xBB, 0x61, 0xDD, 0x25, 0xA1}};
 // {501E28D6-3FA8-4B87-909C-2D494F6449BC}
@@ -83,6 +94,9 @@ constexpr IID IID_INolmContainer{
     0x501E28D6, 0x3FA8, 0x4B87, {0x90, 0x9C, 0x2D, 0x49, 0x4F, 0x64, 0x49, 0xBC}};
 // {D3F05CEC-A092-40C6-A553-95C4117FBD3F}
 constexpr IID IID_INolmItem{0xD3F05CEC, 0xA092, 0x40C6, {0xA5, 0x53, 0x95, 0xC4, 0x11, 0x7F, 0xBD, 0x3F}};
+// {F01CE908-ECDE-434A-8D31-72BB1DE20E66}
+constexpr IID IID_INolmContainerEdit{
+    0xF01CE908, 0xECDE, 0x434A, {0x8D, 0x31, 0x72, 0xBB, 0x1D, 0xE2, 0x0E, 0x66}};
 // {D6D63E92-0851-4FF4-B78C-FE2C6D44315B}
 constexpr IID IID_INolmTvDeviceInfo{
     0xD6D63E92, 0x0851, 0x4FF4, {0xB7, 0x8C, 0xFE, 0x2C, 0x6D, 0x44, 0x31, 0x5B}};
@@ -126,6 +140,8 @@ constexpr LONG NOLM_PROPERTY_CLIENT_NAME = 11174;      // VT_BSTR
 constexpr LONG NOLM_PROPERTY_OUTPUT_OPTION = 11194;    // VT_I4
 constexpr LONG NOLM_PROPERTY_ITEM_FILTER = -2; // VT_I4
 constexpr LONG NOLM_PROPERTY_ITEM_FILTER_KIND = 11146; // VT_I4
+// The platform's answer for an operation or value it does not offer.
+constexpr HRESULT NOLM_E_NOT_OFFERED = static_cast<HRESULT>(0x80040400u);
 
 // Media kinds (NOLM_PROPERTY_MEDIA_KIND) and the TV class kind.
 constexpr LONG NOLM_MEDIA_FILE = 2;
@@ -418,13 +434,16 @@ protected:
     ~INolmObject() = default;
 };
 
-// A device's items (its inputs).
+// A device's items (its inputs, its channel lists, a list's channels).
 class INolmContainer : public IUnknown {
 public:
-    // The items matching the filter bag, as a new container queried for `iid`.
-    virtual HRESULT FindItem(REFIID filterIid, INolmMedia* filter, REFIID iid, void** container) = 0;
     virtual HRESULT GetItemCount(LONG* count) = 0;
+    // The most items the container holds; -1 for no limit.
+    virtual HRESULT GetItemMaxCount(LONG* count) = 0;
     virtual HRESULT GetItem(LONG index, REFIID iid, void** item) = 0;
+    // The items matching the filter bag, as a container queried for `iid`. `recursive` is not used
+    // by the plug-ins.
+    virtual HRESULT FindItem(REFIID filterIid, INolmMedia* filter, LONG recursive, REFIID iid, void** container) = 0;
 
 protected:
     ~INolmContainer() = default;
@@ -434,11 +453,32 @@ protected:
 class INolmItem : public IUnknown {
 public:
     virtual HRESULT GetProperty(LONG id, VARIANT* value) = 0;
+    // Every property: `*count` ids and values in two arrays of CoTaskMemAlloc that the caller frees.
+    virtual HRESULT GetAllProperties(LONG* count, LONG** ids, VARIANT** values) = 0;
+    virtual HRESULT PutProperty(LONG id, VARIANT value) = 0;
+    virtual HRESULT GetParentItem(REFIID iid, void** parent) = 0;
     // A new bag describing the item (what SetChannel takes).
     virtual HRESULT CreateItemDescriptor(REFIID iid, void** media) = 0;
 
 protected:
     ~INolmItem() = default;
+};
+
+// The edits of a container's items (the items as IUnknowns, each answering INolmItem).
+class INolmContainerEdit : public IUnknown {
+public:
+    virtual HRESULT RemoveItems(LONG count, REFIID iid, IUnknown** items) = 0;
+    // Inserts `items` before the item matching `reference`.
+    virtual HRESULT InsertItems(REFIID referenceIid, IUnknown* reference, LONG count, REFIID iid, IUnknown** items) = 0;
+    virtual HRESULT UnsupportedEdit(void* first, void* second, void* third, void* fourth, void* fifth) = 0;
+    // A new item made from the source's properties, appended, queried for `iid`.
+    virtual HRESULT CreateItem(REFIID sourceIid, IUnknown* source, REFIID iid, void** item) = 0;
+    virtual HRESULT BeginEdit() = 0;
+    virtual HRESULT CommitEdit() = 0;
+    virtual HRESULT CancelEdit() = 0;
+
+protected:
+    ~INolmContainerEdit() = default;
 };
 
 // The information object of a TV device.
@@ -504,6 +544,52 @@ public:
 
 protected:
     ~INolmAudioOutput() = default;
+};
+
+// One entry of a tuner's band table: the band is the third number.
+struct NolmBandEntry {
+    LONG first = 0;
+    LONG second = 0;
+    LONG band = 0;
+};
+
+// The opened tuner's control. The lists are CoTaskMemAlloc arrays that the caller frees.
+class INolmTunerControl : public IUnknown {
+public:
+    // The tuner's functions; one of them 1 means it offers bands 4, 8 and 16.
+    virtual HRESULT GetSupportedList(LONG* count, LONG** list) = 0;
+    virtual HRESULT Unused4() = 0;
+    // The bands of a region and colour standard.
+    virtual HRESULT GetBandTable(LONG region, LONG standard, LONG* count, NolmBandEntry** entries) = 0;
+
+protected:
+    ~INolmTunerControl() = default;
+};
+
+// The numbered items of one tuning request (VT_I4: 0 region, 1 colour standard, 2 band, 3 channel,
+// 4 frequency, 5 tuner function setting).
+class INolmTuning : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT SetItem(LONG index, VARIANT value) = 0;
+    // A copy of item `index`; E_INVALIDARG when it was never set.
+    virtual HRESULT GetItem(LONG index, VARIANT* value) = 0;
+
+protected:
+    ~INolmTuning() = default;
+};
+
+// The opened tuner's input.
+class INolmTunerInput : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    virtual HRESULT Unused4() = 0;
+    // Tunes as the tuning object (INolmTuning) asks.
+    virtual HRESULT SetTuning(IUnknown* tuning) = 0;
+
+protected:
+    ~INolmTunerInput() = default;
 };
 
 // A device plug-in's class, as the core drives it.

@@ -91,6 +91,9 @@ class Item final : public NolmUnknown<INolmItem> {
 public:
     explicit Item(const Input& input) : NolmMulti(IID_INolmItem), m_input(input) {}
     HRESULT GetProperty(LONG id, VARIANT* value) override { return Descriptor()->GetProperty(id, value); }
+    HRESULT GetAllProperties(LONG*, LONG**, VARIANT**) override { return NOLM_E_NOT_OFFERED; }
+    HRESULT PutProperty(LONG, VARIANT) override { return NOLM_E_NOT_OFFERED; }
+    HRESULT GetParentItem(REFIID, void**) override { return NOLM_E_NOT_OFFERED; }
     HRESULT CreateItemDescriptor(REFIID iid, void** media) override {
         return Hand(Descriptor().Get(), iid, media);
     }
@@ -131,12 +134,13 @@ class Container final : public NolmUnknown<INolmContainer> {
 public:
     Container(std::vector<Input> inputs, Log log)
         : NolmMulti(IID_INolmContainer), m_items(std::move(inputs)), m_log(std::move(log)) {}
-    HRESULT FindItem(REFIID, INolmMedia* filter, REFIID iid, void** container) override {
+    HRESULT FindItem(REFIID, INolmMedia* filter, LONG, REFIID iid, void** container) override {
         m_log.Line("FindItem " + Describe(filter));
         Ref<Container> made(new (std::nothrow) Container(m_items.Inputs(), m_log));
         return Hand(made.Get(), iid, container);
     }
     HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
+    HRESULT GetItemMaxCount(LONG* count) override { return m_items.Count(count); }
     HRESULT GetItem(LONG index, REFIID iid, void** item) override {
         return m_items.Get(index, iid, item);
     }
@@ -160,12 +164,13 @@ public:
         m_log.Line("CloseObject");
         return S_OK;
     }
-    HRESULT FindItem(REFIID, INolmMedia* filter, REFIID iid, void** container) override {
+    HRESULT FindItem(REFIID, INolmMedia* filter, LONG, REFIID iid, void** container) override {
         m_log.Line("FindItem " + Describe(filter));
         Ref<Container> made(new (std::nothrow) Container(m_tuner.inputs, m_log));
         return Hand(made.Get(), iid, container);
     }
     HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
+    HRESULT GetItemMaxCount(LONG* count) override { return m_items.Count(count); }
     HRESULT GetItem(LONG index, REFIID iid, void** item) override {
         return m_items.Get(index, iid, item);
     }
@@ -503,9 +508,75 @@ private:
 };
 
 // The tuner hardware of a listed key (its control interfaces come with the TV device plug-in).
-class TunerHardware final : public NolmUnknown<IUnknown> {
+// A tuning request: the numbered items its SetItem was given.
+class Tuning final : public NolmUnknown<INolmTuning> {
 public:
-    TunerHardware() : NolmMulti(IID_IUnknown) {}
+    Tuning() : NolmMulti(IID_INolmTuning) {}
+    HRESULT Unused3() override { return E_NOTIMPL; }
+    HRESULT Unused4() override { return E_NOTIMPL; }
+    HRESULT SetItem(LONG index, VARIANT value) override { return m_items.Put(index, value); }
+    HRESULT GetItem(LONG index, VARIANT* value) override { return m_items.Get(index, value); }
+
+private:
+    Properties m_items;
+};
+
+// An opened tuner: its control answers the scenario's band table and supported list, its input logs
+// the tuning requests.
+class TunerHardware final : public NolmMulti<INolmTunerControl, INolmTunerInput> {
+public:
+    TunerHardware(Tuner tuner, Log log)
+        : NolmMulti(IID_INolmTunerControl, IID_INolmTunerInput), m_tuner(std::move(tuner)), m_log(std::move(log)) {}
+
+    HRESULT GetSupportedList(LONG* count, LONG** list) override {
+        std::vector<LONG> numbers(m_tuner.supported.begin(), m_tuner.supported.end());
+        return HandArray(numbers, count, list);
+    }
+    HRESULT Unused4() override { return E_NOTIMPL; }
+    HRESULT GetBandTable(LONG region, LONG standard, LONG* count, NolmBandEntry** entries) override {
+        std::vector<NolmBandEntry> table;
+        for (const Band& band : m_tuner.bands) {
+            if (band.region == region && band.standard == standard) {
+                table.push_back({region, standard, band.band});
+            }
+        }
+        return HandArray(table, count, entries);
+    }
+    HRESULT Unused3() override { return E_NOTIMPL; }
+    HRESULT SetTuning(IUnknown* tuning) override {
+        Ref<INolmTuning> items;
+        if (tuning == nullptr || FAILED(tuning->QueryInterface(IID_INolmTuning, items.Out()))) {
+            return E_INVALIDARG;
+        }
+        std::string line = "SetTuning";
+        for (LONG index = 0; index < 6; ++index) {
+            VARIANT value;
+            VariantInit(&value);
+            items->GetItem(index, &value);
+            line += " " + std::to_string(index) + "=" + Describe(value);
+            VariantClear(&value);
+        }
+        m_log.Line(line);
+        return S_OK;
+    }
+
+private:
+    // `items` in a CoTaskMemAlloc array of the caller's.
+    template <class T> static HRESULT HandArray(const std::vector<T>& items, LONG* count, T** array) {
+        if (count == nullptr || array == nullptr) {
+            return E_POINTER;
+        }
+        *array = static_cast<T*>(CoTaskMemAlloc(sizeof(T) * std::max<size_t>(items.size(), 1)));
+        if (*array == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        std::copy(items.begin(), items.end(), *array);
+        *count = static_cast<LONG>(items.size());
+        return S_OK;
+    }
+
+    Tuner m_tuner;
+    Log m_log;
 };
 
 // The hardware enumerator: the scenario's tuners, read again at each GetCount. Once its events are
@@ -566,13 +637,14 @@ public:
         VariantClear(&key);
         std::lock_guard<std::mutex> guard(m_lock);
         Look();
-        const bool present = std::any_of(m_tuners.begin(), m_tuners.end(),
-                                         [&](const Tuner& tuner) { return tuner.HardwareKey() == wanted; });
-        if (!present) {
+        const auto found = std::find_if(m_tuners.begin(), m_tuners.end(),
+                                        [&](const Tuner& tuner) { return tuner.HardwareKey() == wanted; });
+        if (found == m_tuners.end()) {
             return E_FAIL;
         }
-        *device = new (std::nothrow) TunerHardware();
-        return *device != nullptr ? S_OK : E_OUTOFMEMORY;
+        Ref<TunerHardware> made(new (std::nothrow) TunerHardware(*found, Log(CurrentScenario().log)));
+        return made ? Hand(static_cast<INolmTunerControl*>(made.Get()), IID_IUnknown, reinterpret_cast<void**>(device))
+                    : E_OUTOFMEMORY;
     }
     HRESULT GetEvent(LONG kind, HANDLE* event) override {
         if (event == nullptr) {
@@ -639,6 +711,11 @@ private:
     std::thread m_watcher;
 };
 
+HRESULT MakeTuning(REFIID iid, void** object) {
+    Ref<Tuning> made(new (std::nothrow) Tuning());
+    return Hand(made.Get(), iid, object);
+}
+
 HRESULT MakeEnumerator(REFIID iid, void** object) {
     Ref<HardwareEnumerator> made(new (std::nothrow) HardwareEnumerator());
     return Hand(made.Get(), iid, object);
@@ -651,6 +728,7 @@ HRESULT MakeClass(REFIID iid, void** object) {
 
 StaticClassFactory g_factory(MakeClass);
 StaticClassFactory g_enumeratorFactory(MakeEnumerator);
+StaticClassFactory g_tuningFactory(MakeTuning);
 
 } // namespace
 
@@ -670,6 +748,9 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     *object = nullptr;
     if (clsid == CLSID_NolmHardwareEnumerator) {
         return g_enumeratorFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmTuning) {
+        return g_tuningFactory.QueryInterface(iid, object);
     }
     return clsid == CLSID_SimTvClass ? g_factory.QueryInterface(iid, object) : CLASS_E_CLASSNOTAVAILABLE;
 }

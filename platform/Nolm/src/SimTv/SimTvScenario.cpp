@@ -82,6 +82,26 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
                 }
                 tuner.bitRates.push_back(static_cast<uint32_t>(*number));
             }
+        } else if (key == "bands") {
+            for (const std::string& entry : Split(value, ',')) {
+                const std::vector<std::string> parts = Split(entry, ' ');
+                const auto region = parts.size() == 3 ? Number(parts[0]) : std::nullopt;
+                const auto standard = parts.size() == 3 ? Number(parts[1]) : std::nullopt;
+                const auto band = parts.size() == 3 ? Number(parts[2]) : std::nullopt;
+                if (!region || !standard || !band) {
+                    return false;
+                }
+                tuner.bands.push_back({static_cast<int32_t>(*region), static_cast<int32_t>(*standard),
+                                       static_cast<int32_t>(*band)});
+            }
+        } else if (key == "supported") {
+            for (const std::string& item : Split(value, ',')) {
+                const auto number = Number(item);
+                if (!number) {
+                    return false;
+                }
+                tuner.supported.push_back(static_cast<int32_t>(*number));
+            }
         } else if (key == "stream") {
             tuner.stream = value;
         } else if (key == "bookmarks") {

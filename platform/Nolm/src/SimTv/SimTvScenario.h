@@ -9,7 +9,9 @@
 //                      input = NAME, FLAGS (any number, in order);
 //                      bitrates = B1, B2, ...; stream = MPEG program stream file; native = WxH;
 //                      previewmodes = FLAGS; bookmarks = FILE (copied beside a recording as its
-//                      ".nlbm", the bookmark side file the marker filter of the record graph leaves)
+//                      ".nlbm", the bookmark side file the marker filter of the record graph leaves);
+//                      bands = REGION STANDARD BAND, ... (its tuner control's band table);
+//                      supported = N, ... (its tuner control's supported list)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
@@ -30,6 +32,13 @@ struct Input {
     int64_t flags = 0;
 };
 
+// One row of a tuner's band table.
+struct Band {
+    int32_t region = 0;
+    int32_t standard = 0;
+    int32_t band = 0;
+};
+
 struct Tuner {
     std::u16string name;
     std::u16string key; // empty: the name
@@ -41,6 +50,8 @@ struct Tuner {
     int32_t width = 720;
     int32_t height = 480;
     int32_t previewModes = 0;
+    std::vector<Band> bands;
+    std::vector<int32_t> supported;
 
     std::u16string HardwareKey() const { return key.empty() ? name : key; }
 };

@@ -1,0 +1,44 @@
+// The module's class table: the channel list and channel information classes.
+#include "NolmChannelInfo.h"
+#include "NolmChannelList.h"
+
+#include "COM/ClassFactory.h"
+
+#include <new>
+
+namespace Velmora::NolmDevices {
+namespace {
+
+template <class Object> HRESULT MakeModuleObject(REFIID iid, void** object) {
+    Object* made = new (std::nothrow) Object();
+    if (made == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    const HRESULT result = made->QueryInterface(iid, object);
+    made->Release();
+    return result;
+}
+
+StaticClassFactory g_channelListFactory(MakeModuleObject<NolmChannelList>);
+StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
+
+} // namespace
+
+HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    if (clsid == CLSID_NolmChannelList) {
+        return g_channelListFactory.QueryInterface(iid, object);
+    }
+    return clsid == CLSID_NolmChannelInfo ? g_channelInfoFactory.QueryInterface(iid, object)
+                                          : CLASS_E_CLASSNOTAVAILABLE;
+}
+
+} // namespace Velmora::NolmDevices
+
+extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
+DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object) {
+    return Velmora::NolmDevices::ModuleClassObject(clsid, iid, object);
+}
