@@ -57,7 +57,7 @@ uint32_t Call(const char* exportName, const std::string& inputs, Outputs*... out
     Log(inputs.empty() ? std::string(exportName) : std::string(exportName) + " " + inputs);
     const Answer answer = Read(exportName);
     size_t next = 0;
-    auto write = [&](auto* output) {
+    [[maybe_unused]] auto write = [&](auto* output) { // unused by calls without outputs
         if (next < answer.outputs.size() && output != nullptr) {
             *output = static_cast<std::remove_pointer_t<decltype(output)>>(answer.outputs[next]);
         }
