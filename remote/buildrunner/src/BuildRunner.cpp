@@ -1,6 +1,7 @@
 // The executor's construction and release, and the observers of the channel and the workflow.
 #include "BuildRunner.h"
 
+#include "AssetItem/ILAssetItemManager.h"
 #include "BuildHost/BuildHostRecords.h"
 #include "CrossProcessLink/ILCrossProcessLink.h"
 #include "CrossProcessLink/LReceivedData.h"
@@ -37,9 +38,11 @@ void DiscFlowKeeperObserver::update(QelObservable&, void* record) {
 }
 
 BuildRunner::BuildRunner(ILCrossProcessLink* link, const char16_t* channel, ILDiscFlowKeeper* facade,
-                         std::unique_ptr<HostWindow> host, RequestExecutor::WriterFactory makeWriter)
+                         std::unique_ptr<HostWindow> host, RequestExecutor::WriterFactory makeWriter,
+                         RequestExecutor::CatalogueSource catalogue)
     : m_link(link), m_facade(facade), m_host(std::move(host)) {
-    m_executor = new RequestExecutor(m_link.get(), m_facade, m_writerObserver, *m_host, std::move(makeWriter));
+    m_executor = new RequestExecutor(m_link.get(), m_facade, m_writerObserver, *m_host, std::move(makeWriter),
+                                     std::move(catalogue));
     if (m_link) {
         m_link->Open(0, channel, kBuildHostChannelCapacity);
         m_link->AddObserver(&m_serverObserver);
@@ -83,7 +86,8 @@ void BuildRunner::setDllStatus(int status) {
 ILBuildRunner* CreateBuildRunner(HWND& hostWindow) {
     try {
         return new BuildRunner(CreateCommunicator(), kBuildHostChannelName, CreateDiscFlowKeeper(),
-                               MakeRuntimeHostWindow(hostWindow), [] { return CreateRecDiscScribeManager(); });
+                               MakeRuntimeHostWindow(hostWindow), [] { return CreateRecDiscScribeManager(); },
+                               []() -> ILAssetItemManager& { return *GetAssetItemManager(); });
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

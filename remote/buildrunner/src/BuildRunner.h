@@ -42,7 +42,8 @@ class BuildRunner : public ILBuildRunner {
 public:
     // Takes `link` and `facade` (either may be null); opens the link as the server side of `channel`.
     BuildRunner(ILCrossProcessLink* link, const char16_t* channel, ILDiscFlowKeeper* facade,
-                std::unique_ptr<HostWindow> host, RequestExecutor::WriterFactory makeWriter);
+                std::unique_ptr<HostWindow> host, RequestExecutor::WriterFactory makeWriter,
+                RequestExecutor::CatalogueSource catalogue);
 
     int Release() override;
     void CancelAuthoring() override;

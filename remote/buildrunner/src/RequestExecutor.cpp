@@ -1,6 +1,7 @@
 // The requests of the client carried out, their answers, and the notifications of the workflow.
 #include "RequestExecutor.h"
 
+#include "JobFileReader.h"
 #include "ThemeIndexFile.h"
 
 #include "CrossProcessLink/ILCrossProcessLink.h"
@@ -23,6 +24,7 @@
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LDateTime.h"
 #include "CoreKit/LFolder.h"
+#include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
 #include "CoreKit/Log.h"
 
@@ -95,9 +97,9 @@ int32_t MediaTypeCode(int32_t kind) {
 } // namespace
 
 RequestExecutor::RequestExecutor(ILCrossProcessLink* link, ILDiscFlowKeeper* facade, QelObserver& writerObserver,
-                                 HostWindow& host, WriterFactory makeWriter)
+                                 HostWindow& host, WriterFactory makeWriter, CatalogueSource catalogue)
     : m_link(link), m_facade(facade), m_writerObserver(writerObserver), m_host(host),
-      m_makeWriter(std::move(makeWriter)) {}
+      m_makeWriter(std::move(makeWriter)), m_catalogue(std::move(catalogue)) {}
 
 RequestExecutor::~RequestExecutor() {
     if (m_writer != nullptr) {
@@ -187,6 +189,18 @@ bool RequestExecutor::Carry(const BuildHostRequest& request, BuildHostResult& an
     case kInitialize:
     case kInitializeWithWritingMode:
         answer = Initialize(request);
+        return true;
+    case kStartAuthoring:
+        answer = StartAuthoring(request);
+        return answer.Command() != 0;
+    case kGetEstimateImageSize:
+        answer = EstimateSize(request);
+        return true;
+    case kGetEstimateAuthoringTime:
+        answer = EstimateTime(request);
+        return true;
+    case kStartDirectRecording:
+        answer = StartDirectRecording(request);
         return true;
     case kGetThemeCount:
         answer.SetInt(8, static_cast<int32_t>(m_facade->GetStyleKeeper().GetSelectedThemeCategory()->GetThemeCount()));
@@ -502,6 +516,153 @@ void RequestExecutor::Cancel(bool answer) {
     if (answer) {
         CommunicationWrite(record);
     }
+}
+
+JobReadResult RequestExecutor::ReadJobFile(const BuildHostRequest& request) {
+    JobTargets targets{*m_facade,
+                       [this]() -> ILRecDiscScribeManager& { return *Writer(); },
+                       [this] { PrepareEngine(); },
+                       m_writerObserver,
+                       m_errorLog,
+                       m_catalogue};
+    return ReadJob(LString(request.GetText(4)), targets);
+}
+
+void RequestExecutor::PrepareEngine() {
+    ILEasyrun* easyrun = m_facade->GetEasyrun();
+    std::thread quit([easyrun] { easyrun->ReleaseDrives(); });
+    quit.join();
+}
+
+void RequestExecutor::MarkAuthoringStarted() {
+    m_progressDialog = m_progressDialogRequested.load();
+    m_stage = 1;
+    m_authoringRunning = true;
+    m_cancelAsked = false;
+    if (m_progressDialogRequested) {
+        m_host.Post(kHostShowProgress, 0, 0);
+    }
+}
+
+BuildHostResult RequestExecutor::StartAuthoring(const BuildHostRequest& request) {
+    try {
+        {
+            std::lock_guard<std::mutex> hold(m_throttleMutex);
+            m_throttle.Reset();
+        }
+        const JobReadResult job = ReadJobFile(request);
+        if (job.code != 0) {
+            return BuildHostResult(kStartAuthoring, job.code);
+        }
+        if (job.jobKind == kDvdVideoJob && job.mediaFormat == kMediaAdd) {
+            return BuildHostResult(kStartAuthoring, kBuildHostJobFileUnusable);
+        }
+        BuildHostResult started(kStartAuthoring);
+        CommunicationWrite(started);
+        m_progressDialogRequested = request.GetInt(524) != 0;
+        MarkAuthoringStarted();
+        m_jobKind = job.jobKind;
+        if (job.jobKind == kDvdVideoJob) {
+            m_facade->GetEasyrun()->StartFromSources(job.mediaFormat == kMediaFormat);
+        } else {
+            Writer()->StartWriting();
+        }
+        m_inWriting = true;
+    } catch (...) {
+        return BuildHostResult(kAuthoringFailed, kBuildHostOtherFailure);
+    }
+    // Answered already.
+    return BuildHostResult(0);
+}
+
+BuildHostResult RequestExecutor::EstimateSize(const BuildHostRequest& request) {
+    BuildHostResult answer(kGetEstimateImageSize);
+    const std::u16string path = request.GetText(4);
+    answer.SetText(8, path.c_str());
+    const JobReadResult job = ReadJobFile(request);
+    if (job.code != 0) {
+        answer.SetInt(4, job.code);
+        return answer;
+    }
+    ILEasyrun& easyrun = *m_facade->GetEasyrun();
+    if (job.jobKind == kDvdVideoJob) {
+        if (job.mediaFormat == kMediaAdd) {
+            answer.SetInt(4, kBuildHostJobFileUnusable);
+            return answer;
+        }
+        easyrun.GetSettings()->SetFitToDisc(job.adjustBitrate);
+        answer.SetInt64(528, static_cast<int64_t>(easyrun.GetSourcesContentsSize()));
+        answer.SetInt(536, easyrun.IsSourcesBitRateSufficient() ? 1 : 0);
+        return answer;
+    }
+    RestartEngineProject();
+    const int64_t used = job.mediaFormat == kMediaAdd ? DvdVrUsedSize() : 0;
+    answer.SetInt64(528, used + static_cast<int64_t>(Writer()->GetRequiredSize()));
+    return answer;
+}
+
+BuildHostResult RequestExecutor::EstimateTime(const BuildHostRequest& request) {
+    BuildHostResult answer(kGetEstimateAuthoringTime);
+    const std::u16string path = request.GetText(4);
+    answer.SetText(8, path.c_str());
+    const JobReadResult job = ReadJobFile(request);
+    if (job.code != 0) {
+        answer.SetInt(4, job.code);
+        return answer;
+    }
+    ILEasyrun& easyrun = *m_facade->GetEasyrun();
+    if (job.jobKind == kDvdVideoJob) {
+        if (job.mediaFormat == kMediaAdd) {
+            answer.SetInt(4, kBuildHostJobFileUnusable);
+            return answer;
+        }
+        easyrun.GetSettings()->SetFitToDisc(job.adjustBitrate);
+        answer.SetInt(528, static_cast<int32_t>(easyrun.EstimateTime()));
+        return answer;
+    }
+    RestartEngineProject();
+    ILDiscScribe& scribe = *m_facade->GetDiscScribe();
+    ILRecDiscScribeManager& writer = *Writer();
+    const int32_t maxSpeed = scribe.GetMaxWriteSpeed();
+    if (!writer.IsWriteSpeedSet()) {
+        const LMediaInfo media =
+            scribe.GetDriveInformation(static_cast<uint32_t>(scribe.GetSelectedDriveIndex())).GetMediaInformation();
+        writer.SetWriteSpeed(static_cast<unsigned>(media.state == LMediaInfo::MEDIA_READY ? maxSpeed : 1385));
+    }
+    double factor = 1.0;
+    const LDriveInformation drive = scribe.GetDriveInformation(static_cast<uint32_t>(LWritingSetting::GetDriveIndex()));
+    if (drive.GetMediaInformation().type == LMediaInfo::MEDIA_TYPE_DVDRAM) {
+        const int32_t times = maxSpeed / 1385;
+        factor = times >= 5 ? 0.5 : times < 3 ? 1.0 : 0.75;
+    }
+    writer.SetTimeFactor(factor);
+    answer.SetInt(528, static_cast<int32_t>(writer.GetEstimatedTime()));
+    return answer;
+}
+
+BuildHostResult RequestExecutor::StartDirectRecording(const BuildHostRequest& request) {
+    const JobReadResult job = ReadJobFile(request);
+    if (job.code != 0) {
+        return BuildHostResult(kStartDirectRecording, job.code);
+    }
+    if (job.jobKind != kDvdVrJob) {
+        return BuildHostResult(kStartDirectRecording, kBuildHostJobFileUnusable);
+    }
+    m_jobKind = kDvdVrJob;
+    m_authoringRunning = true;
+    m_cancelAsked = false;
+    Writer()->StartDirectRecording();
+    return BuildHostResult(kStartDirectRecording);
+}
+
+int64_t RequestExecutor::DvdVrUsedSize() {
+    ILDiscScribe& scribe = *m_facade->GetDiscScribe();
+    const LDriveInformation drive = scribe.GetDriveInformation(static_cast<uint32_t>(scribe.GetSelectedDriveIndex()));
+    const std::u16string root = std::u16string(drive.GetDriveLetter().GetString()) + u"\\";
+    unsigned long padding = 50;
+    LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4\\DashVR")).Load(LString(u"DvdPadding"), padding);
+    return static_cast<int64_t>(LFolder(LString(root)).GetFolderCapacityByBytes(-1)) +
+           static_cast<int64_t>(padding) * 1048576;
 }
 
 void RequestExecutor::SetDllStatus(int status) {

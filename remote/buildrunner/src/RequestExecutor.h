@@ -22,17 +22,21 @@ class QelObserver;
 
 namespace Velmora {
 
+class ILAssetItemManager;
 class ILCrossProcessLink;
 class ILDiscFlowKeeper;
+struct JobReadResult;
 
 class RequestExecutor {
 public:
     // Makes the DVD-VR writer manager on first use (null when it cannot).
     using WriterFactory = std::function<ILRecDiscScribeManager*()>;
+    // The media catalogue the job reader's bilingual test measures sources with.
+    using CatalogueSource = std::function<ILAssetItemManager&()>;
 
     // All borrowed; `link` and `facade` may be null (nothing is sent, nothing carried out).
     RequestExecutor(ILCrossProcessLink* link, ILDiscFlowKeeper* facade, QelObserver& writerObserver, HostWindow& host,
-                    WriterFactory makeWriter);
+                    WriterFactory makeWriter, CatalogueSource catalogue);
     ~RequestExecutor();
     RequestExecutor(const RequestExecutor&) = delete;
     RequestExecutor& operator=(const RequestExecutor&) = delete;
@@ -68,6 +72,16 @@ private:
     bool UpdateDeviceChange(BuildHostResult& answer);
     // Carries out request `request` into `answer`; false when no answer goes now.
     bool Carry(const BuildHostRequest& request, BuildHostResult& answer);
+    JobReadResult ReadJobFile(const BuildHostRequest& request);
+    BuildHostResult StartAuthoring(const BuildHostRequest& request);
+    BuildHostResult EstimateSize(const BuildHostRequest& request);
+    BuildHostResult EstimateTime(const BuildHostRequest& request);
+    BuildHostResult StartDirectRecording(const BuildHostRequest& request);
+    // The bytes a DVD-VR disc in the selected drive uses, with the writer's padding.
+    int64_t DvdVrUsedSize();
+    // Quits and locks the authoring engine's DVD-Video project, on a thread of its own.
+    void PrepareEngine();
+    void MarkAuthoringStarted();
     ILRecDiscScribeManager* Writer();
     void RestartEngineProject();
     void EndOfAuthoring(uint8_t command);
@@ -78,6 +92,7 @@ private:
     QelObserver& m_writerObserver;
     HostWindow& m_host;
     WriterFactory m_makeWriter;
+    CatalogueSource m_catalogue;
     ILRecDiscScribeManager* m_writer = nullptr;
 
     std::atomic<bool> m_progressDialog{false};

@@ -11,9 +11,14 @@
 #include "CrossProcessLink/LReceivedData.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "StyleKeeper/ILThemeCategory.h"
+#include "AssetItemInterface/ILAssetItem.h"
 
 #include "Utility/LDriveInformation.h"
 #include "Utility/LGuid.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoSourceList.h"
+#include "Utility/LVideoTime.h"
+#include "Utility/LVideoTimeSpan.h"
 
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
@@ -166,6 +171,17 @@ public:
     void MenuOperation57(int32_t value) override { m_log.Add("dvd type " + std::to_string(value)); }
     const LString& GetWorkBasePath() override { return m_work; }
     bool CanUseTmpgEnc() override { return true; }
+    void SetFitToDisc(bool on) override { m_log.Add(std::string("fit ") + (on ? "on" : "off")); }
+    void SetMenuOption(bool on) override { m_log.Add(std::string("menu first ") + (on ? "on" : "off")); }
+    void MenuOperation50(const LString& title) override { m_log.Add("title " + Os::ToNativePath(title.GetString())); }
+    void SetMuteMenuMusic(bool mute) override { m_log.Add(std::string("mute ") + (mute ? "on" : "off")); }
+    void SetNtscTemporarily() override { m_log.Add("ntsc"); }
+    void SetPalTemporarily() override { m_log.Add("pal"); }
+    void DisableTmpgEnc() override { m_log.Add("cbr"); }
+    bool EnableTmpgEnc() override {
+        m_log.Add("two-pass");
+        return true;
+    }
 
 private:
     CallLog& m_log;
@@ -174,9 +190,29 @@ private:
 
 class FakeEasyrun : public Stubs::StubILEasyrun {
 public:
-    explicit FakeEasyrun(CallLog& log) : settings(log) {}
+    explicit FakeEasyrun(CallLog& log) : settings(log), m_log(log) {}
     FakeSettings settings;
+    LVideoSourceList sources;
     ILEasyrunSettings* GetSettings() override { return &settings; }
+    void ClearSources() override { sources = LVideoSourceList(); }
+    void AddSources(const LVideoSourceList& added) override {
+        for (unsigned i = 0; i < added.GetCount(); ++i) {
+            sources.AddVideoSource(added.GetVideoSource(i));
+        }
+    }
+    uint64_t GetSourcesContentsSize() override { return 1000000ull * sources.GetCount(); }
+    bool IsSourcesBitRateSufficient() override { return true; }
+    uint32_t EstimateTime() override { return 60 * sources.GetCount(); }
+    void StartFromSources(bool overwrite) override { m_log.Add(std::string("start overwrite ") + (overwrite ? "on" : "off")); }
+    bool ReleaseDrives() override {
+        m_log.Add("engine locked");
+        return true;
+    }
+    void SwitchToDvdDriveController() override { m_log.Add("engine restarted"); }
+    void AbortAuthoring() override { m_log.Add("abort"); }
+
+private:
+    CallLog& m_log;
 };
 
 class FakeWriter : public Stubs::StubILRecDiscScribeManager {
@@ -184,6 +220,17 @@ public:
     explicit FakeWriter(CallLog& log) : m_log(log) {}
     void ResetWriteSpeed() override { m_log.Add("writer refresh"); }
     void RemoveObserver(QelObserver*) override {}
+    void AddObserver(QelObserver*) override { m_log.Add("writer observed"); }
+    void Reset() override { m_log.Add("writer reset"); }
+    void SetWritingMode(int mode) override { m_log.Add("writer mode " + std::to_string(mode)); }
+    void SetDiscName(const LString& name, const LString&) override {
+        m_log.Add("writer disc " + Os::ToNativePath(name.GetString()));
+    }
+    void AddRecordingVideoSource(const LVideoSource& source) override {
+        m_log.Add("writer recording " + Os::ToNativePath(source.GetName().GetString()));
+    }
+    void SetBitRate(int bits) override { m_log.Add("writer bit rate " + std::to_string(bits)); }
+    void StartDirectRecording() override { m_log.Add("writer records"); }
     void Release() override {
         m_log.Add("writer release");
         delete this;
@@ -193,13 +240,40 @@ private:
     CallLog& m_log;
 };
 
+// A catalogue whose every video spans frames 0 to 1000.
+class FakeItem : public Stubs::StubILAssetItem {
+public:
+    unsigned long GetID() const override { return 7; }
+    const LVideoTimeSpan& GetSpan() override {
+        LVideoTime in;
+        LVideoTime out;
+        out.SetFrameIndex(1000);
+        m_span = LVideoTimeSpan(in, out);
+        return m_span;
+    }
+
+private:
+    LVideoTimeSpan m_span;
+};
+
+class FakeCatalogue : public Stubs::StubILAssetItemManager {
+public:
+    explicit FakeCatalogue(CallLog& log) : m_log(log) {}
+    std::shared_ptr<ILAssetItem> RegisterVideo(const LFile&) override { return std::make_shared<FakeItem>(); }
+    void RemoveItem(unsigned long id) override { m_log.Add("drop item " + std::to_string(id)); }
+
+private:
+    CallLog& m_log;
+};
+
 class FakeFacade : public Stubs::StubILDiscFlowKeeper {
 public:
-    FakeFacade() : scribe(log), easyrun(log), styles(log) {}
+    FakeFacade() : scribe(log), easyrun(log), styles(log), catalogue(log) {}
     CallLog log;
     FakeScribe scribe;
     FakeEasyrun easyrun;
     FakeStyles styles;
+    FakeCatalogue catalogue;
     bool stateFlag = true;
 
     void AddObserver(QelObserver* observer) override { m_observer = observer; }
@@ -340,6 +414,7 @@ std::u16string ChannelName() {
 class ExecutorOverChannel : public testing::Test {
 protected:
     static void SetUpTestSuite() {
+        LVideoTime::SetVideoSystem(VS_NTSC);
         const std::string folder = TestSupport::MakeScratchFolder("themes");
         s_indexFile = folder + "/index.txt";
         TestSupport::WriteFileBytes(s_indexFile, std::string("# type:theme:categories\n1:") + kIndexTheme + ":" + kIndexCategory +
@@ -368,7 +443,8 @@ protected:
             LDriveInformation(3, LString(u"1"), LString(u"Odd"), LString(u"Letter"), LString(u"1.0"), LMediaInfo(), true),
         };
         runner = new BuildRunner(CreateCommunicator(), ChannelName().c_str(), &facade,
-                                 std::make_unique<RecordingHost>(host), [this] { return new FakeWriter(facade.log); });
+                                 std::make_unique<RecordingHost>(host), [this] { return new FakeWriter(facade.log); },
+                                 [this]() -> ILAssetItemManager& { return facade.catalogue; });
         client = std::make_unique<Client>(ChannelName());
     }
     ~ExecutorOverChannel() override {
@@ -544,6 +620,176 @@ TEST_F(ExecutorOverChannel, TerminateEndsTheHostAndReleaseShutsTheWorkflowDown) 
     const std::vector<std::string> tail(calls.end() - 4, calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"observer removed", "stop", "release", "writer release"}));
     EXPECT_NE(client->Send(Request(kGetDriveCount), 300), 0) << "the server's side is closed";
+}
+
+// Job files beside their sources, in a folder of the test's own.
+struct JobFolder {
+    std::string folder = TestSupport::MakeScratchFolder("job");
+    std::u16string Write(const std::string& name, const std::string& text) const {
+        TestSupport::WriteFileBytes(folder + "/" + name, text);
+        return Os::FromNativePath(folder + "/" + name);
+    }
+};
+
+BuildHostRequest JobRequest(uint8_t command, const std::u16string& path, int32_t flag = 0) {
+    BuildHostRequest request(command);
+    request.SetText(4, path.c_str());
+    request.SetInt(524, flag);
+    return request;
+}
+
+std::string Utf8(const LString& text) {
+    return Os::ToNativePath(text.GetString());
+}
+
+// The host's messages but the alive checks.
+std::vector<std::tuple<std::string, uint32_t, uintptr_t, intptr_t>> WithoutAliveChecks(HostMessages& host) {
+    auto messages = host.Taken();
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [](const auto& m) { return std::get<1>(m) == kHostAliveCheck; }),
+                   messages.end());
+    return messages;
+}
+
+TEST_F(ExecutorOverChannel, ADvdVideoJobGivesItsSettingsSourcesAndMissingFiles) {
+    const JobFolder job;
+    job.Write("first.mpg", "x");
+    job.Write("second.mpg", "x");
+    const std::string errorLog = job.folder + "/errors.txt";
+    BuildHostRequest initialize = Request(kInitialize, 1);
+    const std::u16string logPath = Os::FromNativePath(errorLog);
+    initialize.SetText(8, logPath.c_str());
+    initialize.SetInt(528, 1);
+    ASSERT_EQ(client->Ask(initialize).Result(), 0);
+
+    const std::u16string path = job.Write(
+        "rlqdata.xml",
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<!DOCTYPE AuthoringDefinition [<!ENTITY secret \"expanded\">]>\n"
+                    "<AuthoringDefinition Version=\"1.0\">\n"
+                    "<DiscInformation MediaFormat=\"Format\" AdjustBitrate=\"CBR\" SystemInformation=\"PAL\" "
+                    "FirstPlay=\"PlayAll\"/>\n<MenuInformation ThemeID=\"") +
+            kIndexTheme +
+            "\" BGM=\"Off\"/>\n<ContentList Title=\"Holiday\">\n"
+            "<VideoContent Title=\"News &secret;\" RecordingDateTime=\"2024/05/06 07:08\" ChannelName=\" Ch 4\">"
+            "<Source FilePath=\"first.mpg\"/><ChapterList><Chapter StartFrame=\"0\" AudioMode=\"Stereo\"/>"
+            "<Chapter StartFrame=\"800\" AudioMode=\"Bilingual\"/></ChapterList></VideoContent>\n"
+            "<VideoContent Title=\"Late\" RecordingDateTime=\"2024/13/06 07:08\" ChannelName=\" Ch 5\">"
+            "<Source FilePath=\"second.mpg\"/><ChapterList><Chapter StartFrame=\"0\" AudioMode=\"Stereo\"/>"
+            "<Chapter StartFrame=\"810\" AudioMode=\"Bilingual\"/></ChapterList></VideoContent>\n"
+            "<VideoContent Title=\"Gone\"><Source FilePath=\"missing.mpg\"/></VideoContent>\n"
+            "</ContentList>\n</AuthoringDefinition>\n");
+
+    const BuildHostResult answer = client->Ask(JobRequest(kGetEstimateImageSize, path));
+    EXPECT_EQ(answer.Result(), 0);
+    EXPECT_EQ(answer.GetText(8), path) << "the job path comes back as sent";
+    EXPECT_EQ(answer.GetInt64(528), 2000000) << "the two sources that exist";
+    EXPECT_EQ(answer.GetInt(536), 1);
+
+    const LVideoSourceList& sources = facade.easyrun.sources;
+    ASSERT_EQ(sources.GetCount(), 2u);
+    const std::string first = Utf8(sources.GetVideoSource(0).GetName());
+    EXPECT_EQ(first.rfind("News &secret;\n", 0), 0u) << first << ": no entity is expanded";
+    EXPECT_NE(first.find("   Ch 4\n"), std::string::npos) << first << ": the date text, then three blanks";
+    EXPECT_GT(first.find("   Ch 4"), std::string("News &secret;\n").size()) << "a date text";
+    EXPECT_EQ(Utf8(sources.GetVideoSource(1).GetName()), "Late\n Ch 5\n") << "month 13 gives no date text";
+    EXPECT_EQ(Utf8(sources.GetVideoSource(0).GetMovieMenuTitle()), "News &secret;");
+    EXPECT_TRUE(sources.GetVideoSource(0).IsBilingual()) << "20 % of the span";
+    EXPECT_FALSE(sources.GetVideoSource(1).IsBilingual()) << "19 % of the span";
+    EXPECT_EQ(sources.GetVideoSource(0).GetInPointCount(), 2u);
+    for (const char* call : {"cbr", "fit on", "pal", "menu first off", "mute on", "title Holiday", "drop item 7"}) {
+        EXPECT_TRUE(facade.log.Has(call)) << call;
+    }
+    EXPECT_TRUE(facade.log.Has(std::string("theme ") + kIndexTheme));
+
+    const std::string bytes = TestSupport::ReadFileBytes(errorLog);
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes.substr(0, 2), std::string("\xFF\xFE")) << "UTF-16 with its byte-order mark";
+    std::u16string text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                             static_cast<unsigned char>(bytes[i + 1]) << 8));
+    }
+    EXPECT_NE(text.find(u"BUILD_HOST_FILE_ERROR:1:" + Os::FromNativePath(job.folder + "/missing.mpg")),
+              std::u16string::npos);
+}
+
+TEST_F(ExecutorOverChannel, JobFilesThatCannotBeReadOrUsed) {
+    const JobFolder job;
+    job.Write("movie.mpg", "x");
+    const std::u16string notXml = job.Write("broken.xml", "this is not <xml");
+    const std::u16string add = job.Write(
+        "add.xml", "<AuthoringDefinition><DiscInformation MediaFormat=\"Add\"/><ContentList>"
+                   "<VideoContent Title=\"A\"><Source FilePath=\"movie.mpg\"/></VideoContent></ContentList>"
+                   "</AuthoringDefinition>");
+    const std::u16string other = job.Write("other.xml", "<SomethingElse Version=\"2.0\"/>");
+    // An outside entity is neither fetched nor taken into an attribute.
+    const std::u16string outside = job.Write(
+        "outside.xml", "<!DOCTYPE AuthoringDefinition [<!ENTITY secret SYSTEM \"file:///etc/hostname\">]>"
+                       "<AuthoringDefinition><ContentList Title=\"&secret;\"/></AuthoringDefinition>");
+    const std::u16string direct = job.Write(
+        "direct.xml", "<DashVRDirectRecordingDefinition><ContentList Title=\"Disc\">"
+                      "<VideoContent Title=\"Live\" Bitrate=\"6000000\"><Source FilePath=\"movie.mpg\"/>"
+                      "</VideoContent></ContentList></DashVRDirectRecordingDefinition>");
+    const struct {
+        uint8_t command;
+        std::u16string path;
+        int32_t result;
+    } cases[] = {
+        {kGetEstimateImageSize, notXml, kBuildHostJobFileUnreadable},
+        {kGetEstimateImageSize, Os::FromNativePath(job.folder + "/none.xml"), kBuildHostJobFileUnreadable},
+        {kGetEstimateImageSize, outside, kBuildHostJobFileUnreadable},
+        {kGetEstimateImageSize, add, kBuildHostJobFileUnusable},
+        {kGetEstimateAuthoringTime, add, kBuildHostJobFileUnusable},
+        {kStartAuthoring, add, kBuildHostJobFileUnusable},
+        {kStartDirectRecording, add, kBuildHostJobFileUnusable},
+        {kStartDirectRecording, other, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Os::ToNativePath(c.path) + " " + std::to_string(c.command));
+        const BuildHostResult answer = client->Ask(JobRequest(c.command, c.path));
+        EXPECT_EQ(answer.Command(), c.command);
+        EXPECT_EQ(answer.Result(), c.result);
+    }
+    // Another root is a direct recording: the writer is prepared but given no source.
+    for (const char* call : {"engine locked", "writer observed", "writer reset", "writer mode 2", "writer records"}) {
+        EXPECT_TRUE(facade.log.Has(call)) << call;
+    }
+    EXPECT_FALSE(facade.log.Has("writer recording Live"));
+
+    EXPECT_EQ(client->Ask(JobRequest(kStartDirectRecording, direct)).Result(), 0);
+    EXPECT_TRUE(facade.log.Has("writer recording Live"));
+    EXPECT_TRUE(facade.log.Has("writer bit rate 6000000"));
+    EXPECT_TRUE(facade.log.Has("writer disc Disc"));
+}
+
+TEST_F(ExecutorOverChannel, AStartedAuthoringShowsItsProgressAndEnds) {
+    const JobFolder job;
+    job.Write("movie.mpg", "x");
+    const std::u16string path = job.Write(
+        "rlqdata.xml", "<AuthoringDefinition><ContentList><VideoContent Title=\"A\"><Source FilePath=\"movie.mpg\"/>"
+                       "</VideoContent></ContentList></AuthoringDefinition>");
+    const BuildHostResult answer = client->Ask(JobRequest(kStartAuthoring, path, 1));
+    EXPECT_EQ(answer.Command(), kStartAuthoring);
+    EXPECT_EQ(answer.Result(), 0);
+    ASSERT_TRUE(facade.log.WaitFor("start overwrite off")) << "BlankOnly does not format first";
+    facade.Report(203, 0, 0, 5, 10, 300);
+    BuildHostResult record = client->Next();
+    EXPECT_EQ(record.Command(), kConvertingProgress);
+    EXPECT_EQ(record.GetInt(8), 10);
+    facade.Report(204, 2);
+    EXPECT_EQ(client->Next().Command(), kAuthoringCompleted);
+    const auto messages = WithoutAliveChecks(host);
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], std::make_tuple(std::string("post"), uint32_t{kHostShowProgress}, uintptr_t{0}, intptr_t{0}));
+    EXPECT_EQ(messages[1],
+              std::make_tuple(std::string("post"), uint32_t{kHostConvertingProgress}, uintptr_t{10}, intptr_t{300}));
+    EXPECT_EQ(messages[2],
+              std::make_tuple(std::string("send"), uint32_t{kHostAuthoringEnded}, uintptr_t{28}, intptr_t{1}));
+
+    facade.Report(204, 2);
+    facade.Report(111);
+    EXPECT_EQ(client->Next().Command(), kStandby) << "a second completion is not sent";
 }
 
 } // namespace
