@@ -15,10 +15,14 @@
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILThemeCategory.h"
 
+#include "Utility/LAudioFormat.h"
 #include "Utility/LBuildHostSetting.h"
 #include "Utility/LDriveInformation.h"
 #include "Utility/LDvdProgramInfo.h"
 #include "Utility/LGuid.h"
+#include "Utility/LVideoIndexInfo.h"
+#include "Utility/LVideoSource.h"
+#include "Utility/LVideoTime.h"
 #include "Utility/LWritingSetting.h"
 
 #include "CoreKit/Exceptions.h"
@@ -34,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace Velmora {
 namespace {
@@ -202,6 +207,21 @@ bool RequestExecutor::Carry(const BuildHostRequest& request, BuildHostResult& an
     case kStartDirectRecording:
         answer = StartDirectRecording(request);
         return true;
+    case kStopDirectRecording:
+        answer = StopDirectRecording(request);
+        return true;
+    case kContinueAuthoring:
+        answer = ContinueAuthoring();
+        return true;
+    case kDeleteProgram:
+        answer = DeletePrograms(request);
+        return true;
+    case kGetDashVRMediaUsedSize:
+        answer = DvdVrMediaUsedSize();
+        return true;
+    case kUpdateMediaInformationAsync:
+        UpdateMediaInformation(request);
+        return false;
     case kGetThemeCount:
         answer.SetInt(8, static_cast<int32_t>(m_facade->GetStyleKeeper().GetSelectedThemeCategory()->GetThemeCount()));
         return true;
@@ -653,6 +673,101 @@ BuildHostResult RequestExecutor::StartDirectRecording(const BuildHostRequest& re
     m_cancelAsked = false;
     Writer()->StartDirectRecording();
     return BuildHostResult(kStartDirectRecording);
+}
+
+BuildHostResult RequestExecutor::StopDirectRecording(const BuildHostRequest& request) {
+    LVideoSource source;
+    const int32_t count = request.GetCount(804);
+    for (int32_t i = 0; i < count; ++i) {
+        LVideoTime start;
+        start.SetFrameIndex(request.GetInt64(12 + 8 * static_cast<size_t>(i)));
+        source.SetInPointInfo(LVideoIndexInfo(start, LString(), true, LAudioFormat::AM_STEREO));
+    }
+    ILRecDiscScribeManager& writer = *Writer();
+    writer.SetVideoSourceChapters(source);
+    writer.FinishInput();
+    return BuildHostResult(kStopDirectRecording);
+}
+
+BuildHostResult RequestExecutor::ContinueAuthoring() {
+    {
+        std::lock_guard<std::mutex> hold(m_throttleMutex);
+        m_throttle.Reset();
+    }
+    if (m_jobKind == kDvdVrJob) {
+        ILRecDiscScribeManager& writer = *Writer();
+        if (writer.IsAddingMode()) {
+            return BuildHostResult(kContinueAuthoring, 523);
+        }
+        MarkAuthoringStarted();
+        PrepareEngine();
+        writer.StartWriting();
+    } else {
+        MarkAuthoringStarted();
+        m_facade->GetEasyrun()->SwitchToDvdVr(true, false);
+    }
+    return BuildHostResult(kContinueAuthoring);
+}
+
+BuildHostResult RequestExecutor::DeletePrograms(const BuildHostRequest& request) {
+    PrepareEngine();
+    m_jobKind = kDvdVrJob;
+    ILRecDiscScribeManager& writer = *Writer();
+    writer.AddObserver(&m_writerObserver);
+    const int32_t count = request.GetCount(400);
+    std::vector<uint32_t> numbers;
+    for (int32_t i = 0; i < count; ++i) {
+        numbers.push_back(request.GetUInt(4 + 4 * static_cast<size_t>(i)));
+    }
+    if (writer.DeleteProgram(numbers, static_cast<uint32_t>(count), m_facade->GetDashVRInfo())) {
+        return BuildHostResult(kDeleteProgram);
+    }
+    RestartEngineProject();
+    return BuildHostResult(kDeleteProgram, 38);
+}
+
+BuildHostResult RequestExecutor::DvdVrMediaUsedSize() {
+    BuildHostResult answer(kGetDashVRMediaUsedSize);
+    try {
+        if (m_facade->GetDashVRInfo()->GetRemainingPrograms() == -1) {
+            ILDiscScribe& scribe = *m_facade->GetDiscScribe();
+            const LMediaInfo media =
+                scribe.GetDriveInformation(static_cast<uint32_t>(scribe.GetSelectedDriveIndex())).GetMediaInformation();
+            answer.SetInt64(8, media.capacity - media.availableFreeSpace);
+        } else {
+            answer.SetInt64(8, DvdVrUsedSize());
+        }
+    } catch (const ArrayIndexOutOfBoundsException&) {
+        answer = BuildHostResult(kGetDashVRMediaUsedSize, kBuildHostIndexOutOfRange);
+    }
+    return answer;
+}
+
+void RequestExecutor::UpdateMediaInformation(const BuildHostRequest& request) {
+    BuildHostResult outcome(kMediaInformationUpdated);
+    try {
+        if (m_facade->GetStateFlag() && !m_authoringRunning) {
+            m_noUpdateRunning.SetEventInActive();
+            m_lastAsyncRequest = kUpdateMediaInformationAsync;
+            BuildHostResult started(kUpdateMediaInformationAsync);
+            CommunicationWrite(started);
+            Writer()->ResetWriteSpeed();
+            m_mediaUpdateDone.SetEventInActive();
+            m_mediaUpdatePending = true;
+            m_facade->GetDiscScribe()->CheckStartAuthoring();
+            m_mediaUpdateDone.Wait();
+            if (request.GetInt(4) == 2) {
+                const int code = m_facade->GetDashVRInfo()->CheckDisc();
+                if (!IsRebuildSuccess(code)) {
+                    outcome.SetInt(4, code == kRebuildTimedOut ? kBuildHostNoAnswer : kBuildHostOtherFailure);
+                }
+            }
+        }
+    } catch (...) {
+        outcome.SetInt(4, kBuildHostOtherFailure);
+    }
+    m_noUpdateRunning.SetEventActive();
+    CommunicationWrite(outcome);
 }
 
 int64_t RequestExecutor::DvdVrUsedSize() {

@@ -77,6 +77,12 @@ private:
     BuildHostResult EstimateSize(const BuildHostRequest& request);
     BuildHostResult EstimateTime(const BuildHostRequest& request);
     BuildHostResult StartDirectRecording(const BuildHostRequest& request);
+    BuildHostResult StopDirectRecording(const BuildHostRequest& request);
+    BuildHostResult ContinueAuthoring();
+    BuildHostResult DeletePrograms(const BuildHostRequest& request);
+    BuildHostResult DvdVrMediaUsedSize();
+    // Request 40: answers 40, waits for the workflow's media update, then sends 46.
+    void UpdateMediaInformation(const BuildHostRequest& request);
     // The bytes a DVD-VR disc in the selected drive uses, with the writer's padding.
     int64_t DvdVrUsedSize();
     // Quits and locks the authoring engine's DVD-Video project, on a thread of its own.

@@ -209,6 +209,9 @@ public:
         return true;
     }
     void SwitchToDvdDriveController() override { m_log.Add("engine restarted"); }
+    void SwitchToDvdVr(bool overwrite, bool force) override {
+        m_log.Add(std::string("another disc ") + (overwrite ? "1" : "0") + (force ? "1" : "0"));
+    }
     void AbortAuthoring() override { m_log.Add("abort"); }
 
 private:
@@ -231,6 +234,20 @@ public:
     }
     void SetBitRate(int bits) override { m_log.Add("writer bit rate " + std::to_string(bits)); }
     void StartDirectRecording() override { m_log.Add("writer records"); }
+    void SetVideoSourceChapters(const LVideoSource& source) override {
+        std::string marks = "writer chapters";
+        for (unsigned i = 0; i < source.GetInPointCount(); ++i) {
+            marks += " " + std::to_string(source.GetInPointInfo(i).GetInPoint().GetFrameIndex());
+        }
+        m_log.Add(marks);
+    }
+    void FinishInput() override { m_log.Add("writer input finished"); }
+    bool IsAddingMode() override { return false; }
+    void StartWriting() override { m_log.Add("writer writes"); }
+    bool DeleteProgram(const std::vector<uint32_t>& numbers, uint32_t count, ILDashVRInfo*) override {
+        m_log.Add("writer deletes " + std::to_string(numbers.size()) + " " + std::to_string(count));
+        return numbers.size() < 99;
+    }
     void Release() override {
         m_log.Add("writer release");
         delete this;
@@ -266,6 +283,15 @@ private:
     CallLog& m_log;
 };
 
+// A DVD-VR disc without programs.
+class FakeDashVR : public Stubs::StubILDashVRInfo {
+public:
+    int GetRemainingPrograms() override { return -1; }
+    bool GetProgramCounts(unsigned&, unsigned&) override { return false; }
+    bool GetDiscAttribute(int&) override { return false; }
+    int CheckDisc() override { return 346002; }
+};
+
 class FakeFacade : public Stubs::StubILDiscFlowKeeper {
 public:
     FakeFacade() : scribe(log), easyrun(log), styles(log), catalogue(log) {}
@@ -274,7 +300,9 @@ public:
     FakeEasyrun easyrun;
     FakeStyles styles;
     FakeCatalogue catalogue;
+    FakeDashVR dashVr;
     bool stateFlag = true;
+    ::ILDashVRInfo* GetDashVRInfo() override { return &dashVr; }
 
     void AddObserver(QelObserver* observer) override { m_observer = observer; }
     void RemoveObserver(QelObserver* observer) override {
@@ -620,6 +648,51 @@ TEST_F(ExecutorOverChannel, TerminateEndsTheHostAndReleaseShutsTheWorkflowDown) 
     const std::vector<std::string> tail(calls.end() - 4, calls.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"observer removed", "stop", "release", "writer release"}));
     EXPECT_NE(client->Send(Request(kGetDriveCount), 300), 0) << "the server's side is closed";
+}
+
+TEST_F(ExecutorOverChannel, TheDvdVrDiscAndItsRequests) {
+    EXPECT_EQ(client->Ask(Request(kGetVideoSystem)).Result(), 45) << "no video system known";
+    EXPECT_EQ(client->Ask(Request(kGetProgramCounts)).Result(), kBuildHostOtherFailure) << "a disc without programs";
+    EXPECT_EQ(client->Ask(Request(kGetFreeProgramCount)).Result(), 522);
+    EXPECT_EQ(client->Ask(Request(kGetDashVRMediaUsedSize)).GetInt64(8), 100000000) << "as 12 without DVD-VR information";
+
+    BuildHostRequest stop(kStopDirectRecording);
+    stop.SetInt64(4, 9999);
+    stop.SetInt64(12, 0);
+    stop.SetInt64(20, 450);
+    stop.SetInt(804, 2);
+    EXPECT_EQ(client->Ask(stop).Result(), 0);
+    EXPECT_TRUE(facade.log.Has("writer chapters 0 450")) << "the end frame is not a chapter";
+    EXPECT_TRUE(facade.log.Has("writer input finished"));
+
+    BuildHostRequest remove(kDeleteProgram);
+    remove.SetInt(4, 3);
+    remove.SetInt(8, 5);
+    remove.SetInt(400, 2);
+    EXPECT_EQ(client->Ask(remove).Result(), 0);
+    EXPECT_TRUE(facade.log.Has("writer deletes 2 2"));
+    remove.SetInt(400, 500);
+    EXPECT_EQ(client->Ask(remove).Result(), 38) << "a count past 99 is taken as 99, which this writer refuses";
+    EXPECT_TRUE(facade.log.Has("writer deletes 99 99"));
+    EXPECT_TRUE(facade.log.Has("engine restarted"));
+
+    EXPECT_EQ(client->Ask(Request(kContinueAuthoring)).Result(), 0);
+    EXPECT_TRUE(facade.log.Has("writer writes")) << "one more DVD-VR disc after the deletion's job";
+
+    // The asynchronous update: 40 at once, 46 once the workflow updated the media (here after the
+    // authoring that 22 started ended).
+    facade.Report(204, 2);
+    EXPECT_EQ(client->Next().Command(), kAuthoringCompleted);
+    EXPECT_EQ(client->Send(Request(kUpdateMediaInformationAsync, 2)), 0);
+    EXPECT_EQ(client->Next().Command(), kUpdateMediaInformationAsync);
+    ASSERT_TRUE(facade.log.WaitFor("rescan"));
+    facade.Report(220, 2);
+    const BuildHostResult outcome = client->Next();
+    EXPECT_EQ(outcome.Command(), kMediaInformationUpdated);
+    EXPECT_EQ(outcome.Result(), kBuildHostNoAnswer) << "the disc's rebuild timed out";
+    facade.stateFlag = false;
+    EXPECT_EQ(client->Ask(Request(kUpdateMediaInformationAsync)).Command(), kMediaInformationUpdated)
+        << "no update possible: only 46";
 }
 
 // Job files beside their sources, in a folder of the test's own.
