@@ -715,15 +715,6 @@ std::string Utf8(const LString& text) {
     return Os::ToNativePath(text.GetString());
 }
 
-// The host's messages but the alive checks.
-std::vector<std::tuple<std::string, uint32_t, uintptr_t, intptr_t>> WithoutAliveChecks(HostMessages& host) {
-    auto messages = host.Taken();
-    messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                  [](const auto& m) { return std::get<1>(m) == kHostAliveCheck; }),
-                   messages.end());
-    return messages;
-}
-
 TEST_F(ExecutorOverChannel, ADvdVideoJobGivesItsSettingsSourcesAndMissingFiles) {
     const JobFolder job;
     job.Write("first.mpg", "x");
@@ -846,13 +837,25 @@ TEST_F(ExecutorOverChannel, AStartedAuthoringShowsItsProgressAndEnds) {
     EXPECT_EQ(answer.Command(), kStartAuthoring);
     EXPECT_EQ(answer.Result(), 0);
     ASSERT_TRUE(facade.log.WaitFor("start overwrite off")) << "BlankOnly does not format first";
+    EXPECT_EQ(client->Ask(Request(kGetCurrentDrive)).Command(), kGetCurrentDrive);
     facade.Report(203, 0, 0, 5, 10, 300);
     BuildHostResult record = client->Next();
     EXPECT_EQ(record.Command(), kConvertingProgress);
     EXPECT_EQ(record.GetInt(8), 10);
     facade.Report(204, 2);
     EXPECT_EQ(client->Next().Command(), kAuthoringCompleted);
-    const auto messages = WithoutAliveChecks(host);
+    EXPECT_EQ(client->Ask(Request(kGetCurrentDrive)).Command(), kGetCurrentDrive);
+    auto messages = host.Taken();
+    std::vector<uintptr_t> intervals;
+    for (const auto& message : messages) {
+        if (std::get<1>(message) == kHostAliveCheck) {
+            intervals.push_back(std::get<2>(message));
+        }
+    }
+    EXPECT_EQ(intervals, (std::vector<uintptr_t>{30000, 70000, 30000})) << "the longer interval while writing";
+    messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                  [](const auto& m) { return std::get<1>(m) == kHostAliveCheck; }),
+                   messages.end());
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], std::make_tuple(std::string("post"), uint32_t{kHostShowProgress}, uintptr_t{0}, intptr_t{0}));
     EXPECT_EQ(messages[1],
