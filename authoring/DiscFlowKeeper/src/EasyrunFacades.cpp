@@ -82,6 +82,10 @@ void EasyrunSettings::ResetVideoSystem() {
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(false);
 }
 
+void EasyrunSettings::SetPalTemporarily() {
+    LVideoSystemSetting::SetVideoSystemToNtscTemporary(false);
+}
+
 bool EasyrunSettings::IsVideoSystemPal() {
     return LVideoSystemSetting::IsVideoSystemPal();
 }

@@ -57,6 +57,7 @@ public:
     bool IsFitToDisc() override { return m_fitToDisc; }
     void SetRewindTape(bool on) override { SetSecondOption(on); }
     bool GetRewindTape() override { return GetSecondOption(); }
+    void SetPalTemporarily() override;
 
 private:
     StateMachine& m_machine;

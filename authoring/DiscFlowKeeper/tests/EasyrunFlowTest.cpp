@@ -242,6 +242,15 @@ TEST_F(EasyrunFlow, ANewSettingsObjectFitsNothingAndScans) {
     EXPECT_EQ(FlowTest::Utf8(LEasyrunImportSettings::GetStillDriveLetter()), "G:");
 }
 
+TEST_F(EasyrunFlow, TheVideoSystemOfOneRunIsChosenWithoutSavingIt) {
+    const VIDEO_SYSTEM before = LVideoTime::GetVideoSystem();
+    settings->SetPalTemporarily();
+    EXPECT_EQ(LVideoTime::GetVideoSystem(), VS_PAL);
+    settings->SetNtscTemporarily();
+    EXPECT_EQ(LVideoTime::GetVideoSystem(), VS_NTSC);
+    LVideoTime::SetVideoSystem(before);
+}
+
 // The rewind choice of the pages is the scan option: the tape's scan (capture mode 4) asks the
 // camcorder to rewind first (capture option 2 on top) only while it is on.
 TEST_F(EasyrunFlow, TheRewindChoiceIsTheScanOptionTheTapeScanTakes) {

@@ -19,7 +19,7 @@ LGuid GuidOf(const std::u16string& text) {
 } // namespace
 
 int ConfiguredDvdType(int requested) {
-    return requested == 3 ? 0 : requested;
+    return requested == 1 || requested == 2 || requested == 4 || requested == 8 ? requested : 0;
 }
 
 std::optional<ThemeIndexEntry> ParseThemeIndexLine(const LString& line, int dvdType) {

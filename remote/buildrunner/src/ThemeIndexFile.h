@@ -17,7 +17,7 @@ struct ThemeIndexEntry {
 };
 
 // The DVD type whose themes and settings Initialize configures for the type a client asks for:
-// type 3 is configured as type 0.
+// 1, 2, 4 and 8 as asked, any other (type 3 say) as type 0.
 int ConfiguredDvdType(int requested);
 
 // Parses one line "TYPE:DEFAULT-THEME:CATEGORY,CATEGORY,...": the entry when TYPE is `dvdType` in

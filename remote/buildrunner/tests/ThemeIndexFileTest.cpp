@@ -49,6 +49,8 @@ TEST(ThemeIndexFile, TheLineOfTheTypeGivesItsThemeAndCategories) {
     EXPECT_FALSE(ReadThemeIndexEntry(file, 2)) << "no line of that type";
     EXPECT_FALSE(ReadThemeIndexEntry(LString(Os::FromNativePath(path + ".missing")), 1));
     EXPECT_EQ(ConfiguredDvdType(1), 1);
+    EXPECT_EQ(ConfiguredDvdType(8), 8);
+    EXPECT_EQ(ConfiguredDvdType(5), 0) << "a type the workflow does not know";
 }
 
 TEST(ThemeIndexFile, CommentsAndShortLinesAreNoEntries) {

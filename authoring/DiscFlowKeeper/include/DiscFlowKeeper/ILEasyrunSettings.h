@@ -60,6 +60,8 @@ public:
     // under the pages' name (on at first, kept in memory only).
     virtual void SetRewindTape(bool on) = 0;
     virtual bool GetRewindTape() = 0;
+    // PAL for this run (the saved video mode stays), as SetNtscTemporarily is NTSC for it.
+    virtual void SetPalTemporarily() = 0;
 
 protected:
     virtual ~ILEasyrunSettings();
