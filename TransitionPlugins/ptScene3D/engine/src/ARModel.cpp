@@ -304,6 +304,9 @@ void ARModel::SetUpArray(ARPrimitiveArray& array, int t, ArrayState& state) {
         gl.Disable(GL_LIGHTING);
         state.texture = nullptr;
         state.alpha = opacity;
+        if (renderer) {
+            renderer->NoteTranslucentArray(); // the colour is whatever was set before
+        }
         return;
     }
     state.material->Apply(t);
@@ -324,6 +327,9 @@ void ARModel::SetUpArray(ARPrimitiveArray& array, int t, ArrayState& state) {
         gl.Disable(GL_TEXTURE_2D);
     }
     state.alpha = opacity * state.material->GetEffectiveOpacity();
+    if (renderer && !state.material->DrawsOnlyOpaque()) {
+        renderer->NoteTranslucentArray(); // vertex colours (mode 17) among them
+    }
 }
 
 void ARModel::EmitArray(ARPrimitiveArray& array, int kind, int t, size_t weightBase) {

@@ -608,7 +608,7 @@ TEST_F(SkinningTest, ARepeatedFrameResendsTheCacheAndANoTransformationModelDraws
 
 // ---- Renderer
 
-TEST_F(SceneEngineTest, RendererPlacesTheViewportFromTheTopAndRunsTwoApplications) {
+TEST_F(SceneEngineTest, RendererPlacesTheViewportFromTheTopAndRunsTheOpaqueApplication) {
     ARRenderer* renderer = ARRenderer::GetInstance();
     renderer->SetSurfaceSize(ARDimension(640, 480));
     renderer->ClearRect(ARRectangle(10, 20, 100, 50));
@@ -637,12 +637,11 @@ TEST_F(SceneEngineTest, RendererPlacesTheViewportFromTheTopAndRunsTwoApplication
     EXPECT_EQ(gl_.CallsNamed("PopMatrix").size(), 3u);
     EXPECT_EQ(gl_.Depth(GL_MODELVIEW), 1);
     EXPECT_TRUE(gl_.CallsNamed(RecordingGl::Call("MatrixMode", 0x1800)).empty());
+    // Nothing drawn could have alpha below 1: the translucent application is left out.
     EXPECT_EQ(Only({"Viewport", "DepthMask", "AlphaFunc", "LightModelfv", "Finish"}),
               (Calls{"DepthMask true", "Viewport 0xA 0x19A 0x64 0x32",
                      "DepthMask true", RecordingGl::Call("AlphaFunc", GL_EQUAL, 1.0f),
-                     "LightModelfv 0xB53 0.2 0.2 0.2 1", RecordingGl::Call("AlphaFunc", GL_LESS, 1.0f),
-                     "DepthMask false", "LightModelfv 0xB53 0.2 0.2 0.2 1",
-                     "DepthMask true", "Finish"}));
+                     "LightModelfv 0xB53 0.2 0.2 0.2 1", "Finish"}));
     EXPECT_FLOAT_EQ(scene->GetCamera()->GetAspect(), 2.0f);
 }
 
