@@ -28,8 +28,15 @@ ARInitializer& LibraryEngine() {
     return holder;
 }
 
-std::unique_ptr<TImage> MakeWorkPicture(int width, int height) {
-    auto picture = std::unique_ptr<TImage>(new (std::nothrow) TImage());
+// A cleared 32-bit picture of the size: `spare`, emptied, when it has that size, else a new one.
+std::unique_ptr<TImage> MakeWorkPicture(std::unique_ptr<TImage>& spare, int width, int height) {
+    std::unique_ptr<TImage> picture = std::move(spare);
+    if (picture && picture->IsValid() && picture->GetBitCount() == 32 && picture->GetWidth() == width &&
+        picture->GetHeight() == height) {
+        std::memset(picture->GetBits(), 0, picture->GetSize());
+        return picture;
+    }
+    picture.reset(new (std::nothrow) TImage());
     if (picture == nullptr || width <= 0 || height <= 0 || !picture->Create(width, height, 32)) {
         return nullptr;
     }
@@ -40,8 +47,11 @@ std::unique_ptr<TImage> MakeWorkPicture(int width, int height) {
 // it falls on (a plain-copy stretch; done here rather than through a device context, as it is done for
 // every frame a slide show draws).
 void MakeTexturePicture(TImage& texture, const TImage* source) {
+    // A texture picture of that size is overwritten whole and kept.
+    const bool made = texture.IsValid() && texture.GetBitCount() == 24 && texture.GetWidth() == kTextureSize &&
+                      texture.GetHeight() == kTextureSize;
     if (!source || !source->IsValid() || source->GetBitCount() != 32 ||
-        !texture.Create(kTextureSize, kTextureSize, 24)) {
+        (!made && !texture.Create(kTextureSize, kTextureSize, 24))) {
         texture = TImage();
         return;
     }
@@ -114,14 +124,18 @@ TransitionXSIBase::~TransitionXSIBase() {
 
 int TransitionXSIBase::Prepare(int width, int height, IParameter*) {
     ReleaseImages();
-    incoming_ = MakeWorkPicture(width, height);
-    outgoing_ = MakeWorkPicture(width, height);
+    incoming_ = MakeWorkPicture(spareIncoming_, width, height);
+    outgoing_ = MakeWorkPicture(spareOutgoing_, width, height);
     return incoming_ && outgoing_ ? 0 : -1;
 }
 
 void TransitionXSIBase::ReleaseImages() {
-    incoming_.reset();
-    outgoing_.reset();
+    if (incoming_) {
+        spareIncoming_ = std::move(incoming_);
+    }
+    if (outgoing_) {
+        spareOutgoing_ = std::move(outgoing_);
+    }
 }
 
 void TransitionXSIBase::SetFrom(TImage* outgoing, IParameter*) {
@@ -166,6 +180,9 @@ int TransitionXSIBase::Render(TImage* target, IParameter*, const RECT* clip, Upd
     request.outputWidth = target->GetWidth();
     request.outputHeight = target->GetHeight();
     request.progress = progress;
+    request.result = std::move(frameBuffer_);
+    request.resultBytes = frameBufferBytes_;
+    frameBufferBytes_ = 0;
     if (!thread_->Post(&request)) {
         return -1;
     }
@@ -173,6 +190,15 @@ int TransitionXSIBase::Render(TImage* target, IParameter*, const RECT* clip, Upd
     if (request.failed || !request.result) {
         return -1;
     }
+    // Given back to the buffer for the next frame whichever way this one is copied.
+    struct KeepBuffer {
+        TransitionXSIBase& effect;
+        RenderRequest& request;
+        ~KeepBuffer() {
+            effect.frameBuffer_ = std::move(request.result);
+            effect.frameBufferBytes_ = effect.frameBuffer_ ? request.resultBytes : 0;
+        }
+    } keep{*this, request};
     if (request.outputWidth == target->GetWidth() && request.outputHeight == target->GetHeight()) {
         std::memcpy(target->GetBits(), request.result.get(),
                     std::min(target->GetSize(), static_cast<size_t>(request.outputWidth) *

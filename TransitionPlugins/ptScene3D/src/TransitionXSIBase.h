@@ -52,6 +52,12 @@ private:
     int sceneId_;
     std::unique_ptr<TImage> incoming_;
     std::unique_ptr<TImage> outgoing_;
+    // The work pictures ReleaseImages gave up and the last frame's read-back buffer, used again by the
+    // next Prepare and Render of the same size (a slide show prepares and releases for every frame).
+    std::unique_ptr<TImage> spareIncoming_;
+    std::unique_ptr<TImage> spareOutgoing_;
+    std::unique_ptr<uint8_t[]> frameBuffer_;
+    size_t frameBufferBytes_ = 0;
     TImage texture0_;
     TImage texture1_;
     size_t lastCopied_ = 0;

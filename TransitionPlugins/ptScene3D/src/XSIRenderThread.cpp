@@ -176,7 +176,10 @@ void XSIRenderThread::Execute(RenderRequest& request, std::unique_ptr<AROffscree
         return;
     }
     const size_t bytes = static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4;
-    request.result.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!request.result || request.resultBytes < bytes) {
+        request.result.reset(new (std::nothrow) uint8_t[bytes]);
+        request.resultBytes = request.result ? bytes : 0;
+    }
     if (!request.result) {
         request.failed = true;
         return;
