@@ -61,12 +61,21 @@ void MakeTexturePicture(TImage& texture, const TImage* source) {
     for (int x = 0; x < kTextureSize; ++x) {
         columns[static_cast<size_t>(x)] = static_cast<int>(x * width / kTextureSize) * 4;
     }
+    int previous = -1;
     for (int y = 0; y < kTextureSize; ++y) {
-        const uint8_t* from = source->GetLine(static_cast<int>(y * height / kTextureSize));
+        const int row = static_cast<int>(y * height / kTextureSize);
         uint8_t* to = texture.GetLine(y);
-        for (int x = 0; x < kTextureSize; ++x) {
-            std::memcpy(to + x * 3, from + columns[static_cast<size_t>(x)], 3);
+        if (row == previous) {
+            std::memcpy(to, texture.GetLine(y - 1), kTextureSize * 3); // the same source row
+            continue;
         }
+        previous = row;
+        const uint8_t* from = source->GetLine(row);
+        // Four bytes a texel, the fourth overwritten by the next texel; the last one takes three.
+        for (int x = 0; x + 1 < kTextureSize; ++x) {
+            std::memcpy(to + x * 3, from + columns[static_cast<size_t>(x)], 4);
+        }
+        std::memcpy(to + (kTextureSize - 1) * 3, from + columns[kTextureSize - 1], 3);
     }
 }
 

@@ -174,7 +174,9 @@ void ARRenderer::Render(ARScene* scene, const ARRectangle& rectangle, int t) {
             gl.Disable(GL_DEPTH_TEST);
         }
         DisableLights(gl);
+        applyingTranslucent_ = 1;
         scene->Apply(t);
+        applyingTranslucent_ = 0;
         gl.DepthMask(GL_TRUE);
     }
     scene->EndPass(t);

@@ -46,6 +46,8 @@ public:
     // translucent application runs only when the opaque one was told so, as otherwise its alpha test
     // would let nothing through.
     void NoteTranslucentArray() { translucentArray_ = 1; }
+    // True while the translucent application runs: an array of alpha 1 throughout is not sent again.
+    bool IsApplyingTranslucent() const { return applyingTranslucent_ != 0; }
 
     // Scissored clears of colour and depth, of depth and of colour.
     void ClearRect(const ARRectangle& rectangle);
@@ -73,6 +75,7 @@ private:
     float pixelAspect_ = 1.0f;
     uint8_t noDepthTestForBlend_ = 0;
     uint8_t translucentArray_ = 0;
+    uint8_t applyingTranslucent_ = 0;
 };
 
 } // namespace Velmora
