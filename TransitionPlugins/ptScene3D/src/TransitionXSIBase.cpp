@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace Velmora {
 
@@ -76,6 +77,24 @@ void MakeTexturePicture(TImage& texture, const TImage* source) {
             std::memcpy(to + x * 3, from + columns[static_cast<size_t>(x)], 4);
         }
         std::memcpy(to + (kTextureSize - 1) * 3, from + columns[kTextureSize - 1], 3);
+    }
+}
+
+// The texture picture of `source`, made again only when `source` differs from `made`, the copy of the
+// picture it was last made of (a slide show hands the same two pictures over for every frame).
+void UpdateTexturePicture(TImage& texture, const TImage* source, TransitionXSIBase::PictureCopy& made) {
+    const bool usable = source && source->IsValid() && source->GetBitCount() == 32;
+    if (usable && texture.IsValid() && made.width == source->GetWidth() && made.height == source->GetHeight() &&
+        made.bits.size() == source->GetSize() &&
+        std::memcmp(made.bits.data(), source->GetBits(), source->GetSize()) == 0) {
+        return;
+    }
+    MakeTexturePicture(texture, source);
+    made = {};
+    if (usable && texture.IsValid()) {
+        made.width = source->GetWidth();
+        made.height = source->GetHeight();
+        made.bits.assign(source->GetBits(), source->GetBits() + source->GetSize());
     }
 }
 
@@ -163,8 +182,8 @@ void TransitionXSIBase::SetTo(TImage* incoming, IParameter* param) {
         return;
     }
     FitPictureIntoFrame(incoming_.get(), incoming, param);
-    MakeTexturePicture(texture0_, outgoing_.get());
-    MakeTexturePicture(texture1_, incoming_.get());
+    UpdateTexturePicture(texture0_, outgoing_.get(), madeOf0_);
+    UpdateTexturePicture(texture1_, incoming_.get(), madeOf1_);
     GetTimeKeeper()->Reset();
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Velmora {
 
@@ -44,6 +45,12 @@ public:
     void SetFrom(TImage* outgoing, IParameter* param) override;
 
     int GetSceneId() const { return sceneId_; }
+
+    struct PictureCopy {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> bits;
+    };
     // The bytes the last SetFrom copied.
     size_t GetLastCopied() const { return lastCopied_; }
 
@@ -58,6 +65,8 @@ private:
     std::unique_ptr<TImage> spareOutgoing_;
     std::unique_ptr<uint8_t[]> frameBuffer_;
     size_t frameBufferBytes_ = 0;
+    PictureCopy madeOf0_; // the work pictures the texture pictures were last made of
+    PictureCopy madeOf1_;
     TImage texture0_;
     TImage texture1_;
     size_t lastCopied_ = 0;
