@@ -4,8 +4,10 @@
 #include "EngineApi.h"
 
 #include "ptScene3DEngine/ARBufferedImageTexture.h"
+#include "ptScene3DEngine/AREngineShared.h"
 
 #include "os/ResourceNames.h"
+#include "TBaseU/TAutoLock.h"
 #include "TBaseU/TResource.h"
 #include "TBaseU/TSystemInfo.h"
 #include "os/Path.h"
@@ -107,6 +109,15 @@ const SceneEntry* SceneManager::GetScene(int id) {
     api.BindTextureByName(scene, texture0_, "VIDEO_0");
     api.BindTextureByName(scene, texture1_, "VIDEO_1");
     return &(entries_[id] = SceneEntry{scene, texture0_, texture1_});
+}
+
+void SceneManager::ReleaseGlTextures() {
+    TAutoLock hold(&GetEngineLock());
+    for (ARBufferedImageTexture* texture : {texture0_, texture1_}) {
+        if (texture) {
+            texture->ReleaseGlTexture();
+        }
+    }
 }
 
 void SceneManager::Clear() {

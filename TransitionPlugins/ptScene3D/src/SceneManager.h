@@ -38,6 +38,9 @@ public:
     // True when `bytes` end with the "}" of their last template and every template is closed: a
     // resource cut short is not built into a scene that lacks its end.
     static bool IsWholeScene(const std::vector<uint8_t>& bytes);
+    // Releases the shared textures' GL textures, while the context they were made in is current and
+    // before it goes (they are kept from frame to frame).
+    void ReleaseGlTextures();
     // Forgets every entry and the textures (the engine was stopped).
     void Clear();
     size_t GetCount() const { return entries_.size(); }

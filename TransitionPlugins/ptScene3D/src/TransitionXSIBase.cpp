@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace Velmora {
 
@@ -28,8 +29,15 @@ ARInitializer& LibraryEngine() {
     return holder;
 }
 
-std::unique_ptr<TImage> MakeWorkPicture(int width, int height) {
-    auto picture = std::unique_ptr<TImage>(new (std::nothrow) TImage());
+// A cleared 32-bit picture of the size: `spare`, emptied, when it has that size, else a new one.
+std::unique_ptr<TImage> MakeWorkPicture(std::unique_ptr<TImage>& spare, int width, int height) {
+    std::unique_ptr<TImage> picture = std::move(spare);
+    if (picture && picture->IsValid() && picture->GetBitCount() == 32 && picture->GetWidth() == width &&
+        picture->GetHeight() == height) {
+        std::memset(picture->GetBits(), 0, picture->GetSize());
+        return picture;
+    }
+    picture.reset(new (std::nothrow) TImage());
     if (picture == nullptr || width <= 0 || height <= 0 || !picture->Create(width, height, 32)) {
         return nullptr;
     }
@@ -40,8 +48,11 @@ std::unique_ptr<TImage> MakeWorkPicture(int width, int height) {
 // it falls on (a plain-copy stretch; done here rather than through a device context, as it is done for
 // every frame a slide show draws).
 void MakeTexturePicture(TImage& texture, const TImage* source) {
+    // A texture picture of that size is overwritten whole and kept.
+    const bool made = texture.IsValid() && texture.GetBitCount() == 24 && texture.GetWidth() == kTextureSize &&
+                      texture.GetHeight() == kTextureSize;
     if (!source || !source->IsValid() || source->GetBitCount() != 32 ||
-        !texture.Create(kTextureSize, kTextureSize, 24)) {
+        (!made && !texture.Create(kTextureSize, kTextureSize, 24))) {
         texture = TImage();
         return;
     }
@@ -51,12 +62,39 @@ void MakeTexturePicture(TImage& texture, const TImage* source) {
     for (int x = 0; x < kTextureSize; ++x) {
         columns[static_cast<size_t>(x)] = static_cast<int>(x * width / kTextureSize) * 4;
     }
+    int previous = -1;
     for (int y = 0; y < kTextureSize; ++y) {
-        const uint8_t* from = source->GetLine(static_cast<int>(y * height / kTextureSize));
+        const int row = static_cast<int>(y * height / kTextureSize);
         uint8_t* to = texture.GetLine(y);
-        for (int x = 0; x < kTextureSize; ++x) {
-            std::memcpy(to + x * 3, from + columns[static_cast<size_t>(x)], 3);
+        if (row == previous) {
+            std::memcpy(to, texture.GetLine(y - 1), kTextureSize * 3); // the same source row
+            continue;
         }
+        previous = row;
+        const uint8_t* from = source->GetLine(row);
+        // Four bytes a texel, the fourth overwritten by the next texel; the last one takes three.
+        for (int x = 0; x + 1 < kTextureSize; ++x) {
+            std::memcpy(to + x * 3, from + columns[static_cast<size_t>(x)], 4);
+        }
+        std::memcpy(to + (kTextureSize - 1) * 3, from + columns[kTextureSize - 1], 3);
+    }
+}
+
+// The texture picture of `source`, made again only when `source` differs from `made`, the copy of the
+// picture it was last made of (a slide show hands the same two pictures over for every frame).
+void UpdateTexturePicture(TImage& texture, const TImage* source, TransitionXSIBase::PictureCopy& made) {
+    const bool usable = source && source->IsValid() && source->GetBitCount() == 32;
+    if (usable && texture.IsValid() && made.width == source->GetWidth() && made.height == source->GetHeight() &&
+        made.bits.size() == source->GetSize() &&
+        std::memcmp(made.bits.data(), source->GetBits(), source->GetSize()) == 0) {
+        return;
+    }
+    MakeTexturePicture(texture, source);
+    made = {};
+    if (usable && texture.IsValid()) {
+        made.width = source->GetWidth();
+        made.height = source->GetHeight();
+        made.bits.assign(source->GetBits(), source->GetBits() + source->GetSize());
     }
 }
 
@@ -114,14 +152,18 @@ TransitionXSIBase::~TransitionXSIBase() {
 
 int TransitionXSIBase::Prepare(int width, int height, IParameter*) {
     ReleaseImages();
-    incoming_ = MakeWorkPicture(width, height);
-    outgoing_ = MakeWorkPicture(width, height);
+    incoming_ = MakeWorkPicture(spareIncoming_, width, height);
+    outgoing_ = MakeWorkPicture(spareOutgoing_, width, height);
     return incoming_ && outgoing_ ? 0 : -1;
 }
 
 void TransitionXSIBase::ReleaseImages() {
-    incoming_.reset();
-    outgoing_.reset();
+    if (incoming_) {
+        spareIncoming_ = std::move(incoming_);
+    }
+    if (outgoing_) {
+        spareOutgoing_ = std::move(outgoing_);
+    }
 }
 
 void TransitionXSIBase::SetFrom(TImage* outgoing, IParameter*) {
@@ -140,8 +182,8 @@ void TransitionXSIBase::SetTo(TImage* incoming, IParameter* param) {
         return;
     }
     FitPictureIntoFrame(incoming_.get(), incoming, param);
-    MakeTexturePicture(texture0_, outgoing_.get());
-    MakeTexturePicture(texture1_, incoming_.get());
+    UpdateTexturePicture(texture0_, outgoing_.get(), madeOf0_);
+    UpdateTexturePicture(texture1_, incoming_.get(), madeOf1_);
     GetTimeKeeper()->Reset();
 }
 
@@ -166,6 +208,9 @@ int TransitionXSIBase::Render(TImage* target, IParameter*, const RECT* clip, Upd
     request.outputWidth = target->GetWidth();
     request.outputHeight = target->GetHeight();
     request.progress = progress;
+    request.result = std::move(frameBuffer_);
+    request.resultBytes = frameBufferBytes_;
+    frameBufferBytes_ = 0;
     if (!thread_->Post(&request)) {
         return -1;
     }
@@ -173,6 +218,15 @@ int TransitionXSIBase::Render(TImage* target, IParameter*, const RECT* clip, Upd
     if (request.failed || !request.result) {
         return -1;
     }
+    // Given back to the buffer for the next frame whichever way this one is copied.
+    struct KeepBuffer {
+        TransitionXSIBase& effect;
+        RenderRequest& request;
+        ~KeepBuffer() {
+            effect.frameBuffer_ = std::move(request.result);
+            effect.frameBufferBytes_ = effect.frameBuffer_ ? request.resultBytes : 0;
+        }
+    } keep{*this, request};
     if (request.outputWidth == target->GetWidth() && request.outputHeight == target->GetHeight()) {
         std::memcpy(target->GetBits(), request.result.get(),
                     std::min(target->GetSize(), static_cast<size_t>(request.outputWidth) *

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Velmora {
 
@@ -44,6 +45,12 @@ public:
     void SetFrom(TImage* outgoing, IParameter* param) override;
 
     int GetSceneId() const { return sceneId_; }
+
+    struct PictureCopy {
+        int width = 0;
+        int height = 0;
+        std::vector<uint8_t> bits;
+    };
     // The bytes the last SetFrom copied.
     size_t GetLastCopied() const { return lastCopied_; }
 
@@ -52,6 +59,14 @@ private:
     int sceneId_;
     std::unique_ptr<TImage> incoming_;
     std::unique_ptr<TImage> outgoing_;
+    // The work pictures ReleaseImages gave up and the last frame's read-back buffer, used again by the
+    // next Prepare and Render of the same size (a slide show prepares and releases for every frame).
+    std::unique_ptr<TImage> spareIncoming_;
+    std::unique_ptr<TImage> spareOutgoing_;
+    std::unique_ptr<uint8_t[]> frameBuffer_;
+    size_t frameBufferBytes_ = 0;
+    PictureCopy madeOf0_; // the work pictures the texture pictures were last made of
+    PictureCopy madeOf1_;
     TImage texture0_;
     TImage texture1_;
     size_t lastCopied_ = 0;

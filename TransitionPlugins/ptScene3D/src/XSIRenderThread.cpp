@@ -139,6 +139,9 @@ void XSIRenderThread::Main() {
         request->failed = true;
         request->Finish();
     }
+    if (surface) {
+        scenes_.ReleaseGlTextures();
+    }
     surface.reset();
     holder_.Release();
 }
@@ -148,6 +151,9 @@ void XSIRenderThread::Execute(RenderRequest& request, std::unique_ptr<AROffscree
     // The surface is kept while the requests' sizes stay the same.
     ARDimension size = surface ? surface->GetSize() : ARDimension();
     if (!surface || size.width != request.outputWidth || size.height != request.outputHeight) {
+        if (surface) {
+            scenes_.ReleaseGlTextures();
+        }
         surface.reset();
         surface = std::make_unique<AROffscreen>(ARDimension(request.outputWidth, request.outputHeight), true);
         {
@@ -170,7 +176,10 @@ void XSIRenderThread::Execute(RenderRequest& request, std::unique_ptr<AROffscree
         return;
     }
     const size_t bytes = static_cast<size_t>(size.width) * static_cast<size_t>(size.height) * 4;
-    request.result.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!request.result || request.resultBytes < bytes) {
+        request.result.reset(new (std::nothrow) uint8_t[bytes]);
+        request.resultBytes = request.result ? bytes : 0;
+    }
     if (!request.result) {
         request.failed = true;
         return;

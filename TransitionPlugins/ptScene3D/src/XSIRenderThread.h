@@ -33,7 +33,9 @@ struct RenderRequest {
     int outputHeight = 0;
     float progress = 0.0f; // 0 to below 1
     // Out: width x height x 4 bytes, blue-green-red-alpha, bottom row first; empty when nothing was drawn.
+    // In: a buffer of resultBytes bytes the worker may draw into when it is large enough.
     std::unique_ptr<uint8_t[]> result;
+    size_t resultBytes = 0;
     bool failed = false;  // out: nothing could be rendered
     bool noScene = false; // out: the scene could not be loaded
     std::optional<Gl::SurfaceKind> surfaceKind; // out: the kind of surface drawn on

@@ -5,6 +5,7 @@
 #include "TextureNames.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Velmora {
 namespace {
@@ -44,6 +45,13 @@ void ARBufferedImageTexture::SetPixels(const void* pixels, int kind, const ARDim
     if (!IsPictureKind(kind)) {
         return;
     }
+    const int64_t bytes = int64_t{size.width} * size.height * ARImage::BytesPerPixel(kind);
+    if (pixels && bytes > 0 && picture_->GetKind() == kind && picture_->GetImageSize() == size &&
+        picture_->GetFlip() == flip && picture_->GetByteCount() == bytes &&
+        std::memcmp(picture_->GetPixels(), pixels, static_cast<size_t>(bytes)) == 0) {
+        return;
+    }
+    uploaded_ = false;
     picture_->SetPixels(static_cast<const uint8_t*>(pixels), kind, size, flip);
     FitToLimit();
 }
@@ -114,7 +122,7 @@ bool ARBufferedImageTexture::Upload(const void* pixels, const ARDimension& size,
 void ARBufferedImageTexture::Bind(int t) {
     const Gl::Api& gl = Gl::GetApi();
     lastBind_ = t;
-    if (!gl.IsTexture(glName_)) {
+    if (!uploaded_ || !gl.IsTexture(glName_)) {
         if (fitPending_) {
             FitToLimit();
         }
@@ -125,14 +133,18 @@ void ARBufferedImageTexture::Bind(int t) {
             gl.Disable(GL_TEXTURE_2D);
             return;
         }
+        uploaded_ = true;
     }
     gl.BindTexture(GL_TEXTURE_2D, glName_);
     LoadTextureMatrix(flipVertical_ != 0, coordinateScale_.x, coordinateScale_.y);
 }
 
-void ARBufferedImageTexture::EndPass(int) {
+void ARBufferedImageTexture::EndPass(int) {}
+
+void ARBufferedImageTexture::ReleaseGlTexture() {
     DeleteTextureName(glName_);
     glName_ = 0;
+    uploaded_ = false;
 }
 
 } // namespace Velmora

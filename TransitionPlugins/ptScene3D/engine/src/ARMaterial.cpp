@@ -1,5 +1,6 @@
 #include "ptScene3DEngine/ARMaterial.h"
 
+#include "ptScene3DEngine/ARBufferedImageTexture.h"
 #include "ptScene3DEngine/ARRenderer.h"
 #include "ptScene3DEngine/ARScene.h"
 #include "ptScene3DEngine/ARTexture.h"
@@ -177,6 +178,7 @@ ARArray<ARInterpolator*>& ARMaterial::GetInterpolators() {
 }
 
 void ARMaterial::Apply(int t) {
+    drawsOnlyOpaque_ = 0;
     if (enabled_ != 1) {
         return;
     }
@@ -224,6 +226,14 @@ void ARMaterial::Apply(int t) {
     effectiveOpacity_ = opacity;
     const float alpha = opacity * (renderer ? renderer->GetCurrentOpacity() : 1.0f);
     ambient_.alpha = diffuse_.alpha = specular_.alpha = emissive_.alpha = alpha;
+    // Modes 1 to 16 give every fragment `alpha` (GL clamps it to 1) times the texel's; a buffered
+    // picture's texels have alpha 1. Other modes leave the colour to the vertices or to whatever was
+    // set before, and other textures may carry alpha.
+    const bool flatOrLit = shadingMode_ == 1 || shadingMode_ == 2 || shadingMode_ == 4 || shadingMode_ == 8 ||
+                           shadingMode_ == 16;
+    const bool opaqueTexels = !texture_ || !texture_->IsEnabled() ||
+                              (texture_->GetTypeId() == ARBufferedImageTexture::kTypeId && !texture_->HasAlpha());
+    drawsOnlyOpaque_ = flatOrLit && alpha >= 1.0f && opaqueTexels ? 1 : 0;
 
     Matrix3 m = Rounded({{{scale.x, 0, 0}, {0, scale.y, 0}, {0, 0, scale.z}}});
     if (hueStep) {

@@ -80,6 +80,7 @@ struct ARModel::ArrayState {
     ARTexture* texture = nullptr;
     bool colourMode = false;
     float alpha = 1.0f;
+    bool onlyOpaque = false; // every fragment has alpha 1
 };
 
 ARModel::ARModel() = default;
@@ -304,6 +305,9 @@ void ARModel::SetUpArray(ARPrimitiveArray& array, int t, ArrayState& state) {
         gl.Disable(GL_LIGHTING);
         state.texture = nullptr;
         state.alpha = opacity;
+        if (renderer) {
+            renderer->NoteTranslucentArray(); // the colour is whatever was set before
+        }
         return;
     }
     state.material->Apply(t);
@@ -324,11 +328,18 @@ void ARModel::SetUpArray(ARPrimitiveArray& array, int t, ArrayState& state) {
         gl.Disable(GL_TEXTURE_2D);
     }
     state.alpha = opacity * state.material->GetEffectiveOpacity();
+    state.onlyOpaque = state.material->DrawsOnlyOpaque();
+    if (renderer && !state.onlyOpaque) {
+        renderer->NoteTranslucentArray(); // vertex colours (mode 17) among them
+    }
 }
 
 void ARModel::EmitArray(ARPrimitiveArray& array, int kind, int t, size_t weightBase) {
     ArrayState state;
     SetUpArray(array, t, state);
+    if (state.onlyOpaque && ARRenderer::GetInstance()->IsApplyingTranslucent()) {
+        return; // the alpha test would let none of its fragments through
+    }
     const Gl::Api& gl = Gl::GetApi();
     ARArray<ARVertex*>& refs = array.GetVertices();
     const size_t n = refs.GetCount();

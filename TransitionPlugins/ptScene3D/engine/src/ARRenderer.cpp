@@ -160,19 +160,25 @@ void ARRenderer::Render(ARScene* scene, const ARRectangle& rectangle, int t) {
     gl.AlphaFunc(GL_EQUAL, 1.0f);
     gl.Enable(GL_ALPHA_TEST);
     DisableLights(gl);
+    translucentArray_ = 0;
     scene->Apply(t);
 
-    gl.AlphaFunc(GL_LESS, 1.0f);
-    gl.Enable(GL_ALPHA_TEST);
-    gl.DepthFunc(GL_LEQUAL);
-    gl.DepthMask(GL_FALSE);
-    gl.Enable(GL_DEPTH_TEST);
-    if (noDepthTestForBlend_) {
-        gl.Disable(GL_DEPTH_TEST);
+    // A second application draws the same arrays with the same values at `t`.
+    if (translucentArray_) {
+        gl.AlphaFunc(GL_LESS, 1.0f);
+        gl.Enable(GL_ALPHA_TEST);
+        gl.DepthFunc(GL_LEQUAL);
+        gl.DepthMask(GL_FALSE);
+        gl.Enable(GL_DEPTH_TEST);
+        if (noDepthTestForBlend_) {
+            gl.Disable(GL_DEPTH_TEST);
+        }
+        DisableLights(gl);
+        applyingTranslucent_ = 1;
+        scene->Apply(t);
+        applyingTranslucent_ = 0;
+        gl.DepthMask(GL_TRUE);
     }
-    DisableLights(gl);
-    scene->Apply(t);
-    gl.DepthMask(GL_TRUE);
     scene->EndPass(t);
 
     gl.PolygonOffset(0.0f, 0.0f);

@@ -88,22 +88,41 @@ TEST(BufferedImageTextureTest, UploadsIntoPowerOfTwoStorageAndScalesTheTextureMa
     }
 }
 
-TEST(BufferedImageTextureTest, EndPassReleasesTheTextureAndTheNextBindUploadsAgain) {
+TEST(BufferedImageTextureTest, TheTextureIsKeptUntilThePictureChangesOrIsReleased) {
     RecordingGl gl;
     ARBufferedImageTexture texture;
-    const std::vector<uint8_t> pixels = BgrPicture(4, 4);
+    std::vector<uint8_t> pixels = BgrPicture(4, 4);
     texture.SetPixels(pixels.data(), ARImage::kBgr, ARDimension(4, 4), false);
     texture.Bind(0);
     texture.Bind(0);
     EXPECT_EQ(gl.CallsNamed("TexImage2D").size(), 1u);
     const GLuint first = texture.GetGlName();
     texture.EndPass(0);
+    // The next frame hands the same picture over again: nothing is uploaded.
+    texture.SetPixels(pixels.data(), ARImage::kBgr, ARDimension(4, 4), false);
+    texture.Bind(1);
+    EXPECT_EQ(texture.GetGlName(), first);
+    EXPECT_EQ(gl.CallsNamed("TexImage2D").size(), 1u);
+    // One pixel, the flip flag or the kind changed: each is uploaded again into the same texture.
+    pixels[5] ^= 1;
+    const struct {
+        int kind;
+        bool flip;
+    } changes[] = {{ARImage::kBgr, false}, {ARImage::kBgr, true}, {ARImage::kRgb, true}};
+    size_t uploads = 1;
+    for (const auto& change : changes) {
+        texture.SetPixels(pixels.data(), change.kind, ARDimension(4, 4), change.flip);
+        texture.EndPass(2);
+        texture.Bind(2);
+        EXPECT_EQ(gl.CallsNamed("TexImage2D").size(), ++uploads) << change.kind << " " << change.flip;
+        EXPECT_EQ(texture.GetGlName(), first);
+    }
+    texture.ReleaseGlTexture();
     EXPECT_EQ(texture.GetGlName(), 0u);
     EXPECT_FALSE(gl.textures.count(first));
-    texture.Bind(1);
+    texture.Bind(3);
     EXPECT_EQ(gl.CallsNamed("GenTextures").size(), 2u);
-    EXPECT_EQ(gl.CallsNamed("TexImage2D").size(), 2u);
-    EXPECT_NE(texture.GetGlName(), first);
+    EXPECT_EQ(gl.CallsNamed("TexImage2D").size(), uploads + 1);
 }
 
 TEST(BufferedImageTextureTest, NothingToShowTurnsTexturingOff) {
@@ -253,7 +272,7 @@ TEST_F(BufferedImageTextureOnSurface, PictureFillsTheCornerOfItsStorage) {
         EXPECT_NEAR(m[13], sy, 1e-6f);
 
         const GLuint name = texture.GetGlName();
-        texture.EndPass(0);
+        texture.ReleaseGlTexture();
         EXPECT_EQ(Gl::GetApi().IsTexture(name), GL_FALSE);
     }
 }

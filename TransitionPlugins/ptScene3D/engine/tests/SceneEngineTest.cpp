@@ -608,7 +608,7 @@ TEST_F(SkinningTest, ARepeatedFrameResendsTheCacheAndANoTransformationModelDraws
 
 // ---- Renderer
 
-TEST_F(SceneEngineTest, RendererPlacesTheViewportFromTheTopAndRunsTwoApplications) {
+TEST_F(SceneEngineTest, RendererPlacesTheViewportFromTheTopAndRunsTheOpaqueApplication) {
     ARRenderer* renderer = ARRenderer::GetInstance();
     renderer->SetSurfaceSize(ARDimension(640, 480));
     renderer->ClearRect(ARRectangle(10, 20, 100, 50));
@@ -637,13 +637,40 @@ TEST_F(SceneEngineTest, RendererPlacesTheViewportFromTheTopAndRunsTwoApplication
     EXPECT_EQ(gl_.CallsNamed("PopMatrix").size(), 3u);
     EXPECT_EQ(gl_.Depth(GL_MODELVIEW), 1);
     EXPECT_TRUE(gl_.CallsNamed(RecordingGl::Call("MatrixMode", 0x1800)).empty());
+    // Nothing drawn could have alpha below 1: the translucent application is left out.
     EXPECT_EQ(Only({"Viewport", "DepthMask", "AlphaFunc", "LightModelfv", "Finish"}),
               (Calls{"DepthMask true", "Viewport 0xA 0x19A 0x64 0x32",
                      "DepthMask true", RecordingGl::Call("AlphaFunc", GL_EQUAL, 1.0f),
-                     "LightModelfv 0xB53 0.2 0.2 0.2 1", RecordingGl::Call("AlphaFunc", GL_LESS, 1.0f),
-                     "DepthMask false", "LightModelfv 0xB53 0.2 0.2 0.2 1",
-                     "DepthMask true", "Finish"}));
+                     "LightModelfv 0xB53 0.2 0.2 0.2 1", "Finish"}));
     EXPECT_FLOAT_EQ(scene->GetCamera()->GetAspect(), 2.0f);
+}
+
+// Each triangle's material decides whether it is sent again in the translucent application: one of
+// alpha 1 is sent once, one of alpha 0.5 twice, one without a material (whatever colour was set before)
+// twice; a frame of opaque triangles only has no translucent application.
+TEST_F(SceneEngineTest, OnlyArraysThatMayHaveAlphaBelowOneAreSentInTheTranslucentApplication) {
+    ARRenderer* renderer = ARRenderer::GetInstance();
+    renderer->SetSurfaceSize(ARDimension(640, 480));
+    ARScene* scene = MakeScene();
+    auto withMaterial = [&](float z, float alpha) {
+        auto* material = new ARMaterial();
+        material->SetDiffuse(ARColorf(1.0f, 1.0f, 1.0f, alpha));
+        scene->AddObject(material);
+        ARModel* model = AddTriangleModel(*scene, z);
+        model->GetMesh()->GetTriangleArrays()[0]->SetMaterial(material);
+    };
+    withMaterial(0.0f, 1.0f);
+    gl_.ClearCalls();
+    renderer->Render(scene, ARRectangle(0, 0, 640, 480), 1);
+    EXPECT_EQ(gl_.CallsNamed("Begin").size(), 1u);
+    EXPECT_TRUE(gl_.CallsNamed(RecordingGl::Call("AlphaFunc", GL_LESS, 1.0f)).empty());
+
+    withMaterial(1.0f, 0.5f);
+    AddTriangleModel(*scene, 2.0f);
+    gl_.ClearCalls();
+    renderer->Render(scene, ARRectangle(0, 0, 640, 480), 2);
+    EXPECT_EQ(gl_.CallsNamed("Begin").size(), 5u) << "1 + 2 + 2";
+    EXPECT_EQ(gl_.CallsNamed(RecordingGl::Call("AlphaFunc", GL_LESS, 1.0f)).size(), 1u);
 }
 
 // ---- Registries

@@ -211,6 +211,30 @@ TEST_F(SceneRenderTest, TranslucentQuadsListedNearFirstAreDrawnBackToFront) {
     EXPECT_GT(scene_->GetSortedModels()[0]->GetDepth(), scene_->GetSortedModels()[1]->GetDepth());
 }
 
+// The translucent application is left out only when nothing drawn can have alpha below 1: an opaque
+// material in a half-opaque scene, and vertex colours of alpha 0.5 beside an opaque quad, are still
+// blended; the opaque quad is drawn whole.
+TEST_F(SceneRenderTest, WhatOnlyTheSceneOrTheVerticesMakeTranslucentIsStillBlended) {
+    AddQuad(8.0f, -4.0f, 16.0f, 4.0f, 0.0f, kOpaqueWhite);
+    scene_->SetOpacity(0.5f);
+    Render();
+    ExpectColour(544, 240, {128, 128, 128}, "opaque quad in a half-opaque scene");
+    scene_->SetOpacity(1.0f);
+    Render();
+    ExpectColour(544, 240, {255, 255, 255}, "opaque quad");
+
+    ARModel* coloured = AddQuad(-16.0f, -4.0f, -8.0f, 4.0f, 0.0f, kOpaqueWhite);
+    ARPrimitiveArray* array = coloured->GetMesh()->GetPolygonArrays()[0];
+    array->GetMaterial()->SetShadingMode(17);
+    for (ARVertex* vertex : array->GetVertices()) {
+        vertex->SetColour(ARColorf(1.0f, 1.0f, 0.0f, 0.5f));
+    }
+    Render();
+    ExpectColour(96, 240, {128, 128, 0}, "half-opaque vertex colours");
+    ExpectColour(544, 240, {255, 255, 255}, "opaque quad beside them");
+    ExpectColour(320, 240, {0, 0, 0}, "background");
+}
+
 TEST_F(SceneRenderTest, InvisibleAndDisabledModelsDrawNothing) {
     AddQuad(-kHalfWidth, -kHalfHeight, 0.0f, kHalfHeight, 0.0f, kOpaqueWhite)->SetVisible(false);
     AddQuad(0.0f, -kHalfHeight, kHalfWidth, kHalfHeight, 0.0f, kOpaqueWhite)->SetEnabled(false);

@@ -1,6 +1,7 @@
 // The texture of pictures handed over in memory (the outgoing and incoming video frames of a scene
 // change): it keeps its own copy of the picture and turns it into a GL texture of power-of-two storage
-// on the first bind after each render pass, with the texture matrix scaled to the picture's part.
+// on the first bind after the picture changed, with the texture matrix scaled to the picture's part.
+// The GL texture is kept from frame to frame until the picture changes or it is released.
 #pragma once
 
 #include "ptScene3DEngine/ARImage.h"
@@ -24,10 +25,12 @@ public:
     ARBufferedImageTexture& operator=(const ARBufferedImageTexture&) = delete;
 
     int GetClassId() const override { return HashTypeName("cARBufferedImageTexture"); }
-    // Releases the GL texture; the next bind uploads the picture again.
+    // Keeps the GL texture: a picture handed over again unchanged is not uploaded again.
     void EndPass(int t) override;
-    // Uploads the picture when there is no GL texture (fitting it to the GL limit first when that was
-    // left for later), binds it and loads the texture matrix: identity, turned 180 degrees about X and
+    // Releases the GL texture (before the context it was made in goes); the next bind uploads again.
+    void ReleaseGlTexture();
+    // Uploads the picture when there is no GL texture or the picture changed since the last upload
+    // (fitting it to the GL limit first when that was left for later), binds it and loads the texture matrix: identity, turned 180 degrees about X and
     // moved down by the scale's y when flipped, scaled to the picture's part of the storage. Without
     // pixels texturing is disabled.
     void Bind(int t) override;
@@ -41,7 +44,8 @@ public:
 
     // Copies `size` pixels of `kind` (0 RGBA, 1 RGB, 2 BGR, 3 BGRA; other kinds are ignored), packed
     // row after row, into the own picture and shrinks it per axis to GL_MAX_TEXTURE_SIZE. Without a
-    // current context the fit waits for the next bind. The GL texture is not touched.
+    // current context the fit waits for the next bind. The GL texture is not touched; the same pixels
+    // as the picture holds (kind, size and flip alike) change nothing.
     void SetPixels(const void* pixels, int kind, const ARDimension& size, bool flip);
     // The same with `other`'s pixels, kind, size and flip flag; nothing for null.
     void SetPicture(const ARImage* other);
@@ -73,6 +77,8 @@ private:
     int32_t projection_ = 0;
     std::unique_ptr<ARImage> picture_;
     bool fitPending_ = false;
+    // The GL texture holds the picture as it is.
+    bool uploaded_ = false;
 };
 
 } // namespace Velmora

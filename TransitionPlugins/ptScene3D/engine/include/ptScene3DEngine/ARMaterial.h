@@ -47,6 +47,10 @@ public:
     int32_t GetShadingMode() const { return shadingMode_; }
     // The opacity the last apply worked out, before the renderer's; 1 before the first.
     float GetEffectiveOpacity() const { return effectiveOpacity_; }
+    // Whether every fragment drawn with what the last apply set has alpha 1: enabled, a flat or lit
+    // mode, an alpha of at least 1 after the renderer's opacity, and no texture, a disabled one or a
+    // buffered picture (stored without alpha). False before the first apply.
+    bool DrawsOnlyOpaque() const { return drawsOnlyOpaque_ != 0; }
     // Only slot 0 exists; other slots are ignored and answer null. Not owned.
     void SetTexture(ARTexture* texture, int index);
     ARTexture* GetTexture(int index) const;
@@ -79,6 +83,7 @@ private:
     float power_ = 0.0f;
     int32_t shadingMode_ = 1;
     float effectiveOpacity_ = 1.0f;
+    uint8_t drawsOnlyOpaque_ = 0;
     std::array<ARInterpolator*, kChannelCount> channels_{};
     ARArray<ARInterpolator*> interpolators_;
     ARTexture* texture_ = nullptr;

@@ -42,6 +42,12 @@ public:
     ARScene* GetCurrentScene() const { return currentScene_; }
     float GetCurrentOpacity() const { return currentOpacity_; }
     int GetCurrentTime() const { return currentTime_; }
+    // Told by a model, while it draws, that an array may give fragments alpha below 1; the
+    // translucent application runs only when the opaque one was told so, as otherwise its alpha test
+    // would let nothing through.
+    void NoteTranslucentArray() { translucentArray_ = 1; }
+    // True while the translucent application runs: an array of alpha 1 throughout is not sent again.
+    bool IsApplyingTranslucent() const { return applyingTranslucent_ != 0; }
 
     // Scissored clears of colour and depth, of depth and of colour.
     void ClearRect(const ARRectangle& rectangle);
@@ -68,6 +74,8 @@ private:
     ARColorf clearColour_{0.0f, 0.0f, 0.0f, 1.0f};
     float pixelAspect_ = 1.0f;
     uint8_t noDepthTestForBlend_ = 0;
+    uint8_t translucentArray_ = 0;
+    uint8_t applyingTranslucent_ = 0;
 };
 
 } // namespace Velmora
