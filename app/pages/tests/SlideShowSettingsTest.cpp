@@ -38,6 +38,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -281,6 +282,21 @@ protected:
         PagesTesting::PaintNow(dialog.m_hWnd);
         PagesTesting::WriteSnapshot(m_session, HWND(), name);
         effects.SendMessage(CB_SHOWDROPDOWN, FALSE, 0);
+    }
+    // Each of `effects` previewed at its middle, checked by `check` with the preview's client area and
+    // written as snapshot "SceneChangePreview-<letters of the effect>".
+    void CheckEachPreview(DlgSlideShowSettings& dialog, DlgSlideShowSettingsTransition& page,
+                          const std::vector<int>& effects, const std::vector<const char*>& letters,
+                          const std::function<void(ReelettePlayer&, const CRect&, int)>& check) {
+        for (const int effect : effects) {
+            SCOPED_TRACE(letters[static_cast<size_t>(effect)]);
+            ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
+            CRect client;
+            preview.GetClientRect(&client);
+            check(preview, client, effect);
+            PagesTesting::WriteSnapshot(m_session, preview.m_hWnd,
+                                        std::string("SceneChangePreview-") + letters[static_cast<size_t>(effect)]);
+        }
     }
     ReelettePlayer& PreviewAtMiddle(DlgSlideShowSettings& dialog, DlgSlideShowSettingsTransition& page,
                                     int effect) {
@@ -767,13 +783,10 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
 
             const COLORREF red = RGB(220, 40, 40);
             const COLORREF blue = RGB(40, 60, 220);
-            const char* letters[] = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP", "SPSL", "SPTU",
-                                     "SPRL", "S3FP", "S3BG", "SBGL", "SMLT", "PRBW", "PRBF"};
-            for (int effect : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0}) {
-                SCOPED_TRACE(letters[effect]);
-                ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
-                CRect client;
-                preview.GetClientRect(&client);
+            const std::vector<const char*> letters = {"NOML", "SSWI", "SPAN", "SAMB", "SRIP", "SPSL", "SPTU",
+                                                      "SPRL", "S3FP", "S3BG", "SBGL", "SMLT", "PRBW", "PRBF"};
+            CheckEachPreview(dialog, page, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 0}, letters,
+                             [&](ReelettePlayer& preview, const CRect& client, int effect) {
                 const COLORREF left = PagesTesting::PixelAt(preview.m_hWnd, 4, client.Height() / 2);
                 const COLORREF right =
                     PagesTesting::PixelAt(preview.m_hWnd, client.Width() - 4, client.Height() / 2);
@@ -802,9 +815,7 @@ TEST_F(SceneChangeListTest, TheListHasTheCutThenEachInstalledEffectAndEachPrevie
                     EXPECT_NE(left, red) << "half way between the two stills";
                     EXPECT_NE(left, blue);
                 }
-                PagesTesting::WriteSnapshot(m_session, preview.m_hWnd,
-                                            std::string("SceneChangePreview-") + letters[effect]);
-            }
+            });
             dialog.PostMessage(WM_COMMAND, DlgSlideShowSettings::IDC_OK, 0);
         })
         .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
@@ -838,12 +849,8 @@ TEST_F(DriftSceneChangeListTest, TheParticleEffectsFollowTheCutAndPreviewTheirPa
 
             const COLORREF red = RGB(220, 40, 40);
             const COLORREF blue = RGB(40, 60, 220);
-            const char* letters[] = {"NOML", "PART", "PAR2", "PAR3"};
-            for (int effect : {1, 2, 3}) {
-                SCOPED_TRACE(letters[effect]);
-                ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
-                CRect client;
-                preview.GetClientRect(&client);
+            CheckEachPreview(dialog, page, {1, 2, 3}, {"NOML", "PART", "PAR2", "PAR3"},
+                             [&](ReelettePlayer& preview, const CRect& client, int) {
                 // Half way the particles, half faded, lie between the two stills' colours somewhere.
                 int between = 0;
                 for (int y = client.Height() / 4; y < client.Height() * 3 / 4; y += 3) {
@@ -853,9 +860,7 @@ TEST_F(DriftSceneChangeListTest, TheParticleEffectsFollowTheCutAndPreviewTheirPa
                     }
                 }
                 EXPECT_GT(between, 0);
-                PagesTesting::WriteSnapshot(m_session, preview.m_hWnd,
-                                            std::string("SceneChangePreview-") + letters[effect]);
-            }
+            });
             dialog.PostMessage(WM_COMMAND, DlgSlideShowSettings::IDC_OK, 0);
         })
         .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
@@ -887,12 +892,9 @@ TEST_F(Scene3DSceneChangeListTest, TheEightFollowTheCutAndPreviewBothStillsHalfW
             ExpectEffectNames(effects, expected);
             SnapshotOpenList(dialog, effects, "DlgSlideShowSettings-Scene3DSceneChanges");
 
-            const char* letters[] = {"NOML", "XFC", "XMSR", "XMST", "XMSB", "XRC1", "XRC2", "XST", "XSW"};
-            for (int effect = 1; effect <= 8; ++effect) {
-                SCOPED_TRACE(letters[effect]);
-                ReelettePlayer& preview = PreviewAtMiddle(dialog, page, effect);
-                CRect client;
-                preview.GetClientRect(&client);
+            CheckEachPreview(dialog, page, {1, 2, 3, 4, 5, 6, 7, 8},
+                             {"NOML", "XFC", "XMSR", "XMST", "XMSB", "XRC1", "XRC2", "XST", "XSW"},
+                             [&](ReelettePlayer& preview, const CRect& client, int) {
                 // Half way each scene shows parts of both stills (the swinging grid darkens the
                 // red one), not a blend of them.
                 int reds = 0;
@@ -910,9 +912,7 @@ TEST_F(Scene3DSceneChangeListTest, TheEightFollowTheCutAndPreviewBothStillsHalfW
                 }
                 EXPECT_GT(reds, all / 10) << reds << " of " << all;
                 EXPECT_GT(blues, all / 10) << blues << " of " << all;
-                PagesTesting::WriteSnapshot(m_session, preview.m_hWnd,
-                                            std::string("SceneChangePreview-") + letters[effect]);
-            }
+            });
             dialog.PostMessage(WM_COMMAND, DlgSlideShowSettings::IDC_OK, 0);
         })
         .Run([&] { EXPECT_EQ(dialog.DoModal(), IDOK); });
