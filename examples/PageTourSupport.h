@@ -8,6 +8,7 @@
 
 #include "ReelcraftShell/UxStageCustom.h"
 
+#include "TourWorkSpace.h"
 #include "UiTourStart.h"
 
 #include "Mfc/AfxWin.h"
@@ -173,6 +174,7 @@ inline std::string WriteDisc(const fs::path& folder, const std::function<void()>
 // module current as the program's start makes it: the tour's exit code, or 1 (with the reason on
 // standard error under `name`) when the runtime or the module is missing or the tour throws.
 inline int RunPageTour(const char* name, const char16_t* title, const std::function<int()>& tour) {
+    TourSupport::UseAmpleWorkSpace();
     if (const int failed = StartUiTour(name, true); failed != 0) {
         return failed;
     }

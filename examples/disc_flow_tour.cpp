@@ -9,6 +9,7 @@
 // is printed as "event <id>:<kind>"; the last line is "finished". The video system is NTSC. Exit code 0
 // when the disc was written; 1 with one line on standard error otherwise.
 #include "FlowTourSupport.h"
+#include "TourWorkSpace.h"
 
 #include "DiscFlowKeeper/ILDiscFlowKeeper.h"
 #include "DiscFlowKeeper/ILDiscScribe.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: disc_flow_tour MOVIE PROJECT\n");
         return 2;
     }
+    TourSupport::UseAmpleWorkSpace();
     try {
         return Tour(argv[1], argv[2]);
     } catch (const std::exception& error) {

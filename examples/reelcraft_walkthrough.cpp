@@ -32,6 +32,7 @@
 // the finished disc) before "finished".
 #include "DiscWalk.h"
 #include "OutputStaging.h"
+#include "TourWorkSpace.h"
 #include "UiTourStart.h"
 
 #include "ReelcraftFrame/CorvanneApp.h"
@@ -1272,6 +1273,7 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
 
 int main(int argc, char** argv) {
     Velmora::Os::KeepHeapCompact(); // as the program's entry does
+    TourSupport::UseAmpleWorkSpace();
     // The program's folder in front of the path, as the program's entry puts it.
     if (argc > 0 && argv[0]) {
         const fs::path folder = fs::absolute(argv[0]).parent_path();
