@@ -150,3 +150,14 @@ function(button_places xml variable)
   endif()
   set(${variable} "${rectangles}" PARENT_SCOPE)
 endfunction()
+
+# Once a tour's checks have passed: the disc images, the discs' video files and the menu cache under
+# `work` removed (hundreds of megabytes a tour on the build machine's disk); its pictures, projects and
+# logs stay to be looked at. A failed tour stops before this and keeps everything.
+function(tour_drop_bulk work)
+  file(GLOB_RECURSE bulk ${work}/*.iso ${work}/*.ISO ${work}/*.VOB ${work}/*.vob ${work}/*.m2t ${work}/*.avi)
+  if(bulk)
+    file(REMOVE ${bulk})
+  endif()
+  file(REMOVE_RECURSE "${work}/home/Reelcraft 2/MenuCache")
+endfunction()

@@ -207,3 +207,4 @@ message(STATUS "Flip: ${between} grey frames between the red still and the blue 
 # still holds the red one.
 expect_stills_side_by_side(flying "Flying pieces" 1 60:50 246:50
   "the blue still where the top left piece was and the red one in the piece beside it")
+tour_drop_bulk(${WORK})

@@ -84,3 +84,4 @@ message(STATUS "${checked}")
 # The program shown on SDL2 in a private X server until the user quits (the script's SIGTERM is the
 # window system's quit): its top page in the screen's last frame.
 ui_screenshot_check(${PROGRAM} ${SCRIPT} ${WORK})
+tour_drop_bulk(${WORK})

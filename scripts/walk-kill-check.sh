@@ -118,3 +118,5 @@ if [ ${#failures[@]} -gt 0 ]; then
   exit 1
 fi
 echo "the disc, the image folder and the project read back whole after each of $moments kills"
+# Passed: the discs' images and video files go (hundreds of megabytes); the logs stay.
+find "$work" \( -name '*.iso' -o -name '*.VOB' -o -name '*.avi' \) -type f -delete
