@@ -155,7 +155,8 @@ endfunction()
 # `work` removed (hundreds of megabytes a tour on the build machine's disk); its pictures, projects and
 # logs stay to be looked at. A failed tour stops before this and keeps everything.
 function(tour_drop_bulk work)
-  file(GLOB_RECURSE bulk ${work}/*.iso ${work}/*.ISO ${work}/*.VOB ${work}/*.vob ${work}/*.m2t ${work}/*.avi)
+  file(GLOB_RECURSE bulk ${work}/*.iso ${work}/*.ISO ${work}/*.VOB ${work}/*.vob ${work}/*.m2t ${work}/*.avi
+    ${work}/*.mpg)
   if(bulk)
     file(REMOVE ${bulk})
   endif()

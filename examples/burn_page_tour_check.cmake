@@ -40,6 +40,7 @@ if(NOT HD)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "the image does not play as made:\n${checked}${errors}")
   endif()
+  tour_drop_bulk(${WORK})
   return()
 endif()
 execute_process(COMMAND ${ISOINFO} -J -i ${image} -x /VideoFiles/HD-1-001.m2t\;1 OUTPUT_FILE ${WORK}/back.m2t

@@ -118,5 +118,6 @@ if [ ${#failures[@]} -gt 0 ]; then
   exit 1
 fi
 echo "the disc, the image folder and the project read back whole after each of $moments kills"
-# Passed: the discs' images and video files go (hundreds of megabytes); the logs stay.
-find "$work" \( -name '*.iso' -o -name '*.VOB' -o -name '*.avi' \) -type f -delete
+# Passed: the discs' images, video files and menu caches go (hundreds of megabytes); the logs stay.
+find "$work" \( -name '*.iso' -o -name '*.VOB' -o -name '*.avi' -o -name '*.mpg' \) -type f -delete
+find "$work" -type d -name MenuCache -prune -exec rm -rf {} +
