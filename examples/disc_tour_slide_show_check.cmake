@@ -97,6 +97,7 @@ if(passage LESS 60 OR passage GREATER 95)
                       "(60 to 95 wanted)")
 endif()
 message(STATUS "slide show: ${passage} frames of particles between the red still and the blue one")
+tour_drop_bulk(${WORK}/out)
 
 # Per frame of the title in `vob` the V plane's mean of a 48 x 48 box at each place ("name|x:y"), into
 # the list variable of that name.
@@ -152,6 +153,7 @@ function(expect_stills_side_by_side folder effect seconds blue_box red_box where
     message(FATAL_ERROR "the ${effect} disc: ${mixed} frames with ${where} (10 or more wanted)")
   endif()
   message(STATUS "${effect}: ${mixed} frames with ${where}")
+  tour_drop_bulk(${WORK}/${folder})
 endfunction()
 
 # "Ripple" (ptGlint, listed after the particle effects): half way through its passage the blue still
@@ -200,6 +202,7 @@ if(between LESS 2)
   message(FATAL_ERROR "the Flip disc: ${between} grey frames between the red still and the blue one (2 or more wanted)")
 endif()
 message(STATUS "Flip: ${between} grey frames between the red still and the blue one")
+tour_drop_bulk(${WORK}/flip)
 
 # "Flying pieces" (ptScene3D's 3-D scene change): the outgoing still breaks into twelve pieces that fly
 # towards the viewer, every other one in the first half of the passage, the rest in the second; half
