@@ -5,6 +5,7 @@
 #include "CoreKit/LFolder.h"
 #include "CoreKit/LStorageInformation.h"
 #include "os/DriveMap.h"
+#include "os/File.h"
 #include "os/Path.h"
 
 #include <cstdlib>
@@ -30,7 +31,10 @@ LString LMaxCapacityDriveFinder::GetDriveLetter() {
     LString best;
     uint64_t bestTotal = 0;
     for (const Os::DriveEntry& drive : Os::GetDrives()) {
-        if (drive.letter < u'D' || drive.letter > u'Z' || drive.kind != Os::DriveEntry::Kind::Fixed) {
+        // A root the user cannot make the work folder in (a system or data volume only root may write,
+        // as "/" is when the home folder has a volume of its own) is passed over.
+        if (drive.letter < u'D' || drive.letter > u'Z' || drive.kind != Os::DriveEntry::Kind::Fixed ||
+            !Os::CanCreateIn(drive.mountPoint)) {
             continue;
         }
         const char16_t root[] = {drive.letter, u':', u'\\', 0};

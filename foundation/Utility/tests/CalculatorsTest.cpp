@@ -26,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -370,6 +372,37 @@ TEST(MaxCapacityDriveFinderTest, OnlyDriveCGivesTheHomeFolder) {
     Os::SetTestDriveTable(&drives);
     EXPECT_EQ(LMaxCapacityDriveFinder::GetDriveLetter(),
               LString(Os::FromNativePath(std::string(std::getenv("HOME")) + "/")));
+    Os::SetTestDriveTable(nullptr);
+}
+
+// The work folder's drive is one whose root the user can make it in: a larger drive only root may
+// write (as "/" is beside a home folder with a volume of its own) is passed over.
+TEST(MaxCapacityDriveFinderTest, ADriveTheUserCannotWriteIsPassedOver) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root may write every folder";
+    }
+    const std::string closed = TestSupport::MakeScratchFolder("closed");
+    const std::string open = TestSupport::MakeScratchFolder("open");
+    ASSERT_EQ(chmod(closed.c_str(), 0555), 0);
+    struct Sizes : Os::DiskSpaceProbe {
+        std::u16string large;
+        int Query(const std::u16string& folder, Os::DiskSpace& space) override {
+            space.totalBytes = folder == large ? 4000000000000ULL : 1000000000000ULL;
+            space.freeBytes = space.totalBytes / 2;
+            return 0;
+        }
+    } sizes;
+    sizes.large = Os::FromNativePath(closed);
+    std::vector<Os::DriveEntry> drives = {
+        Os::DriveEntry{u'C', Os::FromNativePath(TestSupport::ScratchRoot()), Os::DriveEntry::Kind::Fixed},
+        Os::DriveEntry{u'D', Os::FromNativePath(closed), Os::DriveEntry::Kind::Fixed},
+        Os::DriveEntry{u'F', Os::FromNativePath(open), Os::DriveEntry::Kind::Fixed}};
+    Os::SetTestDriveTable(&drives);
+    Os::SetTestDiskSpaceProbe(&sizes);
+    EXPECT_EQ(LMaxCapacityDriveFinder::GetDriveLetter(), LString(Os::FromNativePath(open + "/")));
+    ASSERT_EQ(chmod(closed.c_str(), 0755), 0);
+    EXPECT_EQ(LMaxCapacityDriveFinder::GetDriveLetter(), LString(Os::FromNativePath(closed + "/")));
+    Os::SetTestDiskSpaceProbe(nullptr);
     Os::SetTestDriveTable(nullptr);
 }
 

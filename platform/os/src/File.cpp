@@ -263,6 +263,10 @@ bool PathNameTaken(std::u16string_view path) {
     return lstat(ToNativePath(path).c_str(), &info) == 0;
 }
 
+bool CanCreateIn(std::u16string_view path) {
+    return access(ToNativePath(path).c_str(), W_OK | X_OK) == 0;
+}
+
 std::u16string ErrorText(int error) {
     char buffer[256];
     const char* text = strerror_r(error, buffer, sizeof buffer);

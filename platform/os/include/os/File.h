@@ -38,6 +38,10 @@ OS_API int GetPathKind(std::u16string_view path, bool& isFolder);
 // Whether anything, a dangling symbolic link included, has the name `path`.
 OS_API bool PathNameTaken(std::u16string_view path);
 
+// Whether the calling user may make files and folders in the folder `path` (write and search rights,
+// a file system not mounted read-only).
+OS_API bool CanCreateIn(std::u16string_view path);
+
 // The system's message text for an errno value, ended by a line feed (as Win32 message texts end
 // with their line end).
 OS_API std::u16string ErrorText(int error);
