@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Velmora {
 
@@ -65,10 +66,17 @@ void DescribeImage(SeImageDesc* descriptor, TImage* picture, int alpha) {
     }
     const int bits = picture->GetBitCount();
     if (bits == 32 && alpha != 0) {
-        for (int y = 0; y < picture->GetHeight(); ++y) {
+        // A pixel at a time as one little-endian word: byte 3 is the top byte.
+        const uint32_t top = static_cast<uint32_t>(alpha & 0xFF) << 24;
+        const int width = picture->GetWidth(); // read once: the stores below could alias the picture
+        const int height = picture->GetHeight();
+        for (int y = 0; y < height; ++y) {
             uint8_t* row = picture->GetLine(y);
-            for (int x = 0; x < picture->GetWidth(); ++x) {
-                row[4 * x + 3] = static_cast<uint8_t>(alpha);
+            for (int x = 0; x < width; ++x) {
+                uint32_t pixel;
+                std::memcpy(&pixel, row + 4 * x, 4);
+                pixel = (pixel & 0x00FFFFFFu) | top;
+                std::memcpy(row + 4 * x, &pixel, 4);
             }
         }
     }

@@ -132,15 +132,6 @@ std::vector<int32_t> CurlTables::Highlight(bool front, int which, int flatOf) co
     return table;
 }
 
-int32_t CurlLookup(const std::vector<int32_t>& table, int32_t d) {
-    const int32_t last = static_cast<int32_t>(table.size()) - 2;
-    d = std::clamp(d, 0, last * 256 + 255);
-    const size_t i = static_cast<size_t>(d >> 8);
-    const int32_t f = d & 255;
-    return static_cast<int32_t>(
-        (static_cast<int64_t>(table[i]) * (256 - f) + static_cast<int64_t>(table[i + 1]) * f + 128) >> 8);
-}
-
 CurlFold FoldLine(const CurlDirection& direction, int width, int height, const double margins[4], int32_t rq,
                   double position, bool roll) {
     int64_t pmin = 0;
@@ -194,36 +185,6 @@ CurlSampler::CurlSampler(const SeImageDesc& picture)
     : m_picture(picture), m_xlo(-255), m_ylo(-255), m_xhi(256 * picture.width), m_yhi(256 * picture.height),
       m_xin(256 * (picture.width - 1)), m_yin(256 * (picture.height - 1)) {}
 
-void CurlSampler::Bilinear(CurlSample& sample, int col0, int col1, int row0, int row1, int32_t fx,
-                           int32_t fy) const {
-    const uint8_t* p[4] = {m_picture.PixelAt(col0, row0), m_picture.PixelAt(col1, row0),
-                           m_picture.PixelAt(col0, row1), m_picture.PixelAt(col1, row1)};
-    const int64_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy, fx * fy};
-    int64_t sums[3] = {0, 0, 0};
-    int64_t alpha = 0;
-    for (int n = 0; n < 4; ++n) {
-        const int64_t w = weights[n] * p[n][3];
-        for (int k = 0; k < 3; ++k) {
-            sums[k] += w * p[n][k];
-        }
-        alpha += w;
-    }
-    for (int k = 0; k < 3; ++k) {
-        sample.c[k] = (sums[k] + 32768) >> 16;
-    }
-    sample.alpha = (alpha + 32768) >> 16;
-}
-
-CurlSample CurlSampler::At(int32_t x, int32_t y) const {
-    if (x >= 0 && x < m_xin && y >= 0 && y < m_yin) {
-        CurlSample sample;
-        Bilinear(sample, x >> 8, (x >> 8) + 1, y >> 8, (y >> 8) + 1, x & 255, y & 255);
-        sample.coverage = 255;
-        return sample;
-    }
-    return Edge(x, y);
-}
-
 CurlSample CurlSampler::Edge(int32_t x, int32_t y) const {
     CurlSample sample;
     if (x < m_xlo || x >= m_xhi || y < m_ylo || y >= m_yhi) {
@@ -262,18 +223,6 @@ CurlSample CurlSampler::Edge(int32_t x, int32_t y) const {
     }
     sample.coverage = (255 * l + 32768) >> 16;
     return sample;
-}
-
-void CurlSums::Write(uint8_t* out) const {
-    if (alpha <= 0) {
-        out[0] = out[1] = out[2] = out[3] = 0;
-        return;
-    }
-    for (int k = 0; k < 3; ++k) {
-        out[k] = static_cast<uint8_t>(std::min<int64_t>(255, (c[k] + alpha / 2) / alpha));
-    }
-    // Rounding can take the alpha of a pixel under translucent layers one over.
-    out[3] = static_cast<uint8_t>(std::min<int64_t>(255, alpha));
 }
 
 void WriteOpaque(uint8_t* out, const CurlSample& sample) {

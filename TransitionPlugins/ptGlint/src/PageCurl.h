@@ -7,6 +7,7 @@
 
 #include "ptCommon/BandEngine.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -93,7 +94,14 @@ private:
 };
 
 // A table read at distance d (projection units, d >= 0), between entries; d is kept to the table.
-int32_t CurlLookup(const std::vector<int32_t>& table, int32_t d);
+inline int32_t CurlLookup(const std::vector<int32_t>& table, int32_t d) {
+    const int32_t last = static_cast<int32_t>(table.size()) - 2;
+    d = std::clamp(d, 0, last * 256 + 255);
+    const size_t i = static_cast<size_t>(d >> 8);
+    const int32_t f = d & 255;
+    return static_cast<int32_t>(
+        (static_cast<int64_t>(table[i]) * (256 - f) + static_cast<int64_t>(table[i + 1]) * f + 128) >> 8);
+}
 
 // The fold line and the far end of the page along the direction, for the roll (`roll`) or the slide.
 struct CurlFold {
@@ -131,6 +139,49 @@ private:
     int32_t m_xlo, m_ylo, m_xhi, m_yhi;
     int32_t m_xin, m_yin;
 };
+
+inline void CurlSampler::Bilinear(CurlSample& sample, int col0, int col1, int row0, int row1, int32_t fx,
+                           int32_t fy) const {
+    if ((fx | fy) == 0) {
+        // On a pixel's centre the first tap has the whole weight: its sums, exactly.
+        const uint8_t* only = m_picture.PixelAt(col0, row0);
+        const int64_t a = only[3];
+        for (int k = 0; k < 3; ++k) {
+            sample.c[k] = a * only[k];
+        }
+        sample.alpha = a;
+        return;
+    }
+    const uint8_t* p[4] = {m_picture.PixelAt(col0, row0), m_picture.PixelAt(col1, row0),
+                           m_picture.PixelAt(col0, row1), m_picture.PixelAt(col1, row1)};
+    // The weights add up to 65536, so even four opaque white taps' sums stay below 2^32.
+    const uint32_t ux = static_cast<uint32_t>(fx);
+    const uint32_t uy = static_cast<uint32_t>(fy);
+    const uint32_t weights[4] = {(256 - ux) * (256 - uy), ux * (256 - uy), (256 - ux) * uy, ux * uy};
+    uint32_t sums[3] = {0, 0, 0};
+    uint32_t alpha = 0;
+    for (int n = 0; n < 4; ++n) {
+        const uint32_t w = weights[n] * p[n][3];
+        for (int k = 0; k < 3; ++k) {
+            sums[k] += w * p[n][k];
+        }
+        alpha += w;
+    }
+    for (int k = 0; k < 3; ++k) {
+        sample.c[k] = (int64_t{sums[k]} + 32768) >> 16;
+    }
+    sample.alpha = (int64_t{alpha} + 32768) >> 16;
+}
+
+inline CurlSample CurlSampler::At(int32_t x, int32_t y) const {
+    if (x >= 0 && x < m_xin && y >= 0 && y < m_yin) {
+        CurlSample sample;
+        Bilinear(sample, x >> 8, (x >> 8) + 1, y >> 8, (y >> 8) + 1, x & 255, y & 255);
+        sample.coverage = 255;
+        return sample;
+    }
+    return Edge(x, y);
+}
 
 // Shading with the diffuse multiplier (8.8) and the highlight level at the sample's distance.
 inline void Shade(CurlSample& sample, int32_t diffuse, int32_t highlight) {
@@ -186,6 +237,36 @@ struct CurlSums {
     }
     void Write(uint8_t* out) const;
 };
+
+// ceil(2^32 / a) for a of 1 to 511: n * of[a] >> 32 is n / a rounded down for every n below
+// 2^32 / 511, far more than a composite's sums reach.
+struct Reciprocals {
+    uint64_t of[512] = {};
+    Reciprocals() {
+        for (uint64_t a = 1; a < 512; ++a) {
+            of[a] = ((uint64_t{1} << 32) + a - 1) / a;
+        }
+    }
+};
+inline const Reciprocals kCurlReciprocal;
+
+inline void CurlSums::Write(uint8_t* out) const {
+    if (alpha <= 0) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+        return;
+    }
+    const int64_t half = alpha / 2;
+    const bool tabled = alpha < 512 && (c[0] | c[1] | c[2]) >= 0 && c[0] < (1 << 20) && c[1] < (1 << 20) &&
+                        c[2] < (1 << 20);
+    for (int k = 0; k < 3; ++k) {
+        const int64_t q = tabled ? static_cast<int64_t>((static_cast<uint64_t>(c[k] + half) *
+                                                         kCurlReciprocal.of[alpha]) >> 32)
+                                 : (c[k] + half) / alpha;
+        out[k] = static_cast<uint8_t>(std::min<int64_t>(255, q));
+    }
+    // Rounding can take the alpha of a pixel under translucent layers one over.
+    out[3] = static_cast<uint8_t>(std::min<int64_t>(255, alpha));
+}
 
 // A single opaque sample written directly.
 void WriteOpaque(uint8_t* out, const CurlSample& sample);
