@@ -24,6 +24,9 @@ struct RenderState {
     int lastChoice = -1;
     double lastProgress = 1.0;
     TImage cached;
+    // The outgoing and the output picture of the last drawing, kept for the next frame of the same size.
+    TImage outgoing;
+    TImage output;
     uint32_t runStart = 0;
     uint32_t lastDrawStart = 0;
     uint32_t lastDrawTime = 0;
@@ -95,19 +98,33 @@ bool IsFrame(const SFX_Frame* frame) {
     return frame != nullptr && frame->bits != nullptr;
 }
 
-// The effect's frame at `progress`, drawn between the two frames into `output`.
+// `picture` as a 32-bit picture of w x h with every byte 0: the kept one cleared when it has that
+// shape, else made anew.
+bool MakeClear(TImage& picture, int w, int h) {
+    if (picture.IsValid() && picture.GetWidth() == w && picture.GetHeight() == h && picture.GetBitCount() == 32) {
+        std::memset(picture.GetBits(), 0, picture.GetSize());
+        return true;
+    }
+    return picture.Create(w, h, 32);
+}
+
+// The effect's frame at `progress`, drawn between the two frames into `output`; `outgoing` holds the
+// first frame meanwhile.
 bool Draw(TransitionBase& effect, const SFX_Frame& from, const SFX_Frame& to, const SFX_FrameFormat& format,
-          double progress, TImage& output) {
+          double progress, TImage& outgoing, TImage& output) {
     const int w = format.width;
     const int h = format.height;
     DummyParameter param;
     param.SetScale(w * 65536 / 640, h * 65536 / 480);
     effect.Prepare(w, h, &param);
     effect.UseNoTimeKeeper(1000, 2997);
-    TImage outgoing;
+    // The outgoing picture is written whole below; the output must be clear where the effect draws
+    // nothing (at progress 1.0 it draws nothing at all).
+    const bool keptOutgoing = outgoing.IsValid() && outgoing.GetWidth() == w && outgoing.GetHeight() == h &&
+                              outgoing.GetBitCount() == 32;
     auto* incoming = new (std::nothrow) TImage();
-    if (incoming == nullptr || !outgoing.Create(w, h, 32) || !incoming->Create(w, h, 32) ||
-        !output.Create(w, h, 32)) {
+    if (incoming == nullptr || !(keptOutgoing || outgoing.Create(w, h, 32)) || !incoming->Create(w, h, 32) ||
+        !MakeClear(output, w, h)) {
         delete incoming;
         effect.ReleaseImages();
         return false;
@@ -177,20 +194,19 @@ int32_t RenderSlideTransition(SFX_Instance* instance, const SFX_Frame* from, con
         const double b = static_cast<double>(state.lastDrawTime + t0 - state.runStart) / duration;
         reuse = progress + (progress - state.lastProgress) < a || b > 1.0;
     }
-    TImage output;
-    if (reuse) {
-        output = state.cached;
-    } else {
-        if (!Draw(*effect, *from, *to, *format, progress, output)) {
+    const TImage* shown = &state.cached;
+    if (!reuse) {
+        if (!Draw(*effect, *from, *to, *format, progress, state.outgoing, state.output)) {
             return kRefused;
         }
+        shown = &state.output;
         if (preview) {
-            state.cached = output;
+            state.cached = state.output;
             state.lastDrawStart = t0;
             state.lastDrawTime = timeGetTime() - t0;
         }
     }
-    WriteFrame(output, *format, *destination);
+    WriteFrame(*shown, *format, *destination);
 
     state.lastChoice = choice;
     if (preview) {
