@@ -1,8 +1,9 @@
 // The real client of remote/buildhost against this program in another process, over the real
 // workflow: the standby, Initialize, requests answered and the release that ends the program; and onto
-// a "stdio:" pseudo-drive whose blank DVD+RW is an image file: the drive, its disc, the themes, the size
-// estimate and a two-program DVD-Video job written to the image and read back by libdvdread, then the
-// release, on which the program ends by itself and the channel's objects go.
+// a "stdio:" pseudo-drive whose blank DVD+RW is an image file: the drive, its disc, the themes and the
+// size estimate of a job, and (without sanitizers) a two-program DVD-Video job written to the image and
+// read back by libdvdread; after each, the release, on which the program ends by itself and the
+// channel's objects go.
 #include "BuildHost/IBuildHost.h"
 
 #include "CoreKit/Log.h"
@@ -114,56 +115,8 @@ TEST(BuildHostExeEndToEnd, ARealClientStartsTheProgramInitializesAsksAndReleases
     EXPECT_EQ(client->Release(), 0);
 }
 
-// The disc is written in the builds without sanitizers only: there its run costs a few seconds, under
-// them half a minute of the machine.
-#if defined(BUILD_HOST_EXE_DISC_RUN)
 std::string Native(const char16_t* text) {
     return Os::ToNativePath(std::u16string(text));
-}
-
-// The calls with each run of one call folded into one.
-std::vector<std::string> Folded(const std::vector<std::string>& calls) {
-    std::vector<std::string> folded;
-    for (const std::string& call : calls) {
-        if (folded.empty() || folded.back() != call) {
-            folded.push_back(call);
-        }
-    }
-    return folded;
-}
-
-// The playback seconds of a PGC's time.
-double Seconds(const dvd_time_t& time) {
-    auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 15); };
-    const double fps = (time.frame_u >> 6) == 3 ? 30000.0 / 1001.0 : 25.0;
-    return bcd(time.hour) * 3600.0 + bcd(time.minute) * 60.0 + bcd(time.second) + bcd(time.frame_u & 0x3f) / fps;
-}
-
-// The playback seconds of every title of the image, as libdvdread reads them.
-std::vector<double> TitleSeconds(const std::string& image) {
-    std::vector<double> titles;
-    dvd_reader_t* dvd = DVDOpen(image.c_str());
-    if (dvd == nullptr) {
-        return titles;
-    }
-    if (ifo_handle_t* vmg = ifoOpen(dvd, 0)) {
-        for (int t = 0; vmg->tt_srpt != nullptr && t < vmg->tt_srpt->nr_of_srpts; ++t) {
-            const title_info_t& title = vmg->tt_srpt->title[t];
-            ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr);
-            if (vts == nullptr || vts->vts_ptt_srpt == nullptr || vts->vts_pgcit == nullptr) {
-                titles.push_back(-1);
-            } else {
-                const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
-                titles.push_back(Seconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time));
-            }
-            if (vts != nullptr) {
-                ifoClose(vts);
-            }
-        }
-        ifoClose(vmg);
-    }
-    DVDClose(dvd);
-    return titles;
 }
 
 // The server side's objects of the channel that the client and the server share.
@@ -274,6 +227,29 @@ protected:
         return Os::FromNativePath(job);
     }
 
+    // The client with the program started and initialized (null, the test failed, when it was not).
+    IBuildHost* StartClient(RecordingListener& listener) {
+        IBuildHost* client = CreateBuildHost();
+        EXPECT_NE(client, nullptr);
+        if (client == nullptr) {
+            return nullptr;
+        }
+        EXPECT_EQ(client->Start(1, nullptr, 0, &listener), 0);
+        if (listener.WaitFor("completed") != std::vector<std::string>{"completed"}) {
+            ADD_FAILURE() << "no standby and Initialize";
+            client->Release();
+            return nullptr;
+        }
+        return client;
+    }
+
+    // The release: the program hears 31 and ends itself (1034, status 0), and with it the channel.
+    void ExpectReleaseEndsTheProgram(IBuildHost* client) {
+        EXPECT_EQ(client->Release(), 0);
+        EXPECT_EQ(TestSupport::ReadFileBytes(m_status), "0\n") << TestSupport::ReadFileBytes(m_status + ".err");
+        EXPECT_FALSE(ChannelObjectsExist());
+    }
+
     std::string m_folder;
     std::string m_image;
     std::string m_status;
@@ -282,12 +258,10 @@ protected:
     EnvironmentValue m_leakOptions{"LSAN_OPTIONS"};
 };
 
-TEST_F(DiscEndToEnd, ARealClientListsTheDriveDiscAndThemesWritesTheJobToTheImageAndReleases) {
-    IBuildHost* client = CreateBuildHost();
-    ASSERT_NE(client, nullptr);
+TEST_F(DiscEndToEnd, ARealClientListsTheDriveDiscAndThemesEstimatesAJobAndReleases) {
     RecordingListener listener;
-    ASSERT_EQ(client->Start(1, nullptr, 0, &listener), 0);
-    ASSERT_EQ(listener.WaitFor("completed"), std::vector<std::string>{"completed"}) << "standby, then Initialize";
+    IBuildHost* client = StartClient(listener);
+    ASSERT_NE(client, nullptr);
 
     // The pseudo-drive E: with the image file's vendor and product; no second drive.
     int count = 0;
@@ -319,12 +293,69 @@ TEST_F(DiscEndToEnd, ARealClientListsTheDriveDiscAndThemesWritesTheJobToTheImage
     EXPECT_TRUE(std::filesystem::is_regular_file(Native(theme.stillThumbnailPath))) << Native(theme.stillThumbnailPath);
     EXPECT_EQ(Native(theme.thumbnailPath), Native(theme.stillThumbnailPath));
 
-    // The job's size, then the job itself.
+    // The job's size.
     const std::u16string job = WriteJob();
     int64_t size = 0;
     int fits = -1;
     ASSERT_EQ(client->GetEstimateImageSize(job.c_str(), &size, &fits), 0);
     EXPECT_GT(size, 0);
+
+    ExpectReleaseEndsTheProgram(client);
+}
+
+// The disc is written in the builds without sanitizers only: there its run costs a few seconds, under
+// them half a minute of the machine.
+#if defined(BUILD_HOST_EXE_DISC_RUN)
+// The calls with each run of one call folded into one.
+std::vector<std::string> Folded(const std::vector<std::string>& calls) {
+    std::vector<std::string> folded;
+    for (const std::string& call : calls) {
+        if (folded.empty() || folded.back() != call) {
+            folded.push_back(call);
+        }
+    }
+    return folded;
+}
+
+// The playback seconds of a PGC's time.
+double Seconds(const dvd_time_t& time) {
+    auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 15); };
+    const double fps = (time.frame_u >> 6) == 3 ? 30000.0 / 1001.0 : 25.0;
+    return bcd(time.hour) * 3600.0 + bcd(time.minute) * 60.0 + bcd(time.second) + bcd(time.frame_u & 0x3f) / fps;
+}
+
+// The playback seconds of every title of the image, as libdvdread reads them.
+std::vector<double> TitleSeconds(const std::string& image) {
+    std::vector<double> titles;
+    dvd_reader_t* dvd = DVDOpen(image.c_str());
+    if (dvd == nullptr) {
+        return titles;
+    }
+    if (ifo_handle_t* vmg = ifoOpen(dvd, 0)) {
+        for (int t = 0; vmg->tt_srpt != nullptr && t < vmg->tt_srpt->nr_of_srpts; ++t) {
+            const title_info_t& title = vmg->tt_srpt->title[t];
+            ifo_handle_t* vts = ifoOpen(dvd, title.title_set_nr);
+            if (vts == nullptr || vts->vts_ptt_srpt == nullptr || vts->vts_pgcit == nullptr) {
+                titles.push_back(-1);
+            } else {
+                const int pgcn = vts->vts_ptt_srpt->title[title.vts_ttn - 1].ptt[0].pgcn;
+                titles.push_back(Seconds(vts->vts_pgcit->pgci_srp[pgcn - 1].pgc->playback_time));
+            }
+            if (vts != nullptr) {
+                ifoClose(vts);
+            }
+        }
+        ifoClose(vmg);
+    }
+    DVDClose(dvd);
+    return titles;
+}
+
+TEST_F(DiscEndToEnd, ARealClientWritesATwoProgramJobToTheImage) {
+    RecordingListener listener;
+    IBuildHost* client = StartClient(listener);
+    ASSERT_NE(client, nullptr);
+    const std::u16string job = WriteJob();
     ASSERT_EQ(client->StartAuthoring(job.c_str(), 0), 0);
     // Converting progress is told only once the job's whole progress passed 0, which movies this short
     // may not reach before their conversion ends; the writing always is.
@@ -332,8 +363,7 @@ TEST_F(DiscEndToEnd, ARealClientListsTheDriveDiscAndThemesWritesTheJobToTheImage
     const std::vector<std::string> withConverting{"completed", "converting", "writing", "completed"};
     const std::vector<std::string> withoutConverting{"completed", "writing", "completed"};
     EXPECT_TRUE(calls == withConverting || calls == withoutConverting)
-        << ::testing::PrintToString(calls)
-        << "the program's log:\n"
+        << ::testing::PrintToString(calls) << "the program's log:\n"
         << Os::ToNativePath(TestSupport::FromUtf16Le(TestSupport::ReadFileBytes(Os::ToNativePath(GetLogFilePath().Text()))));
 
     // The image holds the two programs as titles of their length (each movie 45 NTSC frames).
@@ -342,10 +372,7 @@ TEST_F(DiscEndToEnd, ARealClientListsTheDriveDiscAndThemesWritesTheJobToTheImage
     const double movieSeconds = 45 * 1001.0 / 30000.0;
     EXPECT_NEAR(titles[0] + titles[1], 2 * movieSeconds, 1.0);
 
-    // The release: the program hears 31 and ends itself (1034, status 0), and with it the channel.
-    EXPECT_EQ(client->Release(), 0);
-    EXPECT_EQ(TestSupport::ReadFileBytes(m_status), "0\n") << TestSupport::ReadFileBytes(m_status + ".err");
-    EXPECT_FALSE(ChannelObjectsExist());
+    ExpectReleaseEndsTheProgram(client);
 }
 
 #endif // BUILD_HOST_EXE_DISC_RUN
