@@ -376,10 +376,18 @@ BuildHostResult RequestExecutor::ThemeInfo(const BuildHostRequest& request) {
     LString thumbnail = stillPath;
     int32_t kind = 1;
     if (theme->IsMotionMenu()) {
-        kind = 2;
-        const LFile* moving = theme->GetSampleMovieFile();
-        if (moving != nullptr && moving->GetFileName().GetLength() > 0) {
-            thumbnail = moving->GetPathName();
+        // A moving theme may come without its sample movie (the theme then throws): a still one.
+        const LFile* moving = nullptr;
+        try {
+            moving = theme->GetSampleMovieFile();
+        } catch (const NullPointerException&) {
+            moving = nullptr;
+        }
+        if (moving != nullptr) {
+            kind = 2;
+            if (moving->GetFileName().GetLength() > 0) {
+                thumbnail = moving->GetPathName();
+            }
         }
     }
     SetText(answer, 1064, thumbnail);

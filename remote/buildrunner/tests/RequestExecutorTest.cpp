@@ -94,7 +94,13 @@ public:
     LString GetName() const override { return m_name; }
     LGuid GetGuid() const override { return m_guid; }
     bool IsMotionMenu() const override { return m_motion; }
-    LFile* GetSampleMovieFile() const override { return &m_moving; }
+    // As a theme's files do: no sample movie throws.
+    LFile* GetSampleMovieFile() const override {
+        if (m_moving.GetPathName().GetLength() == 0) {
+            throw NullPointerException("FakeTheme::GetSampleMovieFile");
+        }
+        return &m_moving;
+    }
     LFile* GetThumbnailPictureFile() const override { return &m_still; }
 
 private:
@@ -530,8 +536,9 @@ TEST_F(ExecutorOverChannel, StandbyInitializeAndTheDriveMediumAndThemes) {
     const std::string themes = TestSupport::MakeScratchFolder("theme-files");
     FakeTheme moving(u"Waves", kIndexTheme, themes + "/waves.png", themes + "/waves.mpg", true);
     FakeTheme still(u"Paper", kIndexCategory, themes + "/paper.png", "", false);
-    facade.styles.category.themes = {&moving, &still};
-    EXPECT_EQ(client->Ask(Request(kGetThemeCount)).GetInt(8), 2);
+    FakeTheme movieless(u"Embers", kIndexTheme, themes + "/embers.png", "", true);
+    facade.styles.category.themes = {&moving, &still, &movieless};
+    EXPECT_EQ(client->Ask(Request(kGetThemeCount)).GetInt(8), 3);
     answer = client->Ask(Request(kGetThemeInfo, 0));
     EXPECT_EQ(answer.GetUInt(8), 0x11111111u);
     EXPECT_EQ(answer.GetUnit(12), 0x2222);
@@ -542,6 +549,11 @@ TEST_F(ExecutorOverChannel, StandbyInitializeAndTheDriveMediumAndThemes) {
     EXPECT_EQ(answer.GetInt(1584), 2);
     answer = client->Ask(Request(kGetThemeInfo, 1));
     EXPECT_EQ(answer.GetText(1064), Os::FromNativePath(themes + "/paper.png")) << "no moving thumbnail";
+    EXPECT_EQ(answer.GetInt(1584), 1);
+    answer = client->Ask(Request(kGetThemeInfo, 2));
+    EXPECT_EQ(answer.Result(), 0) << "a moving theme without its sample movie";
+    EXPECT_EQ(answer.GetText(24), u"Embers");
+    EXPECT_EQ(answer.GetText(1064), Os::FromNativePath(themes + "/embers.png"));
     EXPECT_EQ(answer.GetInt(1584), 1);
 
     answer = client->Ask(Request(kGetWorkFolder));
@@ -558,7 +570,7 @@ TEST_F(ExecutorOverChannel, StandbyInitializeAndTheDriveMediumAndThemes) {
         EXPECT_EQ(wParam, 30000u);
         ++aliveChecks;
     }
-    EXPECT_EQ(aliveChecks, 17u);
+    EXPECT_EQ(aliveChecks, 18u);
 }
 
 TEST_F(ExecutorOverChannel, WorkflowResultsBecomeNotifications) {
