@@ -51,7 +51,7 @@ stage build build "$build_dir"
 # on the processor time they leave: the tests wait on timers, devices that play in real time and their
 # own child processes for about a fifth of their time.
 stage release-configure cmake -S . -B "$release_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DVELMORA_TESTS=ON -DVELMORA_TEST_DELIVERABLES=PlatformOs -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
+  -DVELMORA_TESTS=ON "-DVELMORA_TEST_DELIVERABLES=PlatformOs;BuildHostExe" -DVELMORA_TOUR_CHECKS=ON -DVELMORA_WERROR=ON
 stage_background release-build build_at_lowest_priority "$release_dir"
 
 stage ctest ctest --test-dir "$build_dir" -j "$jobs" --output-on-failure --timeout 120
