@@ -1,6 +1,6 @@
 // bench_scene_changes: every scene change the plug-in lists (the built-in cut and the effects of the pt
 // libraries installed beside it: ptGlint's, ptDrift's, ptScene3D's and the probe library's when the
-// tests are built; ptScene3D's GL on llvmpipe with one rendering thread), each over its own length rendered frame by frame by RenderFrameMode0 at 640 x 480 between
+// tests are built; ptScene3D's GL on llvmpipe with its own thread count, as in the program), each over its own length rendered frame by frame by RenderFrameMode0 at 640 x 480 between
 // two stills, against FFmpeg's command-line program cross-fading the same two stills with its xfade
 // filter at that size and length, alternately, both as whole programs. Each effect prints its four letters with the median of
 // the runs' ratios against its goal of 2.0. Then each effect of the pt libraries again, as the
@@ -246,9 +246,9 @@ double FadeWithFfmpeg(const fs::path& folder, const Effect& effect, const std::s
 } // namespace
 
 int main(int argc, char** argv) {
-    // The 3-D scene changes draw on llvmpipe with one rendering thread, in this program and the ones it
-    // starts.
-    setenv("LP_NUM_THREADS", "1", 1);
+    // The 3-D scene changes draw on llvmpipe with as many threads as it takes by itself, as they do in
+    // the program (FFmpeg's xfade uses the machine's processors too); LP_NUM_THREADS set by the caller
+    // still holds.
     bool ownSide = false;
     const std::vector<std::string> arguments = Bench::OwnSideArguments(argc, argv, ownSide);
     if (ownSide) {
