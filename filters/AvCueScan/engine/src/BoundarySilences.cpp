@@ -136,8 +136,10 @@ int32_t Output(BoundarySilences& d, ResultQueue* queue) {
             ++d.outputIndex;
             continue;
         }
+        // An entry that ends before the commercial's start goes before it (a boundary silence just
+        // ahead of a commercial's front silence is the programme's end, not part of the commercial).
         const int32_t* r = ResultQueueAt(queue, d.compareIndex);
-        if (r != nullptr && e.end >= r[0] - 1000) {
+        if (r != nullptr && e.end >= r[0]) {
             if (r[0] + r[2] < e.start - 1000) {
                 ++d.compareIndex;
             } else {
