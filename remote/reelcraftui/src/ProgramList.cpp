@@ -97,7 +97,7 @@ void CProgramList::Fill(bool show) {
         }
         view_.upArrow = view_.downArrow = false;
         view_.threeLineDetail = false;
-        view_.detail = {u"No shows have been recorded.", {}, {}};
+        view_.detail = {u"7No shows have been recorded.", {}, {}};
         return;
     }
     view_.threeLineDetail = true;

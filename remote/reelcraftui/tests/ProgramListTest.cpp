@@ -145,7 +145,7 @@ TEST(ProgramListTest, DetailAndEmptyList) {
     empty.Fill(true);
     EXPECT_FALSE(empty.View().enabled);
     EXPECT_FALSE(empty.View().threeLineDetail);
-    EXPECT_EQ(empty.View().detail[0], u"No shows have been recorded.");
+    EXPECT_EQ(empty.View().detail[0], u"7No shows have been recorded.");
     for (const CProgramList::Row& row : empty.View().rows) {
         EXPECT_TRUE(row.visible);
         EXPECT_TRUE(row.text.empty());
