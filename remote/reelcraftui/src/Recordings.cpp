@@ -1,5 +1,7 @@
 #include "Recordings.h"
 
+#include "ProgramList.h"
+
 #include "os/File.h"
 #include "os/FileBytes.h"
 #include "os/Win32Find.h"
@@ -316,6 +318,14 @@ void ForEachRecording(const std::function<void(const std::u16string&, const Reco
         } while (FindNextFileW(search, &found));
         FindClose(search);
     }
+}
+
+void LoadRecordings(CProgramList& list) {
+    list.Clear();
+    ForEachRecording([&](const std::u16string& path, const RecordingInfo& info) {
+        list.AddItem(path, info.title, info.subtitle, info.description, info.channel, info.genre, info.start,
+                     info.end, info.fileSize, static_cast<int>(info.durationSeconds));
+    });
 }
 
 } // namespace Velmora

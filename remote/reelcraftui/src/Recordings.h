@@ -17,4 +17,8 @@ inline constexpr char16_t kWatchedFolders[] = u"WatchedFolders";
 // folder lists them, whose header reads; nothing when the key or the value is missing.
 void ForEachRecording(const std::function<void(const std::u16string& path, const RecordingInfo& info)>& add);
 
+class CProgramList;
+// Empties `list` and adds every recording of the watched folders to it.
+void LoadRecordings(CProgramList& list);
+
 } // namespace Velmora

@@ -1,6 +1,7 @@
 // The recordings reader on small recorded-TV files written per test: the typed attributes, the tick
 // and last-write rules, broken headers, and the search of the watched folders.
 #include "DvrMsWriter.h"
+#include "ProgramList.h"
 #include "Recordings.h"
 
 #include "TestSupport/ScratchFolder.h"
@@ -192,6 +193,22 @@ TEST_F(RecordingsTest, WatchedFoldersAreSearchedInOrder) {
     EXPECT_EQ(found[2], "d.dvr-ms") << "the first folder's files come first";
     std::sort(found.begin(), found.begin() + 2);
     EXPECT_EQ(found, (std::vector<std::string>{"B.DVR-MS", "a.dvr-ms", "d.dvr-ms"}));
+
+    CProgramList list;
+    list.AddItem(u"/old", u"Old", {}, {}, u"1", {}, 0, 0, 0, 0);
+    LoadRecordings(list);
+    ASSERT_EQ(list.Count(), 3) << "emptied, then filled";
+    list.Fill(true);
+    EXPECT_EQ(list.View().rows[0].text, u"8Harbour Lights - The Storm");
+    uint64_t size = 0;
+    int64_t duration = 0;
+    list.TakeRowCheck(0, true);
+    ASSERT_EQ(list.CountSelection(size, duration), 1);
+    ProgramItem item;
+    ASSERT_TRUE(list.GetSelected(0, item));
+    EXPECT_EQ(item.channelText, u" Ch 12");
+    EXPECT_EQ(item.start, 1064403200);
+    EXPECT_EQ(duration, 90061);
 }
 
 } // namespace
