@@ -1,6 +1,7 @@
 // The recordings reader on small recorded-TV files written per test: the typed attributes, the tick
 // and last-write rules, broken headers, and the search of the watched folders.
 #include "DvrMsWriter.h"
+#include "Pictures.h"
 #include "ProgramList.h"
 #include "Recordings.h"
 
@@ -209,6 +210,19 @@ TEST_F(RecordingsTest, WatchedFoldersAreSearchedInOrder) {
     EXPECT_EQ(item.channelText, u" Ch 12");
     EXPECT_EQ(item.start, 1064403200);
     EXPECT_EQ(duration, 90061);
+}
+
+TEST_F(RecordingsTest, PicturesFromTheSettingOrShipped) {
+    const std::u16string shipped = PictureFolder();
+    const std::vector<std::u16string> names = ControlPictureNames();
+    EXPECT_EQ(names.size(), 39u);
+    for (const std::u16string& name : names) {
+        EXPECT_TRUE(std::filesystem::exists(Os::ToNativePath(shipped + name))) << Os::ToNativePath(shipped + name);
+    }
+    ASSERT_EQ(machine_->CreateKey(kReelcraftuiKey), Os::RegistryStatus::Success);
+    const std::u16string own = U16(folder_) + u"/own";
+    machine_->SetValue(kReelcraftuiKey, u"PNGFolder", Os::REG_SZ, own.c_str(), (own.size() + 1) * 2);
+    EXPECT_EQ(PictureFolder(), own + u"/");
 }
 
 } // namespace
