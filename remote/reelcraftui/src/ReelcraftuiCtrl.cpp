@@ -78,20 +78,64 @@ const char16_t* StateSuffix(ButtonVisual visual) {
 }
 
 // Draws `text` (size digit first) in `box` at a character height, in `colour`.
-void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format) {
+HFONT MakeFont(int charHeight) {
     LOGFONTW font{};
     font.lfHeight = -std::max(charHeight, 1);
     font.lfWeight = 400;
     font.lfQuality = 5; // ClearType
     const std::u16string face = u"trebuchet MS";
     std::copy(face.begin(), face.end(), font.lfFaceName);
-    const HFONT handle = CreateFontIndirectW(&font);
+    return CreateFontIndirectW(&font);
+}
+
+void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format) {
+    const HFONT handle = MakeFont(charHeight);
     const HGDIOBJ old = SelectObject(dc, HGDIOBJ(handle));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_NOPREFIX);
     SelectObject(dc, old);
     DeleteObject(HGDIOBJ(handle));
+}
+
+// A list row's title: drawn into a memory picture, then blended on with an alpha per column that
+// stays solid to nine tenths of the box and fades out towards its right edge (a gradient from the
+// box's left to twice its width, blend stops 0, 0.01, 0.95, 1 at 0, 0.45, 0.5, 1).
+void DrawFadingText(HDC dc, const std::u16string& text, RECT box, int emHeight, COLORREF colour) {
+    const int width = box.right - box.left, height = box.bottom - box.top;
+    TImage memory;
+    if (text.empty() || width <= 0 || height <= 0 || !memory.Create(width, height, 32)) {
+        return;
+    }
+    const HDC textDc = memory.GetDC();
+    RECT whole{0, 0, width, height};
+    DrawSizedText(textDc, text, whole, emHeight, RGB(255, 255, 255), DT_LEFT | DT_TOP | DT_SINGLELINE);
+    auto opacity = [&](int column) {
+        const double at = (column + 0.5) / (2.0 * width);
+        const double stops[][2] = {{0, 0}, {0.45, 0.01}, {0.5, 0.95}, {1, 1}};
+        for (int i = 1; i < 4; ++i) {
+            if (at <= stops[i][0]) {
+                const double t = (at - stops[i - 1][0]) / (stops[i][0] - stops[i - 1][0]);
+                return 1.0 - (stops[i - 1][1] + t * (stops[i][1] - stops[i - 1][1]));
+            }
+        }
+        return 0.0;
+    };
+    const uint8_t red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
+    for (int column = 0; column < width; ++column) {
+        const double fade = opacity(column);
+        for (int row = 0; row < height; ++row) {
+            uint8_t* pixel = memory.GetLine(row) + column * 4;
+            // The white text's coverage, faded, as a premultiplied colour.
+            const double alpha = pixel[2] / 255.0 * fade;
+            pixel[0] = static_cast<uint8_t>(blue * alpha);
+            pixel[1] = static_cast<uint8_t>(green * alpha);
+            pixel[2] = static_cast<uint8_t>(red * alpha);
+            pixel[3] = static_cast<uint8_t>(255 * alpha);
+        }
+    }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    AlphaBlend(dc, box.left, box.top, width, height, textDc, 0, 0, width, height, blend);
 }
 
 } // namespace
@@ -262,11 +306,20 @@ void CDrawnChild::OnPaint() {
                             0, w, h);
         const SizedText title = SplitSizeDigit(m_text);
         const SizedText date = SplitSizeDigit(m_second);
-        const UINT format = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
-        DrawSizedText(dc, title.text, RECT{h * 110 / 100, 0, w * 75 / 100, h}, title.factor * h / 20,
-                      ButtonTextColour(visual), DT_LEFT | format);
-        DrawSizedText(dc, date.text, RECT{w * 75 / 100, 0, w - h * 30 / 100, h}, date.factor * h / 20,
-                      ButtonTextColour(visual), DT_RIGHT | format);
+        const TextBox box = m_state.TextRect(w, h);
+        const int margin = (box.right - box.left) * 5 / 100;
+        // The date at half size, ending a margin before the text box's right edge.
+        const HFONT dateFont = MakeFont(date.factor / 2 * h / 10);
+        const HGDIOBJ old = SelectObject(dc, HGDIOBJ(dateFont));
+        SIZE dateSize{};
+        GetTextExtentPoint32W(dc, date.text.c_str(), static_cast<int>(date.text.size()), &dateSize);
+        SelectObject(dc, old);
+        DeleteObject(HGDIOBJ(dateFont));
+        const int dateLeft = box.right - margin - dateSize.cx;
+        DrawSizedText(dc, date.text, RECT{dateLeft, 0, box.right - margin, h}, date.factor / 2 * h / 10,
+                      ButtonTextColour(visual), DT_LEFT | DT_VCENTER | DT_SINGLELINE);
+        DrawFadingText(dc, title.text, RECT{box.left, 0, dateLeft - margin, h}, h * title.factor / 10,
+                       ButtonTextColour(visual));
         break;
     }
     case Look::Arrow:

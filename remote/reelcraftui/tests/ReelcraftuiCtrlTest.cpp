@@ -51,7 +51,7 @@ TEST(ReelcraftuiCtrlTest, ScreensKeysMessageAndSnapshots) {
     ASSERT_TRUE(ctrl.Create(&page, CRect(0, 0, 800, 450), 1));
     for (int i = 0; i < 9; ++i) {
         const std::u16string t = u"Evening news " + std::u16string(1, static_cast<char16_t>(u'A' + i));
-        ctrl.Programs().AddItem(u"/rec/" + t, t, u"Part " + std::u16string(1, static_cast<char16_t>(u'1' + i)),
+        ctrl.Programs().AddItem(u"/rec/" + t, t, u"Part " + std::u16string(1, static_cast<char16_t>(u'1' + i)) + (i % 2 ? u"" : u" of the season's longest special"),
                                 u"The day's stories.", u"4", u"News", 1000000000 + i * 86400,
                                 1000003600 + i * 86400, 1500000000ull + i * 100000000ull, 3600);
     }
