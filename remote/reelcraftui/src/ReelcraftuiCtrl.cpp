@@ -575,7 +575,15 @@ void CReelcraftuiCtrl::ShowScreen(int screen) {
     m_windows->ShowChildren();
 }
 
-void CReelcraftuiCtrl::ShowMessage(const std::u16string& text, int layout) {
+void CReelcraftuiCtrl::ShowMessage(const std::u16string& text, int layout, const std::u16string& okText,
+                                   const std::u16string& cancelText, const std::u16string& ok2Text) {
+    const std::pair<Child, const std::u16string*> texts[] = {
+        {Child::Ok, &okText}, {Child::Cancel, &cancelText}, {Child::Ok2, &ok2Text}};
+    for (const auto& [button, buttonText] : texts) {
+        if (!buttonText->empty()) {
+            m_windows->Find(button)->SetText(*buttonText);
+        }
+    }
     m_windows->message = true;
     m_windows->messageText = text;
     m_windows->layout = layout;
@@ -664,10 +672,19 @@ void CReelcraftuiCtrl::OnPaint() {
     const MessageGeometry box = PlaceMessage(client.Width(), client.Height(), w.layout);
     const int bw = box.right - box.left, bh = box.bottom - box.top;
     w.DrawPicture(paint.m_hDC, u"MessageBox.png", box.left, box.top, bw, bh);
-    const RECT text{box.left + bw / 15, box.top + bh / 5, box.right - bw / 15, box.bottom - bh / 5};
+    RECT text{box.left + bw / 15, box.top + bh / 5, box.right - bw / 15, box.bottom - bh / 5};
     const SizedText sized = SplitSizeDigit(w.messageText);
-    DrawSizedText(paint.m_hDC, sized.text, text, (text.bottom - text.top) * sized.factor / 10 / 4, RGB(0, 0, 0),
-                  DT_WORDBREAK);
+    const int charHeight = (text.bottom - text.top) * sized.factor / 10 / 4;
+    // Wrapped lines, centred vertically by their measured height.
+    RECT measured = text;
+    const HFONT font = MakeFont(charHeight);
+    const HGDIOBJ old = SelectObject(paint.m_hDC, HGDIOBJ(font));
+    DrawTextW(paint.m_hDC, sized.text.c_str(), static_cast<int>(sized.text.size()), &measured,
+              DT_WORDBREAK | DT_NOPREFIX | DT_CALCRECT);
+    SelectObject(paint.m_hDC, old);
+    DeleteObject(HGDIOBJ(font));
+    text.top += std::max(0, static_cast<int>((text.bottom - text.top - (measured.bottom - measured.top)) / 2));
+    DrawSizedText(paint.m_hDC, sized.text, text, charHeight, RGB(0, 0, 0), DT_WORDBREAK);
 }
 
 BOOL CReelcraftuiCtrl::OnEraseBkgnd(CDC*) {

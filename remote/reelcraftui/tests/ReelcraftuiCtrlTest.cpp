@@ -115,7 +115,7 @@ TEST(ReelcraftuiCtrlTest, ScreensKeysMessageAndSnapshots) {
     EXPECT_EQ(ctrl.Screen(), 0);
 
     // Three buttons: Right twice reaches Cancel, whose Enter closes the box.
-    ctrl.ShowMessage(u"5Do you want to cancel the DVD writing process?", 2);
+    ctrl.ShowMessage(u"5Do you want to cancel the DVD writing process?", 2, u"7Yes", u"7Cancel", u"7No");
     UiTestSession::Pump();
     EXPECT_EQ(ctrl.Screen(), static_cast<int>(ScreenState::Message));
     EXPECT_TRUE(Shown(ctrl, Child::Ok) && Shown(ctrl, Child::Ok2) && Shown(ctrl, Child::Cancel));

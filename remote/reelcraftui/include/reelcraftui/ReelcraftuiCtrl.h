@@ -39,9 +39,11 @@ public:
     bool IsUnloaded() const;
 
     // The screens (0 Main, 1 menu settings, 2 system settings) and the message box with its text (size
-    // digit first) and button layout (0 none, 1 one, 2 three, 3 to 5 two).
+    // digit first), button layout (0 none, 1 one, 2 three, 3 to 5 two) and the texts of "OK",
+    // "CANCEL" and "OK2" (each kept as it was when empty).
     void ShowScreen(int screen);
-    void ShowMessage(const std::u16string& text, int layout);
+    void ShowMessage(const std::u16string& text, int layout, const std::u16string& okText = {},
+                     const std::u16string& cancelText = {}, const std::u16string& ok2Text = {});
     void CloseMessage();
     int Screen() const;
 
