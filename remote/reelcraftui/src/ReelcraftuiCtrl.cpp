@@ -203,6 +203,8 @@ struct ReelcraftuiWindows {
     void Refresh();
     void Clicked(Child child);
     void RowClicked(int element);
+    void PointerEntered(Child child, int element);
+    void PointerLeft(int element);
 };
 
 // One drawn child: a button, a text field or label, a list row or arrow, or the list's panel.
@@ -234,6 +236,21 @@ protected:
         m_pressed = true;
         Invalidate(FALSE);
     }
+    void OnMouseMove(UINT, CPoint) {
+        if (!m_tracking) {
+            TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, m_hWnd, 0};
+            m_tracking = TrackMouseEvent(&track) != FALSE;
+        }
+        const bool focusable = m_look.look == Look::Button || m_look.look == Look::Row || m_look.look == Look::Arrow;
+        if (focusable && !m_state.focused) {
+            m_owner.PointerEntered(m_look.child, m_row);
+        }
+    }
+    LRESULT OnMouseLeave(WPARAM, LPARAM) {
+        m_tracking = false;
+        m_owner.PointerLeft(m_row);
+        return 0;
+    }
     void OnLButtonUp(UINT, CPoint) {
         if (m_pressed) {
             m_pressed = false;
@@ -254,6 +271,7 @@ private:
     ButtonState m_state;
     bool m_pressed = false;
     bool m_enabled = true;
+    bool m_tracking = false;
     std::u16string m_text;
     std::u16string m_second;
 };
@@ -263,6 +281,8 @@ ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_MESSAGE(WM_MOUSELEAVE, &CDrawnChild::OnMouseLeave)
 END_MESSAGE_MAP()
 
 void CDrawnChild::OnPaint() {
@@ -464,6 +484,7 @@ void ReelcraftuiWindows::Clicked(Child child) {
     switch (child) {
     case Child::SortByDate:
     case Child::SortByName:
+        keys.SetFocusButton(child);
         list.SetSortMode(child == Child::SortByDate ? CProgramList::ByDate : CProgramList::ByName);
         list.Fill(true);
         break;
@@ -504,6 +525,35 @@ void ReelcraftuiWindows::RowClicked(int element) {
     list.FocusElement(element);
     list.ClickFocused();
     Refresh();
+}
+
+// The pointer on a button focuses it; on a row or arrow the list focuses that element instead, and
+// loses its focus when the pointer leaves it.
+void ReelcraftuiWindows::PointerEntered(Child child, int element) {
+    if (!ready) {
+        return;
+    }
+    if (element >= 0) {
+        if (message || !list.View().enabled) {
+            return;
+        }
+        keys.SetFocusButton(std::nullopt);
+        list.FocusElement(element);
+    } else {
+        if (message != (child == Child::Ok || child == Child::Ok2 || child == Child::Cancel)) {
+            return;
+        }
+        list.SetFocusState(0);
+        keys.SetFocusButton(child);
+    }
+    Refresh();
+}
+
+void ReelcraftuiWindows::PointerLeft(int element) {
+    if (ready && element >= 0) {
+        list.SetFocusState(0);
+        Refresh();
+    }
 }
 
 BEGIN_MESSAGE_MAP(CReelcraftuiCtrl, CWnd)

@@ -92,8 +92,8 @@ TEST(ReelcraftuiCtrlTest, ScreensKeysMessageAndSnapshots) {
     Press(ctrl, kVkDown);
     Snap(session, ctrl, u"reelcraftui-main");
 
-    // Down to Option, Enter: the menu settings.
-    Press(ctrl, kVkDown);
+    // The pointer on Option focuses it; Enter: the menu settings.
+    SendMessageW(ctrl.ChildWindow(static_cast<int>(Child::Option))->m_hWnd, WM_MOUSEMOVE, 0, 0x00050005);
     Press(ctrl, kVkBrowserBack);
     EXPECT_EQ(ctrl.Screen(), 0);
     Press(ctrl, kVkReturn);
