@@ -1,0 +1,65 @@
+// The remote-authoring control's window: a child window that draws its screens, its message box and
+// its program list from the control's pictures, and takes the remote's keys from its host page.
+#pragma once
+
+#include "reelcraftui/ReelcraftuiExport.h"
+
+#include "Mfc/AfxWin.h"
+
+#include <memory>
+#include <string>
+
+namespace Velmora {
+
+class CProgramList;
+struct ReelcraftuiWindows;
+
+class REELCRAFTUI_API CReelcraftuiCtrl : public CWnd {
+public:
+    CReelcraftuiCtrl();
+    ~CReelcraftuiCtrl() override;
+
+    // The control's window as a child of `parent` at `rect` (in the parent's client coordinates),
+    // with the children of every screen; only "Initializing..." shows until the client is ready.
+    BOOL Create(CWnd* parent, const RECT& rect, UINT id);
+
+    // The page's four methods.
+    void AboutBox() {}
+    void KeyDown(short keyCode);
+    void KeyUp(short keyCode);
+    void Unload();
+
+    // The position rectangle the container gives (left, top, right, bottom in its coordinates): every
+    // child is placed in thousandths of it, without redrawing.
+    void OnSetObjectRects(const RECT& position);
+
+    // The authoring client reported ready: keys are taken and the screens shown from now on.
+    void OnClientReady();
+    bool IsReady() const;
+    bool IsUnloaded() const;
+
+    // The screens (0 Main, 1 menu settings, 2 system settings) and the message box with its text (size
+    // digit first), button layout (0 none, 1 one, 2 three, 3 to 5 two) and the texts of "OK",
+    // "CANCEL" and "OK2" (each kept as it was when empty).
+    void ShowScreen(int screen);
+    void ShowMessage(const std::u16string& text, int layout, const std::u16string& okText = {},
+                     const std::u16string& cancelText = {}, const std::u16string& ok2Text = {});
+    void CloseMessage();
+    int Screen() const;
+
+    CProgramList& Programs();
+    // The child window of a drawn child (a Child number of the screens), or null.
+    CWnd* ChildWindow(int child) const;
+
+protected:
+    void OnPaint();
+    BOOL OnEraseBkgnd(CDC* dc);
+    void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    friend struct ReelcraftuiWindows;
+    std::unique_ptr<ReelcraftuiWindows> m_windows;
+};
+
+} // namespace Velmora
