@@ -63,6 +63,11 @@ public:
         }
         return E_INVALIDARG;
     }
+    HRESULT GetData(REFIID, IUnknown*, LONG, LONG*, BYTE**) override { return E_NOTIMPL; }
+    HRESULT PutData(REFIID, IUnknown*, LONG, LONG, BYTE*) override { return E_NOTIMPL; }
+    HRESULT WriteToFile(BSTR) override { return E_NOTIMPL; }
+    HRESULT ReadFromFile(BSTR) override { return E_NOTIMPL; }
+    HRESULT RefreshIndexAndData() override { return E_NOTIMPL; }
 
 private:
     Ref<IndexList> m_items;
