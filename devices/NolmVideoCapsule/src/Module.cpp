@@ -2,12 +2,14 @@
 #include "NolmExtendedStreamConverter.h"
 #include "NolmVideoCapsuleClass.h"
 #include "NolmVideoCapsuleModule.h"
+#include "NolmVideoCapsuleObject.h"
 
 #include "NolmShared/ModuleServices.h"
 
 #include "COM/FactoryTemplate.h"
 
 #include <atomic>
+#include <cstring>
 #include <iterator>
 
 namespace Velmora::NolmVideoCapsule {
@@ -16,6 +18,7 @@ namespace {
 std::atomic<long> g_moduleLocks{0};
 
 const CFactoryTemplate g_Templates[] = {
+    {u"NolmVideoCapsuleObject", &CLSID_NolmVideoCapsuleObject, CNolmVideoCapsuleObject::CreateInstance, nullptr},
     {u"NolmExtendedStreamConverter", &CLSID_NolmExtendedStreamConverter,
      CNolmExtendedStreamConverter::CreateInstance, nullptr},
     {u"NolmVideoCapsuleClass", &CLSID_NolmVideoCapsuleClass, CNolmVideoCapsuleClass::CreateInstance, nullptr},
@@ -34,6 +37,17 @@ void LockModule(bool lock) {
     } else {
         --g_moduleLocks;
     }
+}
+
+void WritePictureHeader(BYTE* block, int32_t width, int32_t height, uint32_t imageBytes) {
+    std::memset(block, 0, 40);
+    const int32_t head[] = {40, width, -height};
+    const uint16_t planes = 1;
+    const uint16_t bits = 24;
+    std::memcpy(block, head, sizeof head);
+    std::memcpy(block + 12, &planes, 2);
+    std::memcpy(block + 14, &bits, 2);
+    std::memcpy(block + 20, &imageBytes, 4);
 }
 
 HRESULT MakeBag(NolmRef<INolmMedia>& bag) {

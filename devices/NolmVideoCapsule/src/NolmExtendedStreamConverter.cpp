@@ -462,20 +462,12 @@ HRESULT CNolmExtendedStreamConverter::GetData(REFIID iid, IUnknown* type, LONG p
     *data = nullptr;
     *size = 0;
     if (property == kDataPictureFormat) {
-        // 80 x 60 pixels of 24 bits, rows top-down.
-        const int32_t fields[] = {40, 80, -60};
+        // The pictures of the bulk records: 80 x 60 pixels of 24 bits.
         auto* block = static_cast<BYTE*>(CoTaskMemAlloc(40));
         if (block == nullptr) {
             return E_OUTOFMEMORY;
         }
-        std::memset(block, 0, 40);
-        std::memcpy(block, fields, sizeof fields);
-        const uint16_t planes = 1;
-        const uint16_t bits = 24;
-        const uint32_t image = 14400;
-        std::memcpy(block + 12, &planes, 2);
-        std::memcpy(block + 14, &bits, 2);
-        std::memcpy(block + 20, &image, 4);
+        WritePictureHeader(block, 80, 60, 14400);
         *data = block;
         *size = 40;
         return S_OK;

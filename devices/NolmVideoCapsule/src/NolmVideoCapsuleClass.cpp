@@ -3,6 +3,7 @@
 
 #include "NolmExtendedStreamConverter.h"
 #include "NolmVideoCapsuleModule.h"
+#include "NolmVideoCapsuleObject.h"
 
 #include "COM/ModuleLoader.h"
 
@@ -145,7 +146,7 @@ HRESULT CNolmVideoCapsuleClass::GetProperty(LONG id, VARIANT* value) {
     return S_OK;
 }
 
-HRESULT CNolmVideoCapsuleClass::GetObject(REFIID, INolmMedia* source, REFIID, void** object) {
+HRESULT CNolmVideoCapsuleClass::GetObject(REFIID, INolmMedia* source, REFIID iid, void** object) {
     if (object == nullptr) {
         return E_POINTER;
     }
@@ -153,8 +154,17 @@ HRESULT CNolmVideoCapsuleClass::GetObject(REFIID, INolmMedia* source, REFIID, vo
     if (source == nullptr || !IsCapsuleKind(source, false) || !HasCapsuleFiles(source)) {
         return E_FAIL;
     }
-    // The capsule object is not part of the plug-in yet.
-    return E_NOTIMPL;
+    HRESULT hr = S_OK;
+    CUnknown* made = CNolmVideoCapsuleObject::CreateInstance(nullptr, &hr);
+    if (made == nullptr) {
+        return hr;
+    }
+    auto* capsule = static_cast<CNolmVideoCapsuleObject*>(made);
+    capsule->NonDelegatingAddRef();
+    capsule->SetObjectSource(source);
+    hr = capsule->NonDelegatingQueryInterface(iid, object);
+    capsule->NonDelegatingRelease();
+    return hr;
 }
 
 HRESULT CNolmVideoCapsuleClass::GetConverter(REFIID, INolmMedia* source, REFIID, INolmMedia*, REFIID iid,

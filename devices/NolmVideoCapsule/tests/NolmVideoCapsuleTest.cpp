@@ -2,6 +2,9 @@
 #include "NolmExtendedStreamConverter.h"
 #include "NolmVideoCapsuleClass.h"
 #include "NolmVideoCapsuleModule.h"
+#include "NolmVideoCapsuleObject.h"
+
+#include "NolmShared/ModuleServices.h"
 
 #include "objectfile/SideFileReader.h"
 
@@ -182,9 +185,8 @@ TEST(NolmVideoCapsuleClass, ClassInfoPropertiesAndRoutes) {
         HRESULT converter;
     };
     const Route routes[] = {
-        // A capsule source passes the object checks (the object itself is not made yet).
-        {"MPG and a bookmark file, no media kind", Bag({{500, u"/r/a.MPG"}, {516, u"/r/a.nlbm"}}), E_NOTIMPL, E_FAIL},
-        {"nlev capsule", Bag({{500, u"/r/a.nlev"}, {516, u"/r/a.nlbm"}}, 2), E_NOTIMPL, S_OK},
+        {"MPG and a bookmark file, no media kind", Bag({{500, u"/r/a.MPG"}, {516, u"/r/a.nlbm"}}), S_OK, E_FAIL},
+        {"nlev capsule", Bag({{500, u"/r/a.nlev"}, {516, u"/r/a.nlbm"}}, 2), S_OK, S_OK},
         {"AVI main file", Bag({{500, u"/r/a.avi"}, {516, u"/r/a.nlbm"}}, 2), E_FAIL, S_OK},
         {"another media kind", Bag({{500, u"/r/a.mpg"}, {516, u"/r/a.nlbm"}}, 5), E_FAIL, E_FAIL},
         {"no bookmark file", Bag({{500, u"/r/a.mpg"}}, 2), E_FAIL, E_FAIL},
@@ -194,8 +196,8 @@ TEST(NolmVideoCapsuleClass, ClassInfoPropertiesAndRoutes) {
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.name);
-        NolmRef<IUnknown> object;
-        EXPECT_EQ(klass->GetObject(IID_INolmMedia, route.source.Get(), IID_IUnknown, object.Out()), route.object);
+        NolmRef<INolmItem> object;
+        EXPECT_EQ(klass->GetObject(IID_INolmMedia, route.source.Get(), IID_INolmItem, object.Out()), route.object);
         NolmRef<INolmExtendedStream> converter;
         EXPECT_EQ(klass->GetConverter(IID_INolmMedia, route.source.Get(), IID_INolmMedia, nullptr,
                                       IID_INolmExtendedStream, converter.Out()),
@@ -221,8 +223,8 @@ TEST(NolmVideoCapsuleClass, TheModuleServesItsClassesFromThePluginFolder) {
     ASSERT_EQ(getClassInfo(nullptr, &clsid, &classKind, &mediaKind), S_OK);
     EXPECT_EQ(clsid, CLSID_NolmVideoCapsuleClass);
     NolmRef<IClassFactory> factory;
-    EXPECT_EQ(getClassObject(CLSID_NolmVideoCapsuleObject, IID_IClassFactory, factory.Out()),
-              CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(getClassObject(CLSID_NolmVideoCapsuleObject, IID_IClassFactory, factory.Out()), S_OK);
+    EXPECT_EQ(getClassObject(CLSID_NolmQivEdit, IID_IClassFactory, factory.Out()), CLASS_E_CLASSNOTAVAILABLE);
     ASSERT_EQ(getClassObject(clsid, IID_IClassFactory, factory.Out()), S_OK);
     {
         NolmRef<INolmClass> klass;
@@ -366,6 +368,147 @@ TEST(NolmExtendedStreamConverter, StreamModeWalksAndSeeks) {
     ASSERT_EQ(mixed->QueryInterface(IID_INolmExtendedStream2, mixedWalk.Out()), S_OK);
     EXPECT_EQ(mixedWalk->SeekEntry(0, 0, 0), E_NOTIMPL);
     EXPECT_EQ(Types(mixed.Get()), (std::vector<int64_t>{128, 2048}));
+}
+
+// A capsule being recorded: the status values written as zeros (to be rewritten in place), its
+// format and size, a stream of pictures and one of audio modes.
+std::u16string Capsule(const std::string& folder, const char* name, LONG format, CPropertyList& properties) {
+    const std::u16string path = Os::FromNativePath(folder + "/" + name);
+    io_file file;
+    EXPECT_EQ(file.Open(path.c_str(), io_file::MODE_WRITE), S_OK);
+    CFileHeaderObject().Write(file);
+    for (const auto& [id, value] : {std::pair<LONG, LONG>{107, format}, {123, 720}, {124, 480}}) {
+        VARIANT v;
+        VariantInit(&v);
+        v.vt = VT_I4;
+        v.lVal = value;
+        EXPECT_EQ(properties.Add(static_cast<uint32_t>(id), v), S_OK);
+    }
+    properties.Write(file);
+    CTypeDirectory definitions;
+    EXPECT_EQ(definitions.AddEntry(6, 0, 0, 0), S_OK);
+    EXPECT_EQ(definitions.AddEntry(5, 80, 60, 0), S_OK);
+    definitions.Write(file);
+    CRecordDataObject(1).WriteHead(file);
+    Record(file, 3, 1, Bytes({{2, 4}}));
+    Record(file, 11, 4 * int64_t{kSecond}, Picture(9));
+    EXPECT_FALSE(file.WriteFailed());
+    return path;
+}
+
+// Rewrites a status value of the capsule in place, as its recorder does.
+void Rewrite(const std::u16string& path, CPropertyList& properties, uint32_t id, int64_t value) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = id == 11181 ? VT_I4 : VT_I8;
+    v.llVal = value;
+    CPropertyList::Entry* entry = properties.Update(id, v);
+    ASSERT_NE(entry, nullptr);
+    io_file file;
+    ASSERT_EQ(file.Open(path.c_str(), io_file::MODE_UPDATE), S_OK);
+    ASSERT_EQ(file.Seek(static_cast<int64_t>(entry->position)), S_OK);
+    CPropertyList::WriteValue(file, *entry);
+    ASSERT_FALSE(file.WriteFailed());
+}
+
+TEST(NolmVideoCapsuleObject, PropertiesThumbnailAndDecodeStates) {
+    NolmRef<INolmCsManager> manager;
+    ASSERT_EQ(NolmDevices::CreateObjectFromLibrary(reinterpret_cast<const void*>(&Picture), u"Nolm.dll",
+                                                   CLSID_NolmManager, nullptr, 0, IID_INolmCsManager,
+                                                   manager.Out()),
+              S_OK);
+    ASSERT_EQ(manager->Initialize(0, 0, 0, 0), S_OK);
+    const std::string folder = TestSupport::MakeScratchFolder("capsule-object");
+    CPropertyList properties;
+    const std::u16string bookmarks = Capsule(folder, "c.nlbm", 779, properties);
+    NolmRef<INolmMedia> source = Bag({{500, u"/r/c.mpg"}, {516, bookmarks}}, 2);
+
+    auto* made = static_cast<CNolmVideoCapsuleObject*>(CNolmVideoCapsuleObject::CreateInstance(nullptr, nullptr));
+    NolmRef<INolmObject> capsule;
+    ASSERT_EQ(made->NonDelegatingQueryInterface(IID_INolmObject, capsule.Out()), S_OK);
+    EXPECT_EQ(capsule->OpenObject(0), E_UNEXPECTED); // no source yet
+    ASSERT_EQ(made->SetObjectCsManager(manager.Get()), S_OK);
+    ASSERT_EQ(made->SetObjectSource(source.Get()), S_OK);
+    NolmRef<INolmItem> item;
+    NolmRef<INolmVideoDecode> decode;
+    ASSERT_EQ(capsule->QueryInterface(IID_INolmItem, item.Out()), S_OK);
+    ASSERT_EQ(capsule->QueryInterface(IID_INolmVideoDecode, decode.Out()), S_OK);
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(item->GetProperty(401, &value), E_UNEXPECTED);
+    LONG size = 0;
+    BYTE* picture = nullptr;
+    EXPECT_EQ(decode->DecodeFrame(0, &size, &picture), E_UNEXPECTED);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first open" : "reopened");
+        ASSERT_EQ(capsule->OpenObject(0), S_OK);
+        EXPECT_EQ(capsule->OpenObject(0), E_UNEXPECTED);
+        ASSERT_EQ(item->GetProperty(11182, &value), S_OK);
+        ASSERT_EQ(value.vt, VT_UNKNOWN);
+        NolmRef<INolmPicture> thumbnail;
+        ASSERT_EQ(value.punkVal->QueryInterface(IID_INolmPicture, thumbnail.Out()), S_OK);
+        VariantClear(&value);
+        LONG bytes = 0;
+        BYTE* block = nullptr;
+        ASSERT_EQ(thumbnail->GetImage(&bytes, &block), S_OK);
+        ASSERT_EQ(bytes, 40 + 14400);
+        int32_t head[3];
+        std::memcpy(head, block, sizeof head);
+        EXPECT_EQ(head[0], 40);
+        EXPECT_EQ(head[1], 80);
+        EXPECT_EQ(head[2], -60);
+        EXPECT_EQ(block[12] | block[13] << 8, 1);
+        EXPECT_EQ(block[14] | block[15] << 8, 24);
+        EXPECT_EQ(std::vector<uint8_t>(block + 40, block + bytes), Picture(9));
+        CoTaskMemFree(block);
+        ASSERT_EQ(capsule->CloseObject(), S_OK);
+    }
+    ASSERT_EQ(capsule->OpenObject(0), S_OK);
+
+    LONG count = 0;
+    LONG* ids = nullptr;
+    VARIANT* values = nullptr;
+    ASSERT_EQ(item->GetAllProperties(&count, &ids, &values), S_OK);
+    ASSERT_EQ(count, static_cast<LONG>(4 + properties.Entries().size()));
+    EXPECT_EQ((std::vector<LONG>(ids, ids + 4)), (std::vector<LONG>{11110, 11112, 500, 11182}));
+    EXPECT_EQ(values[2].vt, VT_BSTR);
+    EXPECT_EQ(values[3].vt, VT_UNKNOWN);
+    for (LONG i = 0; i < count; ++i) {
+        VariantClear(&values[i]);
+    }
+    CoTaskMemFree(ids);
+    CoTaskMemFree(values);
+
+    // Live values follow the recorder; a value held already is refused.
+    for (int64_t duration : {1500, 3000}) {
+        Rewrite(bookmarks, properties, 401, duration);
+        ASSERT_EQ(item->GetProperty(401, &value), S_OK);
+        EXPECT_EQ(value.llVal, duration);
+        EXPECT_EQ(item->GetProperty(124, &value), E_INVALIDARG);
+        VariantClear(&value);
+    }
+    EXPECT_EQ(item->GetProperty(163, &value), E_FAIL);
+    EXPECT_EQ(decode->DecodeFrame(0, &size, &picture), kStillRecording);
+    Rewrite(bookmarks, properties, 11181, 2);
+    EXPECT_EQ(decode->DecodeFrame(0, &size, &picture), kCannotDecode);
+    NolmRef<INolmMedia> format;
+    ASSERT_EQ(decode->GetOutputFormat(IID_INolmMedia, format.Out()), S_OK);
+    EXPECT_EQ(Number(format.Get(), 123), 720);
+    EXPECT_EQ(Number(format.Get(), 124), 480);
+
+    // A decodable capsule without the edit library beside the plug-in: its creation failure.
+    CPropertyList other;
+    const std::u16string second = Capsule(folder, "d.nlbm", 4, other);
+    Rewrite(second, other, 11181, 2);
+    ASSERT_EQ(made->SetObjectSource(Bag({{500, u"/r/d.mpg"}, {516, second}}, 2).Get()), S_OK);
+    ASSERT_EQ(capsule->CloseObject(), S_OK);
+    ASSERT_EQ(capsule->OpenObject(0), S_OK);
+    const HRESULT decoded = decode->DecodeThumbnailFrame(&size, &picture);
+    EXPECT_TRUE(FAILED(decoded) && decoded != kStillRecording && decoded != kCannotDecode) << std::hex << decoded;
+    NolmRef<INolmItemEdit> edit;
+    ASSERT_EQ(capsule->QueryInterface(IID_INolmItemEdit, edit.Out()), S_OK);
+    EXPECT_TRUE(FAILED(edit->CommitEdit()));
 }
 
 } // namespace
