@@ -9,6 +9,7 @@
 #include "objectfile/SideFileReader.h"
 
 #include "COM/ClassFactory.h"
+#include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Path.h"
@@ -17,6 +18,7 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,71 @@ TEST(NolmVideoCapsuleClass, TheModuleServesItsClassesFromThePluginFolder) {
     factory.Reset();
     EXPECT_EQ(canUnload(), S_OK);
     dlclose(module);
+}
+
+// The core routes recording files (11112 = 2) to the plug-in in its plug-in folder; a source the
+// plug-in does not take still gets the core's side-data converter.
+TEST(NolmVideoCapsuleClass, TheCoreRoutesRecordingFilesToThePlugin) {
+    const std::string folder = TestSupport::MakeScratchFolder("capsule-core");
+    std::filesystem::create_directories(folder + "/NolmDevices");
+    std::filesystem::copy_file(NOLM_CORE_MODULE, folder + "/libNolm.so");
+    std::filesystem::copy_file(NOLM_VIDEO_CAPSULE_MODULE, folder + "/NolmDevices/libNolmVideoCapsule.so");
+    NolmRef<INolmCsManager> core;
+    ASSERT_EQ(CreateInstanceFromPath(folder + "/libNolm.so", CLSID_NolmManager, nullptr, 1, IID_INolmCsManager,
+                                     core.Out()),
+              S_OK);
+    ASSERT_EQ(core->Initialize(0, 4, 0, 0), S_OK);
+    const std::u16string bookmarks = SideFile(folder, "r.nlbm", {8, 6});
+    Append(bookmarks, [](io_file& file) {
+        Record(file, 8, 0, Bytes({{600000000, 8}}));
+        Record(file, 3, 0, Bytes({{8, 4}}));
+    });
+    const auto make = [&](std::initializer_list<std::pair<LONG, std::u16string>> texts) {
+        NolmRef<INolmMedia> bag;
+        EXPECT_EQ(core->CreateObject(1, IID_INolmMedia, bag.Out()), S_OK);
+        for (const auto& [id, text] : texts) {
+            VARIANT v;
+            VariantInit(&v);
+            v.vt = VT_BSTR;
+            v.bstrVal = SysAllocString(text.c_str());
+            bag->PutProperty(id, v);
+            VariantClear(&v);
+        }
+        VARIANT kind;
+        VariantInit(&kind);
+        kind.vt = VT_I4;
+        kind.lVal = 2;
+        bag->PutProperty(11112, kind);
+        return bag;
+    };
+    NolmRef<INolmMedia> target = make({});
+    NolmRef<INolmExtendedStream2> stream;
+    ASSERT_EQ(core->GetConverter(IID_INolmMedia, make({{500, u"/r/r.mpg"}, {516, bookmarks}}).Get(), IID_INolmMedia,
+                                 target.Get(), IID_INolmExtendedStream2, stream.Out()),
+              S_OK);
+    NolmRef<INolmConverter> converter;
+    ASSERT_EQ(stream->QueryInterface(IID_INolmConverter, converter.Out()), S_OK);
+    ASSERT_EQ(converter->OpenConverter(0), S_OK);
+    NolmRef<INolmExtendedStream> index;
+    ASSERT_EQ(stream->QueryInterface(IID_INolmExtendedStream, index.Out()), S_OK);
+    EXPECT_EQ(Types(index.Get()), (std::vector<int64_t>{16, 128}));
+    NolmRef<INolmMediaList> sections = Index(index.Get(), 16);
+    ASSERT_EQ(Count(sections.Get()), 1);
+    VARIANT stop;
+    VariantInit(&stop);
+    ASSERT_EQ(sections->GetItemProperty(0, 18002, &stop), S_OK);
+    EXPECT_EQ(stop.llVal, 600000000);
+
+    NolmRef<INolmItem> capsule;
+    EXPECT_EQ(core->GetObject(IID_INolmMedia, make({{500, u"/r/r.MPG"}, {516, bookmarks}}).Get(), IID_INolmItem,
+                              capsule.Out()),
+              S_OK);
+    NolmRef<INolmConverter> sideData;
+    ASSERT_EQ(core->GetConverter(IID_INolmMedia, make({{500, u"/r/r.side"}}).Get(), IID_INolmMedia, target.Get(),
+                                 IID_INolmConverter, sideData.Out()),
+              S_OK);
+    NolmRef<INolmExtendedStream2> none;
+    EXPECT_EQ(sideData->QueryInterface(IID_INolmExtendedStream2, none.Out()), E_NOINTERFACE);
 }
 
 TEST(NolmExtendedStreamConverter, IndexModeListsDataAndGrowth) {
