@@ -233,6 +233,21 @@ TEST(NolmVideoCapsuleClass, TheModuleServesItsClassesFromThePluginFolder) {
         ASSERT_EQ(factory->CreateInstance(nullptr, IID_INolmClass, klass.Out()), S_OK);
         EXPECT_EQ(canUnload(), S_FALSE);
         const std::string folder = TestSupport::MakeScratchFolder("capsule-module");
+        // The maker's libraries beside the module: the picture settings when the class opens, the
+        // event utility on a capsule's commit.
+        const std::string log = folder + "/libraries.log";
+        setenv("VELMORA_CAPSULE_LIBRARY_LOG", log.c_str(), 1);
+        EXPECT_EQ(klass->OpenClass(0), S_OK);
+        NolmRef<INolmItemEdit> edit;
+        ASSERT_EQ(klass->GetObject(IID_INolmMedia, Bag({{500, u"/r/e.nlev"}, {516, u"/r/e.nlbm"}}).Get(),
+                                   IID_INolmItemEdit, edit.Out()),
+                  S_OK);
+        EXPECT_EQ(edit->CommitEdit(), S_OK);
+        EXPECT_EQ(edit->CommitEdit(), S_OK);
+        edit.Reset();
+        unsetenv("VELMORA_CAPSULE_LIBRARY_LOG");
+        EXPECT_EQ(TestSupport::ReadFileBytes(log),
+                  "PicTuneSet\nSetCapsule /r/e.nlev\nCommit /r/e.nlev\nSetCapsule /r/e.nlev\nCommit /r/e.nlev\n");
         const std::u16string index = SideFile(folder, "m.NLIX", {10});
         Append(index, [](io_file& file) { Record(file, 4, 3, Bytes({{5, 8}, {6, 4}})); });
         NolmRef<INolmExtendedStream> stream;
