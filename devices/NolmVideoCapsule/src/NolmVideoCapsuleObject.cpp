@@ -38,22 +38,6 @@ VARIANT Long(LONG value) {
     return v;
 }
 
-// Waits for the file at `path` to pass `bytes` (the same handle once it exists).
-bool WaitForSize(const std::u16string& path, uint64_t bytes) {
-    io_file file;
-    for (int i = 0; i < kWaitTries; ++i) {
-        if (file.IsOpen() || file.Open(path.c_str(), io_file::MODE_READ) == S_OK) {
-            if (file.Size() > bytes) {
-                return true;
-            }
-        }
-        if (i + 1 < kWaitTries) {
-            std::this_thread::sleep_for(kWaitStep);
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 CNolmVideoCapsuleObject::CNolmVideoCapsuleObject(IUnknown* outer) : CUnknown(u"NolmVideoCapsuleObject", outer) {
@@ -125,18 +109,36 @@ HRESULT CNolmVideoCapsuleObject::OpenObject(LONG) {
     if (!m_source || IsOpen()) {
         return E_UNEXPECTED;
     }
-    if (!WaitForSize(m_bookmarks, kFirstPictureBytes)) {
-        return E_FAIL;
-    }
-    if (const HRESULT hr = m_reader.Open(m_bookmarks.c_str()); hr != S_OK) {
+    // The recorder may still be writing the first picture: the file is tried again every 500 ms (10 s
+    // at most) while it has not passed 14,400 bytes or holds no whole picture record yet.
+    io_file probe;
+    HRESULT result = E_FAIL;
+    for (int i = 0; i < kWaitTries; ++i) {
+        if (i > 0) {
+            std::this_thread::sleep_for(kWaitStep);
+        }
+        if (!probe.IsOpen() && probe.Open(m_bookmarks.c_str(), io_file::MODE_READ) != S_OK) {
+            continue;
+        }
+        const uint64_t size = probe.Size();
+        if (size <= kFirstPictureBytes) {
+            continue;
+        }
+        result = m_reader.Open(m_bookmarks.c_str());
+        if (result == S_OK) {
+            result = MakeThumbnail();
+            if (SUCCEEDED(result)) {
+                return S_OK;
+            }
+        } else if (SUCCEEDED(result)) {
+            result = E_FAIL;
+        }
         m_reader.Close();
-        return FAILED(hr) ? hr : E_FAIL;
+        if (result == E_UNEXPECTED) {
+            break; // a damaged head, or no manager: waiting does not help
+        }
     }
-    if (const HRESULT hr = MakeThumbnail(); FAILED(hr)) {
-        m_reader.Close();
-        return hr;
-    }
-    return S_OK;
+    return result;
 }
 
 HRESULT CNolmVideoCapsuleObject::CloseObject() {

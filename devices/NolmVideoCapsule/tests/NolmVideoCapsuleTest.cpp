@@ -20,6 +20,7 @@
 #include <dlfcn.h>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern "C" Velmora::HRESULT NolmGetClassInfo(void*, Velmora::CLSID*, Velmora::LONG*, Velmora::LONG*);
@@ -93,7 +94,8 @@ std::u16string SideFile(const std::string& folder, const std::string& name, std:
     CFileHeaderObject().Write(file);
     CTypeDirectory definitions;
     for (uint16_t slot : slots) {
-        EXPECT_EQ(definitions.AddEntry(slot, 0, 0, 0), S_OK);
+        // The pictures of slot 5 are 80 x 60, as the marker filter writes them.
+        EXPECT_EQ(definitions.AddEntry(slot, slot == 5 ? 80 : 0, slot == 5 ? 60 : 0, 0), S_OK);
     }
     definitions.Write(file);
     CRecordDataObject(1).WriteHead(file);
@@ -578,6 +580,23 @@ TEST(NolmVideoCapsuleObject, PropertiesThumbnailAndDecodeStates) {
     ASSERT_EQ(decode->GetOutputFormat(IID_INolmMedia, format.Out()), S_OK);
     EXPECT_EQ(Number(format.Get(), 123), 720);
     EXPECT_EQ(Number(format.Get(), 124), 480);
+
+    // A capsule whose first picture is still being written (the file has passed 14,400 bytes, the
+    // record is not whole yet): the object waits for the rest.
+    const std::u16string third = SideFile(folder, "g.nlbm", {5});
+    const std::vector<uint8_t> pixels = Picture(4);
+    Append(third, [&](io_file& file) {
+        file.Put32(CMarkerRecord::kMarker).Put32(14420).Put16(11).Put16(0).Put64(5);
+        file.Write(pixels.data(), 14390);
+    });
+    ASSERT_EQ(made->SetObjectSource(Bag({{500, u"/r/g.mpg"}, {516, third}}, 2).Get()), S_OK);
+    ASSERT_EQ(capsule->CloseObject(), S_OK);
+    HRESULT opened = E_FAIL;
+    std::thread opener([&] { opened = capsule->OpenObject(0); });
+    Append(third, [&](io_file& file) { file.Write(pixels.data() + 14390, 10); });
+    opener.join();
+    EXPECT_EQ(opened, S_OK);
+    ASSERT_EQ(capsule->CloseObject(), S_OK);
 
     // A decodable capsule without the edit library beside the plug-in: its creation failure.
     CPropertyList other;
