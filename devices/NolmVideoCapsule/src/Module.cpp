@@ -39,17 +39,6 @@ void LockModule(bool lock) {
     }
 }
 
-void WritePictureHeader(BYTE* block, int32_t width, int32_t height, uint32_t imageBytes) {
-    std::memset(block, 0, 40);
-    const int32_t head[] = {40, width, -height};
-    const uint16_t planes = 1;
-    const uint16_t bits = 24;
-    std::memcpy(block, head, sizeof head);
-    std::memcpy(block + 12, &planes, 2);
-    std::memcpy(block + 14, &bits, 2);
-    std::memcpy(block + 20, &imageBytes, 4);
-}
-
 HRESULT MakeBag(NolmRef<INolmMedia>& bag) {
     return MakeCore(CLSID_NolmMedia, IID_INolmMedia, bag);
 }

@@ -4,6 +4,8 @@
 
 #include "NolmVideoCapsuleModule.h"
 
+#include "Nolm/NolmCapsuleLibraries.h"
+
 #include "COM/TaskMemory.h"
 
 #include <cstring>
@@ -467,7 +469,7 @@ HRESULT CNolmExtendedStreamConverter::GetData(REFIID iid, IUnknown* type, LONG p
         if (block == nullptr) {
             return E_OUTOFMEMORY;
         }
-        WritePictureHeader(block, 80, 60, 14400);
+        WriteDibHeader(block, 80, 60, 14400);
         *data = block;
         *size = 40;
         return S_OK;

@@ -13,8 +13,4 @@ void LockModule(bool lock);
 HRESULT MakeBag(NolmRef<INolmMedia>& bag);
 HRESULT MakeList(NolmRef<INolmMediaList>& list);
 
-// The 40-byte BITMAPINFOHEADER of a `width` x `height` picture of 24-bit pixels, rows top-down, at
-// `block`; `imageBytes` its pixel bytes.
-void WritePictureHeader(BYTE* block, int32_t width, int32_t height, uint32_t imageBytes);
-
 } // namespace Velmora::NolmVideoCapsule

@@ -4,6 +4,8 @@
 #include "NolmVideoCapsuleClass.h"
 #include "NolmVideoCapsuleModule.h"
 
+#include "Nolm/NolmCapsuleLibraries.h"
+
 #include "NolmShared/ModuleServices.h"
 
 #include "COM/TaskMemory.h"
@@ -193,7 +195,7 @@ HRESULT CNolmVideoCapsuleObject::MakeThumbnail() {
     if (block == nullptr) {
         return E_OUTOFMEMORY;
     }
-    WritePictureHeader(block, width, height, static_cast<uint32_t>(imageBytes));
+    WriteDibHeader(block, width, height, static_cast<uint32_t>(imageBytes));
     std::memcpy(block + 40, record.payload.data(), static_cast<size_t>(imageBytes));
     HRESULT hr = picture->SetImage(static_cast<LONG>(total), block);
     CoTaskMemFree(block);

@@ -11,11 +11,13 @@
 #include "COM/ClassFactory.h"
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
+#include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Path.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -330,6 +332,46 @@ TEST(NolmVideoCapsuleClass, TheCoreRoutesRecordingFilesToThePlugin) {
               S_OK);
     NolmRef<INolmExtendedStream2> none;
     EXPECT_EQ(sideData->QueryInterface(IID_INolmExtendedStream2, none.Out()), E_NOINTERFACE);
+}
+
+// The picture decoder beside the module: one picture at a time position, at the movie's size or the
+// output size asked for.
+TEST(NolmVideoCapsuleClass, TheDecoderBesideThePluginGivesOnePictureAtATime) {
+    const std::string module = NOLM_VIDEO_CAPSULE_MODULE;
+    NolmRef<INolmQivEdit> decoder;
+    ASSERT_EQ(CreateInstanceFromPath(module.substr(0, module.find_last_of('/')) + "/libNolmQivEdit.so",
+                                     CLSID_NolmQivEdit, nullptr, 1, IID_INolmQivEdit, decoder.Out()),
+              S_OK);
+    LONG size = 0;
+    BYTE* picture = nullptr;
+    EXPECT_EQ(decoder->DecodeFrame(0, 0, &size, &picture), E_UNEXPECTED);
+    EXPECT_EQ(decoder->OpenMovie(u"/nowhere/missing.mpg"), E_FAIL);
+    ASSERT_EQ(decoder->OpenMovie(Os::FromNativePath(MediaFixtures::FixturePath("mpeg1.mpg")).c_str()), S_OK);
+    struct Case {
+        LONG width;
+        LONG height;
+        ULONG timeMs;
+    };
+    for (const Case& c : {Case{0, 0, 0}, Case{80, 60, 1000}, Case{81, 2, 1200}}) {
+        SCOPED_TRACE(c.timeMs);
+        if (c.width > 0) {
+            ASSERT_EQ(decoder->SetOutputSize(c.width, c.height), S_OK);
+        }
+        ASSERT_EQ(decoder->DecodeFrame(c.timeMs, 0, &size, &picture), S_OK);
+        int32_t head[3];
+        std::memcpy(head, picture, sizeof head);
+        EXPECT_EQ(head[0], 40);
+        const int32_t width = c.width > 0 ? c.width : head[1];
+        EXPECT_EQ(head[1], width);
+        EXPECT_LT(head[2], 0) << "rows top-down";
+        EXPECT_EQ(size, 40 + (width * 3 + 3) / 4 * 4 * -head[2]);
+        EXPECT_TRUE(std::any_of(picture + 40, picture + size, [](BYTE b) { return b != 0; })) << "a picture";
+        CoTaskMemFree(picture);
+    }
+    EXPECT_EQ(decoder->DecodeFrame(10000000, 0, &size, &picture), E_FAIL) << "past the end";
+    EXPECT_EQ(picture, nullptr);
+    EXPECT_EQ(decoder->SetOutputSize(0, 60), E_INVALIDARG);
+    EXPECT_EQ(decoder->CloseMovie(), S_OK);
 }
 
 TEST(NolmExtendedStreamConverter, IndexModeListsDataAndGrowth) {

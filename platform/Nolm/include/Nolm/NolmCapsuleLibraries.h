@@ -4,6 +4,8 @@
 
 #include "Nolm/NolmInterfaces.h"
 
+#include <cstring>
+
 namespace Velmora::NolmVideoCapsule {
 
 // The event utility of "NlEvKit.dll": {7DEA1318-0B8E-4778-849C-1F443269E889}.
@@ -33,5 +35,18 @@ public:
 protected:
     ~INolmQivEdit() = default;
 };
+
+// The 40-byte BITMAPINFOHEADER of a `width` x `height` picture of 24-bit pixels, rows top-down, at
+// `block`; `imageBytes` its pixel bytes.
+inline void WriteDibHeader(BYTE* block, int32_t width, int32_t height, uint32_t imageBytes) {
+    std::memset(block, 0, 40);
+    const int32_t head[] = {40, width, -height};
+    const uint16_t planes = 1;
+    const uint16_t bits = 24;
+    std::memcpy(block, head, sizeof head);
+    std::memcpy(block + 12, &planes, 2);
+    std::memcpy(block + 14, &bits, 2);
+    std::memcpy(block + 20, &imageBytes, 4);
+}
 
 } // namespace Velmora::NolmVideoCapsule
