@@ -3,13 +3,12 @@
 // VELMORA_CAPSULE_LIBRARY_LOG names (when set).
 #include "Nolm/NolmCapsuleLibraries.h"
 
-#include "COM/ClassFactory.h"
-#include "Nolm/NolmObjects.h"
+#include "OneClassServer.h"
+
 #include "os/Text.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 namespace Velmora::NolmVideoCapsule {
@@ -47,23 +46,13 @@ private:
     std::u16string m_path;
 };
 
-HRESULT MakeEventKit(REFIID iid, void** object) {
-    NolmRef<EventKit> made(new (std::nothrow) EventKit());
-    return NolmHand(made.Get(), iid, object);
-}
-
-StaticClassFactory g_factory(MakeEventKit);
+StaticClassFactory g_factory(MakeOne<EventKit>);
 
 } // namespace
 } // namespace Velmora::NolmVideoCapsule
 
 extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
 DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object) {
-    using namespace Velmora;
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    *object = nullptr;
-    return clsid == NolmVideoCapsule::CLSID_NlEvKit ? NolmVideoCapsule::g_factory.QueryInterface(iid, object)
-                                                    : CLASS_E_CLASSNOTAVAILABLE;
+    using namespace Velmora::NolmVideoCapsule;
+    return ServeOneClass(g_factory, CLSID_NlEvKit, clsid, iid, object);
 }

@@ -3,9 +3,9 @@
 // (a 40-byte BITMAPINFOHEADER, top-down rows of 24-bit pixels, each row padded to 4 bytes).
 #include "Nolm/NolmCapsuleLibraries.h"
 
-#include "COM/ClassFactory.h"
+#include "OneClassServer.h"
+
 #include "COM/TaskMemory.h"
-#include "Nolm/NolmObjects.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -15,7 +15,6 @@ extern "C" {
 }
 
 #include <cstring>
-#include <new>
 
 namespace Velmora::NolmVideoCapsule {
 namespace {
@@ -156,23 +155,13 @@ private:
     int m_height = 0;
 };
 
-HRESULT MakeDecoder(REFIID iid, void** object) {
-    NolmRef<PictureDecoder> made(new (std::nothrow) PictureDecoder());
-    return NolmHand(made.Get(), iid, object);
-}
-
-StaticClassFactory g_factory(MakeDecoder);
+StaticClassFactory g_factory(MakeOne<PictureDecoder>);
 
 } // namespace
 } // namespace Velmora::NolmVideoCapsule
 
 extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
 DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object) {
-    using namespace Velmora;
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    *object = nullptr;
-    return clsid == NolmVideoCapsule::CLSID_NolmQivEdit ? NolmVideoCapsule::g_factory.QueryInterface(iid, object)
-                                                        : CLASS_E_CLASSNOTAVAILABLE;
+    using namespace Velmora::NolmVideoCapsule;
+    return ServeOneClass(g_factory, CLSID_NolmQivEdit, clsid, iid, object);
 }
