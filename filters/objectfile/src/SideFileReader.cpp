@@ -47,7 +47,7 @@ HRESULT side_file_reader::Open(const char16_t* path) {
     if (path == nullptr) {
         return E_INVALIDARG;
     }
-    if (m_file.IsOpen() && m_path == path) {
+    if (m_file.IsOpen() && m_headRead && m_path == path) {
         return S_OK;
     }
     Close();
@@ -56,7 +56,10 @@ HRESULT side_file_reader::Open(const char16_t* path) {
     if (hr != S_OK) {
         return FAILED(hr) ? hr : E_UNEXPECTED;
     }
-    return ReadHead();
+    // A head that did not parse is read again by the next Open.
+    const HRESULT head = ReadHead();
+    m_headRead = head == S_OK;
+    return head;
 }
 
 void side_file_reader::Close() {
@@ -65,6 +68,7 @@ void side_file_reader::Close() {
     m_recordHeader = CRecordDataObject{};
     m_header = CFileHeaderObject{};
     m_headerPosition = m_propertyPosition = m_definitionPosition = m_recordHeaderPosition = ~uint64_t{0};
+    m_headRead = false;
     m_file.Close();
 }
 

@@ -292,6 +292,7 @@ TEST(SideFileReader, DamagedAndHostileFiles) {
         const std::u16string path = WriteFile("bad.nlbm", c.body);
         side_file_reader reader;
         EXPECT_EQ(reader.Open(path.c_str()), c.open);
+        EXPECT_EQ(reader.Open(path.c_str()), c.open) << "a head that did not parse is never taken as open";
     }
 
     // Records whose length cannot be, and a tail too short for a record head, end the run there as its

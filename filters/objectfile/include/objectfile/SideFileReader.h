@@ -53,7 +53,8 @@ public:
     side_file_reader(const side_file_reader&) = delete;
     side_file_reader& operator=(const side_file_reader&) = delete;
 
-    // E_INVALIDARG for a null path; S_OK at once when `path` is open already. Otherwise opens the file
+    // E_INVALIDARG for a null path; S_OK at once when `path` is open already with its head read
+    // (a file whose head did not parse is opened and read again). Otherwise opens the file
     // for reading (the open's error as an HRESULT) and reads the head: E_UNEXPECTED for a file that
     // does not begin with the file header, an unknown object, a section whose size is below 28 or
     // reaches past the file, or a text of odd or impossible length; E_FAIL when the file ends before
@@ -101,6 +102,7 @@ private:
     uint64_t m_propertyPosition = ~uint64_t{0};
     uint64_t m_definitionPosition = ~uint64_t{0};
     uint64_t m_recordHeaderPosition = ~uint64_t{0};
+    bool m_headRead = false;
 };
 
 } // namespace Velmora
