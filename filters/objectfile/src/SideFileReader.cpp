@@ -69,6 +69,7 @@ void side_file_reader::Close() {
     m_header = CFileHeaderObject{};
     m_headerPosition = m_propertyPosition = m_definitionPosition = m_recordHeaderPosition = ~uint64_t{0};
     m_headRead = false;
+    m_size = 0;
     m_file.Close();
 }
 
@@ -130,6 +131,18 @@ HRESULT side_file_reader::ReadHead() {
     }
 }
 
+namespace {
+
+uint64_t LittleEndian(const uint8_t* bytes, int width) {
+    uint64_t value = 0;
+    for (int i = width; i-- > 0;) {
+        value = value << 8 | bytes[i];
+    }
+    return value;
+}
+
+} // namespace
+
 HRESULT side_file_reader::Read(SideRecord& record, bool withPayload) {
     record = SideRecord{};
     const DWORD before = m_file.Flags();
@@ -137,49 +150,67 @@ HRESULT side_file_reader::Read(SideRecord& record, bool withPayload) {
         return E_FAIL;
     }
     const uint64_t at = m_file.Tell();
-    const uint64_t size = m_file.Size();
-    if (at == ~uint64_t{0} || size < at || size - at < SideRecord::kHeadSize) {
+    if (at == ~uint64_t{0}) {
         return E_FAIL;
     }
-    uint32_t tag = 0;
-    uint16_t reserved = 0;
-    uint64_t time = 0;
-    m_file.Get32(tag).Get32(record.length).Get16(record.type).Get16(reserved).Get64(time);
+    // The size is asked again only when what is known of the file does not hold the next head (the
+    // writer appends behind it).
+    if (m_size < at || m_size - at < SideRecord::kHeadSize) {
+        m_size = m_file.Size();
+    }
+    if (m_size < at || m_size - at < SideRecord::kHeadSize) {
+        return E_FAIL;
+    }
+    // The head in one read.
+    uint8_t head[SideRecord::kHeadSize];
+    m_file.Read(head, sizeof head);
     if (m_file.Flags() != before) {
         return E_FAIL;
     }
+    record.length = static_cast<uint32_t>(LittleEndian(head + 4, 4));
+    record.type = static_cast<uint16_t>(LittleEndian(head + 8, 2));
     const int valueBytes = TypedValueBytes(record.type);
     const uint32_t shortest = SideRecord::kHeadSize + static_cast<uint32_t>(valueBytes < 0 ? 0 : valueBytes);
     const uint32_t longest = SideRecord::IsBulk(record.type) ? SideRecord::kBulkLength : SideRecord::kTypedLength;
+    if (record.length > m_size - at) {
+        m_size = m_file.Size();
+    }
     // A damaged length, or a record the writer has not finished yet, ends the run here.
-    if (record.length < shortest || record.length > longest || record.length > size - at) {
+    if (record.length < shortest || record.length > longest || record.length > m_size - at) {
         m_file.Seek(static_cast<int64_t>(at));
         record = SideRecord{};
         return E_FAIL;
     }
-    record.time = static_cast<int64_t>(time);
+    record.time = static_cast<int64_t>(LittleEndian(head + 12, 8));
     record.position = at;
     record.known = valueBytes >= 0;
+    uint64_t consumed = SideRecord::kHeadSize;
     if (SideRecord::IsBulk(record.type) && withPayload) {
         record.payload.resize(record.length - SideRecord::kHeadSize);
         if (!record.payload.empty()) {
             m_file.Read(record.payload.data(), static_cast<DWORD>(record.payload.size()));
         }
-    } else if (record.type == 4) {
-        uint32_t second = 0;
-        m_file.Get64(record.values[0]).Get32(second);
-        record.values[1] = second;
-    } else if (record.type == 8) {
-        m_file.Get64(record.values[0]);
+        consumed = record.length;
     } else if (valueBytes > 0) {
-        for (int i = 0; i < valueBytes / 4; ++i) {
-            uint32_t value = 0;
-            m_file.Get32(value);
-            record.values[i] = value;
+        // The values in one read: type 4 a u64 and a u32, type 8 a u64, the others u32s.
+        uint8_t values[12];
+        m_file.Read(values, static_cast<DWORD>(valueBytes));
+        consumed += static_cast<uint64_t>(valueBytes);
+        if (record.type == 4) {
+            record.values[0] = LittleEndian(values, 8);
+            record.values[1] = LittleEndian(values + 8, 4);
+        } else if (record.type == 8) {
+            record.values[0] = LittleEndian(values, 8);
+        } else {
+            for (int i = 0; i < valueBytes / 4; ++i) {
+                record.values[i] = LittleEndian(values + 4 * i, 4);
+            }
         }
     }
     // On to the next record (over a skipped payload or what follows the values).
-    m_file.Seek(static_cast<int64_t>(at + record.length));
+    if (consumed != record.length) {
+        m_file.Seek(static_cast<int64_t>(at + record.length));
+    }
     return (m_file.Flags() & ~before) != 0 ? E_FAIL : S_OK;
 }
 

@@ -103,6 +103,7 @@ private:
     uint64_t m_definitionPosition = ~uint64_t{0};
     uint64_t m_recordHeaderPosition = ~uint64_t{0};
     bool m_headRead = false;
+    uint64_t m_size = 0; // the file's size when last asked
 };
 
 } // namespace Velmora
