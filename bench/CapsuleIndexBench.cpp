@@ -113,6 +113,17 @@ int main() {
         }
     });
 
+    // The records alone, read as the load pass reads them (printed beside, no goal).
+    const double records = Seconds([&] {
+        for (const std::u16string& path : {bookmarks, index}) {
+            side_file_reader reader;
+            reader.Open(path.c_str());
+            SideRecord record;
+            while (SUCCEEDED(reader.ReadRecordIndex(record))) {
+            }
+        }
+    });
+
     NolmRef<INolmMedia> source;
     if (FAILED(MakeBag(source))) {
         Bench::Abandon(kProgram, "no core library beside the benchmark");
@@ -140,6 +151,7 @@ int main() {
     });
     std::printf("%s: %llu bytes of side files, %ld index types\n", kProgram, static_cast<unsigned long long>(bytes / 5),
                 static_cast<long>(entries));
-    std::printf("%s: reading the bytes %.4f s, the load pass %.4f s (medians of 5)\n", kProgram, reading, loading);
+    std::printf("%s: reading the bytes %.4f s, the records alone %.4f s, the load pass %.4f s (medians of 5)\n",
+                kProgram, reading, records, loading);
     return Bench::AtMost("index ratio", loading / reading, 3.0) ? 0 : 1;
 }
