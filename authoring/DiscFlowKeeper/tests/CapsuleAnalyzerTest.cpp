@@ -5,6 +5,7 @@
 #include "FlowTestSupport.h"
 
 #include "AssetProbe/ILAssetProbe.h"
+#include "BookmarkFixture/BookmarkFile.h"
 #include "CoreKit/LFile.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
@@ -171,6 +172,29 @@ TEST_F(CapsuleAnalyzerTest, DualMonoAboveNineteenPercentOfTheMovieMarksItBilingu
         ASSERT_EQ(movie.GetInPointCount(), 1u);
         EXPECT_EQ(movie.GetInPointInfo(0).GetAudioMode(), LAudioFormat::AM_STEREO);
     }
+}
+
+// A recording's bookmark side file, read by the capsule plug-in the core routes it to: two segments
+// give the chapters and boundaries, and the dual-mono second half the bilingual mark.
+TEST_F(CapsuleAnalyzerTest, ARecordingsBookmarkFileGivesItsChaptersAndTheBilingualMark) {
+    const std::string file = MediaFixtures::FixturePath("dv_ntsc.dv");
+    ILAssetProbe* probe = CreateAssetProbe();
+    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(probe->Analyze(Path16(file).GetString()));
+    const auto duration = static_cast<int64_t>(probe->GetFormat().duration.GetMilliSec());
+    probe->Release();
+    const std::string bookmarks = TestSupport::MakeScratchFolder("capsule-bookmarks") + "/rec.nlbm";
+    const int64_t minute = static_cast<int64_t>(kMinute);
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 60 * minute, {{0, 45 * minute}, {50 * minute, 60 * minute}},
+                                                   {{0, 0x02}, {duration / 2, 0x08}}));
+    ASSERT_TRUE(analyzer.Analyze(Path16(bookmarks)));
+    EXPECT_EQ(analyzer.GetSectionTimes(), Minutes({0, 45, 50, 60}));
+    EXPECT_EQ(analyzer.GetChapterPoints(), Minutes({0, 10, 20, 30, 40}));
+    EXPECT_EQ(analyzer.GetSectionBoundaries(), Minutes({0, 45, 50}));
+    LVideoSource movie(LFile(Path16(file), 0), false);
+    analyzer.SetChapters(movie);
+    EXPECT_TRUE(movie.IsBilingual());
+    EXPECT_GT(movie.GetInPointCount(), 1u);
 }
 
 } // namespace

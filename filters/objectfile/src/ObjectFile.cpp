@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/stat.h>
+
 namespace Velmora {
 
 HRESULT CObjectFile::Open(const char16_t* path, int mode) {
@@ -82,6 +84,14 @@ HRESULT CObjectFile::Seek(int64_t position, DWORD method) {
 uint64_t CObjectFile::Tell() const {
     const int64_t at = m_file.Tell();
     return at < 0 ? ~uint64_t{0} : static_cast<uint64_t>(at);
+}
+
+uint64_t CObjectFile::Size() const {
+    struct stat status {};
+    if (!IsOpen() || (m_mode & MODE_READ) == 0 || ::fstat(m_file.Descriptor(), &status) != 0) {
+        return 0;
+    }
+    return static_cast<uint64_t>(status.st_size);
 }
 
 HRESULT CObjectFile::Close() {

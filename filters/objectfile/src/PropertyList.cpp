@@ -49,6 +49,39 @@ VARIANT Integer(VARTYPE type, int64_t value) {
     return v;
 }
 
+// A number of `type` (FixedSize bytes, little-endian) into `value`; signed kinds keep their sign.
+void ReadNumber(CObjectFile& file, VARTYPE type, VARIANT& value) {
+    const int valueSize = FixedSize(type);
+    uint8_t bytes[8] = {};
+    file.Read(bytes, static_cast<DWORD>(valueSize));
+    uint64_t raw = 0;
+    for (int i = 0; i < valueSize; ++i) {
+        raw |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+    }
+    const int bits = valueSize * 8;
+    const bool isSigned = type == VT_I1 || type == VT_I2 || type == VT_BOOL || type == VT_I4 || type == VT_INT ||
+                          type == VT_I8;
+    if (isSigned && bits < 64 && (raw >> (bits - 1)) != 0) {
+        raw |= ~uint64_t{0} << bits;
+    }
+    value.vt = type;
+    value.ullVal = 0;
+    switch (valueSize) {
+    case 1:
+        value.bVal = static_cast<uint8_t>(raw);
+        break;
+    case 2:
+        value.uiVal = static_cast<uint16_t>(raw);
+        break;
+    case 4:
+        value.ulVal = static_cast<uint32_t>(raw);
+        break;
+    default:
+        value.ullVal = raw;
+        break;
+    }
+}
+
 } // namespace
 
 bool IsPositionedProperty(uint32_t id) {
@@ -174,7 +207,7 @@ void CPropertyList::Write(CObjectFile& file) {
     }
 }
 
-bool CPropertyList::Read(CObjectFile& file) {
+bool CPropertyList::Read(CObjectFile& file, bool skipValueless) {
     Clear();
     uint64_t size = 0;
     uint32_t count = 0;
@@ -205,6 +238,10 @@ bool CPropertyList::Read(CObjectFile& file) {
             valueSize = bytes;
         } else if (FixedSize(type) > 0) {
             valueSize = static_cast<uint64_t>(FixedSize(type));
+        } else if (skipValueless) {
+            // Only the id and the type were stored.
+            used += EntryHeadSize(type);
+            continue;
         } else {
             return false;
         }
@@ -220,34 +257,7 @@ bool CPropertyList::Read(CObjectFile& file) {
                 c = static_cast<char16_t>(unit);
             }
         } else {
-            uint8_t bytes[8] = {};
-            file.Read(bytes, static_cast<DWORD>(valueSize));
-            uint64_t raw = 0;
-            for (uint64_t i = 0; i < valueSize; ++i) {
-                raw |= static_cast<uint64_t>(bytes[i]) << (8 * i);
-            }
-            const int bits = static_cast<int>(valueSize * 8);
-            // Signed kinds keep their sign.
-            const bool isSigned = type == VT_I1 || type == VT_I2 || type == VT_BOOL || type == VT_I4 ||
-                                  type == VT_INT || type == VT_I8;
-            if (isSigned && bits < 64 && (raw >> (bits - 1)) != 0) {
-                raw |= ~uint64_t{0} << bits;
-            }
-            value.ullVal = 0;
-            switch (valueSize) {
-            case 1:
-                value.bVal = static_cast<uint8_t>(raw);
-                break;
-            case 2:
-                value.uiVal = static_cast<uint16_t>(raw);
-                break;
-            case 4:
-                value.ulVal = static_cast<uint32_t>(raw);
-                break;
-            default:
-                value.ullVal = raw;
-                break;
-            }
+            ReadNumber(file, type, value);
         }
         if (file.ReadFailed()) {
             return false;
@@ -270,6 +280,28 @@ bool CPropertyList::Read(CObjectFile& file) {
     }
     m_size = used;
     return true;
+}
+
+bool CPropertyList::ReRead(CObjectFile& file, uint32_t id) {
+    for (Entry& entry : m_entries) {
+        if (entry.id != id) {
+            continue;
+        }
+        if (!entry.HasPosition() || FixedSize(entry.writtenType) <= 0 ||
+            FAILED(file.Seek(static_cast<int64_t>(entry.position)))) {
+            return false;
+        }
+        VARIANT value;
+        VariantInit(&value);
+        ReadNumber(file, entry.writtenType, value);
+        if (file.ReadFailed()) {
+            return false;
+        }
+        VariantClear(&entry.value);
+        entry.value = value;
+        return true;
+    }
+    return false;
 }
 
 bool ReadFileProperties(const char16_t* path, CPropertyList& list) {

@@ -63,6 +63,11 @@ public:
         }
         return E_INVALIDARG;
     }
+    HRESULT GetData(REFIID, IUnknown*, LONG, LONG*, BYTE**) override { return E_NOTIMPL; }
+    HRESULT PutData(REFIID, IUnknown*, LONG, LONG, BYTE*) override { return E_NOTIMPL; }
+    HRESULT WriteToFile(BSTR) override { return E_NOTIMPL; }
+    HRESULT ReadFromFile(BSTR) override { return E_NOTIMPL; }
+    HRESULT RefreshIndexAndData() override { return E_NOTIMPL; }
 
 private:
     Ref<IndexList> m_items;
@@ -252,6 +257,12 @@ public:
         if (INolmClass* owner = OwnerOf(source)) {
             return owner->GetConverter(sourceIid, source, targetIid, target, iid, converter);
         }
+        // A recording file goes to the plug-in of recording files; a source it does not take (a
+        // side-data text) to the side-data converter.
+        if (INolmClass* files = FileClassOf(source);
+            files != nullptr && SUCCEEDED(files->GetConverter(sourceIid, source, targetIid, target, iid, converter))) {
+            return S_OK;
+        }
         Bag* from = AsBag(source);
         Bag* to = AsBag(target);
         if (from == nullptr || to == nullptr) {
@@ -357,6 +368,9 @@ public:
             return E_FAIL;
         }
         INolmClass* owner = OwnerOf(source);
+        if (owner == nullptr) {
+            owner = FileClassOf(source);
+        }
         return owner != nullptr ? owner->GetObject(sourceIid, source, iid, object) : E_INVALIDARG;
     }
 
@@ -379,6 +393,20 @@ private:
         std::lock_guard<std::mutex> guard(m_lock);
         const auto found = m_owners.find(device);
         return device.empty() || found == m_owners.end() ? nullptr : found->second;
+    }
+    // For a source of media kind 2 (a recording file), the class of the plug-in serving that kind;
+    // null for other sources or without such a plug-in.
+    INolmClass* FileClassOf(INolmMedia* source) {
+        if (source == nullptr || NumberOf(source, NOLM_PROPERTY_MEDIA_KIND) != NOLM_MEDIA_FILE) {
+            return nullptr;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const Plugin& plugin : m_plugins) {
+            if (plugin.mediaKind == NOLM_MEDIA_FILE) {
+                return plugin.deviceClass.Get();
+            }
+        }
+        return nullptr;
     }
     static HRESULT CopyInto(Bag& bag, INolmMediaList* list, LONG index) {
         ULONG count = 0;

@@ -64,6 +64,8 @@ public:
     uint64_t Tell() const;
     // Sets FLAG_NOT_OPEN; S_OK, also when closed already.
     HRESULT Close();
+    // The file's size now (it may grow while a writer appends) when it was opened for reading, else 0.
+    uint64_t Size() const;
 
     bool IsOpen() const { return m_file.IsOpen(); }
     DWORD Flags() const { return m_flags; }
@@ -86,6 +88,9 @@ private:
     int m_mode = 0;
     DWORD m_flags = FLAG_NOT_OPEN;
 };
+
+// The side-file readers' name for the file access object.
+using io_file = CObjectFile;
 
 // The header object: version 1.1 in every file the system writes.
 class CFileHeaderObject {

@@ -61,8 +61,12 @@ public:
     static void WriteValue(CObjectFile& file, const Entry& entry);
     // The fields after the GUID: the size, the count, then entries until the size is used up; the
     // status entries remember their value positions. False for a type that cannot be, an entry past
-    // the object's size, or a short file.
-    bool Read(CObjectFile& file);
+    // the object's size, or a short file. With `skipValueless`, an entry of a type without value bytes
+    // (a date, an empty value...) is stepped over (its id and type) and not kept.
+    bool Read(CObjectFile& file, bool skipValueless = false);
+    // The number of the first entry of `id` read again from its value position (the file position is
+    // left behind it); false when there is no such entry with a position, or the read fails.
+    bool ReRead(CObjectFile& file, uint32_t id);
 
     // The bytes of a value of `type` on file (for a text its UTF-16 bytes); -1 for a type that cannot
     // be stored.

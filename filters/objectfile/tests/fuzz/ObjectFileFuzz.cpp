@@ -1,7 +1,9 @@
 // Fuzzes the object-file reader: the input is written as a file and read back object by object and
 // record by record. What was read is written again as a file of its own (header, type directory, data
 // object, records, the size and count patched) and read back: it holds the same entries and records.
+// The side-file reader reads the same input: every record it hands out lies wholly inside the file.
 #include "objectfile/ObjectFile.h"
+#include "objectfile/SideFileReader.h"
 
 #include "os/Path.h"
 
@@ -81,6 +83,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         file.Close();
         if (read && contents.hasHeader && contents.hasData) {
             WriteBack(contents, copy);
+        }
+    }
+    side_file_reader reader;
+    if (reader.Open(Os::FromNativePath(path).c_str()) == S_OK) {
+        SideRecord record;
+        for (int i = 0; i < 4096 && reader.ReadRecord(record) == S_OK; ++i) {
+            if (record.position + record.length > size ||
+                (SideRecord::IsBulk(record.type) && record.payload.size() != record.length - 20)) {
+                std::abort();
+            }
         }
     }
     std::remove(path.c_str());

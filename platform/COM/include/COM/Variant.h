@@ -1,6 +1,6 @@
 // VARIANT values as the media-platform objects and the filters pass properties: empty, the integer,
 // floating-point, boolean, date and currency kinds and BSTR texts, with the allocation functions of
-// BSTRs.
+// BSTRs, and objects (VT_UNKNOWN, counted).
 #pragma once
 
 #include "COM/ComBase.h"
@@ -31,6 +31,8 @@ constexpr VARTYPE VT_CY = 6;
 constexpr VARTYPE VT_DATE = 7;
 constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_BOOL = 11;
+// An object (punkVal) the value holds one reference on.
+constexpr VARTYPE VT_UNKNOWN = 13;
 constexpr VARTYPE VT_I1 = 16;
 constexpr VARTYPE VT_UI1 = 17;
 constexpr VARTYPE VT_UI2 = 18;
@@ -51,7 +53,8 @@ struct CY {
     int64_t int64;
 };
 
-// One value and its type. A VARIANT owns the BSTR it holds: VariantClear frees it.
+// One value and its type. A VARIANT owns the BSTR it holds and a reference on the object it holds:
+// VariantClear frees (releases) them, VariantCopy copies (adds a reference).
 struct VARIANT {
     VARTYPE vt;
     union {
@@ -71,6 +74,7 @@ struct VARIANT {
         DATE date;
         CY cyVal;
         BSTR bstrVal;
+        IUnknown* punkVal;
     };
 };
 

@@ -33,6 +33,14 @@ constexpr IID IID_INolmConverter{
 // {17B91E5E-1AAF-450C-8F2D-85B37BF71AD9}
 constexpr IID IID_INolmExtendedStream{
     0x17B91E5E, 0x1AAF, 0x450C, {0x8F, 0x2D, 0x85, 0xB3, 0x7B, 0xF7, 0x1A, 0xD9}};
+// The stream-mode side of a side-file converter. {3DF9C6F8-458E-4DA2-B7BF-3BF6AA7E2111}
+constexpr IID IID_INolmExtendedStream2{
+    0x3DF9C6F8, 0x458E, 0x4DA2, {0xB7, 0xBF, 0x3B, 0xF6, 0xAA, 0x7E, 0x21, 0x11}};
+// A capsule's edits and pictures. {3B686F14-AE14-4605-98F0-A4EAD4E9376E}
+constexpr IID IID_INolmItemEdit{0x3B686F14, 0xAE14, 0x4605, {0x98, 0xF0, 0xA4, 0xEA, 0xD4, 0xE9, 0x37, 0x6E}};
+// {9ADE21D7-54C3-4754-8C0C-5462D39DA5F8}
+constexpr IID IID_INolmVideoDecode{
+    0x9ADE21D7, 0x54C3, 0x4754, {0x8C, 0x0C, 0x54, 0x62, 0xD3, 0x9D, 0xA5, 0xF8}};
 // {3CA18D05-7C2E-4CE7-85A6-E710190BF854}
 constexpr IID IID_INolmMediaList{
     0x3CA18D05, 0x7C2E, 0x4CE7, {0x85, 0xA6, 0xE7, 0x10, 0x19, 0x0B, 0xF8, 0x54}};
@@ -239,9 +247,37 @@ public:
     virtual HRESULT GetIndexList(REFIID iid, void** list) = 0;
     // The entries of one item of that list (got with GetItem) as an index list.
     virtual HRESULT GetItemIndexList(REFIID itemIid, INolmMedia* item, REFIID listIid, void** list) = 0;
+    // Data of an entry: `property` 18004 the 40-byte picture format of bulk entries, 18003 the bulk
+    // payload of the entry `type` (queried for `iid`); a task-memory block the caller frees.
+    virtual HRESULT GetData(REFIID iid, IUnknown* type, LONG property, LONG* size, BYTE** data) = 0;
+    virtual HRESULT PutData(REFIID iid, IUnknown* type, LONG property, LONG size, BYTE* data) = 0;
+    virtual HRESULT WriteToFile(BSTR fileName) = 0;
+    virtual HRESULT ReadFromFile(BSTR fileName) = 0;
+    // Adds the entries written since the last look to the lists already handed out.
+    virtual HRESULT RefreshIndexAndData() = 0;
 
 protected:
     ~INolmExtendedStream() = default;
+};
+
+// One side file walked entry by entry (stream mode). The unused arguments are the platform's.
+class INolmExtendedStream2 : public IUnknown {
+public:
+    virtual HRESULT GetIndexType(REFIID iid, void** list) = 0;
+    // The entry at the current position as a new property bag (the caller's reference).
+    virtual HRESULT NextEntry(LONG unused1, LONG unused2, INolmMedia** entry) = 0;
+    // The entry before the one read last.
+    virtual HRESULT PreviousEntry(LONG unused1, LONG unused2, INolmMedia** entry) = 0;
+    virtual HRESULT GetData(REFIID iid, IUnknown* type, LONG property, LONG* size, BYTE** data) = 0;
+    // To the last entry whose time (100 ns) is not after `time` (or the first entry).
+    virtual HRESULT SeekTime(LONG unused, int64_t time) = 0;
+    // To entry `number`, counted from 0.
+    virtual HRESULT SeekEntry(LONG unused1, LONG number, LONG unused3) = 0;
+    virtual HRESULT GetIndexTypeAgain(REFIID iid, void** list) = 0;
+    virtual HRESULT GetDataAgain(REFIID iid, IUnknown* type, LONG property, LONG* size, BYTE** data) = 0;
+
+protected:
+    ~INolmExtendedStream2() = default;
 };
 
 // The platform's notifications of a converter, on the platform's threads.
@@ -432,6 +468,29 @@ public:
 
 protected:
     ~INolmObject() = default;
+};
+
+// The edits of an item made elsewhere, handed on to the platform's event utility.
+class INolmItemEdit : public IUnknown {
+public:
+    virtual HRESULT CommitEdit() = 0;
+
+protected:
+    ~INolmItemEdit() = default;
+};
+
+// Pictures of a recording, decoded at a time position into a picture block (`*size` bytes of a
+// BITMAPINFOHEADER and its pixels in task memory, the caller's).
+class INolmVideoDecode : public IUnknown {
+public:
+    // The output picture size: 123 (width) and 124 (height) of `format`.
+    virtual HRESULT SetOutputFormat(REFIID iid, INolmMedia* format) = 0;
+    virtual HRESULT GetOutputFormat(REFIID iid, void** format) = 0;
+    virtual HRESULT DecodeFrame(int64_t timeMs, LONG* size, BYTE** picture) = 0;
+    virtual HRESULT DecodeThumbnailFrame(LONG* size, BYTE** picture) = 0;
+
+protected:
+    ~INolmVideoDecode() = default;
 };
 
 // A device's items (its inputs, its channel lists, a list's channels).

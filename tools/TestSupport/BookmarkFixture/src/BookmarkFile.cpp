@@ -9,8 +9,10 @@ namespace BookmarkFixture {
 
 using namespace Velmora;
 
-bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
-                       const std::vector<std::pair<int64_t, int64_t>>& spans) {
+namespace {
+
+bool WriteFile(const std::string& path, int64_t lengthMs, const std::vector<std::pair<int64_t, int64_t>>& spans,
+               const std::vector<std::pair<int64_t, uint32_t>>* audioModes) {
     CObjectFile file;
     if (file.Open(Os::FromNativePath(path).c_str(), CObjectFile::MODE_WRITE) != S_OK) {
         return false;
@@ -32,7 +34,14 @@ bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
     if (FAILED(file.Seek(static_cast<int64_t>(listEnd)))) {
         return false;
     }
-    CTypeDirectory().Write(file);
+    CTypeDirectory definitions;
+    if (audioModes != nullptr) {
+        // Slot 2: the pictures (kind 9), 8: the segments, 6: the audio modes (kind 3).
+        definitions.AddEntry(2, 80, 60, 0);
+        definitions.AddEntry(8, 0, 0, 0);
+        definitions.AddEntry(6, 0, 0, 0);
+    }
+    definitions.Write(file);
     CRecordDataObject data(0);
     data.WriteHead(file);
     std::vector<CMarkerRecord> records(1);
@@ -47,12 +56,36 @@ bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
         }
         records.push_back(segment);
     }
+    if (audioModes != nullptr) {
+        for (const auto& [start, mode] : *audioModes) {
+            CMarkerRecord record;
+            record.m_kind = 3;
+            record.m_time = start * 10000;
+            for (int i = 0; i < 4; ++i) {
+                record.m_payload.push_back(static_cast<uint8_t>(mode >> (8 * i)));
+            }
+            records.push_back(record);
+        }
+    }
     for (const CMarkerRecord& record : records) {
         data.Account(record);
         record.Write(file);
     }
     data.Patch(file);
     return !file.WriteFailed();
+}
+
+} // namespace
+
+bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
+                       const std::vector<std::pair<int64_t, int64_t>>& spans) {
+    return WriteFile(path, lengthMs, spans, nullptr);
+}
+
+bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
+                       const std::vector<std::pair<int64_t, int64_t>>& spans,
+                       const std::vector<std::pair<int64_t, uint32_t>>& audioModes) {
+    return WriteFile(path, lengthMs, spans, &audioModes);
 }
 
 } // namespace BookmarkFixture

@@ -13,4 +13,10 @@ namespace BookmarkFixture {
 bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
                        const std::vector<std::pair<int64_t, int64_t>>& spans);
 
+// The same with the stream definitions a reader of the streams needs (pictures, segments, audio
+// modes) and a kind-3 record per audio mode: its start in ms and its flag word.
+bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
+                       const std::vector<std::pair<int64_t, int64_t>>& spans,
+                       const std::vector<std::pair<int64_t, uint32_t>>& audioModes);
+
 } // namespace BookmarkFixture
