@@ -1,6 +1,7 @@
-// The module's class table: the channel list and channel information classes.
+// The module's class table: the channel list, channel information and tuner converter classes.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
+#include "NolmTvDeviceTuner.h"
 
 #include "COM/ClassFactory.h"
 
@@ -21,6 +22,7 @@ template <class Object> HRESULT MakeModuleObject(REFIID iid, void** object) {
 
 StaticClassFactory g_channelListFactory(MakeModuleObject<NolmChannelList>);
 StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
+StaticClassFactory g_tunerFactory(MakeModuleObject<CNolmTvDeviceTuner>);
 
 } // namespace
 
@@ -29,6 +31,9 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
         return E_POINTER;
     }
     *object = nullptr;
+    if (clsid == CLSID_NolmTvDeviceTuner) {
+        return g_tunerFactory.QueryInterface(iid, object);
+    }
     if (clsid == CLSID_NolmChannelList) {
         return g_channelListFactory.QueryInterface(iid, object);
     }

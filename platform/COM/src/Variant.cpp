@@ -59,6 +59,8 @@ HRESULT VariantClear(VARIANT* value) {
     }
     if (value->vt == VT_BSTR) {
         SysFreeString(value->bstrVal);
+    } else if (value->vt == VT_UNKNOWN && value->punkVal != nullptr) {
+        value->punkVal->Release();
     }
     VariantInit(value);
     return S_OK;
@@ -82,6 +84,9 @@ HRESULT VariantCopy(VARIANT* target, const VARIANT* source) {
         return S_OK;
     }
     *target = *source;
+    if (target->vt == VT_UNKNOWN && target->punkVal != nullptr) {
+        target->punkVal->AddRef();
+    }
     return S_OK;
 }
 

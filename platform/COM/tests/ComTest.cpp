@@ -150,6 +150,22 @@ TEST(ComVariant, TextsAreOwnedCopiedAndFreedWithTheValue) {
     EXPECT_EQ(VariantClear(nullptr), E_POINTER);
 }
 
+TEST(ComVariant, AnObjectIsReferencedByEachCopyAndReleasedWithIt) {
+    int destroyed = 0;
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_UNKNOWN;
+    value.punkVal = new Counter(destroyed);
+    VARIANT copy;
+    VariantInit(&copy);
+    ASSERT_EQ(VariantCopy(&copy, &value), S_OK);
+    EXPECT_EQ(copy.punkVal, value.punkVal);
+    EXPECT_EQ(VariantClear(&value), S_OK);
+    EXPECT_EQ(destroyed, 0) << "the copy holds it";
+    EXPECT_EQ(VariantClear(&copy), S_OK);
+    EXPECT_EQ(destroyed, 1);
+}
+
 // A counted object for the running object table.
 class RotProbe final : public IUnknown {
 public:

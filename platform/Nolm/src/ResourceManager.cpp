@@ -48,6 +48,18 @@ VARIANT TextVariant(const std::u16string& text) {
     return value;
 }
 
+// The leak checker's own mark for an object kept until the process ends (absent without it).
+extern "C" void __lsan_ignore_object(const void* object) __attribute__((weak));
+
+// `object`, marked as kept on purpose: once the core library is unloaded at the process's end no
+// pointer to it is left for the leak checker to find.
+template <class T> T* KeptForTheProcess(T* object) {
+    if (__lsan_ignore_object != nullptr) {
+        __lsan_ignore_object(object);
+    }
+    return object;
+}
+
 using Clock = std::chrono::steady_clock;
 using Resource = std::pair<std::u16string, LONG>;
 
@@ -56,7 +68,7 @@ public:
     // The process's one arbiter: it lives until the process ends (its clients may outlive every
     // manager object that reached it).
     static Arbiter& Shared() {
-        static Arbiter* arbiter = new Arbiter;
+        static Arbiter* arbiter = KeptForTheProcess(new Arbiter);
         return *arbiter;
     }
     Arbiter() = default;

@@ -495,12 +495,33 @@ class INolmTvTuner : public IUnknown {
 public:
     virtual HRESULT Initialize(LONG option) = 0;
     virtual HRESULT Uninitialize(LONG option) = 0;
-    // Tunes to the input an item descriptor names.
-    virtual HRESULT SetChannel(REFIID iid, INolmMedia* descriptor) = 0;
+    // Tunes to the channel (or input) a descriptor names (an INolmMedia).
+    virtual HRESULT SetChannel(REFIID iid, IUnknown* descriptor) = 0;
+    // The tuning now, as a bag of the core queried for `iid`.
+    virtual HRESULT GetChannel(REFIID iid, void** channel) = 0;
+    virtual HRESULT GetAvailableAudioFunction(LONG* count, LONG** functions) = 0;
+    virtual HRESULT GetAudioFunction(LONG* function) = 0;
     virtual HRESULT SetAudioFunction(LONG function) = 0;
 
 protected:
     ~INolmTvTuner() = default;
+};
+
+// The picture values of a converter, each named by its channel property id (11155 to 11164) and
+// given as an offset from the hardware's default.
+// {F2D30C42-66DE-4B74-AE72-04DE9C4D2441}
+constexpr IID IID_INolmVideoQuality{
+    0xF2D30C42, 0x66DE, 0x4B74, {0xAE, 0x72, 0x04, 0xDE, 0x9C, 0x4D, 0x24, 0x41}};
+class INolmVideoQuality : public IUnknown {
+public:
+    virtual HRESULT GetAvailableVidProcAmp(LONG* count, LONG** types) = 0;
+    virtual HRESULT GetVidProcAmpRange(LONG type, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue,
+                                       LONG* flags) = 0;
+    virtual HRESULT GetVidProcAmpParam(LONG type, LONG* value) = 0;
+    virtual HRESULT SetVidProcAmpParam(LONG type, LONG value) = 0;
+
+protected:
+    ~INolmVideoQuality() = default;
 };
 
 class INolmPlayer : public IUnknown {
@@ -558,9 +579,17 @@ class INolmTunerControl : public IUnknown {
 public:
     // The tuner's functions; one of them 1 means it offers bands 4, 8 and 16.
     virtual HRESULT GetSupportedList(LONG* count, LONG** list) = 0;
-    virtual HRESULT Unused4() = 0;
+    // A list of the tuner's by code (81: its colour standards).
+    virtual HRESULT GetCapabilityList(LONG code, LONG* count, LONG** list) = 0;
     // The bands of a region and colour standard.
     virtual HRESULT GetBandTable(LONG region, LONG standard, LONG* count, NolmBandEntry** entries) = 0;
+    // The key is a NolmTuningKey (region, colour standard, band: three 32-bit numbers).
+    virtual HRESULT GetTunerFunction(const void* key, LONG* function) = 0;
+    virtual HRESULT GetChannelRange(const void* key, LONG* minimum, LONG* maximum) = 0;
+    virtual HRESULT GetFrequencyRange(LONG* minimum, LONG* maximum, LONG* step) = 0;
+    // Records of three 32-bit values (input) and of two (output).
+    virtual HRESULT GetInputAudioModes(LONG* count, LONG** records) = 0;
+    virtual HRESULT GetOutputAudioModes(LONG* count, LONG** records) = 0;
 
 protected:
     ~INolmTunerControl() = default;
@@ -580,16 +609,56 @@ protected:
     ~INolmTuning() = default;
 };
 
+// {4F0A7C21-6B3E-4D1A-9E58-0C7D2B9A41E6}
+constexpr IID IID_INolmVideoProcAmp{0x4F0A7C21, 0x6B3E, 0x4D1A, {0x9E, 0x58, 0x0C, 0x7D, 0x2B, 0x9A, 0x41, 0xE6}};
+// The picture values of an opened tuner, each named by its type bit (0x1 brightness ... 0x200 gain).
+class INolmVideoProcAmp : public IUnknown {
+public:
+    virtual HRESULT GetAvailableMask(LONG* mask) = 0;
+    virtual HRESULT GetRange(LONG type, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue,
+                             LONG* flags) = 0;
+    virtual HRESULT GetValue(LONG type, LONG* value) = 0;
+    virtual HRESULT SetValue(LONG type, LONG value) = 0;
+
+protected:
+    ~INolmVideoProcAmp() = default;
+};
+
 // The opened tuner's input.
 class INolmTunerInput : public IUnknown {
 public:
-    virtual HRESULT Unused3() = 0;
-    virtual HRESULT Unused4() = 0;
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    // The tuning now, as an INolmTuning of the six items.
+    virtual HRESULT GetTuning(IUnknown** tuning) = 0;
     // Tunes as the tuning object (INolmTuning) asks.
     virtual HRESULT SetTuning(IUnknown* tuning) = 0;
+    // A CoTaskMemAlloc list of the caller's.
+    virtual HRESULT GetAvailableAudioFunction(LONG* count, LONG** functions) = 0;
+    virtual HRESULT GetAudioFunction(LONG* function) = 0;
+    virtual HRESULT SetAudioFunction(LONG function) = 0;
+    virtual HRESULT GetVideoProcAmp(INolmVideoProcAmp** control) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
 
 protected:
     ~INolmTunerInput() = default;
+};
+
+// The tuner device object the hardware enumerator opens.
+// {0D6B54E3-94E0-4F4B-8C55-3C9A2E71B6D8}
+constexpr IID IID_INolmTunerDevice{0x0D6B54E3, 0x94E0, 0x4F4B, {0x8C, 0x55, 0x3C, 0x9A, 0x2E, 0x71, 0xB6, 0xD8}};
+// Device properties: 0 key, 1, 2, 3 and 5 passed on, 4 capability mask, 6 output flag, 7 label,
+// 10 extra flags.
+class INolmTunerDevice : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    // One of the device's interfaces, with a reference for the caller.
+    virtual HRESULT GetInterface(REFIID iid, void** object) = 0;
+    // `*supported` non-zero when GetInterface gives `iid`.
+    virtual HRESULT IsInterfaceSupported(REFIID iid, LONG* supported) = 0;
+    virtual HRESULT GetDeviceProperty(LONG index, VARIANT* value) = 0;
+
+protected:
+    ~INolmTunerDevice() = default;
 };
 
 // A device plug-in's class, as the core drives it.

@@ -11,7 +11,13 @@
 //                      previewmodes = FLAGS; bookmarks = FILE (copied beside a recording as its
 //                      ".nlbm", the bookmark side file the marker filter of the record graph leaves);
 //                      bands = REGION STANDARD BAND, ... (its tuner control's band table);
-//                      supported = N, ... (its tuner control's supported list)
+//                      supported = N, ... (its tuner control's supported list);
+//                      capabilities = MASK, qwire = yes|no, extra = FLAGS (its device properties
+//                      4, 6 and 10); standards = S, ... (its colour standards, list 81);
+//                      channels = MIN MAX; frequencies = MIN MAX STEP (its ranges, none when not
+//                      given); audioin = A B C; ... and audioout = A B; ... (its audio-mode
+//                      records); procamp = BIT MIN MAX STEP DEFAULT, ... (its picture values,
+//                      each at its default at first)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
@@ -52,6 +58,15 @@ struct Tuner {
     int32_t previewModes = 0;
     std::vector<Band> bands;
     std::vector<int32_t> supported;
+    int32_t capabilities = 0;
+    bool qwire = false;
+    int32_t extra = 0;
+    std::vector<int32_t> standards;
+    std::vector<int32_t> channels;    // MIN MAX, or empty
+    std::vector<int32_t> frequencies; // MIN MAX STEP, or empty
+    std::vector<std::vector<int32_t>> audioIn;
+    std::vector<std::vector<int32_t>> audioOut;
+    std::vector<std::vector<int32_t>> procAmp; // BIT MIN MAX STEP DEFAULT
 
     std::u16string HardwareKey() const { return key.empty() ? name : key; }
 };

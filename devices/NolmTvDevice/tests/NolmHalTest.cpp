@@ -1,0 +1,384 @@
+// The tuner hardware object, the tuner input object and the tuner converter over SimTv's opened
+// tuner: the region table (built in, the machine hive's, a bad entry), the capability flags, the
+// ranges clipped to a region, the audio modes, tuning and the channel-change event, the picture
+// values, the resource arbiter's second client, and the break when the tuner leaves the list.
+#include "AvControlStandIn.h"
+#include "NolmChannelInfo.h"
+#include "NolmHalInput.h"
+#include "NolmTvDeviceTuner.h"
+
+#include "NolmShared/ModuleServices.h"
+
+#include "COM/ClassRegistry.h"
+#include "COM/TaskMemory.h"
+#include "TestSupport/ScratchFolder.h"
+#include "os/Registry.h"
+#include "os/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Velmora::NolmDevices::HalTesting {
+namespace {
+
+void CoreAnchor() {}
+
+constexpr char16_t kDeviceName[] = u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} T";
+constexpr char kTuner[] = "[tuner]\nname = T\nbands = 0 0 1, 0 0 0x120\nsupported = 1\nstandards = 0x10\n"
+                          "channels = 0 200\nfrequencies = 44000000 870000000 62500\ncapabilities = 0x48\n"
+                          "qwire = no\nextra = 2\naudioin = 8 4 0x10; 1 1 0\naudioout = 8 4; 2 0x10\n"
+                          "procamp = 1 0 255 1 128, 4 -10 10 1 0, 0x200 0 100 1 50\n";
+
+// The converter events it hears.
+class Events final : public NolmUnknown<INolmConverterCallback> {
+public:
+    Events() : NolmMulti(IID_INolmConverterCallback) {}
+    HRESULT OnConverterEvent(void*, LONG event, LONG, VARIANT) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_events.push_back(event);
+        m_changed.notify_all();
+        return S_OK;
+    }
+    bool WaitFor(LONG event) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(30), [&] {
+            return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
+        });
+    }
+    std::vector<LONG> Heard() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_events;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<LONG> m_events;
+};
+
+class HalTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = TestSupport::MakeScratchFolder("hal");
+        setenv("VELMORA_REGISTRY_DIR", m_folder.c_str(), 1);
+        m_log = m_folder + "/calls.log";
+        m_scenario = m_folder + "/tuners";
+        Scenario(kTuner);
+        setenv("VELMORA_SIMTV", m_scenario.c_str(), 1);
+        ASSERT_EQ(CreateObjectFromLibrary(reinterpret_cast<const void*>(&CoreAnchor), u"Nolm.dll", CLSID_NolmManager,
+                                          nullptr, 0, IID_INolmCsManager, m_core.Out()),
+                  S_OK);
+        ASSERT_EQ(m_core->Initialize(0, 4, 0, 0), S_OK);
+    }
+    void TearDown() override { unsetenv("VELMORA_SIMTV"); }
+
+    // The scenario replaced in one step (the enumerator's watcher never reads half of it).
+    void Scenario(const std::string& tuners) {
+        TestSupport::WriteFileBytes(m_scenario + ".new", "log = " + m_log + "\n" + tuners);
+        std::filesystem::rename(m_scenario + ".new", m_scenario);
+    }
+    NolmRef<INolmMedia> Bag(std::initializer_list<std::pair<LONG, int32_t>> numbers, const char16_t* device = nullptr) {
+        NolmRef<INolmMedia> bag;
+        m_core->CreateObject(1, IID_INolmMedia, bag.Out());
+        for (const auto& [id, number] : numbers) {
+            bag->PutProperty(id, IntegerValue(number));
+        }
+        if (device != nullptr) {
+            VARIANT name;
+            VariantInit(&name);
+            name.vt = VT_BSTR;
+            name.bstrVal = SysAllocString(device);
+            bag->PutProperty(NOLM_PROPERTY_DEVICE_ID, name);
+            VariantClear(&name);
+        }
+        return bag;
+    }
+    NolmRef<INolmMedia> Source(int32_t mission = 0) {
+        NolmRef<INolmMedia> source = Bag({{NOLM_PROPERTY_MEDIA_KIND, 5}}, kDeviceName);
+        if (mission != 0) {
+            source->PutProperty(NOLM_PROPERTY_CLIENT_PRIORITY, IntegerValue(mission));
+            VARIANT client;
+            VariantInit(&client);
+            client.vt = VT_BSTR;
+            client.bstrVal = SysAllocString(u"HalTest");
+            source->PutProperty(NOLM_PROPERTY_CLIENT_NAME, client);
+            VariantClear(&client);
+        }
+        return source;
+    }
+    // The log's lines that start with `head`.
+    std::vector<std::string> Lines(const std::string& head) const {
+        std::vector<std::string> lines;
+        std::string text = TestSupport::ReadFileBytes(m_log);
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            if (text.compare(at, head.size(), head) == 0) {
+                lines.push_back(text.substr(at, end - at));
+            }
+            at = end + 1;
+        }
+        return lines;
+    }
+    static std::vector<LONG> Taken(LONG count, LONG* list) {
+        std::vector<LONG> values(list, list + (list != nullptr ? count : 0));
+        CoTaskMemFree(list);
+        return values;
+    }
+    static LONG Number(INolmMedia* bag, LONG id) {
+        VARIANT value;
+        VariantInit(&value);
+        EXPECT_EQ(bag->GetProperty(id, &value), S_OK) << id;
+        return value.lVal;
+    }
+
+    std::string m_folder;
+    std::string m_log;
+    std::string m_scenario;
+    NolmRef<INolmCsManager> m_core;
+};
+
+TEST_F(HalTest, TheRegionTableIsTheMachinesOrTheTenBuiltInOnesAndStopsAtABadEntry) {
+    {
+        NolmHalHardware builtIn;
+        EXPECT_EQ(builtIn.RegionTableResult(), S_OK);
+        std::vector<int32_t> ids;
+        for (const NolmRegionEntry& entry : builtIn.RegionTable()) {
+            ids.push_back(entry.ID);
+        }
+        EXPECT_EQ(ids, (std::vector<int32_t>{31, 33, 41, 43, 44, 49, 34, 390, 1, 81}));
+        EXPECT_EQ(builtIn.RegionTable()[7].VAL1, 47000000);
+        EXPECT_EQ(builtIn.RegionTable()[8].MinCh, -1);
+    }
+    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine), Os::RegistryStore::Access::ReadWrite);
+    const std::u16string table = std::u16string(kTvDeviceKey) + u"\\RegionTable";
+    const auto entry = [&](const std::u16string& name, uint32_t id, size_t val1Bytes) {
+        const std::u16string key = table + u"\\" + name;
+        ASSERT_EQ(machine.CreateKey(key), Os::RegistryStatus::Success);
+        const uint32_t numbers[] = {id, 0x10, 2, 60};
+        const char16_t* names[] = {u"ID", u"ColorStandard", u"MinCh", u"MaxCh"};
+        for (size_t i = 0; i < 4; ++i) {
+            machine.SetValue(key, names[i], Os::REG_DWORD, &numbers[i], 4);
+        }
+        const uint8_t bytes[8] = {0x40, 0x42, 0x0F, 0x00, 0, 0, 0, 0};
+        machine.SetValue(key, u"VAL1", Os::REG_BINARY, bytes, val1Bytes);
+        machine.SetValue(key, u"VAL2", Os::REG_BINARY, bytes, 2);
+    };
+    entry(u"a", 7, 4);
+    entry(u"b", 8, 8);
+    entry(u"c", 9, 4);
+    NolmHalHardware read;
+    EXPECT_EQ(read.RegionTableResult(), E_FAIL) << "an 8-byte VAL1 ends the table";
+    ASSERT_EQ(read.RegionTable().size(), 1u) << "the entries before it kept";
+    EXPECT_EQ(read.RegionTable()[0].ID, 7);
+    EXPECT_EQ(read.RegionTable()[0].VAL1, 1000000);
+    EXPECT_EQ(read.RegionTable()[0].VAL2, 0x4240) << "a shorter binary fills its first bytes";
+    EXPECT_EQ(read.RegionTable()[0].MaxCh, 60);
+}
+
+TEST_F(HalTest, TheHardwareAnswersItsPropertiesRangesAndAudioModes) {
+    NolmHalHardware hardware;
+    VARIANT value;
+    VariantInit(&value);
+    EXPECT_EQ(hardware.GetProperty(11171, &value), E_POINTER) << "not open";
+    EXPECT_EQ(hardware.Open(Bag({{NOLM_PROPERTY_MEDIA_KIND, 4}}, kDeviceName).Get(), nullptr, 0, 0), E_FAIL)
+        << "not a TV device description";
+    ASSERT_EQ(hardware.Open(Source().Get(), nullptr, 0, 0), S_OK);
+    EXPECT_EQ(hardware.Open(Source().Get(), nullptr, 0, 0), E_FAIL) << "open already";
+
+    ASSERT_EQ(hardware.GetProperty(11171, &value), S_OK);
+    EXPECT_EQ(value.lVal, 0x8 | 0x2000 | 0x100 | 0x40000) << "mask 0x48, the tuner input, extra bit 0x2";
+    ASSERT_EQ(hardware.GetProperty(11212, &value), S_OK);
+    EXPECT_EQ(value.lVal, 0x2000 | 0x100 | 0x40000) << "no q.WIRE output: bit 0x8 cleared";
+    ASSERT_EQ(hardware.GetProperty(233, &value), S_OK);
+    EXPECT_EQ(std::u16string(value.bstrVal), kDeviceName);
+    VariantClear(&value);
+    EXPECT_EQ(hardware.GetProperty(NOLM_PROPERTY_DEVICE_ID, &value), E_FAIL);
+    LONG count = 0;
+    LONG* ids = nullptr;
+    VARIANT* values = nullptr;
+    ASSERT_EQ(hardware.GetAllProperties(&count, &ids, &values), S_OK);
+    EXPECT_EQ(count, 11);
+    EXPECT_EQ(ids[3], 233);
+    for (LONG i = 0; i < count; ++i) {
+        VariantClear(&values[i]);
+    }
+    CoTaskMemFree(ids);
+    CoTaskMemFree(values);
+
+    LONG* list = nullptr;
+    ASSERT_EQ(hardware.GetAvailableRegionCode(&count, &list), S_OK);
+    EXPECT_EQ(Taken(count, list), (std::vector<LONG>{31, 41, 43, 49, 34, 390})) << "PAL_B regions in table order";
+
+    struct RangeCase {
+        int32_t region;
+        int32_t band;
+        std::vector<LONG> channels;
+        std::vector<LONG> frequencies;
+    };
+    const RangeCase cases[] = {
+        {390, 8, {1, 99}, {47000000, 862000000, 62500}},
+        {1, 8, {0, 200}, {44000000, 870000000, 62500}},
+        {1, 0x20, {0, 0}, {0, 0, 0}},
+    };
+    for (const RangeCase& each : cases) {
+        const NolmRef<INolmMedia> channel =
+            Bag({{kChannelRegion, each.region}, {kChannelColorStandard, 0x10}, {kChannelBand, each.band}});
+        LONG minimum = -5;
+        LONG maximum = -5;
+        LONG step = -5;
+        ASSERT_EQ(hardware.GetAvailableChannelInfo(IID_INolmMedia, channel.Get(), &minimum, &maximum), S_OK);
+        EXPECT_EQ((std::vector<LONG>{minimum, maximum}), each.channels) << each.region << " " << each.band;
+        ASSERT_EQ(hardware.GetAvailableFrequencyInfo(IID_INolmMedia, channel.Get(), &minimum, &maximum, &step), S_OK);
+        EXPECT_EQ((std::vector<LONG>{minimum, maximum, step}), each.frequencies) << each.region << " " << each.band;
+    }
+
+    ASSERT_EQ(hardware.GetAvailableInputAudioMode(&count, &list), S_OK);
+    EXPECT_EQ(Taken(count, list), (std::vector<LONG>{0x1C, 1}));
+    ASSERT_EQ(hardware.GetAvailableOutputAudioMode(&count, &list), S_OK);
+    EXPECT_EQ(Taken(count, list), (std::vector<LONG>{0, 0x410}));
+    EXPECT_EQ(hardware.GetAvailableOutputAudioMode(&count, nullptr), E_FAIL);
+
+    std::u16string name;
+    ASSERT_EQ(hardware.BuildDeviceObjectName(u"Global\\x", &name), S_OK);
+    EXPECT_EQ(name, u"Global\\x{DB898EE6-595C-452F-993B-2E21C3AE49CA} T");
+    EXPECT_EQ(hardware.Close(), S_OK);
+    EXPECT_EQ(hardware.BuildDeviceObjectName(u"x", &name), E_FAIL);
+    EXPECT_EQ(hardware.GetAvailableRegionCode(&count, &list), E_FAIL);
+    EXPECT_EQ(hardware.Close(), S_OK);
+}
+
+TEST_F(HalTest, TheTunerConverterTunesAndSignalsTheChannelChange) {
+    NolmRef<CNolmTvDeviceTuner> tuner(new CNolmTvDeviceTuner());
+    ASSERT_EQ(tuner->SetConverterSource(IID_INolmMedia, Source(7).Get()), S_OK);
+    ASSERT_EQ(tuner->SetConverterDestination(IID_INolmMedia, Bag({{NOLM_PROPERTY_MEDIA_KIND, 4}}).Get()), S_OK);
+    EXPECT_EQ(tuner->OpenConverter(0), E_INVALIDARG) << "a destination with a media kind";
+    ASSERT_EQ(tuner->SetConverterDestination(IID_INolmMedia, Bag({}).Get()), S_OK);
+    EXPECT_EQ(tuner->OpenConverter(0), S_OK);
+    void* other = nullptr;
+    EXPECT_EQ(tuner->QueryInterface(IID_INolmTvDeviceTuner, &other), E_NOINTERFACE);
+    NolmRef<INolmTvTuner> tv;
+    ASSERT_EQ(tuner->QueryInterface(IID_INolmTvTuner, tv.Out()), S_OK);
+
+    const NolmRef<INolmMedia> channel = Bag({{kChannelRegion, 81}, {kChannelColorStandard, 2}, {kChannelBand, 8},
+                                             {kChannelNumber, 12}, {kChannelFrequency, 187000}, {kChannelSettingFunc, 3}});
+    EXPECT_EQ(tv->SetChannel(IID_INolmMedia, channel.Get()), NOLM_E_NOT_OPEN) << "before Initialize";
+    EXPECT_EQ(tv->SetChannel(IID_INolmMedia, nullptr), E_POINTER);
+    ASSERT_EQ(tv->Initialize(0), S_OK);
+
+    // The second client of the tuner is refused by the arbiter.
+    {
+        NolmRef<CNolmTvDeviceTuner> second(new CNolmTvDeviceTuner());
+        ASSERT_EQ(second->SetConverterSource(IID_INolmMedia, Source(7).Get()), S_OK);
+        EXPECT_EQ(second->InitializeTuner(0), NOLM_E_TUNER_IN_USE);
+    }
+
+    const std::u16string eventName = std::u16string(kChannelChangedEvent) + u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} T";
+    const HANDLE changed = CreateGlobalEvent(eventName.c_str(), TRUE);
+    ASSERT_NE(changed, nullptr);
+    const NolmRef<INolmMedia> incomplete = Bag({{kChannelNumber, 3}, {kChannelFrequency, 1}});
+    EXPECT_TRUE(FAILED(tv->SetChannel(IID_INolmMedia, incomplete.Get())));
+    EXPECT_EQ(WaitForSingleObject(changed, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "a failed channel signals nothing";
+    ASSERT_EQ(tv->SetChannel(IID_INolmMedia, channel.Get()), S_OK);
+    EXPECT_EQ(WaitForSingleObject(changed, 0), WAIT_OBJECT_0);
+    CloseHandle(changed);
+    EXPECT_EQ(Lines("SetTuning"), (std::vector<std::string>{"SetTuning 0=81 1=2 2=1 3=12 4=187000 5=3"}))
+        << "band 8 tuned as 1; the channel without region, standard or band tunes nothing";
+
+    NolmRef<INolmMedia> now;
+    ASSERT_EQ(tv->GetChannel(IID_INolmMedia, now.Out()), S_OK);
+    EXPECT_EQ(Number(now.Get(), kChannelNumber), 12);
+    EXPECT_EQ(Number(now.Get(), kChannelFrequency), 187000);
+    EXPECT_EQ(Number(now.Get(), kChannelRegion), 81);
+    EXPECT_EQ(tv->GetChannel(IID_INolmMedia, nullptr), E_POINTER);
+    ASSERT_EQ(tv->SetAudioFunction(2), S_OK);
+    LONG function = 0;
+    ASSERT_EQ(tv->GetAudioFunction(&function), S_OK);
+    EXPECT_EQ(function, 2);
+    EXPECT_EQ(tv->GetAudioFunction(nullptr), E_POINTER);
+
+    ASSERT_EQ(tv->Uninitialize(0), S_OK);
+    EXPECT_EQ(tv->SetAudioFunction(1), NOLM_E_NOT_OPEN);
+    EXPECT_EQ(tuner->CloseConverter(), S_OK);
+}
+
+TEST_F(HalTest, PictureValuesAreOffsetsFromTheHardwaresDefaults) {
+    NolmRef<CNolmTvDeviceTuner> tuner(new CNolmTvDeviceTuner());
+    ASSERT_EQ(tuner->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
+    NolmRef<INolmVideoQuality> quality;
+    ASSERT_EQ(tuner->QueryInterface(IID_INolmVideoQuality, quality.Out()), S_OK);
+    EXPECT_EQ(quality->SetVidProcAmpParam(11155, 5), NOLM_E_NOT_OPEN);
+    ASSERT_EQ(tuner->InitializeTuner(0), S_OK);
+
+    LONG value = -1;
+    ASSERT_EQ(quality->GetVidProcAmpParam(11155, &value), S_OK);
+    EXPECT_EQ(value, 0) << "at the default";
+    ASSERT_EQ(quality->SetVidProcAmpParam(11155, 5), S_OK);
+    ASSERT_EQ(quality->GetVidProcAmpParam(11155, &value), S_OK);
+    EXPECT_EQ(value, 5);
+    EXPECT_EQ(Lines("SetValue"), (std::vector<std::string>{"SetValue 1 133"}));
+    LONG minimum = 0;
+    LONG maximum = 0;
+    LONG step = 0;
+    LONG defaultValue = -1;
+    LONG flags = 0;
+    ASSERT_EQ(quality->GetVidProcAmpRange(11155, &minimum, &maximum, &step, &defaultValue, &flags), S_OK);
+    EXPECT_EQ((std::vector<LONG>{minimum, maximum, step, defaultValue}), (std::vector<LONG>{-128, 127, 1, 0}));
+    EXPECT_EQ(quality->GetVidProcAmpRange(1, &minimum, &maximum, &step, &defaultValue, &flags), E_FAIL);
+    LONG count = 0;
+    LONG* types = nullptr;
+    ASSERT_EQ(quality->GetAvailableVidProcAmp(&count, &types), S_OK);
+    EXPECT_EQ(Taken(count, types), (std::vector<LONG>{11155, 11157, 11164})) << "mask 0x205";
+    EXPECT_EQ(quality->SetVidProcAmpParam(11999, 1), NOLM_E_UNKNOWN_PICTURE_VALUE);
+    EXPECT_EQ(quality->SetVidProcAmpParam(11156, 1), S_OK) << "a value the hardware does not offer is passed by";
+    EXPECT_EQ(quality->GetVidProcAmpParam(11155, nullptr), E_POINTER);
+
+    // A channel's picture values are set with it.
+    const NolmRef<INolmMedia> channel = Bag({{kChannelRegion, 1}, {kChannelColorStandard, 1}, {kChannelBand, 2},
+                                             {kChannelNumber, 4}, {kChannelFrequency, 0}, {kChannelSettingFunc, 0},
+                                             {11164, -7}});
+    NolmRef<INolmTvTuner> tv;
+    ASSERT_EQ(tuner->QueryInterface(IID_INolmTvTuner, tv.Out()), S_OK);
+    ASSERT_EQ(tv->SetChannel(IID_INolmMedia, channel.Get()), S_OK);
+    EXPECT_EQ(Lines("SetValue"), (std::vector<std::string>{"SetValue 1 133", "SetValue 512 43"}));
+}
+
+TEST_F(HalTest, TheTrellFormSwitchesTheLineInOfAnExternalInput) {
+    const Testing::AvControlStandIn standIn = Testing::LoadAvControlStandIn(true);
+    ASSERT_TRUE(standIn.answer != nullptr && standIn.lastLine != nullptr);
+    standIn.answer(0, 0);
+
+    NolmHalInput input;
+    ASSERT_EQ(input.Open(Source().Get(), nullptr, 0), S_OK);
+    const NolmRef<INolmMedia> external = Bag({{kChannelBand, 0x10100020}, {kChannelNumber, 0},
+                                              {kChannelFrequency, 0}, {kChannelSettingFunc, 0}});
+    ASSERT_EQ(input.SetChannel(IID_INolmMedia, external.Get()), S_OK);
+    int32_t selector = -1;
+    int32_t line = -1;
+    standIn.lastLine(&selector, &line);
+    EXPECT_EQ(selector, 0);
+    EXPECT_EQ(line, 1);
+}
+
+TEST_F(HalTest, TheTunerLeavingTheListBreaksTheOpenInput) {
+    Scenario(std::string(kTuner) + "[tuner]\nname = U\n");
+    const NolmRef<Events> events(new Events());
+    NolmHalInput input;
+    ASSERT_EQ(input.SetCallback(IID_INolmConverterCallback, events.Get()), S_OK);
+    ASSERT_EQ(input.Open(Source().Get(), nullptr, 0), S_OK);
+    Scenario(kTuner); // another tuner went: no break
+    Scenario("");     // the open one went
+    ASSERT_TRUE(events->WaitFor(kEventDeviceLost));
+    EXPECT_EQ(events->Heard(), (std::vector<LONG>{kEventDeviceLost}));
+    EXPECT_EQ(input.SetAudioFunction(1), NOLM_E_NOT_OPEN) << "closed by the break window";
+    EXPECT_EQ(input.SetCallback(IID_INolmConverterCallback, nullptr), S_OK);
+}
+
+} // namespace
+} // namespace Velmora::NolmDevices::HalTesting
