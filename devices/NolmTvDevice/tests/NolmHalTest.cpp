@@ -40,9 +40,15 @@ constexpr char kTuner[] = "[tuner]\nname = T\nbands = 0 0 1, 0 0 0x120\nsupporte
 class Events final : public NolmUnknown<INolmConverterCallback> {
 public:
     Events() : NolmMulti(IID_INolmConverterCallback) {}
-    HRESULT OnConverterEvent(void*, LONG event, LONG, VARIANT) override {
+    HRESULT OnConverterEvent(void*, LONG event, LONG, VARIANT descriptor) override {
         std::lock_guard<std::mutex> guard(m_lock);
         m_events.push_back(event);
+        NolmRef<INolmMedia> bag;
+        VARIANT mission;
+        VariantInit(&mission);
+        m_withMission = descriptor.vt == VT_UNKNOWN && descriptor.punkVal != nullptr &&
+                        SUCCEEDED(descriptor.punkVal->QueryInterface(IID_INolmMedia, bag.Out())) &&
+                        SUCCEEDED(bag->GetProperty(NOLM_PROPERTY_CLIENT_PRIORITY, &mission));
         m_changed.notify_all();
         return S_OK;
     }
@@ -56,11 +62,17 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         return m_events;
     }
+    // The last descriptor named the resource's new owner's mission.
+    bool WithMission() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_withMission;
+    }
 
 private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<LONG> m_events;
+    bool m_withMission = false;
 };
 
 class HalTest : public ::testing::Test {
@@ -77,7 +89,10 @@ protected:
                   S_OK);
         ASSERT_EQ(m_core->Initialize(0, 4, 0, 0), S_OK);
     }
-    void TearDown() override { unsetenv("VELMORA_SIMTV"); }
+    void TearDown() override {
+        unsetenv("VELMORA_SIMTV");
+        unsetenv("VELMORA_NOLM_ARBITER");
+    }
 
     // The scenario replaced in one step (the enumerator's watcher never reads half of it).
     void Scenario(const std::string& tuners) {
@@ -378,6 +393,20 @@ TEST_F(HalTest, TheTunerLeavingTheListBreaksTheOpenInput) {
     EXPECT_EQ(events->Heard(), (std::vector<LONG>{kEventDeviceLost}));
     EXPECT_EQ(input.SetAudioFunction(1), NOLM_E_NOT_OPEN) << "closed by the break window";
     EXPECT_EQ(input.SetCallback(IID_INolmConverterCallback, nullptr), S_OK);
+}
+
+TEST_F(HalTest, TheTunerTakenAwayByTheArbiterClosesTheInputAndANoticeReportsNothing) {
+    const std::string script = m_folder + "/arbiter";
+    TestSupport::WriteFileBytes(script, "grant = 0\nnotify = 10 Moved\ntakeaway = 150\n");
+    setenv("VELMORA_NOLM_ARBITER", script.c_str(), 1);
+    const NolmRef<Events> events(new Events());
+    NolmHalInput input;
+    ASSERT_EQ(input.SetCallback(IID_INolmConverterCallback, events.Get()), S_OK);
+    ASSERT_EQ(input.Open(Source(7).Get(), nullptr, 0), S_OK);
+    ASSERT_TRUE(events->WaitFor(kEventResourceTaken));
+    EXPECT_EQ(events->Heard(), (std::vector<LONG>{kEventResourceTaken})) << "the notice (kind 2) reports nothing";
+    EXPECT_FALSE(events->WithMission()) << "the resource is free: no new owner's mission";
+    EXPECT_EQ(input.SetAudioFunction(1), NOLM_E_NOT_OPEN) << "closed by the break window";
 }
 
 } // namespace
