@@ -110,6 +110,9 @@ HRESULT NolmThreadHalHardware::CheckDeviceRemoved() {
 NolmHalInput::~NolmHalInput() {
     StopBreaker();
     NolmHalInput::Close();
+    if (m_scanMarker != nullptr) {
+        CloseHandle(m_scanMarker);
+    }
 }
 
 HRESULT NolmHalInput::Open(INolmMedia* source, INolmMedia* destination, LONG option) {
@@ -135,9 +138,13 @@ HRESULT NolmHalInput::Open(INolmMedia* source, INolmMedia* destination, LONG opt
 HRESULT NolmHalInput::Close() {
     NolmThread::Stop(); // before the lock: a watcher waiting for it can end
     MyAutoLock guard(&m_hardwareLock);
+    if (m_autoScan) {
+        m_autoScan->Uninitialize(0);
+    }
     if (m_tunerInput) {
         m_tunerInput->Uninitialize(0);
     }
+    m_autoScan.reset();
     m_videoProcAmp.Reset();
     m_tunerInput.Reset();
     return NolmThreadHalHardware::Close();
@@ -387,6 +394,67 @@ HRESULT NolmHalInput::SetVidProcAmpParam(LONG type, LONG value) {
     LONG defaultValue = 0;
     hr = DefaultOf(picture->bit, &defaultValue);
     return FAILED(hr) ? hr : m_videoProcAmp->SetValue(picture->bit, defaultValue + value);
+}
+
+HRESULT NolmHalInput::StartAutoScan(LONG) {
+    MyAutoLock guard(&m_hardwareLock);
+    if (!m_device) {
+        return NOLM_E_NOT_OPEN;
+    }
+    if (m_autoScan) {
+        return S_FALSE;
+    }
+    LONG extended = 0;
+    if (SUCCEEDED(m_device->IsInterfaceSupported(IID_INolmScanner2, &extended)) && extended != 0) {
+        m_autoScan.reset(new (std::nothrow) NolmAutoScan2());
+    } else {
+        m_autoScan.reset(new (std::nothrow) NolmAutoScan());
+    }
+    if (!m_autoScan) {
+        return E_FAIL;
+    }
+    const HRESULT hr = m_autoScan->Initialize(0, m_device.Get());
+    if (FAILED(hr)) {
+        m_autoScan->Uninitialize(0);
+        m_autoScan.reset();
+        return hr;
+    }
+    // Its existence tells the preview of the same device that a scan runs; it is the user's own.
+    std::u16string name;
+    if (m_scanMarker == nullptr && SUCCEEDED(BuildDeviceObjectName(kScanMarkerEvent, &name))) {
+        m_scanMarker = CreateGlobalEvent(name.c_str(), TRUE);
+    }
+    return S_OK;
+}
+
+HRESULT NolmHalInput::StopAutoScan(LONG) {
+    MyAutoLock guard(&m_hardwareLock);
+    if (!m_autoScan) {
+        return NOLM_E_NOT_OPEN;
+    }
+    m_autoScan->Uninitialize(0);
+    m_autoScan.reset();
+    if (m_scanMarker != nullptr) {
+        CloseHandle(m_scanMarker);
+        m_scanMarker = nullptr;
+    }
+    return S_OK;
+}
+
+HRESULT NolmHalInput::GetChannelFreqLevel(REFIID iid, IUnknown* channel, LONG frequency, LONG* level, LONG* format) {
+    MyAutoLock guard(&m_hardwareLock);
+    if (!m_autoScan) {
+        return NOLM_E_NOT_OPEN;
+    }
+    if (channel == nullptr || level == nullptr || format == nullptr) {
+        return E_POINTER;
+    }
+    return m_autoScan->GetChannelFreqLevel(iid, channel, frequency, level, format);
+}
+
+HRESULT NolmHalInput::GetScanParams(REFIID iid, void** parameters) {
+    MyAutoLock guard(&m_hardwareLock);
+    return m_autoScan ? m_autoScan->GetScanParams(iid, parameters) : NOLM_E_NOT_OPEN;
 }
 
 } // namespace Velmora::NolmDevices

@@ -4,6 +4,7 @@
 // leaves the device list.
 #pragma once
 
+#include "NolmAutoScan.h"
 #include "NolmHalHardware.h"
 
 #include <array>
@@ -14,6 +15,8 @@ namespace Velmora::NolmDevices {
 constexpr HRESULT NOLM_E_UNKNOWN_PICTURE_VALUE = static_cast<HRESULT>(0x80043408u);
 // The channel-change event's name, followed by the device name.
 inline constexpr char16_t kChannelChangedEvent[] = u"Global\\868119BC-486E-471c-8223-BDFF936D9D13";
+// The scan marker's name, followed by the device name: it exists while an auto scan runs.
+inline constexpr char16_t kScanMarkerEvent[] = u"Global\\9D885A6D-B7F5-46c8-93B6-3DC63FFD5A56";
 
 // The picture-value types (channel property ids 11155 to 11164) and their hardware bits.
 struct NolmPictureValue {
@@ -62,6 +65,11 @@ public:
     HRESULT GetVidProcAmpRange(LONG type, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue, LONG* flags);
     HRESULT GetVidProcAmpParam(LONG type, LONG* value);
     HRESULT SetVidProcAmpParam(LONG type, LONG value);
+    // The auto scan: S_FALSE while one runs; the extended scanner's when the device has it.
+    HRESULT StartAutoScan(LONG reserved);
+    HRESULT StopAutoScan(LONG reserved);
+    HRESULT GetChannelFreqLevel(REFIID iid, IUnknown* channel, LONG frequency, LONG* level, LONG* format);
+    HRESULT GetScanParams(REFIID iid, void** parameters);
 
 private:
     // The hardware's default of a type bit.
@@ -72,6 +80,8 @@ private:
 
     NolmRef<INolmTunerInput> m_tunerInput;
     NolmRef<INolmVideoProcAmp> m_videoProcAmp;
+    std::unique_ptr<NolmBaseAutoScan> m_autoScan;
+    HANDLE m_scanMarker = nullptr;
     NolmRef<INolmMedia> m_currentChannel;
 };
 

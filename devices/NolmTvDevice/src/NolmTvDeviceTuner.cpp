@@ -112,4 +112,34 @@ HRESULT CNolmTvDeviceTuner::SetVidProcAmpParam(LONG type, LONG value) {
     return m_input.SetVidProcAmpParam(type, value);
 }
 
+HRESULT CNolmTvDeviceTuner::InitializeScan(LONG reserved) {
+    MyAutoLock guard(&m_lock);
+    return m_input.StartAutoScan(reserved);
+}
+
+HRESULT CNolmTvDeviceTuner::UninitializeScan(LONG reserved) {
+    MyAutoLock guard(&m_lock);
+    return m_input.StopAutoScan(reserved);
+}
+
+HRESULT CNolmTvDeviceTuner::GetChannelFreqLevel(REFIID iid, IUnknown* channel, LONG frequency, LONG* level,
+                                                LONG* format) {
+    MyAutoLock guard(&m_lock);
+    return m_input.GetChannelFreqLevel(iid, channel, frequency, level, format);
+}
+
+HRESULT CNolmTvDeviceTuner::GetScanParams(REFIID iid, void** parameters) {
+    MyAutoLock guard(&m_lock);
+    return m_input.GetScanParams(iid, parameters);
+}
+
+HRESULT CNolmTvDeviceTuner::Other(REFIID iid, void** object) {
+    if (iid != IID_INolmAutoScan) {
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<INolmAutoScan*>(static_cast<XAutoScan*>(this));
+    AddRef();
+    return S_OK;
+}
+
 } // namespace Velmora::NolmDevices

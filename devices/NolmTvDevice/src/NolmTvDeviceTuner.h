@@ -1,6 +1,6 @@
-// The tuning converters' shared adaptor XTvTuner and the tuner converter NolmTvDeviceTuner
-// ({C56A7204-...}): tuning only (channel, audio function, picture values) through its tuner input
-// object, which INolmTvTuner::Initialize opens and Uninitialize closes.
+// The tuning converters' shared adaptors XTvTuner and XAutoScan and the tuner converter
+// NolmTvDeviceTuner ({C56A7204-...}): tuning only (channel, audio function, picture values, auto
+// scan) through its tuner input object, which INolmTvTuner::Initialize opens and Uninitialize closes.
 #pragma once
 
 #include "NolmHalInput.h"
@@ -28,9 +28,22 @@ protected:
     ~XTvTuner() = default;
 };
 
-class CNolmTvDeviceTuner final : public NolmMulti<INolmConverter, XTvTuner, INolmVideoQuality> {
+// INolmAutoScan2 (and INolmAutoScan) with its Initialize and Uninitialize under names of their own.
+class XAutoScan : public INolmAutoScan2 {
 public:
-    CNolmTvDeviceTuner() : NolmMulti(IID_INolmConverter, IID_INolmTvTuner, IID_INolmVideoQuality) {}
+    HRESULT Initialize(LONG reserved) final { return InitializeScan(reserved); }
+    HRESULT Uninitialize(LONG reserved) final { return UninitializeScan(reserved); }
+    virtual HRESULT InitializeScan(LONG reserved) = 0;
+    virtual HRESULT UninitializeScan(LONG reserved) = 0;
+
+protected:
+    ~XAutoScan() = default;
+};
+
+class CNolmTvDeviceTuner final : public NolmMulti<INolmConverter, XTvTuner, INolmVideoQuality, XAutoScan> {
+public:
+    CNolmTvDeviceTuner()
+        : NolmMulti(IID_INolmConverter, IID_INolmTvTuner, IID_INolmVideoQuality, IID_INolmAutoScan2) {}
 
     // What the device class hands over with the converter: nothing is kept of the manager; the bags
     // are cloned (replacing earlier clones; the clone's result).
@@ -58,6 +71,16 @@ public:
                                LONG* flags) override;
     HRESULT GetVidProcAmpParam(LONG type, LONG* value) override;
     HRESULT SetVidProcAmpParam(LONG type, LONG value) override;
+
+    // INolmAutoScan and INolmAutoScan2.
+    HRESULT InitializeScan(LONG reserved) override;
+    HRESULT UninitializeScan(LONG reserved) override;
+    HRESULT GetChannelFreqLevel(REFIID iid, IUnknown* channel, LONG frequency, LONG* level, LONG* format) override;
+    HRESULT GetScanParams(REFIID iid, void** parameters) override;
+
+protected:
+    // INolmAutoScan, on the table of INolmAutoScan2.
+    HRESULT Other(REFIID iid, void** object) override;
 
 private:
     ~CNolmTvDeviceTuner() override;

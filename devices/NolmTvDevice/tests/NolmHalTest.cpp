@@ -395,6 +395,66 @@ TEST_F(HalTest, TheTunerLeavingTheListBreaksTheOpenInput) {
     EXPECT_EQ(input.SetCallback(IID_INolmConverterCallback, nullptr), S_OK);
 }
 
+// The named event exists (some handle keeps it): what this handle sets, the next one sees.
+bool MarkerExists(const std::u16string& name) {
+    const HANDLE probe = CreateGlobalEvent(name.c_str(), TRUE);
+    SetEvent(probe);
+    CloseHandle(probe);
+    const HANDLE again = CreateGlobalEvent(name.c_str(), TRUE);
+    const bool kept = WaitForSingleObject(again, 0) == WAIT_OBJECT_0;
+    ResetEvent(again);
+    CloseHandle(again);
+    return kept;
+}
+
+TEST_F(HalTest, TheAutoScanAsksTheScannerWithTheChannelsOwnKeyWhileTheMarkerExists) {
+    const std::u16string marker = std::u16string(kScanMarkerEvent) + kDeviceName;
+    struct ScanCase {
+        const char* scanner;
+        HRESULT initialized;
+        HRESULT parameters;
+    };
+    const ScanCase cases[] = {{"", E_NOINTERFACE, NOLM_E_NOT_OPEN},
+                              {"scanner = 1\n", S_OK, NOLM_E_NOT_OFFERED},
+                              {"scanner = 2\n", S_OK, S_OK}};
+    for (const ScanCase& each : cases) {
+        SCOPED_TRACE(each.scanner);
+        Scenario(std::string(kTuner) + each.scanner + "signal = 187000 80 1\n");
+        NolmRef<CNolmTvDeviceTuner> tuner(new CNolmTvDeviceTuner());
+        ASSERT_EQ(tuner->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
+        NolmRef<INolmAutoScan> scan;
+        ASSERT_EQ(tuner->QueryInterface(IID_INolmAutoScan, scan.Out()), S_OK);
+        NolmRef<INolmAutoScan2> scan2;
+        ASSERT_EQ(tuner->QueryInterface(IID_INolmAutoScan2, scan2.Out()), S_OK);
+        EXPECT_EQ(scan->Initialize(0), NOLM_E_NOT_OPEN) << "the tuner not initialised";
+        ASSERT_EQ(tuner->InitializeTuner(0), S_OK);
+        ASSERT_EQ(scan->Initialize(0), each.initialized);
+        NolmRef<INolmMedia> parameters;
+        EXPECT_EQ(scan2->GetScanParams(IID_INolmMedia, parameters.Out()), each.parameters);
+        if (FAILED(each.initialized)) {
+            EXPECT_FALSE(MarkerExists(marker));
+            continue;
+        }
+        EXPECT_EQ(scan->Initialize(0), S_FALSE);
+        EXPECT_TRUE(MarkerExists(marker));
+        const NolmRef<INolmMedia> channel = Bag({{kChannelRegion, 81}, {kChannelColorStandard, 2}, {kChannelBand, 8}});
+        LONG level = -1;
+        LONG format = -1;
+        EXPECT_EQ(scan->GetChannelFreqLevel(IID_INolmMedia, channel.Get(), 187000, &level, nullptr), E_POINTER);
+        ASSERT_EQ(scan->GetChannelFreqLevel(IID_INolmMedia, channel.Get(), 187000, &level, &format), S_OK);
+        EXPECT_EQ((std::vector<LONG>{level, format}), (std::vector<LONG>{80, 1}));
+        EXPECT_TRUE(FAILED(scan->GetChannelFreqLevel(IID_INolmMedia, Bag({{kChannelBand, 8}}).Get(), 1, &level, &format)))
+            << "a channel without region";
+        EXPECT_EQ(Lines("Scan").back(), "Scan 81 2 8 187000") << "band 8 passed on as 8";
+        if (parameters) {
+            EXPECT_EQ(Number(parameters.Get(), NOLM_PROPERTY_BIT_RATE), 1);
+        }
+        EXPECT_EQ(scan->Uninitialize(0), S_OK);
+        EXPECT_EQ(scan->Uninitialize(0), NOLM_E_NOT_OPEN);
+        EXPECT_FALSE(MarkerExists(marker));
+    }
+}
+
 TEST_F(HalTest, TheTunerTakenAwayByTheArbiterClosesTheInputAndANoticeReportsNothing) {
     const std::string script = m_folder + "/arbiter";
     TestSupport::WriteFileBytes(script, "grant = 0\nnotify = 10 Moved\ntakeaway = 150\n");

@@ -524,6 +524,31 @@ protected:
     ~INolmVideoQuality() = default;
 };
 
+// A client's channel scan: the level and TV format the tuner finds at one frequency after another.
+// {B49DB715-8E2C-447A-93FE-C734A67BC7CA}
+constexpr IID IID_INolmAutoScan{0xB49DB715, 0x8E2C, 0x447A, {0x93, 0xFE, 0xC7, 0x34, 0xA6, 0x7B, 0xC7, 0xCA}};
+// {92BDB2F8-B7AF-49C2-A541-630A66AF488D}
+constexpr IID IID_INolmAutoScan2{0x92BDB2F8, 0xB7AF, 0x49C2, {0xA5, 0x41, 0x63, 0x0A, 0x66, 0xAF, 0x48, 0x8D}};
+class INolmAutoScan : public IUnknown {
+public:
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    // `channel` (queried for `iid`, a bag) gives the region, colour standard and band.
+    virtual HRESULT GetChannelFreqLevel(REFIID iid, IUnknown* channel, LONG frequency, LONG* level,
+                                        LONG* format) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
+
+protected:
+    ~INolmAutoScan() = default;
+};
+class INolmAutoScan2 : public INolmAutoScan {
+public:
+    // The scanner's parameter set as a bag of the core queried for `iid`.
+    virtual HRESULT GetScanParams(REFIID iid, void** parameters) = 0;
+
+protected:
+    ~INolmAutoScan2() = default;
+};
+
 class INolmPlayer : public IUnknown {
 public:
     virtual HRESULT Play() = 0;
@@ -641,6 +666,30 @@ public:
 
 protected:
     ~INolmTunerInput() = default;
+};
+
+// The tuner device's channel scanner and its extended form (which adds the scanner's parameter set).
+// {8104D328-FB34-456C-AF18-5D221E23E606}
+constexpr IID IID_INolmScanner{0x8104D328, 0xFB34, 0x456C, {0xAF, 0x18, 0x5D, 0x22, 0x1E, 0x23, 0xE6, 0x06}};
+// {053D2950-3D8D-4BF4-A371-95B005ACD8AA}
+constexpr IID IID_INolmScanner2{0x053D2950, 0x3D8D, 0x4BF4, {0xA3, 0x71, 0x95, 0xB0, 0x05, 0xAC, 0xD8, 0xAA}};
+class INolmScanner : public IUnknown {
+public:
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    // The level and TV format at `frequency` for the key's (a NolmTuningKey) region, standard and band.
+    virtual HRESULT GetFreqLevel(const void* key, LONG frequency, LONG* level, LONG* format) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
+
+protected:
+    ~INolmScanner() = default;
+};
+class INolmScanner2 : public INolmScanner {
+public:
+    // The scanner's parameter set (an INolmMedia), with a reference for the caller.
+    virtual HRESULT GetScanParams(IUnknown** parameters) = 0;
+
+protected:
+    ~INolmScanner2() = default;
 };
 
 // The tuner device object the hardware enumerator opens.

@@ -533,10 +533,11 @@ private:
 // scenario's band table, supported list, colour standards, ranges and audio modes), its input (the
 // tuning requests and audio function, logged) and its picture values (each at its default at first).
 class TunerHardware final
-    : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp> {
+    : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp, INolmScanner2> {
 public:
     TunerHardware(Tuner tuner, Log log)
-        : NolmMulti(IID_INolmTunerDevice, IID_INolmTunerControl, IID_INolmTunerInput, IID_INolmVideoProcAmp),
+        : NolmMulti(IID_INolmTunerDevice, IID_INolmTunerControl, IID_INolmTunerInput, IID_INolmVideoProcAmp,
+                    IID_INolmScanner2),
           m_tuner(std::move(tuner)), m_log(std::move(log)) {
         for (const auto& entry : m_tuner.procAmp) {
             m_values.push_back(entry[4]);
@@ -558,7 +559,11 @@ public:
         if (supported == nullptr) {
             return E_POINTER;
         }
-        *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput ? 1 : 0;
+        *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput ||
+                             (iid == IID_INolmScanner && m_tuner.scanner != 0) ||
+                             (iid == IID_INolmScanner2 && m_tuner.scanner == 2)
+                         ? 1
+                         : 0;
         return S_OK;
     }
     HRESULT GetDeviceProperty(LONG index, VARIANT* value) override {
@@ -635,14 +640,38 @@ public:
     HRESULT GetInputAudioModes(LONG* count, LONG** records) override { return HandRecords(m_tuner.audioIn, count, records); }
     HRESULT GetOutputAudioModes(LONG* count, LONG** records) override { return HandRecords(m_tuner.audioOut, count, records); }
 
-    // The input.
+    // The input and the scanner (their Initialize and Uninitialize are shared).
     HRESULT Initialize(LONG reserved) override {
-        m_log.Line("Input Initialize " + std::to_string(reserved));
+        m_log.Line("Initialize " + std::to_string(reserved));
         return S_OK;
     }
     HRESULT Uninitialize(LONG reserved) override {
-        m_log.Line("Input Uninitialize " + std::to_string(reserved));
+        m_log.Line("Uninitialize " + std::to_string(reserved));
         return S_OK;
+    }
+    HRESULT GetFreqLevel(const void* key, LONG frequency, LONG* level, LONG* format) override {
+        if (key == nullptr || level == nullptr || format == nullptr) {
+            return E_POINTER;
+        }
+        const auto* numbers = static_cast<const int32_t*>(key);
+        m_log.Line("Scan " + std::to_string(numbers[0]) + " " + std::to_string(numbers[1]) + " " +
+                   std::to_string(numbers[2]) + " " + std::to_string(frequency));
+        *level = 0;
+        *format = 0;
+        for (const auto& signal : m_tuner.signals) {
+            if (signal[0] == frequency) {
+                *level = signal[1];
+                *format = signal[2];
+            }
+        }
+        return S_OK;
+    }
+    HRESULT GetScanParams(IUnknown** parameters) override {
+        if (parameters == nullptr) {
+            return E_POINTER;
+        }
+        const Ref<Bag> bag = MakeBag({{NOLM_PROPERTY_BIT_RATE, Value(static_cast<int32_t>(m_tuner.signals.size()))}});
+        return Hand(bag.Get(), IID_IUnknown, reinterpret_cast<void**>(parameters));
     }
     HRESULT GetTuning(IUnknown** tuning) override {
         if (tuning == nullptr) {
@@ -744,6 +773,17 @@ public:
             return E_INVALIDARG;
         }
         m_values[at] = value;
+        return S_OK;
+    }
+
+protected:
+    // The plain scanner is the extended one's first part.
+    HRESULT Other(REFIID iid, void** object) override {
+        if (iid != IID_INolmScanner) {
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<INolmScanner*>(this);
+        AddRef();
         return S_OK;
     }
 

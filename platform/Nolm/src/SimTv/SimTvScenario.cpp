@@ -88,8 +88,12 @@ bool ApplyHardware(Tuner& tuner, const std::string& key, const std::string& valu
     if (key == "audioin" || key == "audioout") {
         return NumberGroups(value, ';', key == "audioin" ? 3 : 2, key == "audioin" ? tuner.audioIn : tuner.audioOut);
     }
-    if (key == "procamp") {
-        return NumberGroups(value, ',', 5, tuner.procAmp);
+    if (key == "procamp" || key == "signal") {
+        return NumberGroups(value, ',', key == "signal" ? 3 : 5, key == "signal" ? tuner.signals : tuner.procAmp);
+    }
+    if (key == "scanner") {
+        tuner.scanner = value == "2" ? 2 : 1;
+        return value == "1" || value == "2";
     }
     return false;
 }

@@ -17,7 +17,8 @@
 //                      channels = MIN MAX; frequencies = MIN MAX STEP (its ranges, none when not
 //                      given); audioin = A B C; ... and audioout = A B; ... (its audio-mode
 //                      records); procamp = BIT MIN MAX STEP DEFAULT, ... (its picture values,
-//                      each at its default at first)
+//                      each at its default at first); scanner = 1|2 (its channel scanner, 2 the
+//                      extended one too); signal = FREQ LEVEL FORMAT, ... (what it finds)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
@@ -67,6 +68,8 @@ struct Tuner {
     std::vector<std::vector<int32_t>> audioIn;
     std::vector<std::vector<int32_t>> audioOut;
     std::vector<std::vector<int32_t>> procAmp; // BIT MIN MAX STEP DEFAULT
+    int32_t scanner = 0;
+    std::vector<std::vector<int32_t>> signals; // FREQ LEVEL FORMAT
 
     std::u16string HardwareKey() const { return key.empty() ? name : key; }
 };
