@@ -127,6 +127,24 @@ HRESULT NolmHalInput::Open(INolmMedia* source, INolmMedia* destination, LONG opt
     if (SUCCEEDED(hr)) {
         hr = m_tunerInput->GetVideoProcAmp(reinterpret_cast<INolmVideoProcAmp**>(m_videoProcAmp.Out()));
     }
+    VARIANT kind;
+    VariantInit(&kind);
+    if (SUCCEEDED(hr) && destination != nullptr && SUCCEEDED(destination->GetProperty(NOLM_PROPERTY_MEDIA_KIND, &kind)) &&
+        (kind.vt == VT_I4 || kind.vt == VT_INT) && kind.lVal == kMediaQWireOutput) {
+        VARIANT flags;
+        VariantInit(&flags);
+        hr = GetProperty(11212, &flags);
+        if (SUCCEEDED(hr) && (flags.lVal & 0x8) == 0) {
+            hr = NOLM_E_NO_QWIRE;
+        }
+        if (SUCCEEDED(hr)) {
+            hr = m_device->GetInterface(IID_INolmQWireOutput, m_qwireOutput.Out());
+        }
+        if (SUCCEEDED(hr)) {
+            hr = m_qwireOutput->Initialize(0);
+        }
+    }
+    VariantClear(&kind);
     if (FAILED(hr)) {
         Close();
         return Mapped(hr);
@@ -138,16 +156,47 @@ HRESULT NolmHalInput::Open(INolmMedia* source, INolmMedia* destination, LONG opt
 HRESULT NolmHalInput::Close() {
     NolmThread::Stop(); // before the lock: a watcher waiting for it can end
     MyAutoLock guard(&m_hardwareLock);
+    if (m_qwireOutput) {
+        m_qwireOutput->Uninitialize(0);
+    }
     if (m_autoScan) {
         m_autoScan->Uninitialize(0);
     }
     if (m_tunerInput) {
         m_tunerInput->Uninitialize(0);
     }
+    m_qwireOutput.Reset();
     m_autoScan.reset();
     m_videoProcAmp.Reset();
     m_tunerInput.Reset();
     return NolmThreadHalHardware::Close();
+}
+
+HRESULT NolmHalInput::Play() {
+    MyAutoLock guard(&m_hardwareLock);
+    return m_qwireOutput ? Mapped(m_qwireOutput->Start(0)) : NOLM_E_NOT_OPEN;
+}
+
+HRESULT NolmHalInput::Stop() {
+    MyAutoLock guard(&m_hardwareLock);
+    return m_qwireOutput ? Mapped(m_qwireOutput->Stop(0)) : NOLM_E_NOT_OPEN;
+}
+
+HRESULT NolmHalInput::GetState(LONG* state) {
+    MyAutoLock guard(&m_hardwareLock);
+    if (!m_qwireOutput) {
+        return NOLM_E_NOT_OPEN;
+    }
+    if (state == nullptr) {
+        return E_POINTER;
+    }
+    *state = 2;
+    LONG running = 0;
+    const HRESULT hr = m_qwireOutput->GetRunning(&running);
+    if (SUCCEEDED(hr)) {
+        *state = running != 0 ? 1 : 2;
+    }
+    return Mapped(hr);
 }
 
 HRESULT NolmHalInput::SetChannel(REFIID, IUnknown* channel) {

@@ -11,6 +11,10 @@
 
 namespace Velmora::NolmDevices {
 
+// q.WIRE output asked of a device without it.
+constexpr HRESULT NOLM_E_NO_QWIRE = static_cast<HRESULT>(0x80043419u);
+// The media kind of a q.WIRE output destination.
+constexpr LONG kMediaQWireOutput = 13;
 // An unknown picture-value type.
 constexpr HRESULT NOLM_E_UNKNOWN_PICTURE_VALUE = static_cast<HRESULT>(0x80043408u);
 // The channel-change event's name, followed by the device name.
@@ -56,6 +60,10 @@ public:
     HRESULT Open(INolmMedia* source, INolmMedia* destination, LONG option);
     HRESULT Close() override;
 
+    // The q.WIRE output (a destination of kind 13 at Open): state 1 sending, 2 not.
+    HRESULT Play();
+    HRESULT Stop();
+    HRESULT GetState(LONG* state);
     HRESULT SetChannel(REFIID iid, IUnknown* channel);
     HRESULT GetChannel(REFIID iid, void** channel);
     HRESULT GetAvailableAudioFunction(LONG* count, LONG** functions);
@@ -80,6 +88,7 @@ private:
 
     NolmRef<INolmTunerInput> m_tunerInput;
     NolmRef<INolmVideoProcAmp> m_videoProcAmp;
+    NolmRef<INolmQWireOutput> m_qwireOutput;
     std::unique_ptr<NolmBaseAutoScan> m_autoScan;
     HANDLE m_scanMarker = nullptr;
     NolmRef<INolmMedia> m_currentChannel;

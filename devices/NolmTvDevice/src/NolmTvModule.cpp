@@ -1,4 +1,4 @@
-// The module's class table: the channel list, channel information and tuner converter classes.
+// The module's class table: the channel list, channel information, tuner and q.WIRE-out converter classes.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
 #include "NolmTvDeviceTuner.h"
@@ -23,6 +23,7 @@ template <class Object> HRESULT MakeModuleObject(REFIID iid, void** object) {
 StaticClassFactory g_channelListFactory(MakeModuleObject<NolmChannelList>);
 StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
 StaticClassFactory g_tunerFactory(MakeModuleObject<CNolmTvDeviceTuner>);
+StaticClassFactory g_qwireFactory(MakeModuleObject<CNolmTvDeviceQWireOut>);
 
 } // namespace
 
@@ -31,6 +32,9 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
         return E_POINTER;
     }
     *object = nullptr;
+    if (clsid == CLSID_NolmTvDeviceQWireOut) {
+        return g_qwireFactory.QueryInterface(iid, object);
+    }
     if (clsid == CLSID_NolmTvDeviceTuner) {
         return g_tunerFactory.QueryInterface(iid, object);
     }

@@ -9,6 +9,7 @@
 
 #include "NolmShared/ModuleServices.h"
 
+#include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
 #include "TestSupport/ScratchFolder.h"
@@ -24,6 +25,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+extern "C" Velmora::HRESULT DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object);
 
 namespace Velmora::NolmDevices::HalTesting {
 namespace {
@@ -452,6 +455,57 @@ TEST_F(HalTest, TheAutoScanAsksTheScannerWithTheChannelsOwnKeyWhileTheMarkerExis
         EXPECT_EQ(scan->Uninitialize(0), S_OK);
         EXPECT_EQ(scan->Uninitialize(0), NOLM_E_NOT_OPEN);
         EXPECT_FALSE(MarkerExists(marker));
+    }
+}
+
+TEST_F(HalTest, TheQWireConverterOpensTheOutputOfADeviceThatHasIt) {
+    const NolmRef<INolmMedia> output = Bag({{NOLM_PROPERTY_MEDIA_KIND, kMediaQWireOutput}});
+    {
+        NolmRef<CNolmTvDeviceQWireOut> refused(new CNolmTvDeviceQWireOut());
+        ASSERT_EQ(refused->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
+        ASSERT_EQ(refused->SetConverterDestination(IID_INolmMedia, Bag({{NOLM_PROPERTY_MEDIA_KIND, 4}}).Get()), S_OK);
+        EXPECT_EQ(refused->OpenConverter(0), E_FAIL) << "not a q.WIRE destination";
+        ASSERT_EQ(refused->SetConverterDestination(IID_INolmMedia, output.Get()), S_OK);
+        EXPECT_EQ(refused->OpenConverter(0), NOLM_E_NO_QWIRE) << "the device's output flag is 0";
+    }
+    std::string withOutput = kTuner;
+    withOutput.replace(withOutput.find("qwire = no"), 10, "qwire = yes");
+    Scenario(withOutput);
+    NolmRef<CNolmTvDeviceQWireOut> qwire(new CNolmTvDeviceQWireOut());
+    ASSERT_EQ(qwire->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
+    ASSERT_EQ(qwire->SetConverterDestination(IID_INolmMedia, output.Get()), S_OK);
+    NolmRef<INolmTvTuner> tv;
+    ASSERT_EQ(qwire->QueryInterface(IID_INolmTvTuner, tv.Out()), S_OK);
+    EXPECT_EQ(tv->Initialize(0), NOLM_E_NOT_OPEN) << "before OpenConverter";
+    EXPECT_EQ(tv->Uninitialize(0), S_OK);
+    LONG state = 0;
+    EXPECT_EQ(qwire->GetState(&state), NOLM_E_NOT_OPEN);
+    ASSERT_EQ(qwire->OpenConverter(0), S_OK);
+    EXPECT_EQ(tv->Initialize(0), S_OK);
+    ULONG caps = 0;
+    ASSERT_EQ(qwire->GetPlayCaps(&caps), S_OK);
+    EXPECT_EQ(caps, 3u);
+    NolmRef<INolmPlayer> player;
+    ASSERT_EQ(qwire->QueryInterface(IID_INolmPlayer, player.Out()), S_OK);
+    ASSERT_EQ(qwire->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    ASSERT_EQ(player->Play(), S_OK);
+    ASSERT_EQ(qwire->GetState(&state), S_OK);
+    EXPECT_EQ(state, 1);
+    ASSERT_EQ(player->Stop(), S_OK);
+    ASSERT_EQ(qwire->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(qwire->GetState(nullptr), E_POINTER);
+    EXPECT_EQ(Lines("QWire"), (std::vector<std::string>{"QWire Start", "QWire Stop"}));
+    EXPECT_EQ(qwire->CloseConverter(), S_OK);
+    EXPECT_EQ(player->Play(), NOLM_E_NOT_OPEN);
+
+    // Both converters come from the module's class table.
+    for (const CLSID& clsid : {CLSID_NolmTvDeviceTuner, CLSID_NolmTvDeviceQWireOut}) {
+        NolmRef<IClassFactory> factory;
+        ASSERT_EQ(DllGetClassObject(clsid, IID_IClassFactory, factory.Out()), S_OK);
+        NolmRef<INolmAutoScan2> made;
+        EXPECT_EQ(factory->CreateInstance(nullptr, IID_INolmAutoScan2, made.Out()), S_OK);
     }
 }
 

@@ -692,6 +692,22 @@ protected:
     ~INolmScanner2() = default;
 };
 
+// The tuner device's q.WIRE (IEEE 1394) output of its stream.
+// {990DDD00-99D8-45F2-A363-DD40FFFC052E}
+constexpr IID IID_INolmQWireOutput{0x990DDD00, 0x99D8, 0x45F2, {0xA3, 0x63, 0xDD, 0x40, 0xFF, 0xFC, 0x05, 0x2E}};
+class INolmQWireOutput : public IUnknown {
+public:
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    virtual HRESULT Start(LONG reserved) = 0;
+    virtual HRESULT Stop(LONG reserved) = 0;
+    // `*running` non-zero while it sends.
+    virtual HRESULT GetRunning(LONG* running) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
+
+protected:
+    ~INolmQWireOutput() = default;
+};
+
 // The tuner device object the hardware enumerator opens.
 // {0D6B54E3-94E0-4F4B-8C55-3C9A2E71B6D8}
 constexpr IID IID_INolmTunerDevice{0x0D6B54E3, 0x94E0, 0x4F4B, {0x8C, 0x55, 0x3C, 0x9A, 0x2E, 0x71, 0xB6, 0xD8}};

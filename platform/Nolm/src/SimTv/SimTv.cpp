@@ -532,12 +532,12 @@ private:
 // An opened tuner (the tuner device object): its properties and interfaces, its control (the
 // scenario's band table, supported list, colour standards, ranges and audio modes), its input (the
 // tuning requests and audio function, logged) and its picture values (each at its default at first).
-class TunerHardware final
-    : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp, INolmScanner2> {
+class TunerHardware final : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp,
+                                             INolmScanner2, INolmQWireOutput> {
 public:
     TunerHardware(Tuner tuner, Log log)
         : NolmMulti(IID_INolmTunerDevice, IID_INolmTunerControl, IID_INolmTunerInput, IID_INolmVideoProcAmp,
-                    IID_INolmScanner2),
+                    IID_INolmScanner2, IID_INolmQWireOutput),
           m_tuner(std::move(tuner)), m_log(std::move(log)) {
         for (const auto& entry : m_tuner.procAmp) {
             m_values.push_back(entry[4]);
@@ -561,7 +561,8 @@ public:
         }
         *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput ||
                              (iid == IID_INolmScanner && m_tuner.scanner != 0) ||
-                             (iid == IID_INolmScanner2 && m_tuner.scanner == 2)
+                             (iid == IID_INolmScanner2 && m_tuner.scanner == 2) ||
+                             (iid == IID_INolmQWireOutput && m_tuner.qwire)
                          ? 1
                          : 0;
         return S_OK;
@@ -647,6 +648,24 @@ public:
     }
     HRESULT Uninitialize(LONG reserved) override {
         m_log.Line("Uninitialize " + std::to_string(reserved));
+        return S_OK;
+    }
+    // The q.WIRE output.
+    HRESULT Start(LONG) override {
+        m_log.Line("QWire Start");
+        m_sending = true;
+        return S_OK;
+    }
+    HRESULT Stop(LONG) override {
+        m_log.Line("QWire Stop");
+        m_sending = false;
+        return S_OK;
+    }
+    HRESULT GetRunning(LONG* running) override {
+        if (running == nullptr) {
+            return E_POINTER;
+        }
+        *running = m_sending ? 1 : 0;
         return S_OK;
     }
     HRESULT GetFreqLevel(const void* key, LONG frequency, LONG* level, LONG* format) override {
@@ -825,6 +844,7 @@ private:
     Log m_log;
     std::array<int32_t, 6> m_tuning{};
     LONG m_audioFunction = 0;
+    bool m_sending = false;
     std::vector<LONG> m_values;
 };
 
