@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -34,6 +36,7 @@ namespace {
 void CoreAnchor() {}
 
 constexpr char16_t kDeviceName[] = u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} T";
+constexpr char16_t kDeviceHead[] = u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} ";
 constexpr char kTuner[] = "[tuner]\nname = T\nbands = 0 0 1, 0 0 0x120\nsupported = 1\nstandards = 0x10\n"
                           "channels = 0 200\nfrequencies = 44000000 870000000 62500\ncapabilities = 0x48\n"
                           "qwire = no\nextra = 2\naudioin = 8 4 0x10; 1 1 0\naudioout = 8 4; 2 0x10\n"
@@ -118,8 +121,8 @@ protected:
         }
         return bag;
     }
-    NolmRef<INolmMedia> Source(int32_t mission = 0) {
-        NolmRef<INolmMedia> source = Bag({{NOLM_PROPERTY_MEDIA_KIND, 5}}, kDeviceName);
+    NolmRef<INolmMedia> Source(int32_t mission = 0, const std::u16string& device = kDeviceName) {
+        NolmRef<INolmMedia> source = Bag({{NOLM_PROPERTY_MEDIA_KIND, 5}}, device.c_str());
         if (mission != 0) {
             source->PutProperty(NOLM_PROPERTY_CLIENT_PRIORITY, IntegerValue(mission));
             VARIANT client;
@@ -273,8 +276,14 @@ TEST_F(HalTest, TheHardwareAnswersItsPropertiesRangesAndAudioModes) {
 }
 
 TEST_F(HalTest, TheTunerConverterTunesAndSignalsTheChannelChange) {
+    // A tuner of this process's own name: the channel-change event is shared by the user's processes.
+    const std::string own = "T" + std::to_string(getpid());
+    std::string scenario = kTuner;
+    scenario.replace(scenario.find("name = T"), 8, "name = " + own);
+    Scenario(scenario);
+    const std::u16string device = kDeviceHead + Os::Utf8ToUtf16(own);
     NolmRef<CNolmTvDeviceTuner> tuner(new CNolmTvDeviceTuner());
-    ASSERT_EQ(tuner->SetConverterSource(IID_INolmMedia, Source(7).Get()), S_OK);
+    ASSERT_EQ(tuner->SetConverterSource(IID_INolmMedia, Source(7, device).Get()), S_OK);
     ASSERT_EQ(tuner->SetConverterDestination(IID_INolmMedia, Bag({{NOLM_PROPERTY_MEDIA_KIND, 4}}).Get()), S_OK);
     EXPECT_EQ(tuner->OpenConverter(0), E_INVALIDARG) << "a destination with a media kind";
     ASSERT_EQ(tuner->SetConverterDestination(IID_INolmMedia, Bag({}).Get()), S_OK);
@@ -293,11 +302,11 @@ TEST_F(HalTest, TheTunerConverterTunesAndSignalsTheChannelChange) {
     // The second client of the tuner is refused by the arbiter.
     {
         NolmRef<CNolmTvDeviceTuner> second(new CNolmTvDeviceTuner());
-        ASSERT_EQ(second->SetConverterSource(IID_INolmMedia, Source(7).Get()), S_OK);
+        ASSERT_EQ(second->SetConverterSource(IID_INolmMedia, Source(7, device).Get()), S_OK);
         EXPECT_EQ(second->InitializeTuner(0), NOLM_E_TUNER_IN_USE);
     }
 
-    const std::u16string eventName = std::u16string(kChannelChangedEvent) + u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} T";
+    const std::u16string eventName = std::u16string(kChannelChangedEvent) + device;
     const HANDLE changed = CreateGlobalEvent(eventName.c_str(), TRUE);
     ASSERT_NE(changed, nullptr);
     const NolmRef<INolmMedia> incomplete = Bag({{kChannelNumber, 3}, {kChannelFrequency, 1}});
