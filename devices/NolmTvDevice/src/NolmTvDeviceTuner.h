@@ -21,6 +21,22 @@ constexpr CLSID CLSID_NolmTvDeviceQWireOut{
 // {BDD699FD-9FBD-4D60-A95F-B35CBB4D20F4}
 constexpr IID IID_INolmTvDeviceTuner{0xBDD699FD, 0x9FBD, 0x4D60, {0xA9, 0x5F, 0xB3, 0x5C, 0xBB, 0x4D, 0x20, 0xF4}};
 
+// The converters' own clone of a bag handed to them (an earlier one dropped; the clone's result).
+inline HRESULT CloneBag(INolmMedia* bag, NolmRef<INolmMedia>& clone) {
+    clone.Reset();
+    return bag != nullptr ? bag->Clone(IID_INolmMedia, clone.Out()) : E_POINTER;
+}
+
+// The bag's media kind can be read (no bag: it cannot); `kind` the value, 0 when none.
+inline bool ReadMediaKind(INolmMedia* bag, LONG* kind) {
+    VARIANT value;
+    VariantInit(&value);
+    const bool has = bag != nullptr && SUCCEEDED(bag->GetProperty(NOLM_PROPERTY_MEDIA_KIND, &value));
+    *kind = has && (value.vt == VT_I4 || value.vt == VT_INT) ? value.lVal : 0;
+    VariantClear(&value);
+    return has;
+}
+
 // INolmTvTuner with its Initialize and Uninitialize under names of their own, for classes whose
 // other interfaces have methods of the same names.
 class XTvTuner : public INolmTvTuner {
@@ -134,14 +150,7 @@ protected:
         return m_input.Open(m_source.Get(), m_destination.Get(), 0);
     }
     // The destination's media kind can be read.
-    bool DestinationHasKind(LONG* kind) {
-        VARIANT value;
-        VariantInit(&value);
-        const bool has = m_destination && SUCCEEDED(m_destination->GetProperty(NOLM_PROPERTY_MEDIA_KIND, &value));
-        *kind = has && (value.vt == VT_I4 || value.vt == VT_INT) ? value.lVal : 0;
-        VariantClear(&value);
-        return has;
-    }
+    bool DestinationHasKind(LONG* kind) { return ReadMediaKind(m_destination.Get(), kind); }
 
     NolmRef<INolmMedia> m_destination;
     NolmRef<INolmMedia> m_source;
@@ -152,8 +161,7 @@ protected:
 private:
     HRESULT CloneInto(INolmMedia* bag, NolmRef<INolmMedia>& clone) {
         MyAutoLock guard(&m_lock);
-        clone.Reset();
-        return bag != nullptr ? bag->Clone(IID_INolmMedia, clone.Out()) : E_POINTER;
+        return CloneBag(bag, clone);
     }
 };
 

@@ -1,6 +1,8 @@
-// The module's class table: the channel list, channel information, tuner and q.WIRE-out converter classes.
+// The module's class table: the channel list, channel information, tuner, q.WIRE-out and clock-adjust
+// converter classes.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
+#include "NolmTvDeviceChronix.h"
 #include "NolmTvDeviceTuner.h"
 
 #include "COM/ClassFactory.h"
@@ -24,6 +26,7 @@ StaticClassFactory g_channelListFactory(MakeModuleObject<NolmChannelList>);
 StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
 StaticClassFactory g_tunerFactory(MakeModuleObject<CNolmTvDeviceTuner>);
 StaticClassFactory g_qwireFactory(MakeModuleObject<CNolmTvDeviceQWireOut>);
+StaticClassFactory g_chronixFactory(MakeModuleObject<CNolmTvDeviceChronix>);
 
 } // namespace
 
@@ -32,6 +35,9 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
         return E_POINTER;
     }
     *object = nullptr;
+    if (clsid == CLSID_NolmTvDeviceChronix) {
+        return g_chronixFactory.QueryInterface(iid, object);
+    }
     if (clsid == CLSID_NolmTvDeviceQWireOut) {
         return g_qwireFactory.QueryInterface(iid, object);
     }

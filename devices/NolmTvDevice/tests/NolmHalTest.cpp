@@ -1,10 +1,12 @@
 // The tuner hardware object, the tuner input object and the tuner converter over SimTv's opened
 // tuner: the region table (built in, the machine hive's, a bad entry), the capability flags, the
 // ranges clipped to a region, the audio modes, tuning and the channel-change event, the picture
-// values, the resource arbiter's second client, and the break when the tuner leaves the list.
+// values, the resource arbiter's second client, the break when the tuner leaves the list, and the
+// clock-adjust converter over a stand-in tuner source filter and the simulated clock-adjust renderer.
 #include "AvControlStandIn.h"
 #include "NolmChannelInfo.h"
 #include "NolmHalInput.h"
+#include "NolmTvDeviceChronix.h"
 #include "NolmTvDeviceTuner.h"
 
 #include "NolmShared/ModuleServices.h"
@@ -12,6 +14,10 @@
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "COM/TaskMemory.h"
+#include "FilterDoubles/TestGraph.h"
+#include "FilterGraph/BaseFilter.h"
+#include "FilterGraph/OutputPin.h"
+#include "FilterGraph/Uuids.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Registry.h"
 #include "os/Text.h"
@@ -24,6 +30,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -530,6 +537,252 @@ TEST_F(HalTest, TheTunerTakenAwayByTheArbiterClosesTheInputAndANoticeReportsNoth
     EXPECT_EQ(events->Heard(), (std::vector<LONG>{kEventResourceTaken})) << "the notice (kind 2) reports nothing";
     EXPECT_FALSE(events->WithMission()) << "the resource is free: no new owner's mission";
     EXPECT_EQ(input.SetAudioFunction(1), NOLM_E_NOT_OPEN) << "closed by the break window";
+}
+
+// The tuner source filter of the clock-adjust tests: one output pin, the output formats of the
+// sampling rates the test names, and what the graph asked of it.
+struct SourceRecord {
+    std::mutex lock;
+    std::vector<LONG> rates;
+    std::vector<LONG> selected; // stream kind, index
+    int devices = 0;
+    int shutdowns = 0;
+};
+SourceRecord g_source;
+
+class StandInSourcePin final : public CBaseOutputPin {
+public:
+    StandInSourcePin(CBaseFilter* filter, CCritSec* lock, HRESULT* hr)
+        : CBaseOutputPin(u"Stand-in source output", filter, lock, hr, u"Output") {}
+    HRESULT CheckMediaType(const CMediaType* type) override {
+        return type->majortype == MEDIATYPE_Stream ? S_OK : S_FALSE;
+    }
+    HRESULT GetMediaType(int position, CMediaType* type) override {
+        if (position != 0) {
+            return position < 0 ? E_INVALIDARG : VFW_S_NO_MORE_ITEMS;
+        }
+        *type = CMediaType(SimpleMediaType(MEDIATYPE_Stream, MEDIASUBTYPE_MPEG2_PROGRAM));
+        return S_OK;
+    }
+    HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES*) override {
+        ALLOCATOR_PROPERTIES wanted{1, 4096, 1, 0};
+        ALLOCATOR_PROPERTIES actual{};
+        return allocator->SetProperties(&wanted, &actual);
+    }
+};
+
+class StandInSource final : public CBaseFilter, public INolmHalSourceControl {
+public:
+    explicit StandInSource(HRESULT* hr)
+        : CBaseFilter(u"Stand-in source", nullptr, &m_lock, CLSID_NolmHalSourceFilter, hr), m_pin(this, &m_lock, hr) {}
+    DECLARE_IUNKNOWN
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        return iid == IID_INolmHalSourceControl ? GetInterface(static_cast<INolmHalSourceControl*>(this), object)
+                                                : CBaseFilter::NonDelegatingQueryInterface(iid, object);
+    }
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
+
+    HRESULT SetDevice(IUnknown* device, LONG) override {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.devices += device != nullptr ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT GetStatus(HRESULT* status, LONG*) override {
+        *status = S_OK;
+        return S_OK;
+    }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT GetParamSetList(LONG kind, LONG* count, void** list) override {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        *count = kind == 1 ? static_cast<LONG>(g_source.rates.size()) : 0;
+        *list = CoTaskMemAlloc(sizeof(LONG) * static_cast<size_t>(*count + 1));
+        return S_OK;
+    }
+    HRESULT SelectParamSet(const LONG* selection) override {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.selected.assign(selection, selection + 2);
+        return S_OK;
+    }
+    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT GetParamSet(LONG, LONG index, INolmMedia** set) override {
+        LONG rate = 0;
+        {
+            std::lock_guard<std::mutex> guard(g_source.lock);
+            rate = g_source.rates.at(static_cast<size_t>(index));
+        }
+        HRESULT hr = CreateObjectFromLibrary(reinterpret_cast<const void*>(&CoreAnchor), u"Nolm.dll", CLSID_NolmMedia,
+                                             nullptr, 0, IID_INolmMedia, reinterpret_cast<void**>(set));
+        return SUCCEEDED(hr) ? (*set)->PutProperty(16, IntegerValue(rate)) : hr;
+    }
+    HRESULT Reserved11() override { return E_NOTIMPL; }
+    HRESULT Shutdown(LONG) override {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        ++g_source.shutdowns;
+        return S_OK;
+    }
+
+private:
+    CCritSec m_lock;
+    StandInSourcePin m_pin;
+};
+
+HRESULT MakeStandInSource(REFIID iid, void** object) {
+    HRESULT hr = S_OK;
+    auto* source = new StandInSource(&hr);
+    source->NonDelegatingAddRef();
+    hr = SUCCEEDED(hr) ? source->NonDelegatingQueryInterface(iid, object) : hr;
+    source->NonDelegatingRelease();
+    return hr;
+}
+StaticClassFactory g_sourceFactory(MakeStandInSource);
+
+class ChronixTest : public HalTest {
+protected:
+    void SetUp() override {
+        HalTest::SetUp();
+        ASSERT_EQ(CoRegisterClassObject(CLSID_NolmHalSourceFilter, &g_sourceFactory, CLSCTX_INPROC_SERVER,
+                                        REGCLS_MULTIPLEUSE, &m_cookie),
+                  S_OK);
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.rates = {44100, 48000};
+        g_source.selected.clear();
+        g_source.devices = g_source.shutdowns = 0;
+    }
+    void TearDown() override {
+        CoRevokeClassObject(m_cookie);
+        HalTest::TearDown();
+    }
+    // A clock-adjust converter over the test's tuner with a destination of `kind`, its callback set.
+    NolmRef<CNolmTvDeviceChronix> Converter(LONG kind, Events& events) {
+        NolmRef<CNolmTvDeviceChronix> made(new CNolmTvDeviceChronix());
+        EXPECT_EQ(made->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
+        EXPECT_EQ(made->SetConverterDestination(IID_INolmMedia, Bag({{NOLM_PROPERTY_MEDIA_KIND, kind}}).Get()), S_OK);
+        EXPECT_EQ(made->SetConverterCallback(&events), S_OK);
+        return made;
+    }
+    // The clock value (ms) of the converter's GetParam, or its failure.
+    static HRESULT ClockValue(CNolmTvDeviceChronix* converter, LONG* milliseconds) {
+        NolmRef<INolmMedia> value;
+        const HRESULT hr = converter->GetParam(IID_INolmMedia, value.Out());
+        VARIANT read;
+        VariantInit(&read);
+        if (SUCCEEDED(hr) && SUCCEEDED(value->GetProperty(NOLM_PROPERTY_CLOCK_VALUE, &read))) {
+            *milliseconds = read.vt == VT_I4 ? read.lVal : -1;
+        }
+        return hr;
+    }
+    int Shutdowns() {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        return g_source.shutdowns;
+    }
+
+    DWORD m_cookie = 0;
+};
+
+TEST_F(ChronixTest, TheClockAdjustConverterMeasuresOnTheFortyEightKilohertzFormatAndReportsTheValueOnce) {
+    Scenario(std::string(kTuner) + "clock = 12.3456 after 0\n");
+    Events events;
+    LONG state = -1;
+    {
+        NolmRef<CNolmTvDeviceChronix> recorder = Converter(2, events);
+        EXPECT_EQ(recorder->GetOutputState(1, &state), E_FAIL) << "before OpenConverter";
+        EXPECT_EQ(recorder->Stop(), E_FAIL);
+        EXPECT_EQ(recorder->OpenConverter(0), E_FAIL) << "a recording destination";
+        EXPECT_EQ(recorder->GetOutputState(1, &state), E_FAIL) << "nothing is left open";
+        EXPECT_EQ(recorder->Play(), E_FAIL);
+        EXPECT_EQ(Shutdowns(), 1);
+    }
+    NolmRef<CNolmTvDeviceChronix> clock = Converter(kMediaClockAdjust, events);
+    ASSERT_EQ(clock->OpenConverter(0), S_OK);
+    {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        EXPECT_EQ(g_source.selected, (std::vector<LONG>{1, 1})) << "the second format has 48000 Hz";
+        EXPECT_EQ(g_source.devices, 2) << "each source was handed the opened device";
+    }
+    EXPECT_EQ(clock->GetOutputState(2, &state), E_INVALIDARG);
+    ASSERT_EQ(clock->GetOutputState(1, &state), S_OK);
+    EXPECT_EQ(state, 0) << "not measuring yet";
+    LONG milliseconds = -1;
+    EXPECT_EQ(ClockValue(clock.Get(), &milliseconds), E_FAIL) << "no value yet";
+    EXPECT_EQ(clock->SetParam(IID_INolmMedia, nullptr), static_cast<HRESULT>(0x80040400u));
+    EXPECT_EQ(clock->GetAvailableParams(IID_INolmMediaList, nullptr), static_cast<HRESULT>(0x80040400u));
+    ULONG caps = 0;
+    ASSERT_EQ(clock->GetPlayCaps(&caps), S_OK);
+    EXPECT_EQ(caps, 3u);
+    ASSERT_EQ(clock->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    for (const char* ask : {"INolmConverter", "INolmPlayer", "INolmTvTuner", "INolmOutput", "INolmVideoQuality"}) {
+        const IID& iid = std::string(ask) == "INolmConverter" ? IID_INolmConverter
+                         : std::string(ask) == "INolmPlayer"  ? IID_INolmPlayer
+                         : std::string(ask) == "INolmTvTuner" ? IID_INolmTvTuner
+                         : std::string(ask) == "INolmOutput"  ? IID_INolmOutput
+                                                              : IID_INolmVideoQuality;
+        NolmRef<IUnknown> face;
+        EXPECT_EQ(clock->QueryInterface(iid, face.Out()), std::string(ask) == "INolmVideoQuality" ? E_NOINTERFACE : S_OK)
+            << ask;
+    }
+
+    ASSERT_EQ(clock->Play(), S_OK);
+    EXPECT_EQ(clock->Play(), S_OK) << "already running";
+    ASSERT_EQ(clock->GetState(&state), S_OK);
+    EXPECT_EQ(state, 7);
+    ASSERT_TRUE(events.WaitFor(kEventClockValue));
+    ASSERT_EQ(clock->GetOutputState(1, &state), S_OK);
+    EXPECT_EQ(state, 1);
+    ASSERT_EQ(ClockValue(clock.Get(), &milliseconds), S_OK);
+    EXPECT_EQ(milliseconds, 12345) << "12.3456 s, truncated";
+    EXPECT_EQ(clock->GetParam(IID_INolmMedia, nullptr), E_POINTER);
+    EXPECT_EQ(clock->Stop(), S_OK);
+    ASSERT_EQ(clock->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    const std::vector<LONG> heard = events.Heard();
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), kEventClockValue), 1) << "the poll ends with its report";
+    EXPECT_EQ(clock->CloseConverter(), S_OK);
+    EXPECT_EQ(clock->GetOutputState(1, &state), E_FAIL);
+    EXPECT_EQ(Shutdowns(), 2);
+
+    NolmRef<IClassFactory> factory;
+    ASSERT_EQ(DllGetClassObject(CLSID_NolmTvDeviceChronix, IID_IClassFactory, factory.Out()), S_OK);
+    NolmRef<INolmOutput> made;
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_INolmOutput, made.Out()), S_OK);
+}
+
+TEST_F(ChronixTest, ASourceWithout48kHzIsRefusedANegativeFractionOfAMillisecondIsZeroAndTheTeardownNeverWaitsOnThePoll) {
+    Scenario(std::string(kTuner) + "clock = -0.0009 after 0\n");
+    Events events;
+    {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.rates = {44100, 32000};
+    }
+    NolmRef<CNolmTvDeviceChronix> clock = Converter(kMediaClockAdjust, events);
+    EXPECT_EQ(clock->OpenConverter(0), E_FAIL) << "no 48 kHz format";
+    EXPECT_EQ(Shutdowns(), 1) << "torn down";
+    {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.rates = {48000};
+    }
+    ASSERT_EQ(clock->OpenConverter(0), S_OK);
+    ASSERT_EQ(clock->Play(), S_OK);
+    ASSERT_TRUE(events.WaitFor(kEventClockValue));
+    LONG milliseconds = -1;
+    ASSERT_EQ(ClockValue(clock.Get(), &milliseconds), S_OK);
+    EXPECT_EQ(milliseconds, 0) << "-0.9 ms toward zero";
+    ASSERT_EQ(clock->CloseConverter(), S_OK);
+
+    // A renderer that never has a value: the poll goes on until the teardown, which ends it long
+    // before the thread's 30 s stop limit.
+    Scenario(kTuner);
+    ASSERT_EQ(clock->OpenConverter(0), S_OK);
+    ASSERT_EQ(clock->Play(), S_OK);
+    auto closing = std::async(std::launch::async, [&] { return clock->CloseConverter(); });
+    ASSERT_EQ(closing.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(closing.get(), S_OK);
+    LONG state = -1;
+    EXPECT_EQ(clock->GetOutputState(1, &state), E_FAIL);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "os/Text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -109,6 +110,19 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
     }
     if (key == "log") {
         scenario.log = value;
+        return true;
+    }
+    if (key == "clock") {
+        // SECONDS after S: what the clock-adjust renderer reports once it has run S seconds.
+        double seconds = 0.0;
+        double after = 0.0;
+        char word[8] = {};
+        char rest = 0;
+        if (std::sscanf(value.c_str(), "%lf %7s %lf %c", &seconds, word, &after, &rest) != 3 ||
+            std::string(word) != "after" || !(after >= 0.0) || after > 86400.0) {
+            return false;
+        }
+        scenario.clock = ClockReport{seconds, static_cast<uint64_t>(after * 1000.0 + 0.5)};
         return true;
     }
     if (key == "stopdelay") {

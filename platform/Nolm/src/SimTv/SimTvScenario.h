@@ -22,6 +22,8 @@
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
+//   clock = SECONDS after S             (anywhere) the clock-adjust renderer ("Chronix Filter") has
+//                                       the value SECONDS once it has run S seconds (none without it)
 //   stopdelay = SECONDS                 (anywhere) a recorder's Stop returns that late (process clock)
 // Numbers are decimal or 0x hexadecimal.
 #pragma once
@@ -80,12 +82,18 @@ struct Event {
     int32_t flag = 0;
 };
 
+// What the clock-adjust renderer reports, and after how long a run.
+struct ClockReport {
+    double seconds = 0.0;
+    uint64_t afterMs = 0;
+};
 struct Scenario {
     std::vector<Tuner> tuners;
     std::vector<Event> events;
     std::set<std::string> failing;
     std::string log;
     uint64_t stopDelayMs = 0;
+    std::optional<ClockReport> clock;
 };
 
 // The scenario of `text`; none for a line that is not a known key of its section or a bad value.
