@@ -547,6 +547,8 @@ struct SourceRecord {
     std::vector<LONG> selected; // stream kind, index
     int devices = 0;
     int shutdowns = 0;
+    HRESULT status = S_OK;   // what GetStatus answers
+    CBaseFilter* latest = nullptr; // the source made last, while it lives
 };
 SourceRecord g_source;
 
@@ -574,7 +576,14 @@ public:
 class StandInSource final : public CBaseFilter, public INolmHalSourceControl {
 public:
     explicit StandInSource(HRESULT* hr)
-        : CBaseFilter(u"Stand-in source", nullptr, &m_lock, CLSID_NolmHalSourceFilter, hr), m_pin(this, &m_lock, hr) {}
+        : CBaseFilter(u"Stand-in source", nullptr, &m_lock, CLSID_NolmHalSourceFilter, hr), m_pin(this, &m_lock, hr) {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.latest = this;
+    }
+    ~StandInSource() override {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.latest = g_source.latest == this ? nullptr : g_source.latest;
+    }
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
         return iid == IID_INolmHalSourceControl ? GetInterface(static_cast<INolmHalSourceControl*>(this), object)
@@ -589,7 +598,8 @@ public:
         return S_OK;
     }
     HRESULT GetStatus(HRESULT* status, LONG*) override {
-        *status = S_OK;
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        *status = g_source.status;
         return S_OK;
     }
     HRESULT Reserved3() override { return E_NOTIMPL; }
@@ -678,6 +688,12 @@ protected:
     int Shutdowns() {
         std::lock_guard<std::mutex> guard(g_source.lock);
         return g_source.shutdowns;
+    }
+    // The last source tells its graph that its status changed, the status being `status`.
+    static HRESULT SourceStatusEvent(HRESULT status) {
+        std::lock_guard<std::mutex> guard(g_source.lock);
+        g_source.status = status;
+        return g_source.latest != nullptr ? g_source.latest->NotifyEvent(NOLM_EC_HAL_SOURCE, 0, 0) : E_FAIL;
     }
 
     DWORD m_cookie = 0;
@@ -773,11 +789,14 @@ TEST_F(ChronixTest, ASourceWithout48kHzIsRefusedANegativeFractionOfAMillisecondI
     EXPECT_EQ(milliseconds, 0) << "-0.9 ms toward zero";
     ASSERT_EQ(clock->CloseConverter(), S_OK);
 
-    // A renderer that never has a value: the poll goes on until the teardown, which ends it long
-    // before the thread's 30 s stop limit.
+    // A renderer that never has a value: the poll goes on (a source status that is no failure
+    // reported as event 5 on its way) until the teardown, which ends it long before the thread's 30 s
+    // stop limit.
     Scenario(kTuner);
     ASSERT_EQ(clock->OpenConverter(0), S_OK);
     ASSERT_EQ(clock->Play(), S_OK);
+    ASSERT_EQ(SourceStatusEvent(S_FALSE), S_OK);
+    ASSERT_TRUE(events.WaitFor(kEventSourceStatus));
     auto closing = std::async(std::launch::async, [&] { return clock->CloseConverter(); });
     ASSERT_EQ(closing.wait_for(std::chrono::seconds(20)), std::future_status::ready);
     EXPECT_EQ(closing.get(), S_OK);
