@@ -26,8 +26,11 @@ constexpr DWORD kPollResolutionMs = 100;
 } // namespace
 
 NolmChronixGraph::~NolmChronixGraph() {
-    TearDown();
+    // The poll first (it may ask the break window for a break), then the break window (which closes
+    // through this object), then the rest.
+    NolmThread::Stop();
     StopBreaker();
+    TearDown();
 }
 
 HRESULT NolmChronixGraph::Open(INolmMedia* source, INolmMedia* destination, LONG option) {

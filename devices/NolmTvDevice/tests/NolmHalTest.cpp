@@ -690,10 +690,10 @@ protected:
         return g_source.shutdowns;
     }
     // The last source tells its graph that its status changed, the status being `status`.
-    static HRESULT SourceStatusEvent(HRESULT status) {
+    static HRESULT SourceStatusEvent(HRESULT status, LONG_PTR what = 0) {
         std::lock_guard<std::mutex> guard(g_source.lock);
         g_source.status = status;
-        return g_source.latest != nullptr ? g_source.latest->NotifyEvent(NOLM_EC_HAL_SOURCE, 0, 0) : E_FAIL;
+        return g_source.latest != nullptr ? g_source.latest->NotifyEvent(NOLM_EC_HAL_SOURCE, what, 0) : E_FAIL;
     }
 
     DWORD m_cookie = 0;
@@ -802,6 +802,14 @@ TEST_F(ChronixTest, ASourceWithout48kHzIsRefusedANegativeFractionOfAMillisecondI
     EXPECT_EQ(closing.get(), S_OK);
     LONG state = -1;
     EXPECT_EQ(clock->GetOutputState(1, &state), E_FAIL);
+
+    // The source's break event closes the graph through the break window, which reports event 2.
+    ASSERT_EQ(clock->OpenConverter(0), S_OK);
+    ASSERT_EQ(clock->Play(), S_OK);
+    ASSERT_EQ(SourceStatusEvent(S_OK, 4), S_OK);
+    ASSERT_TRUE(events.WaitFor(kEventDeviceLost));
+    EXPECT_EQ(clock->GetOutputState(1, &state), E_FAIL) << "torn down";
+    EXPECT_EQ(Shutdowns(), 4) << "one for each graph built";
 }
 
 } // namespace
