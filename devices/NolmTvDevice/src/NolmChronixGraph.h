@@ -32,6 +32,9 @@ public:
     HRESULT Run() override;
     // Ends the poll, then stops the graph and disconnects the renderer. E_FAIL before Open.
     HRESULT Stop() override;
+    // Ends the poll and waits for it, taking no lock: callers whose own lock the converter callback
+    // may ask for end it before they take that lock.
+    void EndPoll() { NolmThread::Stop(); }
     // The whole teardown (also the hardware's Close). S_OK.
     HRESULT DestroyGraph() override;
     HRESULT Close() override;

@@ -43,6 +43,8 @@ HRESULT CNolmTvDeviceChronix::OpenConverter(LONG) {
 }
 
 HRESULT CNolmTvDeviceChronix::CloseConverter() {
+    // The callback (on the poll's thread) may call this converter: the poll ends before its lock.
+    m_graph.EndPoll();
     MyAutoLock guard(&m_lock);
     m_input.Close();
     m_graph.DestroyGraph();
@@ -63,6 +65,7 @@ HRESULT CNolmTvDeviceChronix::Play() {
 }
 
 HRESULT CNolmTvDeviceChronix::Stop() {
+    m_graph.EndPoll();
     MyAutoLock guard(&m_lock);
     return m_graph.Stop();
 }

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -699,6 +700,49 @@ protected:
     DWORD m_cookie = 0;
 };
 
+// A client that reads the clock value from its callback, once the test lets it.
+class ReadingClient final : public NolmUnknown<INolmConverterCallback> {
+public:
+    ReadingClient() : NolmMulti(IID_INolmConverterCallback) {}
+    HRESULT OnConverterEvent(void*, LONG event, LONG, VARIANT) override {
+        if (event != kEventClockValue) {
+            return S_OK;
+        }
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait_for(guard, std::chrono::seconds(10), [&] { return m_go; });
+        guard.unlock();
+        NolmRef<INolmMedia> value;
+        const HRESULT hr = converter->GetParam(IID_INolmMedia, value.Out());
+        guard.lock();
+        m_read = hr;
+        m_changed.notify_all();
+        return S_OK;
+    }
+    bool WaitEntered() {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_changed.wait_for(guard, std::chrono::seconds(30), [&] { return m_entered; });
+    }
+    void Go() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_go = true;
+        m_changed.notify_all();
+    }
+    CNolmTvDeviceChronix* converter = nullptr;
+    std::optional<HRESULT> Read() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_read;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_go = false;
+    std::optional<HRESULT> m_read;
+};
+
 TEST_F(ChronixTest, TheClockAdjustConverterMeasuresOnTheFortyEightKilohertzFormatAndReportsTheValueOnce) {
     Scenario(std::string(kTuner) + "clock = 12.3456 after 0\n");
     Events events;
@@ -760,6 +804,20 @@ TEST_F(ChronixTest, TheClockAdjustConverterMeasuresOnTheFortyEightKilohertzForma
     EXPECT_EQ(clock->CloseConverter(), S_OK);
     EXPECT_EQ(clock->GetOutputState(1, &state), E_FAIL);
     EXPECT_EQ(Shutdowns(), 2);
+
+    // A client reading the value from its callback while the converter is being closed: the close
+    // waits for the callback, never the other way round.
+    ReadingClient client;
+    client.converter = clock.Get();
+    ASSERT_EQ(clock->SetConverterCallback(&client), S_OK);
+    ASSERT_EQ(clock->OpenConverter(0), S_OK);
+    ASSERT_EQ(clock->Play(), S_OK);
+    ASSERT_TRUE(client.WaitEntered());
+    auto closing = std::async(std::launch::async, [&] { return clock->CloseConverter(); });
+    client.Go();
+    ASSERT_EQ(closing.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_EQ(closing.get(), S_OK);
+    ASSERT_TRUE(client.Read().has_value());
 
     NolmRef<IClassFactory> factory;
     ASSERT_EQ(DllGetClassObject(CLSID_NolmTvDeviceChronix, IID_IClassFactory, factory.Out()), S_OK);
