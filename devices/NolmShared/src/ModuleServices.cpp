@@ -71,9 +71,15 @@ LoadedLibraries& Libraries() {
 // plug-in.
 std::string LibraryFile(const std::string& folder, const std::u16string& fileName) {
     std::string name = Os::ToNativePath(fileName);
-    constexpr char kSuffix[] = ".dll";
-    const size_t suffix = sizeof(kSuffix) - 1;
-    if (name.size() <= suffix || name.compare(name.size() - suffix, suffix, kSuffix) != 0) {
+    // A library ("X.dll") or a filter library ("X.ax") is libX.so.
+    size_t suffix = 0;
+    for (const char* kSuffix : {".dll", ".ax"}) {
+        const size_t length = std::char_traits<char>::length(kSuffix);
+        if (name.size() > length && name.compare(name.size() - length, length, kSuffix) == 0) {
+            suffix = length;
+        }
+    }
+    if (suffix == 0) {
         return name;
     }
     const std::string stem = name.substr(0, name.size() - suffix);

@@ -1,6 +1,9 @@
-// The module's class table: the channel list and channel information classes.
+// The module's class table: the channel list, channel information, tuner, q.WIRE-out and clock-adjust
+// converter classes.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
+#include "NolmTvDeviceChronix.h"
+#include "NolmTvDeviceTuner.h"
 
 #include "COM/ClassFactory.h"
 
@@ -21,6 +24,9 @@ template <class Object> HRESULT MakeModuleObject(REFIID iid, void** object) {
 
 StaticClassFactory g_channelListFactory(MakeModuleObject<NolmChannelList>);
 StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
+StaticClassFactory g_tunerFactory(MakeModuleObject<CNolmTvDeviceTuner>);
+StaticClassFactory g_qwireFactory(MakeModuleObject<CNolmTvDeviceQWireOut>);
+StaticClassFactory g_chronixFactory(MakeModuleObject<CNolmTvDeviceChronix>);
 
 } // namespace
 
@@ -29,6 +35,15 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
         return E_POINTER;
     }
     *object = nullptr;
+    if (clsid == CLSID_NolmTvDeviceChronix) {
+        return g_chronixFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmTvDeviceQWireOut) {
+        return g_qwireFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmTvDeviceTuner) {
+        return g_tunerFactory.QueryInterface(iid, object);
+    }
     if (clsid == CLSID_NolmChannelList) {
         return g_channelListFactory.QueryInterface(iid, object);
     }

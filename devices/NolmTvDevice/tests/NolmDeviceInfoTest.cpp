@@ -1,5 +1,6 @@
 // The device information over SimTv's opened tuner (its band table, supported list and input) and,
 // for the Trell form, the stand-in AV-control library beside the test program.
+#include "AvControlStandIn.h"
 #include "NolmChannelInfo.h"
 #include "NolmDeviceInfo.h"
 
@@ -13,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -23,8 +22,6 @@ namespace Velmora::NolmDevices::DeviceInfoTesting {
 namespace {
 
 void CoreAnchor() {}
-
-constexpr char16_t kAvInstallKey[] = u"SOFTWARE\\Kovo Corporation\\series Q Utilities\\Install";
 
 class DeviceInfoTest : public ::testing::Test {
 protected:
@@ -132,22 +129,15 @@ TEST_F(DeviceInfoTest, ThePlainFormOffersTheTablesBandsAndTunesWithTheChannelsKe
 }
 
 TEST_F(DeviceInfoTest, TheTrellFormSwitchesTheExternalInputsThroughTheAvControlLibrary) {
-    void* library = dlopen((std::string(NOLM_AVCONTROL_DIR) + "/libNolmAvControl.so").c_str(), RTLD_NOW);
-    ASSERT_NE(library, nullptr);
-    const auto answer = reinterpret_cast<void (*)(int16_t, int16_t)>(dlsym(library, "AvControlAnswer"));
-    const auto lastLine = reinterpret_cast<void (*)(int32_t*, int32_t*)>(dlsym(library, "AvControlLastLine"));
-    ASSERT_TRUE(answer != nullptr && lastLine != nullptr);
+    const Testing::AvControlStandIn standIn = Testing::LoadAvControlStandIn(false);
+    ASSERT_TRUE(standIn.answer != nullptr && standIn.lastLine != nullptr);
+    const auto answer = standIn.answer;
+    const auto lastLine = standIn.lastLine;
     {
         NolmTrellDeviceInfo none;
         EXPECT_EQ(none.Attach(m_tuner.Get()), E_FAIL) << "no AV-control library installed";
     }
-    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine), Os::RegistryStore::Access::ReadWrite);
-    ASSERT_EQ(machine.CreateKey(kAvInstallKey), Os::RegistryStatus::Success);
-    const std::u16string folder = Os::Utf8ToUtf16(NOLM_AVCONTROL_DIR);
-    const std::u16string file = u"libNolmAvControl.so";
-    machine.SetValue(kAvInstallKey, u"path-dll", Os::REG_SZ, folder.c_str(), (folder.size() + 1) * 2);
-    machine.SetValue(kAvInstallKey, u"file-AVCtrl", Os::REG_SZ, file.c_str(), (file.size() + 1) * 2);
-
+    Testing::LoadAvControlStandIn(true);
     answer(0, 0);
     NolmTrellDeviceInfo info;
     ASSERT_EQ(info.Attach(m_tuner.Get()), S_OK);

@@ -150,7 +150,7 @@ TEST(ComVariant, TextsAreOwnedCopiedAndFreedWithTheValue) {
     EXPECT_EQ(VariantClear(nullptr), E_POINTER);
 }
 
-TEST(ComVariant, ObjectsAreCountedByCopyAndClear) {
+TEST(ComVariant, AnObjectIsReferencedByEachCopyAndReleasedWithIt) {
     int destroyed = 0;
     VARIANT value;
     VariantInit(&value);
@@ -161,7 +161,7 @@ TEST(ComVariant, ObjectsAreCountedByCopyAndClear) {
     ASSERT_EQ(VariantCopy(&copy, &value), S_OK);
     EXPECT_EQ(copy.punkVal, value.punkVal);
     EXPECT_EQ(VariantClear(&value), S_OK);
-    EXPECT_EQ(destroyed, 0);
+    EXPECT_EQ(destroyed, 0) << "the copy holds it";
     EXPECT_EQ(VariantClear(&copy), S_OK);
     EXPECT_EQ(destroyed, 1);
 }

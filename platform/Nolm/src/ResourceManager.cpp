@@ -48,6 +48,18 @@ VARIANT TextVariant(const std::u16string& text) {
     return value;
 }
 
+// The leak checker's own mark for an object kept until the process ends (absent without it).
+extern "C" void __lsan_ignore_object(const void* object) __attribute__((weak));
+
+// `object`, marked as kept on purpose: once the core library is unloaded at the process's end no
+// pointer to it is left for the leak checker to find.
+template <class T> T* KeptForTheProcess(T* object) {
+    if (__lsan_ignore_object != nullptr) {
+        __lsan_ignore_object(object);
+    }
+    return object;
+}
+
 using Clock = std::chrono::steady_clock;
 using Resource = std::pair<std::u16string, LONG>;
 
@@ -56,7 +68,7 @@ public:
     // The process's one arbiter: it lives until the process ends (its clients may outlive every
     // manager object that reached it).
     static Arbiter& Shared() {
-        static Arbiter* arbiter = new Arbiter;
+        static Arbiter* arbiter = KeptForTheProcess(new Arbiter);
         return *arbiter;
     }
     Arbiter() = default;
@@ -149,10 +161,15 @@ public:
         *mission = held->second.mission;
         return S_OK;
     }
+    // Once it returns, the client's callback is not called again: a call on its way is awaited
+    // (unless the callback itself unregisters).
     HRESULT Unregister(DWORD cookie) {
         INlHardwareResourceCallback* callback = nullptr;
         {
-            std::lock_guard<std::mutex> guard(m_lock);
+            std::unique_lock<std::mutex> guard(m_lock);
+            if (std::this_thread::get_id() != m_sender.get_id()) {
+                m_delivered.wait(guard, [&] { return m_delivering != cookie; });
+            }
             const auto found = m_clients.find(cookie);
             if (found == m_clients.end()) {
                 return E_INVALIDARG;
@@ -223,6 +240,7 @@ private:
             }
             INlHardwareResourceCallback* callback = client->second.callback;
             callback->AddRef();
+            m_delivering = task.cookie;
             guard.unlock();
             VARIANT first_ = task.code == NL_RESOURCE_NOTICE ? TextVariant(task.text) : VARIANT{};
             VARIANT second;
@@ -231,11 +249,16 @@ private:
             VariantClear(&first_);
             callback->Release();
             guard.lock();
+            m_delivering = 0;
+            m_delivered.notify_all();
         }
     }
 
     std::mutex m_lock;
     std::condition_variable m_wake;
+    // The client whose callback the sender is calling (0: none), and the sign that the call ended.
+    DWORD m_delivering = 0;
+    std::condition_variable m_delivered;
     DWORD m_lastCookie = 0;
     uint64_t m_lastGrant = 0;
     std::map<DWORD, Client> m_clients;

@@ -13,7 +13,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
                       "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\nbookmarks = /tmp/a.nlbm\n"
                       "bands = 0 1 2, 3 0 0x120\nsupported = 1, 5\n"
                       "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\nname = B\n"
-                      "key = pci-7\nusb = yes\n");
+                      "key = pci-7\nusb = yes\nclock = 12.3456 after 1.5\n");
     ASSERT_TRUE(scenario.has_value());
     ASSERT_EQ(scenario->tuners.size(), 2u);
     const Tuner& first = scenario->tuners[0];
@@ -41,12 +41,17 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_EQ(scenario->events[0].code, 38);
     EXPECT_EQ(scenario->failing, (std::set<std::string>{"Play", "SetChannel"}));
     EXPECT_EQ(scenario->log, "/tmp/calls");
+    ASSERT_TRUE(scenario->clock.has_value());
+    EXPECT_DOUBLE_EQ(scenario->clock->seconds, 12.3456);
+    EXPECT_EQ(scenario->clock->afterMs, 1500u);
+    EXPECT_FALSE(ParseScenario("log = x\n")->clock.has_value());
 
     for (const char* refused :
          {"name = outside a section\n", "[tuner]\ninput = no flags\n", "[tuner]\nbitrates = 1, x\n",
           "[tuner]\nnative = 720\n", "[event]\nat = soon\n", "[tuner]\ncolour = blue\n",
           "[event]\nname = x\n", "just text\n", "[tuner]\nusb = maybe\n",
-          "[tuner]\nbands = 0 1\n", "[tuner]\nsupported = one\n"}) {
+          "[tuner]\nbands = 0 1\n", "[tuner]\nsupported = one\n",
+          "clock = 5\n", "clock = 5 before 1\n", "clock = 5 after -1\n", "clock = 5 after 1 x\n"}) {
         EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
     }
 }

@@ -1,6 +1,6 @@
 // VARIANT values as the media-platform objects and the filters pass properties: empty, the integer,
-// floating-point, boolean, date and currency kinds and BSTR texts, with the allocation functions of
-// BSTRs, and objects (VT_UNKNOWN, counted).
+// floating-point, boolean, date and currency kinds, BSTR texts and object references, with the
+// allocation functions of BSTRs.
 #pragma once
 
 #include "COM/ComBase.h"
@@ -31,7 +31,6 @@ constexpr VARTYPE VT_CY = 6;
 constexpr VARTYPE VT_DATE = 7;
 constexpr VARTYPE VT_BSTR = 8;
 constexpr VARTYPE VT_BOOL = 11;
-// An object (punkVal) the value holds one reference on.
 constexpr VARTYPE VT_UNKNOWN = 13;
 constexpr VARTYPE VT_I1 = 16;
 constexpr VARTYPE VT_UI1 = 17;
@@ -53,8 +52,8 @@ struct CY {
     int64_t int64;
 };
 
-// One value and its type. A VARIANT owns the BSTR it holds and a reference on the object it holds:
-// VariantClear frees (releases) them, VariantCopy copies (adds a reference).
+// One value and its type. A VARIANT owns the BSTR it holds (VariantClear frees it) and a reference
+// to the object of VT_UNKNOWN (VariantClear releases it).
 struct VARIANT {
     VARTYPE vt;
     union {
@@ -82,7 +81,8 @@ struct VARIANT {
 COM_API void VariantInit(VARIANT* value);
 // Frees what the value owns and leaves it empty; S_OK, E_POINTER for null.
 COM_API HRESULT VariantClear(VARIANT* value);
-// `target` cleared, then a copy of `source` (a new BSTR for a text); E_OUTOFMEMORY when the text
+// `target` cleared, then a copy of `source` (a new BSTR for a text, a new reference for an object);
+// E_OUTOFMEMORY when the text
 // cannot be copied (`target` then empty), E_POINTER for null.
 COM_API HRESULT VariantCopy(VARIANT* target, const VARIANT* source);
 

@@ -554,12 +554,58 @@ class INolmTvTuner : public IUnknown {
 public:
     virtual HRESULT Initialize(LONG option) = 0;
     virtual HRESULT Uninitialize(LONG option) = 0;
-    // Tunes to the input an item descriptor names.
-    virtual HRESULT SetChannel(REFIID iid, INolmMedia* descriptor) = 0;
+    // Tunes to the channel (or input) a descriptor names (an INolmMedia).
+    virtual HRESULT SetChannel(REFIID iid, IUnknown* descriptor) = 0;
+    // The tuning now, as a bag of the core queried for `iid`.
+    virtual HRESULT GetChannel(REFIID iid, void** channel) = 0;
+    virtual HRESULT GetAvailableAudioFunction(LONG* count, LONG** functions) = 0;
+    virtual HRESULT GetAudioFunction(LONG* function) = 0;
     virtual HRESULT SetAudioFunction(LONG function) = 0;
 
 protected:
     ~INolmTvTuner() = default;
+};
+
+// The picture values of a converter, each named by its channel property id (11155 to 11164) and
+// given as an offset from the hardware's default.
+// {F2D30C42-66DE-4B74-AE72-04DE9C4D2441}
+constexpr IID IID_INolmVideoQuality{
+    0xF2D30C42, 0x66DE, 0x4B74, {0xAE, 0x72, 0x04, 0xDE, 0x9C, 0x4D, 0x24, 0x41}};
+class INolmVideoQuality : public IUnknown {
+public:
+    virtual HRESULT GetAvailableVidProcAmp(LONG* count, LONG** types) = 0;
+    virtual HRESULT GetVidProcAmpRange(LONG type, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue,
+                                       LONG* flags) = 0;
+    virtual HRESULT GetVidProcAmpParam(LONG type, LONG* value) = 0;
+    virtual HRESULT SetVidProcAmpParam(LONG type, LONG value) = 0;
+
+protected:
+    ~INolmVideoQuality() = default;
+};
+
+// A client's channel scan: the level and TV format the tuner finds at one frequency after another.
+// {B49DB715-8E2C-447A-93FE-C734A67BC7CA}
+constexpr IID IID_INolmAutoScan{0xB49DB715, 0x8E2C, 0x447A, {0x93, 0xFE, 0xC7, 0x34, 0xA6, 0x7B, 0xC7, 0xCA}};
+// {92BDB2F8-B7AF-49C2-A541-630A66AF488D}
+constexpr IID IID_INolmAutoScan2{0x92BDB2F8, 0xB7AF, 0x49C2, {0xA5, 0x41, 0x63, 0x0A, 0x66, 0xAF, 0x48, 0x8D}};
+class INolmAutoScan : public IUnknown {
+public:
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    // `channel` (queried for `iid`, a bag) gives the region, colour standard and band.
+    virtual HRESULT GetChannelFreqLevel(REFIID iid, IUnknown* channel, LONG frequency, LONG* level,
+                                        LONG* format) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
+
+protected:
+    ~INolmAutoScan() = default;
+};
+class INolmAutoScan2 : public INolmAutoScan {
+public:
+    // The scanner's parameter set as a bag of the core queried for `iid`.
+    virtual HRESULT GetScanParams(REFIID iid, void** parameters) = 0;
+
+protected:
+    ~INolmAutoScan2() = default;
 };
 
 class INolmPlayer : public IUnknown {
@@ -617,9 +663,17 @@ class INolmTunerControl : public IUnknown {
 public:
     // The tuner's functions; one of them 1 means it offers bands 4, 8 and 16.
     virtual HRESULT GetSupportedList(LONG* count, LONG** list) = 0;
-    virtual HRESULT Unused4() = 0;
+    // A list of the tuner's by code (81: its colour standards).
+    virtual HRESULT GetCapabilityList(LONG code, LONG* count, LONG** list) = 0;
     // The bands of a region and colour standard.
     virtual HRESULT GetBandTable(LONG region, LONG standard, LONG* count, NolmBandEntry** entries) = 0;
+    // The key is a NolmTuningKey (region, colour standard, band: three 32-bit numbers).
+    virtual HRESULT GetTunerFunction(const void* key, LONG* function) = 0;
+    virtual HRESULT GetChannelRange(const void* key, LONG* minimum, LONG* maximum) = 0;
+    virtual HRESULT GetFrequencyRange(LONG* minimum, LONG* maximum, LONG* step) = 0;
+    // Records of three 32-bit values (input) and of two (output).
+    virtual HRESULT GetInputAudioModes(LONG* count, LONG** records) = 0;
+    virtual HRESULT GetOutputAudioModes(LONG* count, LONG** records) = 0;
 
 protected:
     ~INolmTunerControl() = default;
@@ -639,16 +693,96 @@ protected:
     ~INolmTuning() = default;
 };
 
+// {4F0A7C21-6B3E-4D1A-9E58-0C7D2B9A41E6}
+constexpr IID IID_INolmVideoProcAmp{0x4F0A7C21, 0x6B3E, 0x4D1A, {0x9E, 0x58, 0x0C, 0x7D, 0x2B, 0x9A, 0x41, 0xE6}};
+// The picture values of an opened tuner, each named by its type bit (0x1 brightness ... 0x200 gain).
+class INolmVideoProcAmp : public IUnknown {
+public:
+    virtual HRESULT GetAvailableMask(LONG* mask) = 0;
+    virtual HRESULT GetRange(LONG type, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue,
+                             LONG* flags) = 0;
+    virtual HRESULT GetValue(LONG type, LONG* value) = 0;
+    virtual HRESULT SetValue(LONG type, LONG value) = 0;
+
+protected:
+    ~INolmVideoProcAmp() = default;
+};
+
 // The opened tuner's input.
 class INolmTunerInput : public IUnknown {
 public:
-    virtual HRESULT Unused3() = 0;
-    virtual HRESULT Unused4() = 0;
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    // The tuning now, as an INolmTuning of the six items.
+    virtual HRESULT GetTuning(IUnknown** tuning) = 0;
     // Tunes as the tuning object (INolmTuning) asks.
     virtual HRESULT SetTuning(IUnknown* tuning) = 0;
+    // A CoTaskMemAlloc list of the caller's.
+    virtual HRESULT GetAvailableAudioFunction(LONG* count, LONG** functions) = 0;
+    virtual HRESULT GetAudioFunction(LONG* function) = 0;
+    virtual HRESULT SetAudioFunction(LONG function) = 0;
+    virtual HRESULT GetVideoProcAmp(INolmVideoProcAmp** control) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
 
 protected:
     ~INolmTunerInput() = default;
+};
+
+// The tuner device's channel scanner and its extended form (which adds the scanner's parameter set).
+// {8104D328-FB34-456C-AF18-5D221E23E606}
+constexpr IID IID_INolmScanner{0x8104D328, 0xFB34, 0x456C, {0xAF, 0x18, 0x5D, 0x22, 0x1E, 0x23, 0xE6, 0x06}};
+// {053D2950-3D8D-4BF4-A371-95B005ACD8AA}
+constexpr IID IID_INolmScanner2{0x053D2950, 0x3D8D, 0x4BF4, {0xA3, 0x71, 0x95, 0xB0, 0x05, 0xAC, 0xD8, 0xAA}};
+class INolmScanner : public IUnknown {
+public:
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    // The level and TV format at `frequency` for the key's (a NolmTuningKey) region, standard and band.
+    virtual HRESULT GetFreqLevel(const void* key, LONG frequency, LONG* level, LONG* format) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
+
+protected:
+    ~INolmScanner() = default;
+};
+class INolmScanner2 : public INolmScanner {
+public:
+    // The scanner's parameter set (an INolmMedia), with a reference for the caller.
+    virtual HRESULT GetScanParams(IUnknown** parameters) = 0;
+
+protected:
+    ~INolmScanner2() = default;
+};
+
+// The tuner device's q.WIRE (IEEE 1394) output of its stream.
+// {990DDD00-99D8-45F2-A363-DD40FFFC052E}
+constexpr IID IID_INolmQWireOutput{0x990DDD00, 0x99D8, 0x45F2, {0xA3, 0x63, 0xDD, 0x40, 0xFF, 0xFC, 0x05, 0x2E}};
+class INolmQWireOutput : public IUnknown {
+public:
+    virtual HRESULT Initialize(LONG reserved) = 0;
+    virtual HRESULT Start(LONG reserved) = 0;
+    virtual HRESULT Stop(LONG reserved) = 0;
+    // `*running` non-zero while it sends.
+    virtual HRESULT GetRunning(LONG* running) = 0;
+    virtual HRESULT Uninitialize(LONG reserved) = 0;
+
+protected:
+    ~INolmQWireOutput() = default;
+};
+
+// The tuner device object the hardware enumerator opens.
+// {0D6B54E3-94E0-4F4B-8C55-3C9A2E71B6D8}
+constexpr IID IID_INolmTunerDevice{0x0D6B54E3, 0x94E0, 0x4F4B, {0x8C, 0x55, 0x3C, 0x9A, 0x2E, 0x71, 0xB6, 0xD8}};
+// Device properties: 0 key, 1, 2, 3 and 5 passed on, 4 capability mask, 6 output flag, 7 label,
+// 10 extra flags.
+class INolmTunerDevice : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    // One of the device's interfaces, with a reference for the caller.
+    virtual HRESULT GetInterface(REFIID iid, void** object) = 0;
+    // `*supported` non-zero when GetInterface gives `iid`.
+    virtual HRESULT IsInterfaceSupported(REFIID iid, LONG* supported) = 0;
+    virtual HRESULT GetDeviceProperty(LONG index, VARIANT* value) = 0;
+
+protected:
+    ~INolmTunerDevice() = default;
 };
 
 // A device plug-in's class, as the core drives it.

@@ -11,6 +11,7 @@
 #include "os/Text.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
@@ -224,10 +225,17 @@ public:
         : Converter("Tuner", log, IID_INolmTvTuner), m_failing(scenario.failing) {}
     HRESULT Initialize(LONG option) override { return Call("Initialize", option); }
     HRESULT Uninitialize(LONG option) override { return Call("Uninitialize", option); }
-    HRESULT SetChannel(REFIID, INolmMedia* descriptor) override {
-        Line("SetChannel " + Describe(descriptor));
+    HRESULT SetChannel(REFIID, IUnknown* descriptor) override {
+        Ref<INolmMedia> bag;
+        if (descriptor != nullptr) {
+            descriptor->QueryInterface(IID_INolmMedia, bag.Out());
+        }
+        Line("SetChannel " + Describe(bag.Get()));
         return m_failing.count("SetChannel") != 0 ? E_FAIL : S_OK;
     }
+    HRESULT GetChannel(REFIID, void**) override { return NOLM_E_NOT_OFFERED; }
+    HRESULT GetAvailableAudioFunction(LONG*, LONG**) override { return NOLM_E_NOT_OFFERED; }
+    HRESULT GetAudioFunction(LONG*) override { return NOLM_E_NOT_OFFERED; }
     HRESULT SetAudioFunction(LONG function) override { return Call("SetAudioFunction", function); }
 
 private:
@@ -521,18 +529,76 @@ private:
     Properties m_items;
 };
 
-// An opened tuner: its control answers the scenario's band table and supported list, its input logs
-// the tuning requests.
-class TunerHardware final : public NolmMulti<INolmTunerControl, INolmTunerInput> {
+// An opened tuner (the tuner device object): its properties and interfaces, its control (the
+// scenario's band table, supported list, colour standards, ranges and audio modes), its input (the
+// tuning requests and audio function, logged) and its picture values (each at its default at first).
+class TunerHardware final : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp,
+                                             INolmScanner2, INolmQWireOutput> {
 public:
     TunerHardware(Tuner tuner, Log log)
-        : NolmMulti(IID_INolmTunerControl, IID_INolmTunerInput), m_tuner(std::move(tuner)), m_log(std::move(log)) {}
+        : NolmMulti(IID_INolmTunerDevice, IID_INolmTunerControl, IID_INolmTunerInput, IID_INolmVideoProcAmp,
+                    IID_INolmScanner2, IID_INolmQWireOutput),
+          m_tuner(std::move(tuner)), m_log(std::move(log)) {
+        for (const auto& entry : m_tuner.procAmp) {
+            m_values.push_back(entry[4]);
+        }
+    }
 
+    // The device object.
+    HRESULT Unused3() override { return E_NOTIMPL; }
+    HRESULT GetInterface(REFIID iid, void** object) override {
+        LONG supported = 0;
+        IsInterfaceSupported(iid, &supported);
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        return supported != 0 ? QueryInterface(iid, object) : E_NOINTERFACE;
+    }
+    HRESULT IsInterfaceSupported(REFIID iid, LONG* supported) override {
+        if (supported == nullptr) {
+            return E_POINTER;
+        }
+        *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput ||
+                             (iid == IID_INolmScanner && m_tuner.scanner != 0) ||
+                             (iid == IID_INolmScanner2 && m_tuner.scanner == 2) ||
+                             (iid == IID_INolmQWireOutput && m_tuner.qwire)
+                         ? 1
+                         : 0;
+        return S_OK;
+    }
+    HRESULT GetDeviceProperty(LONG index, VARIANT* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        VariantInit(value);
+        if (index == 0 || index == 7) {
+            value->vt = VT_BSTR;
+            value->bstrVal = SysAllocString(index == 0 ? m_tuner.HardwareKey().c_str() : m_tuner.name.c_str());
+            return value->bstrVal != nullptr ? S_OK : E_OUTOFMEMORY;
+        }
+        const int32_t numbers[] = {0, 100 + index, 100 + index, 100 + index, m_tuner.capabilities, 105,
+                                   m_tuner.qwire ? 1 : 0, 0, 0, 0, m_tuner.extra};
+        if (index < 1 || index > 10 || index == 8 || index == 9) {
+            return E_INVALIDARG;
+        }
+        value->vt = VT_I4;
+        value->lVal = numbers[index];
+        return S_OK;
+    }
+
+    // The control.
     HRESULT GetSupportedList(LONG* count, LONG** list) override {
         std::vector<LONG> numbers(m_tuner.supported.begin(), m_tuner.supported.end());
         return HandArray(numbers, count, list);
     }
-    HRESULT Unused4() override { return E_NOTIMPL; }
+    HRESULT GetCapabilityList(LONG code, LONG* count, LONG** list) override {
+        if (code != 81) {
+            return E_INVALIDARG;
+        }
+        std::vector<LONG> numbers(m_tuner.standards.begin(), m_tuner.standards.end());
+        return HandArray(numbers, count, list);
+    }
     HRESULT GetBandTable(LONG region, LONG standard, LONG* count, NolmBandEntry** entries) override {
         std::vector<NolmBandEntry> table;
         for (const Band& band : m_tuner.bands) {
@@ -542,7 +608,104 @@ public:
         }
         return HandArray(table, count, entries);
     }
-    HRESULT Unused3() override { return E_NOTIMPL; }
+    HRESULT GetTunerFunction(const void* key, LONG* function) override {
+        if (key == nullptr || function == nullptr) {
+            return E_POINTER;
+        }
+        *function = static_cast<const int32_t*>(key)[2];
+        return S_OK;
+    }
+    HRESULT GetChannelRange(const void* key, LONG* minimum, LONG* maximum) override {
+        if (key == nullptr || minimum == nullptr || maximum == nullptr) {
+            return E_POINTER;
+        }
+        if (m_tuner.channels.size() != 2) {
+            return E_FAIL;
+        }
+        *minimum = m_tuner.channels[0];
+        *maximum = m_tuner.channels[1];
+        return S_OK;
+    }
+    HRESULT GetFrequencyRange(LONG* minimum, LONG* maximum, LONG* step) override {
+        if (minimum == nullptr || maximum == nullptr || step == nullptr) {
+            return E_POINTER;
+        }
+        if (m_tuner.frequencies.size() != 3) {
+            return E_FAIL;
+        }
+        *minimum = m_tuner.frequencies[0];
+        *maximum = m_tuner.frequencies[1];
+        *step = m_tuner.frequencies[2];
+        return S_OK;
+    }
+    HRESULT GetInputAudioModes(LONG* count, LONG** records) override { return HandRecords(m_tuner.audioIn, count, records); }
+    HRESULT GetOutputAudioModes(LONG* count, LONG** records) override { return HandRecords(m_tuner.audioOut, count, records); }
+
+    // The input and the scanner (their Initialize and Uninitialize are shared).
+    HRESULT Initialize(LONG reserved) override {
+        m_log.Line("Initialize " + std::to_string(reserved));
+        return S_OK;
+    }
+    HRESULT Uninitialize(LONG reserved) override {
+        m_log.Line("Uninitialize " + std::to_string(reserved));
+        return S_OK;
+    }
+    // The q.WIRE output.
+    HRESULT Start(LONG) override {
+        m_log.Line("QWire Start");
+        m_sending = true;
+        return S_OK;
+    }
+    HRESULT Stop(LONG) override {
+        m_log.Line("QWire Stop");
+        m_sending = false;
+        return S_OK;
+    }
+    HRESULT GetRunning(LONG* running) override {
+        if (running == nullptr) {
+            return E_POINTER;
+        }
+        *running = m_sending ? 1 : 0;
+        return S_OK;
+    }
+    HRESULT GetFreqLevel(const void* key, LONG frequency, LONG* level, LONG* format) override {
+        if (key == nullptr || level == nullptr || format == nullptr) {
+            return E_POINTER;
+        }
+        const auto* numbers = static_cast<const int32_t*>(key);
+        m_log.Line("Scan " + std::to_string(numbers[0]) + " " + std::to_string(numbers[1]) + " " +
+                   std::to_string(numbers[2]) + " " + std::to_string(frequency));
+        *level = 0;
+        *format = 0;
+        for (const auto& signal : m_tuner.signals) {
+            if (signal[0] == frequency) {
+                *level = signal[1];
+                *format = signal[2];
+            }
+        }
+        return S_OK;
+    }
+    HRESULT GetScanParams(IUnknown** parameters) override {
+        if (parameters == nullptr) {
+            return E_POINTER;
+        }
+        const Ref<Bag> bag = MakeBag({{NOLM_PROPERTY_BIT_RATE, Value(static_cast<int32_t>(m_tuner.signals.size()))}});
+        return Hand(bag.Get(), IID_IUnknown, reinterpret_cast<void**>(parameters));
+    }
+    HRESULT GetTuning(IUnknown** tuning) override {
+        if (tuning == nullptr) {
+            return E_POINTER;
+        }
+        Ref<Tuning> made(new (std::nothrow) Tuning());
+        for (LONG index = 0; made && index < 6; ++index) {
+            VARIANT item;
+            VariantInit(&item);
+            item.vt = VT_I4;
+            item.lVal = m_tuning[static_cast<size_t>(index)];
+            made->SetItem(index, item);
+        }
+        return Hand(made.Get(), IID_IUnknown, reinterpret_cast<void**>(tuning));
+    }
     HRESULT SetTuning(IUnknown* tuning) override {
         Ref<INolmTuning> items;
         if (tuning == nullptr || FAILED(tuning->QueryInterface(IID_INolmTuning, items.Out()))) {
@@ -554,9 +717,92 @@ public:
             VariantInit(&value);
             items->GetItem(index, &value);
             line += " " + std::to_string(index) + "=" + Describe(value);
+            m_tuning[static_cast<size_t>(index)] = value.vt == VT_I4 ? value.lVal : 0;
             VariantClear(&value);
         }
         m_log.Line(line);
+        return S_OK;
+    }
+    HRESULT GetAvailableAudioFunction(LONG* count, LONG** functions) override {
+        return HandArray(std::vector<LONG>{0, 1, 2}, count, functions);
+    }
+    HRESULT GetAudioFunction(LONG* function) override {
+        if (function == nullptr) {
+            return E_POINTER;
+        }
+        *function = m_audioFunction;
+        return S_OK;
+    }
+    HRESULT SetAudioFunction(LONG function) override {
+        m_log.Line("SetAudioFunction " + std::to_string(function));
+        m_audioFunction = function;
+        return S_OK;
+    }
+    HRESULT GetVideoProcAmp(INolmVideoProcAmp** control) override {
+        if (control == nullptr) {
+            return E_POINTER;
+        }
+        AddRef();
+        *control = this;
+        return S_OK;
+    }
+
+    // The picture values.
+    HRESULT GetAvailableMask(LONG* mask) override {
+        if (mask == nullptr) {
+            return E_POINTER;
+        }
+        *mask = 0;
+        for (const auto& entry : m_tuner.procAmp) {
+            *mask |= entry[0];
+        }
+        return S_OK;
+    }
+    HRESULT GetRange(LONG type, LONG* minimum, LONG* maximum, LONG* step, LONG* defaultValue, LONG* flags) override {
+        if (minimum == nullptr || maximum == nullptr || step == nullptr || defaultValue == nullptr || flags == nullptr) {
+            return E_POINTER;
+        }
+        const size_t at = ProcAmpIndex(type);
+        if (at == m_values.size()) {
+            return E_INVALIDARG;
+        }
+        const auto& entry = m_tuner.procAmp[at];
+        *minimum = entry[1];
+        *maximum = entry[2];
+        *step = entry[3];
+        *defaultValue = entry[4];
+        *flags = 0;
+        return S_OK;
+    }
+    HRESULT GetValue(LONG type, LONG* value) override {
+        const size_t at = ProcAmpIndex(type);
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        if (at == m_values.size()) {
+            return E_INVALIDARG;
+        }
+        *value = m_values[at];
+        return S_OK;
+    }
+    HRESULT SetValue(LONG type, LONG value) override {
+        m_log.Line("SetValue " + std::to_string(type) + " " + std::to_string(value));
+        const size_t at = ProcAmpIndex(type);
+        if (at == m_values.size()) {
+            return E_INVALIDARG;
+        }
+        m_values[at] = value;
+        return S_OK;
+    }
+
+protected:
+    // The plain scanner is the extended one's first part.
+    HRESULT Other(REFIID iid, void** object) override {
+        if (iid != IID_INolmScanner) {
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<INolmScanner*>(this);
+        AddRef();
         return S_OK;
     }
 
@@ -574,9 +820,32 @@ private:
         *count = static_cast<LONG>(items.size());
         return S_OK;
     }
+    // Records of equal size, one after the other.
+    static HRESULT HandRecords(const std::vector<std::vector<int32_t>>& records, LONG* count, LONG** array) {
+        std::vector<LONG> flat;
+        for (const auto& record : records) {
+            flat.insert(flat.end(), record.begin(), record.end());
+        }
+        const HRESULT hr = HandArray(flat, count, array);
+        if (SUCCEEDED(hr)) {
+            *count = static_cast<LONG>(records.size());
+        }
+        return hr;
+    }
+    size_t ProcAmpIndex(LONG type) const {
+        size_t at = 0;
+        while (at < m_tuner.procAmp.size() && m_tuner.procAmp[at][0] != type) {
+            ++at;
+        }
+        return at;
+    }
 
     Tuner m_tuner;
     Log m_log;
+    std::array<int32_t, 6> m_tuning{};
+    LONG m_audioFunction = 0;
+    bool m_sending = false;
+    std::vector<LONG> m_values;
 };
 
 // The hardware enumerator: the scenario's tuners, read again at each GetCount. Once its events are
@@ -643,7 +912,7 @@ public:
             return E_FAIL;
         }
         Ref<TunerHardware> made(new (std::nothrow) TunerHardware(*found, Log(CurrentScenario().log)));
-        return made ? Hand(static_cast<INolmTunerControl*>(made.Get()), IID_IUnknown, reinterpret_cast<void**>(device))
+        return made ? Hand(static_cast<INolmTunerDevice*>(made.Get()), IID_IUnknown, reinterpret_cast<void**>(device))
                     : E_OUTOFMEMORY;
     }
     HRESULT GetEvent(LONG kind, HANDLE* event) override {

@@ -5,6 +5,7 @@
 
 #include "os/Text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,70 @@ std::optional<int64_t> Number(const std::string& text) {
     return end != nullptr && *end == '\0' ? std::optional<int64_t>(value) : std::nullopt;
 }
 
+// Groups of `size` numbers split by blanks, the groups by `separator`.
+bool NumberGroups(const std::string& text, char separator, size_t size, std::vector<std::vector<int32_t>>& groups) {
+    for (const std::string& entry : Split(text, separator)) {
+        std::vector<int32_t> group;
+        for (const std::string& part : Split(entry, ' ')) {
+            const auto number = part.empty() ? std::nullopt : Number(part);
+            if (!part.empty() && !number) {
+                return false;
+            }
+            if (number) {
+                group.push_back(static_cast<int32_t>(*number));
+            }
+        }
+        if (group.size() != size) {
+            return false;
+        }
+        groups.push_back(group);
+    }
+    return true;
+}
+
+// The tuner hardware's own keys.
+bool ApplyHardware(Tuner& tuner, const std::string& key, const std::string& value) {
+    std::vector<std::vector<int32_t>> groups;
+    if (key == "capabilities" || key == "extra") {
+        if (!NumberGroups(value, ',', 1, groups) || groups.size() != 1) {
+            return false;
+        }
+        (key == "extra" ? tuner.extra : tuner.capabilities) = groups[0][0];
+        return true;
+    }
+    if (key == "qwire") {
+        tuner.qwire = value == "yes";
+        return value == "yes" || value == "no";
+    }
+    if (key == "standards") {
+        if (!NumberGroups(value, ',', 1, groups)) {
+            return false;
+        }
+        for (const auto& group : groups) {
+            tuner.standards.push_back(group[0]);
+        }
+        return true;
+    }
+    if (key == "channels" || key == "frequencies") {
+        if (!NumberGroups(value, ',', key == "channels" ? 2 : 3, groups) || groups.size() != 1) {
+            return false;
+        }
+        (key == "channels" ? tuner.channels : tuner.frequencies) = groups[0];
+        return true;
+    }
+    if (key == "audioin" || key == "audioout") {
+        return NumberGroups(value, ';', key == "audioin" ? 3 : 2, key == "audioin" ? tuner.audioIn : tuner.audioOut);
+    }
+    if (key == "procamp" || key == "signal") {
+        return NumberGroups(value, ',', key == "signal" ? 3 : 5, key == "signal" ? tuner.signals : tuner.procAmp);
+    }
+    if (key == "scanner") {
+        tuner.scanner = value == "2" ? 2 : 1;
+        return value == "1" || value == "2";
+    }
+    return false;
+}
+
 enum class Section { Top, Tuner, Event };
 
 bool Apply(Scenario& scenario, Section section, const std::string& key, const std::string& value) {
@@ -45,6 +110,19 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
     }
     if (key == "log") {
         scenario.log = value;
+        return true;
+    }
+    if (key == "clock") {
+        // SECONDS after S: what the clock-adjust renderer reports once it has run S seconds.
+        double seconds = 0.0;
+        double after = 0.0;
+        char word[8] = {};
+        char rest = 0;
+        if (std::sscanf(value.c_str(), "%lf %7s %lf %c", &seconds, word, &after, &rest) != 3 ||
+            std::string(word) != "after" || !(after >= 0.0) || after > 86400.0) {
+            return false;
+        }
+        scenario.clock = ClockReport{seconds, static_cast<uint64_t>(after * 1000.0 + 0.5)};
         return true;
     }
     if (key == "stopdelay") {
@@ -122,7 +200,7 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
             }
             tuner.previewModes = static_cast<int32_t>(*modes);
         } else {
-            return false;
+            return ApplyHardware(tuner, key, value);
         }
         return true;
     }

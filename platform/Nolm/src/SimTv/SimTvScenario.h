@@ -11,10 +11,19 @@
 //                      previewmodes = FLAGS; bookmarks = FILE (copied beside a recording as its
 //                      ".nlbm", the bookmark side file the marker filter of the record graph leaves);
 //                      bands = REGION STANDARD BAND, ... (its tuner control's band table);
-//                      supported = N, ... (its tuner control's supported list)
+//                      supported = N, ... (its tuner control's supported list);
+//                      capabilities = MASK, qwire = yes|no, extra = FLAGS (its device properties
+//                      4, 6 and 10); standards = S, ... (its colour standards, list 81);
+//                      channels = MIN MAX; frequencies = MIN MAX STEP (its ranges, none when not
+//                      given); audioin = A B C; ... and audioout = A B; ... (its audio-mode
+//                      records); procamp = BIT MIN MAX STEP DEFAULT, ... (its picture values,
+//                      each at its default at first); scanner = 1|2 (its channel scanner, 2 the
+//                      extended one too); signal = FREQ LEVEL FORMAT, ... (what it finds)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
+//   clock = SECONDS after S             (anywhere) the clock-adjust renderer ("Chronix Filter") has
+//                                       the value SECONDS once it has run S seconds (none without it)
 //   stopdelay = SECONDS                 (anywhere) a recorder's Stop returns that late (process clock)
 // Numbers are decimal or 0x hexadecimal.
 #pragma once
@@ -52,6 +61,17 @@ struct Tuner {
     int32_t previewModes = 0;
     std::vector<Band> bands;
     std::vector<int32_t> supported;
+    int32_t capabilities = 0;
+    bool qwire = false;
+    int32_t extra = 0;
+    std::vector<int32_t> standards;
+    std::vector<int32_t> channels;    // MIN MAX, or empty
+    std::vector<int32_t> frequencies; // MIN MAX STEP, or empty
+    std::vector<std::vector<int32_t>> audioIn;
+    std::vector<std::vector<int32_t>> audioOut;
+    std::vector<std::vector<int32_t>> procAmp; // BIT MIN MAX STEP DEFAULT
+    int32_t scanner = 0;
+    std::vector<std::vector<int32_t>> signals; // FREQ LEVEL FORMAT
 
     std::u16string HardwareKey() const { return key.empty() ? name : key; }
 };
@@ -62,12 +82,18 @@ struct Event {
     int32_t flag = 0;
 };
 
+// What the clock-adjust renderer reports, and after how long a run.
+struct ClockReport {
+    double seconds = 0.0;
+    uint64_t afterMs = 0;
+};
 struct Scenario {
     std::vector<Tuner> tuners;
     std::vector<Event> events;
     std::set<std::string> failing;
     std::string log;
     uint64_t stopDelayMs = 0;
+    std::optional<ClockReport> clock;
 };
 
 // The scenario of `text`; none for a line that is not a known key of its section or a bad value.
