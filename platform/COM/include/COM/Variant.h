@@ -82,8 +82,7 @@ COM_API void VariantInit(VARIANT* value);
 // Frees what the value owns and leaves it empty; S_OK, E_POINTER for null.
 COM_API HRESULT VariantClear(VARIANT* value);
 // `target` cleared, then a copy of `source` (a new BSTR for a text, a new reference for an object);
-// E_OUTOFMEMORY when the text
-// cannot be copied (`target` then empty), E_POINTER for null.
+// E_OUTOFMEMORY when the text cannot be copied (`target` then empty), E_POINTER for null.
 COM_API HRESULT VariantCopy(VARIANT* target, const VARIANT* source);
 
 } // namespace Velmora
