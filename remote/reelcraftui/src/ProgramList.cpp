@@ -45,7 +45,7 @@ std::u16string TimeText(int64_t seconds) {
 } // namespace
 
 std::u16string DurationText(int64_t seconds) {
-    char text[32];
+    char text[48]; // room for any two 64-bit figures
     const long long hours = seconds / 3600 - 24 * (seconds / 86400);
     const long long minutes = seconds / 60 - 60 * (seconds / 3600);
     std::snprintf(text, sizeof text, "%02lldh %02lldm", hours, minutes);
