@@ -4,6 +4,7 @@
 #include "reelcraftui/ReelcraftuiCtrl.h"
 
 #include "DrawnWidgets.h"
+#include "JobFile.h"
 #include "Pictures.h"
 #include "ProgramList.h"
 #include "Screens.h"
@@ -160,6 +161,7 @@ struct ReelcraftuiWindows {
     int layout = 0;
     std::u16string messageText;
     ScreenState shown = ScreenState::Main;
+    JobSettings job;
 
     std::u16string String(UINT id) const {
         const char16_t* text = nullptr;
@@ -652,6 +654,19 @@ int CReelcraftuiCtrl::Screen() const {
 
 CProgramList& CReelcraftuiCtrl::Programs() {
     return m_windows->list;
+}
+
+int CReelcraftuiCtrl::WriteJobFile() {
+    JobSettings& job = m_windows->job;
+    CDrawnChild* toPlay = m_windows->Find(Child::StartToPlay);
+    job.playAll = toPlay != nullptr && toPlay->State().checked;
+    std::u16string path;
+    if (!JobFilePath(path)) {
+        uint64_t size = 0;
+        int64_t duration = 0;
+        return m_windows->list.CountSelection(size, duration);
+    }
+    return Velmora::WriteJobFile(path, job, m_windows->list);
 }
 
 CWnd* CReelcraftuiCtrl::ChildWindow(int child) const {
