@@ -150,8 +150,7 @@ struct ReelcraftuiWindows {
     CProgramList list;
     ScreenKeys keys;
     HMODULE strings = nullptr;
-    std::u16string folder = PictureFolder();
-    std::map<std::u16string, std::unique_ptr<TImagePNG>> pictures;
+    PictureCache pictures;
     std::vector<std::unique_ptr<CDrawnChild>> children;
     std::vector<std::unique_ptr<CDrawnChild>> rows; // 7 rows, then the two arrows
     RECT position{};
@@ -170,34 +169,7 @@ struct ReelcraftuiWindows {
     }
     // The picture of that file name, stretched over (x, y, width, height) of `dc`; false when missing.
     bool DrawPicture(HDC dc, const std::u16string& name, int x, int y, int width, int height) {
-        auto found = pictures.find(name);
-        if (found == pictures.end()) {
-            auto picture = std::make_unique<TImagePNG>();
-            if (picture->Open((folder + name).c_str(), 1) < 0 || picture->GetImage(0) < 0) {
-                picture.reset();
-            } else if (picture->GetBitCount() == 32) {
-                // Blending takes premultiplied colours.
-                for (int row = 0; row < picture->GetHeight(); ++row) {
-                    uint8_t* pixel = picture->GetLine(row);
-                    for (int column = 0; column < picture->GetWidth(); ++column, pixel += 4) {
-                        for (int channel = 0; channel < 3; ++channel) {
-                            pixel[channel] = static_cast<uint8_t>(pixel[channel] * pixel[3] / 255);
-                        }
-                    }
-                }
-            }
-            found = pictures.emplace(name, std::move(picture)).first;
-        }
-        TImagePNG* picture = found->second.get();
-        if (!picture) {
-            return false;
-        }
-        if (picture->GetBitCount() != 32) {
-            return picture->Stretch(dc, x, y, width, height, SRCCOPY);
-        }
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        return AlphaBlend(dc, x, y, width, height, picture->GetDC(), 0, 0, picture->GetWidth(), picture->GetHeight(),
-                          blend);
+        return pictures.Draw(dc, name, x, y, width, height);
     }
     CDrawnChild* Find(Child child) const;
     void Place();
