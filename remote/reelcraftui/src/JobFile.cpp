@@ -5,6 +5,7 @@
 #include "CoreKit/LXmlFileWriter.h"
 #include "os/File.h"
 #include "os/TempFolder.h"
+#include "os/Text.h"
 
 #include <ctime>
 #include <exception>
@@ -12,14 +13,6 @@
 
 namespace Velmora {
 namespace {
-
-std::u16string Widen(const char* text) {
-    std::u16string wide;
-    for (; *text; ++text) {
-        wide.push_back(static_cast<unsigned char>(*text));
-    }
-    return wide;
-}
 
 // The start time in local time as "%Y/%m/%d %H:%M".
 std::u16string LocalStartText(int64_t start) {
@@ -29,7 +22,7 @@ std::u16string LocalStartText(int64_t start) {
     if (localtime_r(&seconds, &fields) != nullptr) {
         strftime(text, sizeof text, "%Y/%m/%d %H:%M", &fields);
     }
-    return Widen(text);
+    return Os::Utf8ToUtf16(text);
 }
 
 std::u16string ThemeText(const GUID& theme) {

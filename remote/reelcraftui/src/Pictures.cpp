@@ -2,10 +2,34 @@
 
 #include "TBaseU/TImagePNG.h"
 #include "UiRuntime/Gdi.h"
+#include "UiRuntime/Text.h"
 #include "os/ProgramFile.h"
+
+#include <algorithm>
 #include "os/Win32Registry.h"
 
 namespace Velmora {
+
+HFONT MakeFont(int charHeight) {
+    LOGFONTW font{};
+    font.lfHeight = -std::max(charHeight, 1);
+    font.lfWeight = 400;
+    font.lfQuality = 5; // ClearType
+    const std::u16string face = u"trebuchet MS";
+    std::copy(face.begin(), face.end(), font.lfFaceName);
+    return CreateFontIndirectW(&font);
+}
+
+void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format) {
+    const HFONT handle = MakeFont(charHeight);
+    const HGDIOBJ old = SelectObject(dc, HGDIOBJ(handle));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(HGDIOBJ(handle));
+}
+
 
 std::u16string PictureFolder() {
     HKEY key = nullptr;
@@ -45,7 +69,7 @@ std::vector<std::u16string> ControlPictureNames() {
 PictureCache::PictureCache() : folder(PictureFolder()) {}
 PictureCache::~PictureCache() = default;
 
-bool PictureCache::Draw(HDC dc, const std::u16string& name, int x, int y, int width, int height) {
+TImagePNG* PictureCache::Find(const std::u16string& name) {
     auto found = pictures.find(name);
     if (found == pictures.end()) {
         auto picture = std::make_unique<TImagePNG>();
@@ -64,7 +88,21 @@ bool PictureCache::Draw(HDC dc, const std::u16string& name, int x, int y, int wi
         }
         found = pictures.emplace(name, std::move(picture)).first;
     }
-    TImagePNG* picture = found->second.get();
+    return found->second.get();
+}
+
+bool PictureCache::Size(const std::u16string& name, int& width, int& height) {
+    TImagePNG* picture = Find(name);
+    if (!picture) {
+        return false;
+    }
+    width = picture->GetWidth();
+    height = picture->GetHeight();
+    return true;
+}
+
+bool PictureCache::Draw(HDC dc, const std::u16string& name, int x, int y, int width, int height) {
+    TImagePNG* picture = Find(name);
     if (!picture) {
         return false;
     }

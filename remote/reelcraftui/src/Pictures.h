@@ -3,6 +3,8 @@
 #pragma once
 
 #include "UiRuntime/Handles.h"
+#include "os/Win32Records.h"
+#include "os/Win32Types.h"
 
 #include <map>
 #include <memory>
@@ -23,6 +25,11 @@ std::u16string PictureFolder();
 // ".Pressed", ".Focused", ".Dormant") of each button, radio, list row and arrow set.
 std::vector<std::u16string> ControlPictureNames();
 
+// The controls' font, "trebuchet MS" at that character height with ClearType quality.
+HFONT MakeFont(int charHeight);
+// Draws `text` in `box` at a character height in `colour`, transparent, without prefix processing.
+void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format);
+
 // The pictures of the picture folder, each loaded on first use (32-bit ones premultiplied).
 class PictureCache {
 public:
@@ -30,8 +37,11 @@ public:
     ~PictureCache();
     // That picture stretched over (x, y, width, height) of `dc`, alpha-blended; false when missing.
     bool Draw(HDC dc, const std::u16string& name, int x, int y, int width, int height);
+    // The picture's own size; false when missing.
+    bool Size(const std::u16string& name, int& width, int& height);
 
 private:
+    TImagePNG* Find(const std::u16string& name);
     std::u16string folder;
     std::map<std::u16string, std::unique_ptr<TImagePNG>> pictures;
 };

@@ -78,27 +78,6 @@ const char16_t* StateSuffix(ButtonVisual visual) {
     return u"";
 }
 
-// Draws `text` (size digit first) in `box` at a character height, in `colour`.
-HFONT MakeFont(int charHeight) {
-    LOGFONTW font{};
-    font.lfHeight = -std::max(charHeight, 1);
-    font.lfWeight = 400;
-    font.lfQuality = 5; // ClearType
-    const std::u16string face = u"trebuchet MS";
-    std::copy(face.begin(), face.end(), font.lfFaceName);
-    return CreateFontIndirectW(&font);
-}
-
-void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format) {
-    const HFONT handle = MakeFont(charHeight);
-    const HGDIOBJ old = SelectObject(dc, HGDIOBJ(handle));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colour);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_NOPREFIX);
-    SelectObject(dc, old);
-    DeleteObject(HGDIOBJ(handle));
-}
-
 // A list row's title: drawn into a memory picture, then blended on with an alpha per column that
 // stays solid to nine tenths of the box and fades out towards its right edge (a gradient from the
 // box's left to twice its width, blend stops 0, 0.01, 0.95, 1 at 0, 0.45, 0.5, 1).
