@@ -37,7 +37,7 @@ constexpr int64_t kStart = 1700000000; // 2023-11-14 22:13:20 UTC
 
 // Two recordings, the older ticked when `tickOlder`, the newer when `tickNewer` (rows by date).
 void AddTwo(CProgramList& list, bool tickOlder, bool tickNewer) {
-    list.AddItem(u"/rec/a.dvr-ms", u"Tom & Jerry <1>", {}, {}, u"4", {}, kStart, kStart + 60, 1 << 20, 60);
+    list.AddItem(u"/rec/a.dvr-ms", u"Fish & Chips <1>", {}, {}, u"4", {}, kStart, kStart + 60, 1 << 20, 60);
     list.AddItem(u"/rec/b.dvr-ms", u"Zed", {}, {}, {}, {}, kStart + 86400, kStart + 86460, 1 << 20, 60);
     list.SetSortMode(CProgramList::ByDate);
     list.Fill(true);
@@ -60,7 +60,7 @@ TEST(JobFileTest, DocumentPerSettingsAndSelection) {
     };
     const std::string menu =
         "<MenuInformation ThemeID=\"{12345678-9ABC-DEF0-0123-456789ABCDEF}\" BGM=\"On\"/>";
-    const std::string older = "<VideoContent Title=\"Tom &amp; Jerry &lt;1&gt;\" RecordingDateTime=\"";
+    const std::string older = "<VideoContent Title=\"Fish &amp; Chips &lt;1&gt;\" RecordingDateTime=\"";
     const std::string olderTail =
         "\" ChannelName=\" Ch 4\"><Source FilePath=\"/rec/a.dvr-ms\"/></VideoContent>";
     const Case cases[] = {
@@ -104,7 +104,7 @@ TEST(JobFileTest, DocumentPerSettingsAndSelection) {
     ASSERT_TRUE(reader.ReadStartElement(u"VideoContent"));
     LString title;
     ASSERT_TRUE(reader.ReadAttributeString(u"Title", title));
-    EXPECT_EQ(title.Text(), u"Tom & Jerry <1>");
+    EXPECT_EQ(title.Text(), u"Fish & Chips <1>");
 }
 
 TEST(JobFileTest, PrivateFolderRenameAndPlantedLink) {
