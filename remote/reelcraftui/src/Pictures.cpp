@@ -1,9 +1,35 @@
 #include "Pictures.h"
 
+#include "TBaseU/TImagePNG.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Text.h"
 #include "os/ProgramFile.h"
+
+#include <algorithm>
 #include "os/Win32Registry.h"
 
 namespace Velmora {
+
+HFONT MakeFont(int charHeight) {
+    LOGFONTW font{};
+    font.lfHeight = -std::max(charHeight, 1);
+    font.lfWeight = 400;
+    font.lfQuality = 5; // ClearType
+    const std::u16string face = u"trebuchet MS";
+    std::copy(face.begin(), face.end(), font.lfFaceName);
+    return CreateFontIndirectW(&font);
+}
+
+void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format) {
+    const HFONT handle = MakeFont(charHeight);
+    const HGDIOBJ old = SelectObject(dc, HGDIOBJ(handle));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_NOPREFIX);
+    SelectObject(dc, old);
+    DeleteObject(HGDIOBJ(handle));
+}
+
 
 std::u16string PictureFolder() {
     HKEY key = nullptr;
@@ -38,6 +64,54 @@ std::vector<std::u16string> ControlPictureNames() {
         }
     }
     return names;
+}
+
+PictureCache::PictureCache() : folder(PictureFolder()) {}
+PictureCache::~PictureCache() = default;
+
+TImagePNG* PictureCache::Find(const std::u16string& name) {
+    auto found = pictures.find(name);
+    if (found == pictures.end()) {
+        auto picture = std::make_unique<TImagePNG>();
+        if (picture->Open((folder + name).c_str(), 1) < 0 || picture->GetImage(0) < 0) {
+            picture.reset();
+        } else if (picture->GetBitCount() == 32) {
+            // Blending takes premultiplied colours.
+            for (int row = 0; row < picture->GetHeight(); ++row) {
+                uint8_t* pixel = picture->GetLine(row);
+                for (int column = 0; column < picture->GetWidth(); ++column, pixel += 4) {
+                    for (int channel = 0; channel < 3; ++channel) {
+                        pixel[channel] = static_cast<uint8_t>(pixel[channel] * pixel[3] / 255);
+                    }
+                }
+            }
+        }
+        found = pictures.emplace(name, std::move(picture)).first;
+    }
+    return found->second.get();
+}
+
+bool PictureCache::Size(const std::u16string& name, int& width, int& height) {
+    TImagePNG* picture = Find(name);
+    if (!picture) {
+        return false;
+    }
+    width = picture->GetWidth();
+    height = picture->GetHeight();
+    return true;
+}
+
+bool PictureCache::Draw(HDC dc, const std::u16string& name, int x, int y, int width, int height) {
+    TImagePNG* picture = Find(name);
+    if (!picture) {
+        return false;
+    }
+    if (picture->GetBitCount() != 32) {
+        return picture->Stretch(dc, x, y, width, height, SRCCOPY);
+    }
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return AlphaBlend(dc, x, y, width, height, picture->GetDC(), 0, 0, picture->GetWidth(), picture->GetHeight(),
+                      blend);
 }
 
 } // namespace Velmora

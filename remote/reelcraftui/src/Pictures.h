@@ -2,8 +2,16 @@
 // ship with the control; and the names of the pictures its buttons, fields and box draw.
 #pragma once
 
+#include "UiRuntime/Handles.h"
+#include "os/Win32Records.h"
+#include "os/Win32Types.h"
+
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TImagePNG;
 
 namespace Velmora {
 
@@ -16,5 +24,26 @@ std::u16string PictureFolder();
 // The control's own pictures: background, message box, value field, and the four states (normal,
 // ".Pressed", ".Focused", ".Dormant") of each button, radio, list row and arrow set.
 std::vector<std::u16string> ControlPictureNames();
+
+// The controls' font, "trebuchet MS" at that character height with ClearType quality.
+HFONT MakeFont(int charHeight);
+// Draws `text` in `box` at a character height in `colour`, transparent, without prefix processing.
+void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format);
+
+// The pictures of the picture folder, each loaded on first use (32-bit ones premultiplied).
+class PictureCache {
+public:
+    PictureCache();
+    ~PictureCache();
+    // That picture stretched over (x, y, width, height) of `dc`, alpha-blended; false when missing.
+    bool Draw(HDC dc, const std::u16string& name, int x, int y, int width, int height);
+    // The picture's own size; false when missing.
+    bool Size(const std::u16string& name, int& width, int& height);
+
+private:
+    TImagePNG* Find(const std::u16string& name);
+    std::u16string folder;
+    std::map<std::u16string, std::unique_ptr<TImagePNG>> pictures;
+};
 
 } // namespace Velmora

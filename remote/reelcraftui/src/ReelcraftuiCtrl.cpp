@@ -4,6 +4,7 @@
 #include "reelcraftui/ReelcraftuiCtrl.h"
 
 #include "DrawnWidgets.h"
+#include "JobFile.h"
 #include "Pictures.h"
 #include "ProgramList.h"
 #include "Screens.h"
@@ -77,27 +78,6 @@ const char16_t* StateSuffix(ButtonVisual visual) {
     return u"";
 }
 
-// Draws `text` (size digit first) in `box` at a character height, in `colour`.
-HFONT MakeFont(int charHeight) {
-    LOGFONTW font{};
-    font.lfHeight = -std::max(charHeight, 1);
-    font.lfWeight = 400;
-    font.lfQuality = 5; // ClearType
-    const std::u16string face = u"trebuchet MS";
-    std::copy(face.begin(), face.end(), font.lfFaceName);
-    return CreateFontIndirectW(&font);
-}
-
-void DrawSizedText(HDC dc, const std::u16string& text, RECT box, int charHeight, COLORREF colour, UINT format) {
-    const HFONT handle = MakeFont(charHeight);
-    const HGDIOBJ old = SelectObject(dc, HGDIOBJ(handle));
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colour);
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, format | DT_NOPREFIX);
-    SelectObject(dc, old);
-    DeleteObject(HGDIOBJ(handle));
-}
-
 // A list row's title: drawn into a memory picture, then blended on with an alpha per column that
 // stays solid to nine tenths of the box and fades out towards its right edge (a gradient from the
 // box's left to twice its width, blend stops 0, 0.01, 0.95, 1 at 0, 0.45, 0.5, 1).
@@ -149,8 +129,7 @@ struct ReelcraftuiWindows {
     CProgramList list;
     ScreenKeys keys;
     HMODULE strings = nullptr;
-    std::u16string folder = PictureFolder();
-    std::map<std::u16string, std::unique_ptr<TImagePNG>> pictures;
+    PictureCache pictures;
     std::vector<std::unique_ptr<CDrawnChild>> children;
     std::vector<std::unique_ptr<CDrawnChild>> rows; // 7 rows, then the two arrows
     RECT position{};
@@ -160,6 +139,7 @@ struct ReelcraftuiWindows {
     int layout = 0;
     std::u16string messageText;
     ScreenState shown = ScreenState::Main;
+    JobSettings job;
 
     std::u16string String(UINT id) const {
         const char16_t* text = nullptr;
@@ -168,34 +148,7 @@ struct ReelcraftuiWindows {
     }
     // The picture of that file name, stretched over (x, y, width, height) of `dc`; false when missing.
     bool DrawPicture(HDC dc, const std::u16string& name, int x, int y, int width, int height) {
-        auto found = pictures.find(name);
-        if (found == pictures.end()) {
-            auto picture = std::make_unique<TImagePNG>();
-            if (picture->Open((folder + name).c_str(), 1) < 0 || picture->GetImage(0) < 0) {
-                picture.reset();
-            } else if (picture->GetBitCount() == 32) {
-                // Blending takes premultiplied colours.
-                for (int row = 0; row < picture->GetHeight(); ++row) {
-                    uint8_t* pixel = picture->GetLine(row);
-                    for (int column = 0; column < picture->GetWidth(); ++column, pixel += 4) {
-                        for (int channel = 0; channel < 3; ++channel) {
-                            pixel[channel] = static_cast<uint8_t>(pixel[channel] * pixel[3] / 255);
-                        }
-                    }
-                }
-            }
-            found = pictures.emplace(name, std::move(picture)).first;
-        }
-        TImagePNG* picture = found->second.get();
-        if (!picture) {
-            return false;
-        }
-        if (picture->GetBitCount() != 32) {
-            return picture->Stretch(dc, x, y, width, height, SRCCOPY);
-        }
-        const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        return AlphaBlend(dc, x, y, width, height, picture->GetDC(), 0, 0, picture->GetWidth(), picture->GetHeight(),
-                          blend);
+        return pictures.Draw(dc, name, x, y, width, height);
     }
     CDrawnChild* Find(Child child) const;
     void Place();
@@ -652,6 +605,19 @@ int CReelcraftuiCtrl::Screen() const {
 
 CProgramList& CReelcraftuiCtrl::Programs() {
     return m_windows->list;
+}
+
+int CReelcraftuiCtrl::WriteJobFile() {
+    JobSettings& job = m_windows->job;
+    CDrawnChild* toPlay = m_windows->Find(Child::StartToPlay);
+    job.playAll = toPlay != nullptr && toPlay->State().checked;
+    std::u16string path;
+    if (!JobFilePath(path)) {
+        uint64_t size = 0;
+        int64_t duration = 0;
+        return m_windows->list.CountSelection(size, duration);
+    }
+    return Velmora::WriteJobFile(path, job, m_windows->list);
 }
 
 CWnd* CReelcraftuiCtrl::ChildWindow(int child) const {

@@ -48,6 +48,9 @@ public:
     int Screen() const;
 
     CProgramList& Programs();
+    // Writes the job file "rlqdata.xml" in the per-user private folder (the ticked programmes, the
+    // disc answers, the playback choice and the theme) and returns the number of programmes in it.
+    int WriteJobFile();
     // The child window of a drawn child (a Child number of the screens), or null.
     CWnd* ChildWindow(int child) const;
 
