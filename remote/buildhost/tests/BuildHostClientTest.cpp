@@ -80,7 +80,9 @@ void WriteSettings(uint32_t initializeTimeOut) {
     PutDword(User(), key + u"\\BuildHost", u"InitializeTimeOut", initializeTimeOut);
     PutDword(User(), key + u"\\BuildHost", u"HeartBeatNotifyTimeOut", 600);
     PutDword(User(), key + u"\\BuildHost", u"HeartBeatNotifyTimeOutInWriting", 1500);
-    PutDword(User(), key + u"\\BuildHost", u"ApplicationTerminateTimeOut", 1000);
+    // Long enough for a server starved on a loaded machine to note the 31 it took before a lingering
+    // one is ended; only servers that stay after 31 wait it out.
+    PutDword(User(), key + u"\\BuildHost", u"ApplicationTerminateTimeOut", 3000);
 }
 
 // Keeps what the client tells its listener, as lines.
