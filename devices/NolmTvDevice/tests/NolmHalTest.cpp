@@ -16,8 +16,11 @@
 #include "COM/TaskMemory.h"
 #include "FilterDoubles/TestGraph.h"
 #include "FilterGraph/BaseFilter.h"
+#include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
 #include "FilterGraph/Uuids.h"
+#include "MediaFixtures/FixturePath.h"
+#include "Nolm/NolmFilterControls.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Registry.h"
 #include "os/Text.h"
@@ -868,6 +871,242 @@ TEST_F(ChronixTest, ASourceWithout48kHzIsRefusedANegativeFractionOfAMillisecondI
     ASSERT_TRUE(events.WaitFor(kEventDeviceLost));
     EXPECT_EQ(clock->GetOutputState(1, &state), E_FAIL) << "torn down";
     EXPECT_EQ(Shutdowns(), 4) << "one for each graph built";
+}
+
+
+// SimTv's own tuner source over the opened tuner, its stream a small program stream fixture.
+class HalSourceTest : public ChronixTest {
+protected:
+    void SetUp() override {
+        ChronixTest::SetUp();
+        CoRevokeClassObject(m_cookie); // the plug-in's source, not the stand-in
+        m_cookie = 0;
+        m_stream = TestSupport::ReadFileBytes(m_streamPath);
+        ASSERT_GT(m_stream.size(), 4096u);
+    }
+    std::string Tuner(const std::string& more) const {
+        return std::string(kTuner) + "bitrates = 2000000, 4000000\nsampling = 44100, 48000\nstreamtypes = 1\n" +
+               "framerate = 3\nstream = " + m_streamPath + "\n" + more;
+    }
+    // A source made over the scenario's opened tuner.
+    NolmRef<IBaseFilter> OpenSource(NolmRef<INolmHalSourceControl>& control) {
+        NolmRef<INolmHardwareEnumerator> tuners;
+        NolmRef<INolmHardwareItem> item;
+        LONG count = 0;
+        EXPECT_EQ(CoCreateInstance(CLSID_NolmHardwareEnumerator, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_INolmHardwareEnumerator, reinterpret_cast<void**>(tuners.Out())),
+                  S_OK);
+        EXPECT_EQ(tuners->GetCount(&count), S_OK);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(tuners->GetItem(0, reinterpret_cast<INolmHardwareItem**>(item.Out())), S_OK);
+        EXPECT_EQ(tuners->OpenDevice(item.Get(), reinterpret_cast<IUnknown**>(m_device.Out())), S_OK);
+        NolmRef<IBaseFilter> source;
+        EXPECT_EQ(CoCreateInstance(CLSID_NolmHalSourceFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                   reinterpret_cast<void**>(source.Out())),
+                  S_OK);
+        EXPECT_EQ(source->QueryInterface(IID_INolmHalSourceControl, reinterpret_cast<void**>(control.Out())), S_OK);
+        EXPECT_EQ(control->SetDevice(m_device.Get(), 0), S_OK);
+        return source;
+    }
+
+    const std::string m_streamPath = MediaFixtures::FixturePath("cue_tv_32k.mpg");
+    std::string m_stream;
+    NolmRef<IUnknown> m_device;
+};
+
+// A renderer that keeps the bytes it receives, one record per sample, and wakes the test.
+class KeepingSink final : public CBaseFilter {
+public:
+    KeepingSink() : CBaseFilter(u"Keeping sink", nullptr, &m_lock, GUID_NULL), m_pin(this, &m_lock, &m_hr) {}
+    int GetPinCount() override { return 1; }
+    CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
+    // Waits (30 s at most) until at least `bytes` arrived; what arrived by then, one string a sample.
+    std::vector<std::string> WaitFor(size_t bytes) {
+        std::unique_lock<std::mutex> guard(m_samplesLock);
+        m_arrived.wait_for(guard, std::chrono::seconds(30), [&] { return m_bytes >= bytes; });
+        return m_samples;
+    }
+
+private:
+    class Pin final : public CRenderedInputPin {
+    public:
+        Pin(KeepingSink* sink, CCritSec* lock, HRESULT* hr)
+            : CRenderedInputPin(u"Keeping input", sink, lock, hr, u"Input"), m_sink(sink) {}
+        HRESULT CheckMediaType(const CMediaType*) override { return S_OK; }
+        HRESULT Receive(IMediaSample* sample) override {
+            HRESULT hr = CBaseInputPin::Receive(sample);
+            BYTE* data = nullptr;
+            if (hr == S_OK && SUCCEEDED(sample->GetPointer(&data))) {
+                std::lock_guard<std::mutex> guard(m_sink->m_samplesLock);
+                m_sink->m_samples.emplace_back(reinterpret_cast<const char*>(data),
+                                               static_cast<size_t>(sample->GetActualDataLength()));
+                m_sink->m_bytes += m_sink->m_samples.back().size();
+                m_sink->m_arrived.notify_all();
+            }
+            return hr;
+        }
+
+    private:
+        KeepingSink* m_sink;
+    };
+    CCritSec m_lock;
+    HRESULT m_hr = S_OK;
+    Pin m_pin;
+    std::mutex m_samplesLock;
+    std::condition_variable m_arrived;
+    std::vector<std::string> m_samples;
+    size_t m_bytes = 0;
+};
+
+// A sink owned by the test (the filter's count starts at nothing).
+NolmRef<KeepingSink> MakeSink() {
+    auto* sink = new KeepingSink();
+    sink->AddRef();
+    return NolmRef<KeepingSink>(sink);
+}
+
+uint64_t LittleEndian(const std::string& bytes, size_t at, size_t size) {
+    uint64_t value = 0;
+    for (size_t i = size; i-- > 0;) {
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+TEST_F(HalSourceTest, EachBitRateIsAParameterSetOfTheScenarioTheSelectionIsLoggedAndBadCallsAreRefused) {
+    Scenario(Tuner(""));
+    NolmRef<INolmHalSourceControl> control;
+    const NolmRef<IBaseFilter> source = OpenSource(control);
+    ASSERT_TRUE(control);
+    LONG count = -1;
+    void* list = nullptr;
+    ASSERT_EQ(control->GetParamSetList(1, &count, &list), S_OK);
+    EXPECT_EQ(Taken(2 * count, static_cast<LONG*>(list)), (std::vector<LONG>{1, 0, 1, 1}));
+    EXPECT_EQ(control->GetParamSetList(2, &count, &list), E_INVALIDARG);
+    EXPECT_EQ(control->GetParamSetList(1, nullptr, &list), E_POINTER);
+    struct Case {
+        LONG index;
+        LONG property;
+        LONG value;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{0, 7, 2000000}, Case{0, 12, 3}, Case{0, 16, 44100}, Case{1, 0, 1},
+                          Case{1, 7, 4000000}, Case{1, 12, 3}, Case{1, 16, 48000}}) {
+        NolmRef<INolmMedia> set;
+        ASSERT_EQ(control->GetParamSet(1, c.index, reinterpret_cast<INolmMedia**>(set.Out())), S_OK);
+        VARIANT value;
+        VariantInit(&value);
+        ASSERT_EQ(set->GetProperty(c.property, &value), S_OK) << c.index << " " << c.property;
+        EXPECT_EQ(value.vt, VT_I4);
+        EXPECT_EQ(value.lVal, c.value) << c.index << " " << c.property;
+    }
+    NolmRef<INolmMedia> set;
+    EXPECT_EQ(control->GetParamSet(1, 2, reinterpret_cast<INolmMedia**>(set.Out())), E_INVALIDARG);
+    EXPECT_EQ(control->GetParamSet(2, 0, reinterpret_cast<INolmMedia**>(set.Out())), E_INVALIDARG);
+    EXPECT_EQ(control->GetParamSet(1, 0, nullptr), E_POINTER);
+
+    const LONG second[2] = {1, 1};
+    const LONG third[2] = {1, 2};
+    EXPECT_EQ(control->SelectParamSet(second), S_OK);
+    EXPECT_EQ(control->SelectParamSet(third), E_INVALIDARG);
+    EXPECT_EQ(control->SelectParamSet(nullptr), E_POINTER);
+    EXPECT_EQ(Lines("SelectParamSet"), (std::vector<std::string>{"SelectParamSet 1 1"}));
+
+    HRESULT status = E_FAIL;
+    EXPECT_EQ(control->GetStatus(&status, nullptr), S_OK);
+    EXPECT_EQ(status, S_OK);
+    EXPECT_EQ(control->SetDevice(nullptr, 0), E_POINTER);
+    EXPECT_EQ(control->SetDevice(Bag({}).Get(), 0), E_NOINTERFACE) << "not an opened tuner";
+    EXPECT_EQ(control->Shutdown(0), S_OK);
+}
+
+TEST_F(HalSourceTest, TheStreamLoopsAtTheSelectedRateWithAnIndexEntryPerGopAndTheErrorComesWhenDue) {
+    Scenario(Tuner(""));
+    NolmRef<INolmHalSourceControl> control;
+    const NolmRef<IBaseFilter> source = OpenSource(control);
+    ASSERT_TRUE(control);
+    const LONG fast[2] = {1, 1}; // 4 Mbit/s: the fixture lasts about 130 ms
+    ASSERT_EQ(control->SelectParamSet(fast), S_OK);
+    TestGraph graph;
+    const NolmRef<KeepingSink> stream = MakeSink();
+    const NolmRef<KeepingSink> index = MakeSink();
+    ASSERT_EQ(graph.Add(source.Get(), u"Hal Source Filter"), S_OK);
+    ASSERT_EQ(graph.Add(stream.Get(), u"Stream"), S_OK);
+    ASSERT_EQ(graph.Add(index.Get(), u"Index"), S_OK);
+    ASSERT_EQ(graph.Connect(source.Get(), stream.Get()), S_OK);
+    ASSERT_EQ(graph.Connect(source.Get(), index.Get(), u"Index"), S_OK);
+
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(graph.Run(), S_OK);
+    const size_t wanted = 2 * m_stream.size() + 1;
+    const std::vector<std::string> samples = stream->WaitFor(wanted);
+    const auto took = std::chrono::steady_clock::now() - started;
+    std::string received;
+    for (const std::string& sample : samples) {
+        received += sample;
+    }
+    ASSERT_GE(received.size(), wanted);
+    const std::vector<std::string> entries = index->WaitFor(1);
+    ASSERT_EQ(graph.Stop(), S_OK);
+
+    EXPECT_EQ(received.substr(0, m_stream.size()), m_stream);
+    EXPECT_EQ(received.substr(m_stream.size(), m_stream.size()), m_stream) << "looped";
+    // Paced: the bytes before the last sample were not due earlier.
+    const uint64_t dueUs = (received.size() - samples.back().size()) * 8u * 1000000u / 4000000u;
+    EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), static_cast<int64_t>(dueUs));
+
+    ASSERT_FALSE(entries.empty());
+    uint64_t pictures = 0;
+    uint64_t last = 0;
+    bool secondLoop = false;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        ASSERT_EQ(entries[i].size(), 20u);
+        const uint64_t position = LittleEndian(entries[i], 0, 8);
+        EXPECT_EQ(m_stream.compare(position % m_stream.size(), 4, std::string("\0\0\1\xB8", 4)), 0) << i;
+        EXPECT_TRUE(i == 0 || position > last) << i;
+        EXPECT_EQ(LittleEndian(entries[i], 8, 8), pictures) << i;
+        const uint64_t count = LittleEndian(entries[i], 16, 4);
+        EXPECT_GT(count, 0u);
+        pictures += count;
+        last = position;
+        secondLoop = secondLoop || position >= m_stream.size();
+    }
+    EXPECT_TRUE(secondLoop) << "each entry goes before the stream's bytes, so the second loop's are in";
+
+    // The scenario's error, once the source has run that long.
+    Scenario(Tuner("error = 0x8007F001 at 0.1\n"));
+    NolmRef<INolmHalSourceControl> failing;
+    const NolmRef<IBaseFilter> failingSource = OpenSource(failing);
+    ASSERT_TRUE(failing);
+    TestGraph failingGraph;
+    const NolmRef<KeepingSink> sink = MakeSink();
+    ASSERT_EQ(failingGraph.Add(failingSource.Get(), u"Hal Source Filter"), S_OK);
+    ASSERT_EQ(failingGraph.Add(sink.Get(), u"Stream"), S_OK);
+    ASSERT_EQ(failingGraph.Connect(failingSource.Get(), sink.Get()), S_OK);
+    HRESULT status = E_FAIL;
+    ASSERT_EQ(failing->GetStatus(&status, nullptr), S_OK);
+    EXPECT_EQ(status, S_OK);
+    ASSERT_EQ(failingGraph.Run(), S_OK);
+    GraphEvent event{};
+    ASSERT_TRUE(failingGraph.WaitFor(NOLM_EC_HAL_SOURCE, event, 30000));
+    EXPECT_EQ(event.param1, 0);
+    ASSERT_EQ(failing->GetStatus(&status, nullptr), S_OK);
+    EXPECT_EQ(status, NOLM_E_HAL_SOURCE_LOST);
+    EXPECT_EQ(failingGraph.Stop(), S_OK);
+}
+
+TEST_F(HalSourceTest, TheClockAdjustConverterOpensAndMeasuresThroughThePluginsSource) {
+    Scenario(Tuner("clock = 12.3456 after 0\n"));
+    Events events;
+    NolmRef<CNolmTvDeviceChronix> clock = Converter(kMediaClockAdjust, events);
+    ASSERT_EQ(clock->OpenConverter(0), S_OK);
+    EXPECT_EQ(Lines("SelectParamSet"), (std::vector<std::string>{"SelectParamSet 1 1"})) << "48000 Hz";
+    ASSERT_EQ(clock->Play(), S_OK);
+    ASSERT_TRUE(events.WaitFor(kEventClockValue));
+    LONG milliseconds = -1;
+    ASSERT_EQ(ClockValue(clock.Get(), &milliseconds), S_OK);
+    EXPECT_EQ(milliseconds, 12345);
+    EXPECT_EQ(clock->Stop(), S_OK);
+    EXPECT_EQ(clock->CloseConverter(), S_OK);
 }
 
 } // namespace

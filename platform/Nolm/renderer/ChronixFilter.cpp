@@ -3,6 +3,7 @@
 // scenario's clock value once the filter has been running as long as the scenario says (on the os
 // clock; the time counts from the last Run and is lost at Stop). Without a "clock" line it never
 // has a value.
+#include "SimTv/FilterObject.h"
 #include "SimTv/SimTvScenario.h"
 
 #include "FilterGraph/BaseFilter.h"
@@ -89,21 +90,7 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_runningSince;
 };
 
-HRESULT MakeFilter(REFIID iid, void** object) {
-    HRESULT hr = S_OK;
-    auto* filter = new (std::nothrow) CChronixFilter(&hr);
-    if (filter == nullptr) {
-        return E_OUTOFMEMORY;
-    }
-    filter->NonDelegatingAddRef();
-    if (SUCCEEDED(hr)) {
-        hr = filter->NonDelegatingQueryInterface(iid, object);
-    }
-    filter->NonDelegatingRelease();
-    return hr;
-}
-
-StaticClassFactory g_filterFactory(MakeFilter);
+StaticClassFactory g_filterFactory(MakeFilterObject<CChronixFilter>);
 
 } // namespace
 } // namespace Velmora::SimTv

@@ -10,6 +10,7 @@
 #include "COM/ModuleLoader.h"
 #include "COM/TaskMemory.h"
 #include "Nolm/NolmInterfaces.h"
+#include "Nolm/NolmFilterControls.h"
 #include "Nolm/NolmObjects.h"
 #include "os/Text.h"
 
@@ -201,8 +202,8 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
 }
 
 // The platform's classes that the plug-ins make with CoCreateInstance: the resource manager and its
-// channel record, and the hardware enumerator (and tuning object) of the first plug-in that offers
-// one. Registered once for the rest of the process.
+// channel record, and the hardware enumerator (with the tuning object and the tuner source filter) of
+// the first plug-in that offers one. Registered once for the rest of the process.
 void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
     static StaticClassFactory manager(MakeResourceManager);
     static StaticClassFactory record(MakeChannelRecord);
@@ -221,6 +222,13 @@ void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
                 Ref<IClassFactory> tuning;
                 if (SUCCEEDED(GetClassObjectFromPath(path, CLSID_NolmTuning, IID_IClassFactory, tuning.Out()))) {
                     CoRegisterClassObject(CLSID_NolmTuning, tuning.Get(), CLSCTX_ALL, REGCLS_MULTIPLEUSE, &cookie);
+                }
+                // And its tuner source filter.
+                Ref<IClassFactory> source;
+                if (SUCCEEDED(GetClassObjectFromPath(path, CLSID_NolmHalSourceFilter, IID_IClassFactory,
+                                                     source.Out()))) {
+                    CoRegisterClassObject(CLSID_NolmHalSourceFilter, source.Get(), CLSCTX_ALL, REGCLS_MULTIPLEUSE,
+                                          &cookie);
                 }
                 break;
             }

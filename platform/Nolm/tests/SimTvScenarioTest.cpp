@@ -13,7 +13,8 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
                       "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\nbookmarks = /tmp/a.nlbm\n"
                       "bands = 0 1 2, 3 0 0x120\nsupported = 1, 5\n"
                       "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\nname = B\n"
-                      "key = pci-7\nusb = yes\nclock = 12.3456 after 1.5\n");
+                      "key = pci-7\nusb = yes\nclock = 12.3456 after 1.5\nsampling = 44100, 48000\nstreamtypes = 1\n"
+                      "framerate = 5\nerror = 0x8007F001 at 0.25\n");
     ASSERT_TRUE(scenario.has_value());
     ASSERT_EQ(scenario->tuners.size(), 2u);
     const Tuner& first = scenario->tuners[0];
@@ -45,13 +46,24 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_DOUBLE_EQ(scenario->clock->seconds, 12.3456);
     EXPECT_EQ(scenario->clock->afterMs, 1500u);
     EXPECT_FALSE(ParseScenario("log = x\n")->clock.has_value());
+    const Tuner& second = scenario->tuners[1];
+    EXPECT_EQ(second.sampling, (std::vector<int32_t>{44100, 48000}));
+    EXPECT_EQ(second.streamTypes, (std::vector<int32_t>{1}));
+    EXPECT_EQ(second.frameRate, 5);
+    EXPECT_EQ(first.frameRate, 4) << "the default";
+    ASSERT_TRUE(scenario->error.has_value());
+    EXPECT_EQ(static_cast<uint32_t>(scenario->error->status), 0x8007F001u);
+    EXPECT_EQ(scenario->error->afterMs, 250u);
+    EXPECT_FALSE(ParseScenario("log = x\n")->error.has_value());
 
     for (const char* refused :
          {"name = outside a section\n", "[tuner]\ninput = no flags\n", "[tuner]\nbitrates = 1, x\n",
           "[tuner]\nnative = 720\n", "[event]\nat = soon\n", "[tuner]\ncolour = blue\n",
           "[event]\nname = x\n", "just text\n", "[tuner]\nusb = maybe\n",
           "[tuner]\nbands = 0 1\n", "[tuner]\nsupported = one\n",
-          "clock = 5\n", "clock = 5 before 1\n", "clock = 5 after -1\n", "clock = 5 after 1 x\n"}) {
+          "clock = 5\n", "clock = 5 before 1\n", "clock = 5 after -1\n", "clock = 5 after 1 x\n",
+          "error = 0x80004005\n", "error = bad at 1\n", "error = 1 after 1\n", "error = 1 at -1\n",
+          "[tuner]\nsampling = fast\n", "[tuner]\nframerate = 1, 2\n", "[tuner]\nstreamtypes = x\n"}) {
         EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
     }
 }

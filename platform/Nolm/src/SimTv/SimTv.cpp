@@ -4,6 +4,9 @@
 // the index and side data beside it and sends the scenario's events from the moment it plays.
 #include "NolmBags.h"
 #include "SimTvScenario.h"
+#include "SimTv/HalSource.h"
+
+#include "Nolm/NolmFilterControls.h"
 
 #include "COM/ClassFactory.h"
 #include "os/Clock.h"
@@ -34,14 +37,7 @@ constexpr uint32_t kEventPollMs = 5;
 class Log {
 public:
     explicit Log(std::string path) : m_path(std::move(path)) {}
-    void Line(const std::string& line) const {
-        if (m_path.empty()) {
-            return;
-        }
-        static std::mutex lock;
-        std::lock_guard<std::mutex> guard(lock);
-        std::ofstream(m_path, std::ios::app | std::ios::binary) << line << '\n';
-    }
+    void Line(const std::string& line) const { AppendLogLine(m_path, line); }
 
 private:
     std::string m_path;
@@ -543,6 +539,7 @@ public:
             m_values.push_back(entry[4]);
         }
     }
+    const Tuner& ScenarioTuner() const { return m_tuner; }
 
     // The device object.
     HRESULT Unused3() override { return E_NOTIMPL; }
@@ -1001,6 +998,16 @@ StaticClassFactory g_tuningFactory(MakeTuning);
 
 } // namespace
 
+const Tuner* Velmora::SimTv::TunerOfDevice(IUnknown* device) {
+    Ref<INolmTunerDevice> tunerDevice;
+    if (device == nullptr ||
+        FAILED(device->QueryInterface(IID_INolmTunerDevice, reinterpret_cast<void**>(tunerDevice.Out())))) {
+        return nullptr;
+    }
+    const auto* hardware = dynamic_cast<const TunerHardware*>(tunerDevice.Get());
+    return hardware != nullptr ? &hardware->ScenarioTuner() : nullptr;
+}
+
 extern "C" __attribute__((visibility("default"))) HRESULT
 NolmGetClassInfo(void*, CLSID* clsid, LONG* classKind, LONG* mediaKind) {
     *clsid = CLSID_SimTvClass;
@@ -1020,6 +1027,9 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     }
     if (clsid == CLSID_NolmTuning) {
         return g_tuningFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmHalSourceFilter) {
+        return GetHalSourceFactory(iid, object);
     }
     return clsid == CLSID_SimTvClass ? g_factory.QueryInterface(iid, object) : CLASS_E_CLASSNOTAVAILABLE;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 namespace Velmora::SimTv {
@@ -92,6 +93,22 @@ bool ApplyHardware(Tuner& tuner, const std::string& key, const std::string& valu
     if (key == "procamp" || key == "signal") {
         return NumberGroups(value, ',', key == "signal" ? 3 : 5, key == "signal" ? tuner.signals : tuner.procAmp);
     }
+    if (key == "sampling" || key == "streamtypes") {
+        if (!NumberGroups(value, ',', 1, groups)) {
+            return false;
+        }
+        for (const auto& group : groups) {
+            (key == "sampling" ? tuner.sampling : tuner.streamTypes).push_back(group[0]);
+        }
+        return true;
+    }
+    if (key == "framerate") {
+        if (!NumberGroups(value, ',', 1, groups) || groups.size() != 1) {
+            return false;
+        }
+        tuner.frameRate = groups[0][0];
+        return true;
+    }
     if (key == "scanner") {
         tuner.scanner = value == "2" ? 2 : 1;
         return value == "1" || value == "2";
@@ -123,6 +140,22 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
             return false;
         }
         scenario.clock = ClockReport{seconds, static_cast<uint64_t>(after * 1000.0 + 0.5)};
+        return true;
+    }
+    if (key == "error") {
+        // HRESULT at S: the tuner source's status once it has run S seconds.
+        char code[24] = {};
+        char word[8] = {};
+        double after = 0.0;
+        char rest = 0;
+        const auto status = std::sscanf(value.c_str(), "%23s %7s %lf %c", code, word, &after, &rest) == 3
+                                ? Number(code)
+                                : std::nullopt;
+        if (!status || std::string(word) != "at" || !(after >= 0.0) || after > 86400.0) {
+            return false;
+        }
+        scenario.error = SourceError{static_cast<int32_t>(static_cast<uint32_t>(*status)),
+                                     static_cast<uint64_t>(after * 1000.0 + 0.5)};
         return true;
     }
     if (key == "stopdelay") {
@@ -253,6 +286,15 @@ std::optional<Scenario> ParseScenario(const std::string& text) {
         }
     }
     return scenario;
+}
+
+void AppendLogLine(const std::string& path, const std::string& line) {
+    if (path.empty()) {
+        return;
+    }
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    std::ofstream(path, std::ios::app | std::ios::binary) << line << '\n';
 }
 
 Scenario CurrentScenario() {

@@ -18,12 +18,18 @@
 //                      given); audioin = A B C; ... and audioout = A B; ... (its audio-mode
 //                      records); procamp = BIT MIN MAX STEP DEFAULT, ... (its picture values,
 //                      each at its default at first); scanner = 1|2 (its channel scanner, 2 the
-//                      extended one too); signal = FREQ LEVEL FORMAT, ... (what it finds)
+//                      extended one too); signal = FREQ LEVEL FORMAT, ... (what it finds);
+//                      sampling = HZ, ... and streamtypes = N, ... (the sampling rate and stream
+//                      type of each bitrates entry's parameter set, the last one repeated for the
+//                      rest; 48000 and 0 when not given); framerate = CODE (every set's frame-rate
+//                      code; 4 when not given)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
 //   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
 //   log = FILE                          (anywhere) a line for every call of the plug-in
 //   clock = SECONDS after S             (anywhere) the clock-adjust renderer ("Chronix Filter") has
 //                                       the value SECONDS once it has run S seconds (none without it)
+//   error = HRESULT at S                (anywhere) the tuner source ("Hal Source Filter") reports the
+//                                       status HRESULT once it has run S seconds
 //   stopdelay = SECONDS                 (anywhere) a recorder's Stop returns that late (process clock)
 // Numbers are decimal or 0x hexadecimal.
 #pragma once
@@ -72,6 +78,9 @@ struct Tuner {
     std::vector<std::vector<int32_t>> procAmp; // BIT MIN MAX STEP DEFAULT
     int32_t scanner = 0;
     std::vector<std::vector<int32_t>> signals; // FREQ LEVEL FORMAT
+    std::vector<int32_t> sampling;
+    std::vector<int32_t> streamTypes;
+    int32_t frameRate = 4;
 
     std::u16string HardwareKey() const { return key.empty() ? name : key; }
 };
@@ -87,6 +96,11 @@ struct ClockReport {
     double seconds = 0.0;
     uint64_t afterMs = 0;
 };
+// The status the tuner source reports, and after how long a run.
+struct SourceError {
+    int32_t status = 0;
+    uint64_t afterMs = 0;
+};
 struct Scenario {
     std::vector<Tuner> tuners;
     std::vector<Event> events;
@@ -94,6 +108,7 @@ struct Scenario {
     std::string log;
     uint64_t stopDelayMs = 0;
     std::optional<ClockReport> clock;
+    std::optional<SourceError> error;
 };
 
 // The scenario of `text`; none for a line that is not a known key of its section or a bad value.
@@ -102,5 +117,8 @@ std::optional<Scenario> ParseScenario(const std::string& text);
 // The scenario of the file VELMORA_SIMTV names; an empty one (no tuner) when the variable is not set
 // or the file cannot be read or parsed.
 Scenario CurrentScenario();
+
+// Appends `line` to the log file `path` (nothing when it is empty); one writer at a time.
+void AppendLogLine(const std::string& path, const std::string& line);
 
 } // namespace Velmora::SimTv
