@@ -6,6 +6,7 @@
 #include "AvControlStandIn.h"
 #include "NolmChannelInfo.h"
 #include "NolmHalInput.h"
+#include "NolmHardwareCache.h"
 #include "NolmTvDeviceChronix.h"
 #include "NolmTvDeviceTuner.h"
 
@@ -284,6 +285,69 @@ TEST_F(HalTest, TheHardwareAnswersItsPropertiesRangesAndAudioModes) {
     EXPECT_EQ(hardware.BuildDeviceObjectName(u"x", &name), E_FAIL);
     EXPECT_EQ(hardware.GetAvailableRegionCode(&count, &list), E_FAIL);
     EXPECT_EQ(hardware.Close(), S_OK);
+}
+
+TEST_F(HalTest, TheCacheAnswersFromWhatOneRefreshReadAndClosesTheTunerWhateverTheOutcome) {
+    NolmHardwareCache cache;
+    VARIANT value;
+    VariantInit(&value);
+    LONG minimum = -5;
+    LONG maximum = -5;
+    LONG step = -5;
+    const NolmRef<INolmMedia> pal390 = Bag({{kChannelRegion, 390}, {kChannelColorStandard, 0x10}, {kChannelBand, 8}});
+    EXPECT_EQ(cache.GetProperty(11171, &value), NOLM_E_NOT_OFFERED) << "nothing read yet";
+    EXPECT_EQ(cache.GetAvailableChannelInfo(IID_INolmMedia, pal390.Get(), &minimum, &maximum), E_FAIL);
+
+    // A tuner whose colour standard no region has: the fill fails and the tuner is closed at once, so
+    // the next refresh opens it again.
+    std::string regionless = kTuner;
+    regionless.replace(regionless.find("standards = 0x10"), 16, "standards = 0x4000000");
+    Scenario(regionless);
+    EXPECT_EQ(cache.Refresh(Source().Get(), nullptr, 0, 0), E_FAIL);
+    Scenario(kTuner);
+    ASSERT_EQ(cache.Refresh(Source().Get(), nullptr, 0, 0), S_OK);
+    ASSERT_EQ(cache.Refresh(Source().Get(), nullptr, 0, 0), S_OK) << "closed after the refresh too";
+
+    LONG count = 0;
+    LONG* list = nullptr;
+    ASSERT_EQ(cache.GetAvailableRegionCode(&count, &list), S_OK);
+    EXPECT_EQ(Taken(count, list), (std::vector<LONG>{31, 34, 41, 43, 49, 390})) << "ascending and distinct";
+    ASSERT_EQ(cache.GetAvailableColorStandard(0, &count, &list), S_OK);
+    EXPECT_EQ(Taken(count, list), (std::vector<LONG>{0x10})) << "one standard for six regions";
+    ASSERT_EQ(cache.GetAvailableColorStandard(81, &count, &list), S_OK);
+    EXPECT_EQ(Taken(count, list), (std::vector<LONG>{})) << "a region the tuner lacks";
+    ASSERT_EQ(cache.GetAvailableBand(0, 0, &count, &list), S_OK);
+    const std::vector<LONG> bands = Taken(count, list);
+    EXPECT_TRUE(std::is_sorted(bands.begin(), bands.end()));
+    EXPECT_NE(std::find(bands.begin(), bands.end(), 8), bands.end());
+    ASSERT_EQ(cache.GetAvailableBand(390, 0x10, &count, &list), S_OK);
+    EXPECT_EQ(Taken(count, list), bands) << "the same whatever is asked";
+
+    ASSERT_EQ(cache.GetAvailableChannelInfo(IID_INolmMedia, pal390.Get(), &minimum, &maximum), S_OK);
+    EXPECT_EQ((std::vector<LONG>{minimum, maximum}), (std::vector<LONG>{1, 99}));
+    ASSERT_EQ(cache.GetAvailableFrequencyInfo(IID_INolmMedia, pal390.Get(), &minimum, &maximum, &step), S_OK);
+    EXPECT_EQ((std::vector<LONG>{minimum, maximum, step}), (std::vector<LONG>{47000000, 862000000, 62500}))
+        << "the 44-870 MHz tuner clipped to the region";
+    LONG function = -5;
+    EXPECT_EQ(cache.GetAvailableTunerFunction(IID_INolmMedia, pal390.Get(), &function), S_OK);
+    const NolmRef<INolmMedia> unknown = Bag({{kChannelRegion, 390}, {kChannelBand, 0x4000}});
+    EXPECT_EQ(cache.GetAvailableTunerFunction(IID_INolmMedia, unknown.Get(), &function), E_INVALIDARG);
+    EXPECT_EQ(cache.GetAvailableChannelInfo(IID_INolmMedia, unknown.Get(), &minimum, &maximum), E_INVALIDARG);
+    EXPECT_EQ(cache.GetAvailableChannelInfo(IID_INolmChannelList, pal390.Get(), &minimum, &maximum), E_NOINTERFACE);
+
+    ASSERT_EQ(cache.GetProperty(233, &value), S_OK);
+    EXPECT_EQ(std::u16string(value.bstrVal), kDeviceName);
+    VariantClear(&value);
+    LONG* ids = nullptr;
+    VARIANT* values = nullptr;
+    ASSERT_EQ(cache.GetAllProperties(&count, &ids, &values), S_OK);
+    EXPECT_EQ((std::vector<LONG>(ids, ids + count)),
+              (std::vector<LONG>{11112, 11110, 11168, 233, 11170, 11169, 11172, 11171, 11212, 11228, 11229}));
+    for (LONG i = 0; i < count; ++i) {
+        VariantClear(&values[i]);
+    }
+    CoTaskMemFree(ids);
+    CoTaskMemFree(values);
 }
 
 TEST_F(HalTest, TheTunerConverterTunesAndSignalsTheChannelChange) {
