@@ -1,8 +1,10 @@
 // The recording-parameter store over a registry of the test's own: entries written into the user
-// hive, read there first and then in the machine hive, values of the wrong type passed by.
+// hive, read there first and then in the machine hive, values of the wrong type passed by; the
+// translation of a tuner source's parameter sets into descriptors over a stand-in source control.
 #include "NolmChannelInfo.h"
 #include "NolmDeviceKeyList.h"
 #include "NolmRecParamList.h"
+#include "NolmRecParamTranslation.h"
 
 #include "NolmShared/ModuleServices.h"
 
@@ -12,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Velmora::NolmDevices {
 namespace {
@@ -180,6 +184,153 @@ TEST_F(RecParamTest, EachDeviceIdentifierHasItsOwnKeyWithItsSets) {
     EXPECT_EQ(first.GetRecParam(1, read), E_FAIL);
     set->Release();
     read->Release();
+}
+
+} // namespace
+} // namespace Velmora::NolmDevices
+
+namespace Velmora::NolmDevices {
+namespace {
+
+// A tuner source's control that offers the test's parameter sets (bags of the core) as stream kind 1.
+class SetSource final : public NolmUnknown<INolmHalSourceControl> {
+public:
+    SetSource() : NolmMulti(IID_INolmHalSourceControl) {}
+    ~SetSource() {
+        for (INolmMedia* set : m_sets) {
+            set->Release();
+        }
+    }
+    void Add(INolmMedia* set) { m_sets.push_back(set); }
+    HRESULT GetParamSetList(LONG kind, LONG* count, void** list) override {
+        if (kind != 1) {
+            return E_INVALIDARG;
+        }
+        *count = static_cast<LONG>(m_sets.size());
+        *list = CoTaskMemAlloc(8 * m_sets.size() + 8);
+        return S_OK;
+    }
+    HRESULT GetParamSet(LONG kind, LONG index, INolmMedia** set) override {
+        if (kind != 1 || index < 0 || index >= static_cast<LONG>(m_sets.size())) {
+            return E_INVALIDARG;
+        }
+        *set = m_sets[static_cast<size_t>(index)];
+        (*set)->AddRef();
+        return S_OK;
+    }
+    HRESULT SetDevice(IUnknown*, LONG) override { return E_NOTIMPL; }
+    HRESULT GetStatus(HRESULT*, LONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved3() override { return E_NOTIMPL; }
+    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT Reserved5() override { return E_NOTIMPL; }
+    HRESULT Reserved6() override { return E_NOTIMPL; }
+    HRESULT SelectParamSet(const LONG*) override { return E_NOTIMPL; }
+    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT Reserved11() override { return E_NOTIMPL; }
+    HRESULT Shutdown(LONG) override { return S_OK; }
+
+private:
+    std::vector<INolmMedia*> m_sets;
+};
+
+// The ids of a descriptor, ascending (the core's bag keeps no order of its own).
+std::vector<LONG> Ids(INolmMedia* descriptor) {
+    ULONG count = 0;
+    LONG* ids = nullptr;
+    VARIANT* values = nullptr;
+    EXPECT_EQ(descriptor->GetAllProperties(&count, &ids, &values), S_OK);
+    std::vector<LONG> listed(ids, ids + count);
+    std::sort(listed.begin(), listed.end());
+    for (ULONG i = 0; i < count; ++i) {
+        VariantClear(&values[i]);
+    }
+    CoTaskMemFree(ids);
+    CoTaskMemFree(values);
+    return listed;
+}
+
+class TranslationTest : public RecParamTest {
+protected:
+    // A set with every tuner property the translation reads.
+    static INolmMedia* FullSet(int32_t streamType, int32_t rateMode, int32_t profileLevel, int32_t frameRate) {
+        return Bag({{0, streamType}, {1, rateMode}, {2, profileLevel}, {3, 8000000}, {6, 1}, {7, 6000000},
+                    {8, 9000000}, {9, 480}, {10, 720}, {12, frameRate}, {14, 224000}, {15, 0}, {16, 48000}});
+    }
+};
+
+TEST_F(TranslationTest, EachIdIsCopiedFixedOrMappedAndAValueOutsideItsTableIsLeftOut) {
+    INolmMedia* set = FullSet(2, 1, 5, 4);
+    struct Case {
+        LONG id;
+        HRESULT result;
+        VARTYPE type;
+        double value;
+    };
+    const Case cases[] = {
+        {107, S_OK, VT_I4, 769},     {109, S_OK, VT_I4, 769},     {120, S_OK, VT_I4, 3},      {121, S_OK, VT_I4, 2},
+        {118, S_OK, VT_I4, 2},       {115, S_OK, VT_I4, 2},       {117, S_OK, VT_I4, 9000000}, {116, S_OK, VT_I4, 6000000},
+        {110, S_OK, VT_I4, 224000},  {111, S_OK, VT_I4, 224000},  {114, S_OK, VT_I4, 48000},  {123, S_OK, VT_I4, 720},
+        {124, S_OK, VT_I4, 480},     {142, S_OK, VT_I4, 8000000}, {122, S_OK, VT_I4, 1},      {108, S_OK, VT_I4, 262},
+        {112, S_OK, VT_I4, 1},       {113, S_OK, VT_I4, 16},      {125, S_OK, VT_I4, 3},      {130, S_OK, VT_I4, 2},
+        {402, S_OK, VT_R8, 29.97},   {999, E_FAIL, VT_EMPTY, 0},
+    };
+    for (const Case& each : cases) {
+        VARIANT value;
+        ASSERT_EQ(TranslateRecParam(set, each.id, &value), each.result) << each.id;
+        EXPECT_EQ(value.vt, each.type) << each.id;
+        EXPECT_EQ(value.vt == VT_R8 ? value.dblVal : value.lVal, each.value) << each.id;
+        VariantClear(&value);
+    }
+    set->Release();
+
+    // Mode 0 takes the video bit rate as the maximum; unknown codes leave their ids out.
+    INolmMedia* other = FullSet(7, 0x10000, 12, 9);
+    VARIANT value;
+    ASSERT_EQ(TranslateRecParam(other, 117, &value), S_OK);
+    EXPECT_EQ(value.lVal, 6000000) << "low 16 bits of the mode are 0";
+    for (LONG id : {107, 109, 120, 121, 402, 118}) {
+        EXPECT_EQ(TranslateRecParam(other, id, &value), E_FAIL) << id;
+    }
+    other->Release();
+    INolmMedia* bare = Bag({});
+    EXPECT_EQ(TranslateRecParam(bare, 402, &value), E_INVALIDARG) << "the tuner's own failure";
+    EXPECT_EQ(TranslateRecParam(bare, 108, &value), S_OK) << "a constant needs nothing of the tuner";
+    bare->Release();
+}
+
+TEST_F(TranslationTest, OnlyStreamTypeTwoIsOfferedAndEachDescriptorHoldsWhatTranslates) {
+    void* none = nullptr;
+    EXPECT_EQ(AvailableRecParams(nullptr, IID_INolmMediaList, &none), E_FAIL);
+    LONG count = -1;
+    EXPECT_EQ(RecParamSetCount(nullptr, &count), E_FAIL);
+    NolmRef<SetSource> source;
+    *reinterpret_cast<SetSource**>(source.Out()) = new SetSource();
+    // {stream type, profile-and-level code}: the first offered set has no profile and level.
+    const std::pair<int32_t, int32_t> sets[] = {{0, 5}, {2, 0}, {1, 5}, {2, 5}, {3, 5}};
+    for (const auto& [type, profile] : sets) {
+        source->Add(FullSet(type, 0, profile, 4));
+    }
+    ASSERT_EQ(RecParamSetCount(source.Get(), &count), S_OK);
+    EXPECT_EQ(count, 5);
+
+    NolmRef<INolmMediaList> list;
+    ASSERT_EQ(AvailableRecParams(source.Get(), IID_INolmMediaList, list.Out()), S_OK);
+    ASSERT_EQ(list->GetCount(&count), S_OK);
+    EXPECT_EQ(count, 2) << "sets 1 and 3";
+    NolmRef<INolmMedia> offered;
+    ASSERT_EQ(list->GetItem(0, IID_INolmMedia, offered.Out()), S_OK);
+    EXPECT_EQ(Ids(offered.Get()),
+              (std::vector<LONG>{107, 108, 109, 110, 111, 112, 113, 114, 115, 116, 117, 118, 122, 123, 124, 125, 130, 142, 402}))
+        << "profile-and-level code 0: no profile and level";
+
+    NolmRef<INolmMedia> described;
+    ASSERT_EQ(BuildRecParamDescriptor(source.Get(), 0, IID_INolmMedia, described.Out()), S_OK)
+        << "a set that is not offered can still be described";
+    std::vector<LONG> all(std::begin(kRecParamOrder), std::end(kRecParamOrder));
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(Ids(described.Get()), all);
+    EXPECT_EQ(Read(described.Get(), 107).lVal, 768);
+    EXPECT_EQ(BuildRecParamDescriptor(source.Get(), 5, IID_INolmMedia, described.Out()), E_INVALIDARG);
 }
 
 } // namespace
