@@ -331,6 +331,28 @@ TEST_F(TranslationTest, OnlyStreamTypeTwoIsOfferedAndEachDescriptorHoldsWhatTran
     EXPECT_EQ(Ids(described.Get()), all);
     EXPECT_EQ(Read(described.Get(), 107).lVal, 768);
     EXPECT_EQ(BuildRecParamDescriptor(source.Get(), 5, IID_INolmMedia, described.Out()), E_INVALIDARG);
+
+    // A descriptor kept as a device's parameter set comes back whole from a later reading.
+    ASSERT_EQ(Hive(Os::RegistryHive::LocalMachine).CreateKey(kDevices), Os::RegistryStatus::Success) << "the platform's";
+    ASSERT_EQ(BuildRecParamDescriptor(source.Get(), 3, IID_INolmMedia, described.Out()), S_OK);
+    {
+        NolmDeviceKeyList device;
+        ASSERT_EQ(device.OpenDeviceKey(u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} T"), S_OK);
+        ASSERT_EQ(device.SetRecParam(0, described.Get()), S_OK);
+    }
+    NolmDeviceKeyList later;
+    ASSERT_EQ(later.OpenDeviceKey(u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} T"), S_OK);
+    ASSERT_EQ(later.GetRecParamCount(), 1);
+    INolmMedia* read = Bag({});
+    ASSERT_EQ(later.GetRecParam(0, read), S_OK);
+    EXPECT_EQ(Ids(read), all);
+    for (LONG id : kRecParamOrder) {
+        VARIANT kept = Read(read, id);
+        VARIANT made = Read(described.Get(), id);
+        EXPECT_EQ(kept.vt, made.vt) << id;
+        EXPECT_EQ(kept.vt == VT_R8 ? kept.dblVal : kept.lVal, made.vt == VT_R8 ? made.dblVal : made.lVal) << id;
+    }
+    read->Release();
 }
 
 } // namespace
