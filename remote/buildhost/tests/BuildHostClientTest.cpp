@@ -23,9 +23,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -159,6 +162,29 @@ pid_t StartedPid(const std::string& startLine) {
     return pid;
 }
 
+// Waits until the process has ended (gone or a zombie of ours); one still running after the long
+// wait is killed and the test fails.
+void WaitUntilEnded(pid_t pid) {
+    if (pid <= 0) {
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLongWaitMs);
+    for (;;) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t end = text.rfind(')');
+        if (text.empty() || end == std::string::npos || text.compare(end, 3, ") Z") == 0) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid, SIGKILL);
+            ADD_FAILURE() << "server " << pid << " still ran after the test";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // The time stamp at the end of a "request" line.
 uint64_t ReceivedAt(const std::string& line) {
     return std::stoull(line.substr(line.rfind(' ') + 1));
@@ -171,6 +197,16 @@ protected:
         LinkProgram();
         m_folder = TestSupport::MakeScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
         m_server = std::make_unique<FakeBuildServerScript>(m_folder);
+    }
+
+    // A server a test left running (one released while authoring) would still read requests on the
+    // channel the next test's server opens, and answer them into this test's log.
+    void TearDown() override {
+        for (const std::string& line : Server().LogLines()) {
+            if (line.rfind("start ", 0) == 0) {
+                WaitUntilEnded(StartedPid(line));
+            }
+        }
     }
 
     FakeBuildServerScript& Server() { return *m_server; }
