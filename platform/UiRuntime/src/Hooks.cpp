@@ -65,7 +65,8 @@ LRESULT CallFrom(ChainCall& call, size_t from, int code, WPARAM wParam, LPARAM l
 }
 
 bool Supported(int kind) {
-    return kind == WH_MSGFILTER || kind == WH_KEYBOARD || kind == WH_GETMESSAGE || kind == WH_MOUSE;
+    return kind == WH_MSGFILTER || kind == WH_KEYBOARD || kind == WH_GETMESSAGE || kind == WH_MOUSE ||
+           kind == WH_CALLWNDPROC;
 }
 
 } // namespace

@@ -239,6 +239,15 @@ void Complete(ThreadQueue& receiver, SentMessage& sent, LRESULT result) {
     }
 }
 
+// A sent message: the thread's WH_CALLWNDPROC hooks see it first, then the window's procedure.
+LRESULT CallSentProcedure(Window& window, UINT message, WPARAM wParam, LPARAM lParam, bool fromThisThread) {
+    if (HasHooks(WH_CALLWNDPROC)) {
+        CWPSTRUCT record{lParam, wParam, message, HandleOf(window)};
+        CallHooks(WH_CALLWNDPROC, HC_ACTION, fromThisThread ? 1 : 0, reinterpret_cast<LPARAM>(&record));
+    }
+    return CallProcedure(window, message, wParam, lParam);
+}
+
 // Handles one sent message; the sender gets its answer even when the procedure throws.
 class Serving {
 public:
@@ -256,7 +265,7 @@ public:
         if (window && window->queue.get() == &m_queue && m_sent->task) {
             m_result = m_sent->task();
         } else if (window && window->queue.get() == &m_queue) {
-            m_result = CallProcedure(*window, m_sent->message, m_sent->wParam, m_sent->lParam);
+            m_result = CallSentProcedure(*window, m_sent->message, m_sent->wParam, m_sent->lParam, false);
         }
     }
 
@@ -282,7 +291,7 @@ bool Send(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, DWO
         return true; // the roots answer nothing
     }
     if (IsOwnThread(*window)) {
-        result = task ? task() : CallProcedure(*window, message, wParam, lParam);
+        result = task ? task() : CallSentProcedure(*window, message, wParam, lParam, true);
         return true;
     }
     ThreadQueue& target = *window->queue;

@@ -1,7 +1,8 @@
 // Thread hooks: WH_MOUSE and WH_KEYBOARD (before a pointer or key message is taken from the queue;
 // nonzero swallows it), WH_GETMESSAGE (each message GetMessageW or PeekMessageW hands out, which the
 // hook may change) and WH_MSGFILTER (the messages of a modal loop, through CallMsgFilterW; nonzero
-// tells the loop to skip the message). The newest hook of a kind is called first and calls the next
+// tells the loop to skip the message) and WH_CALLWNDPROC (each message sent to one of the thread's
+// windows, before its procedure sees it; it cannot change the message). The newest hook of a kind is called first and calls the next
 // with CallNextHookEx. Hooks belong to one thread of this process; no global hooks.
 #pragma once
 
@@ -46,12 +47,21 @@ struct MOUSEHOOKSTRUCT {
     ULONG_PTR dwExtraInfo;
 };
 
+// A WH_CALLWNDPROC hook's lParam (wParam: nonzero when the current thread sent the message).
+struct CWPSTRUCT {
+    LPARAM lParam;
+    WPARAM wParam;
+    UINT message;
+    HWND hwnd;
+};
+
 using HOOKPROC = LRESULT (*)(int code, WPARAM wParam, LPARAM lParam);
 
 // A hook of `threadId`'s (a thread of this process; 0 is refused with ERROR_NOT_SUPPORTED), called on
 // that thread. WH_MOUSE: wParam the message, lParam a MOUSEHOOKSTRUCT*. WH_KEYBOARD: wParam the
 // virtual key, lParam the key message's lParam. WH_GETMESSAGE: wParam PM_REMOVE or PM_NOREMOVE,
-// lParam the MSG*. WH_MSGFILTER: code the MSGF_ loop, lParam the MSG*. Other kinds:
+// lParam the MSG*. WH_MSGFILTER: code the MSGF_ loop, lParam the MSG*. WH_CALLWNDPROC: code HC_ACTION,
+// wParam nonzero when the sender is the thread itself, lParam a CWPSTRUCT*. Other kinds:
 // ERROR_INVALID_HOOK_FILTER.
 UIRUNTIME_API HHOOK SetWindowsHookExW(int kind, HOOKPROC procedure, HINSTANCE module, DWORD threadId);
 UIRUNTIME_API BOOL UnhookWindowsHookEx(HHOOK hook);

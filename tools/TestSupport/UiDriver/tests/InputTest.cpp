@@ -1,5 +1,5 @@
 // Pointer and key input as the windows get it: hit tests and cursors before pointer messages, double
-// clicks, capture, keys with their lParam bits, characters, the wheel, hooks, mouse leave and hover,
+// clicks, capture, keys with their lParam bits, characters, the wheel, hooks (sent messages too), mouse leave and hover,
 // drag detection.
 #include "DriverTest.h"
 
@@ -7,7 +7,9 @@
 #include "UiRuntime/Input.h"
 #include "UiRuntime/Metrics.h"
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 using namespace Velmora;
 using UiTest::Log;
@@ -260,6 +262,60 @@ TEST_F(InputTest, ThreadHooksRunNewestFirstAndSwallowWhatTheyAnswerFor) {
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED) << "no global hooks";
     EXPECT_FALSE(SetWindowsHookExW(WH_CBT, CountMouse, nullptr, GetCurrentThreadId()));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HOOK_FILTER);
+}
+
+// What the call-window hook saw: message, whether this thread sent it, and whether the window's
+// procedure had seen it already.
+struct SeenSend {
+    UINT message;
+    WPARAM fromThisThread;
+    size_t loggedBefore;
+};
+std::vector<SeenSend> g_sends;
+HWND g_watched;
+LRESULT WatchSends(int code, WPARAM wParam, LPARAM lParam) {
+    const LRESULT next = CallNextHookEx(HHOOK(), code, wParam, lParam);
+    const auto* record = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && record->hwnd == g_watched && record->message >= WM_USER) {
+        g_sends.push_back({record->message, wParam, Log().Messages(g_watched, {WM_USER + 1, WM_USER + 2}).size()});
+    }
+    return next;
+}
+
+TEST_F(InputTest, CallWindowHooksSeeSentMessagesBeforeTheProcedureButNotPostedOnes) {
+    g_watched = Top(100, 100, 200, 150);
+    Settle();
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchSends, nullptr, GetCurrentThreadId());
+    ASSERT_TRUE(hook);
+    g_sends.clear();
+    Log().Clear();
+    SendMessageW(g_watched, WM_USER + 1, 0, 0);
+    PostMessageW(g_watched, WM_USER + 3, 0, 0);
+    // From another thread: the hook runs here, on the window's thread, when the send is served.
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+        SendMessageW(g_watched, WM_USER + 2, 0, 0);
+        done = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    MSG message{};
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sender.join();
+    ASSERT_EQ(g_sends.size(), 2u) << "the posted message is not a sent one";
+    EXPECT_EQ(g_sends[0].message, WM_USER + 1u);
+    EXPECT_NE(g_sends[0].fromThisThread, 0u);
+    EXPECT_EQ(g_sends[0].loggedBefore, 0u) << "before the procedure";
+    EXPECT_EQ(g_sends[1].message, WM_USER + 2u);
+    EXPECT_EQ(g_sends[1].fromThisThread, 0u);
+    EXPECT_EQ(g_sends[1].loggedBefore, 1u);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook));
+    SendMessageW(g_watched, WM_USER + 1, 0, 0);
+    EXPECT_EQ(g_sends.size(), 2u);
 }
 
 TEST_F(InputTest, MouseLeaveComesOnceAndHoverAfterItsTime) {
