@@ -24,6 +24,7 @@ bool SetMissingAuthoringAppPath(const std::u16string& folder);
 
 class CRemotePageWnd : public CWnd {
 public:
+    explicit CRemotePageWnd(BuildHostMaker makeClient = {}) : m_control(std::move(makeClient)) {}
     BOOL CreatePage();
     CReelcraftuiCtrl& Control() { return m_control; }
 

@@ -36,7 +36,7 @@ TEST(RemotePageHostTest, ControlFullSizeKeysAndUnloadOnClose) {
     UiTestSession session;
     ASSERT_TRUE(session.Started());
     HostApp app;
-    CRemotePageWnd page;
+    CRemotePageWnd page([]() -> IBuildHost* { return nullptr; }); // no client: the test calls the set-up
     ASSERT_TRUE(page.CreatePage());
     CRect client, control;
     page.GetClientRect(&client);
@@ -45,7 +45,7 @@ TEST(RemotePageHostTest, ControlFullSizeKeysAndUnloadOnClose) {
     EXPECT_EQ(client, CRect(0, 0, kPageWidth, kPageHeight));
     EXPECT_EQ(control, client);
 
-    page.Control().OnClientReady();
+    page.Control().OnBuildHostReady();
     auto key = [&](UINT vk) {
         SendMessageW(page.m_hWnd, WM_KEYDOWN, vk, 1);
         SendMessageW(page.m_hWnd, WM_KEYUP, vk, 0xC0000001);

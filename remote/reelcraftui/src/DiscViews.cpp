@@ -167,6 +167,9 @@ BOOL CProgressStatic::Create(CWnd* parent, const RECT& rect, UINT id) {
 
 void CProgressStatic::SetText(const std::u16string& text, int mode) {
     m_text = text;
+    if (m_hWnd) {
+        SetWindowText(text.c_str()); // the step, as the window's text
+    }
     if (mode != m_mode) {
         m_frame = 0;
     }

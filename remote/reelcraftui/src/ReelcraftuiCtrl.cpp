@@ -3,19 +3,28 @@
 // widget rules; the control paints its background and the message box.
 #include "reelcraftui/ReelcraftuiCtrl.h"
 
+#include "DiscViews.h"
 #include "DrawnWidgets.h"
 #include "JobFile.h"
 #include "Pictures.h"
 #include "ProgramList.h"
 #include "Screens.h"
+#include "Workflow.h"
+
+#include "BuildHost/IBuildHost.h"
 
 #include "Mfc/AfxGdi.h"
 #include "Resources/ResourceModule.h"
 #include "TBaseU/TImagePNG.h"
 #include "UiRuntime/Gdi.h"
+#include "UiRuntime/Hooks.h"
+#include "UiRuntime/Painting.h"
+#include "UiRuntime/SystemEvents.h"
 #include "UiRuntime/Text.h"
+#include "os/Win32Registry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <optional>
 
@@ -32,7 +41,10 @@ struct ChildLook {
     int screens; // bit per screen: 1 Main, 2 menu settings, 4 system settings
 };
 
-constexpr int kMain = 1, kMenu = 2, kSystem = 4;
+constexpr int kMain = 1, kMenu = 2, kSystem = 4, kProgress = 8;
+constexpr UINT_PTR kReadyTimer = 999, kRedrawTimer = 998, kDiscTimer = 997;
+constexpr UINT kReadyPoll = 500, kRedrawPeriod = 2000, kDiscWait = 10000;
+constexpr int kReadyBudget = 180000, kDriveAnswer = 30000;
 
 const ChildLook kLooks[] = {
     {Child::Title, Look::Label, ButtonKind::Plain, 16, kMain | kMenu | kSystem},
@@ -58,6 +70,7 @@ const ChildLook kLooks[] = {
     {Child::StartToPlay, Look::Button, ButtonKind::RadioLeft, 20, kMenu},
     {Child::Version, Look::Label, ButtonKind::Plain, 0, kSystem},
     {Child::Preview, Look::Field, ButtonKind::Plain, 0, kMenu},
+    {Child::ProgressCancel, Look::Button, ButtonKind::Plain, 10, kProgress},
     {Child::Initialize, Look::Label, ButtonKind::Plain, 82, 0},
     {Child::Ok, Look::Button, ButtonKind::Plain, 64, 0},
     {Child::Ok2, Look::Button, ButtonKind::Plain, 66, 0},
@@ -141,6 +154,28 @@ struct ReelcraftuiWindows {
     ScreenState shown = ScreenState::Main;
     JobSettings job;
 
+    // The authoring client and what the control read from it.
+    BuildHostMaker makeClient;
+    IBuildHost* client = nullptr;
+    std::unique_ptr<CBuildHostListener> listener;
+    int readyBudget = kReadyBudget;
+    std::u16string workFolder;
+    std::u16string jobPath;
+    std::vector<std::u16string> driveNames;
+    std::vector<char16_t> driveLetters;
+    int selectedDrive = -1;
+    struct Theme {
+        std::u16string name, picture;
+        GUID id;
+    };
+    std::vector<Theme> themes;
+    int selectedTheme = 0;
+    MessageKind kind = MessageKind::Notice;
+    int progressMode = 0;
+    int lastCount = 0;
+    std::unique_ptr<CDVDInfoStatic> gauge;
+    std::unique_ptr<CProgressStatic> progress;
+
     std::u16string String(UINT id) const {
         const char16_t* text = nullptr;
         const int length = strings ? LoadStringW(strings, id, reinterpret_cast<char16_t*>(&text), 0) : 0;
@@ -158,6 +193,21 @@ struct ReelcraftuiWindows {
     void RowClicked(int element);
     void PointerEntered(Child child, int element);
     void PointerLeft(int element);
+
+    // The workflow.
+    int StartClient();
+    void ReleaseClient();
+    void ShowFlow(const FlowMessage& message);
+    void Apply(const FlowStep& step);
+    void OnBurnPressed();
+    void CheckSizeAndStart();
+    void StartAuthoringJob();
+    void Answer(Child button);
+    void CloseToMain();
+    void ClearProgress();
+    void SelectionChanged();
+    void StepDrive(Child button, int step);
+    void ReadThemes();
 };
 
 // One drawn child: a button, a text field or label, a list row or arrow, or the list's panel.
@@ -171,12 +221,20 @@ public:
         }
     }
     BOOL Make(CWnd* parent) {
-        return Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, 1, 1), parent,
-                      100 + static_cast<UINT>(m_look.child) * 16 + static_cast<UINT>(m_row + 1));
+        const BOOL made = Create(AfxRegisterWndClass(0), u"", WS_CHILD | WS_CLIPSIBLINGS, CRect(0, 0, 1, 1), parent,
+                                 100 + static_cast<UINT>(m_look.child) * 16 + static_cast<UINT>(m_row + 1));
+        SetText(m_text);
+        return made;
     }
     Child Id() const { return m_look.child; }
     ButtonState& State() { return m_state; }
-    void SetText(const std::u16string& text) { m_text = text; }
+    // The text drawn, its size digit first; the window's text is what shows.
+    void SetText(const std::u16string& text) {
+        m_text = text;
+        if (m_hWnd) {
+            SetWindowText(SplitSizeDigit(text).text.c_str());
+        }
+    }
     void SetSecond(const std::u16string& text) { m_second = text; }
     void SetPressed(bool pressed) { m_pressed = pressed; }
     void SetEnabledLook(bool enabled) { m_enabled = enabled; }
@@ -343,6 +401,13 @@ void ReelcraftuiWindows::Place() {
     const int left = position.left, top = position.top;
     const int width = position.right - position.left, height = position.bottom - position.top;
     for (const ChildRect& place : PlaceChildren(left, top, width, height, ready)) {
+        CWnd* view = place.child == Child::Gauge ? static_cast<CWnd*>(gauge.get())
+                     : place.child == Child::Progress ? static_cast<CWnd*>(progress.get())
+                                                      : nullptr;
+        if (view) {
+            view->SetWindowPos(nullptr, place.x, place.y, place.width, place.height,
+                               SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+        }
         if (CDrawnChild* window = Find(place.child)) {
             window->SetWindowPos(nullptr, place.x, place.y, place.width, place.height,
                                  SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
@@ -381,13 +446,23 @@ void ReelcraftuiWindows::Place() {
 void ReelcraftuiWindows::ShowChildren() {
     const int bit = shown == ScreenState::Main ? kMain : shown == ScreenState::MenuSettings ? kMenu
                     : shown == ScreenState::SystemSettings                                ? kSystem
+                    : shown == ScreenState::Progress                                      ? kMain | kProgress
                                                                                           : 0;
     Find(Child::Title)->SetText(String(bit == kMenu ? 21 : bit == kSystem ? 22 : 16));
+    const size_t drive = static_cast<size_t>(selectedDrive);
+    Find(Child::DriveName)->SetText(drive < driveNames.size() ? driveNames[drive] : std::u16string());
+    const bool mainShown = ready && (bit & kMain) != 0 && !message;
+    if (gauge) {
+        gauge->ShowWindow(mainShown ? SW_SHOWNA : SW_HIDE);
+    }
+    if (progress) {
+        progress->ShowWindow(mainShown && (bit & kProgress) ? SW_SHOWNA : SW_HIDE);
+    }
     for (const auto& window : children) {
         const ChildLook* look = std::find_if(std::begin(kLooks), std::end(kLooks),
                                              [&](const ChildLook& l) { return l.child == window->Id(); });
         bool visible = ready ? (look->screens & bit) != 0 : window->Id() == Child::Initialize;
-        if (message && (shown == ScreenState::Main || window->Id() == Child::Initialize)) {
+        if (message && (bit & kMain || window->Id() == Child::Initialize)) {
             visible = false;
         }
         if (window->Id() == Child::Ok || window->Id() == Child::Ok2 || window->Id() == Child::Cancel) {
@@ -405,8 +480,11 @@ void ReelcraftuiWindows::Refresh() {
     for (const auto& window : children) {
         window->State().focused = focused == window->Id();
         window->SetPressed(focused == window->Id() && keys.Pressed());
-        window->SetEnabledLook(window->Id() == Child::Ok || window->Id() == Child::Ok2 ||
-                               window->Id() == Child::Cancel || !message);
+        const bool messageButton =
+            window->Id() == Child::Ok || window->Id() == Child::Ok2 || window->Id() == Child::Cancel;
+        if (window->Id() != Child::ProgressCancel) {
+            window->SetEnabledLook(messageButton || (!message && shown != ScreenState::Progress));
+        }
         window->Invalidate(FALSE);
     }
     Find(Child::SortByDate)->State().checked = list.GetSortMode() == CProgramList::ByDate;
@@ -415,7 +493,7 @@ void ReelcraftuiWindows::Refresh() {
     for (const auto& row : rows) {
         const int r = row->Row();
         row->State().focused = view.focused == r;
-        row->SetEnabledLook(view.enabled);
+        row->SetEnabledLook(view.enabled && shown != ScreenState::Progress);
         if (r < CProgramList::kRows) {
             const auto& shownRow = view.rows[static_cast<size_t>(r)];
             row->State().checked = shownRow.checked;
@@ -461,7 +539,19 @@ void ReelcraftuiWindows::Clicked(Child child) {
     case Child::Ok:
     case Child::Ok2:
     case Child::Cancel:
-        self.CloseMessage();
+        Answer(child);
+        return;
+    case Child::Burn:
+        self.RefreshDriveInfo(true);
+        OnBurnPressed();
+        return;
+    case Child::DriveMinus:
+    case Child::DrivePlus:
+        StepDrive(child, child == Child::DriveMinus ? -1 : 1);
+        break;
+    case Child::ProgressCancel:
+        ShowFlow(FlowMessage{progressMode == 2 ? 84u : 83u, 0, false, MessageKind::CancelConfirm,
+                             {kYesText, kNoText}});
         return;
     default:
         break;
@@ -471,12 +561,13 @@ void ReelcraftuiWindows::Clicked(Child child) {
 
 // A click on a row ticks or unticks it, on an arrow turns the page; the element takes the focus.
 void ReelcraftuiWindows::RowClicked(int element) {
-    if (!ready || message || !list.View().enabled) {
+    if (!ready || message || shown == ScreenState::Progress || !list.View().enabled) {
         return;
     }
     keys.SetFocusButton(std::nullopt);
     list.FocusElement(element);
     list.ClickFocused();
+    SelectionChanged();
     Refresh();
 }
 
@@ -509,19 +600,370 @@ void ReelcraftuiWindows::PointerLeft(int element) {
     }
 }
 
+// ---- The authoring workflow ----
+
+namespace {
+
+// The one control of the process and the disc-change hook's window and handles.
+ReelcraftuiWindows* g_control = nullptr;
+HWND g_shellWindow;
+HHOOK g_callHook;
+HHOOK g_getHook;
+
+void RemoveHooks() {
+    if (g_callHook) {
+        UnhookWindowsHookEx(g_callHook);
+        g_callHook = HHOOK();
+    }
+    if (g_getHook) {
+        UnhookWindowsHookEx(g_getHook);
+        g_getHook = HHOOK();
+    }
+}
+
+UINT UpdateDriveInfoMessage() {
+    static const UINT message = RegisterWindowMessageW(u"UpdateDriveInfo");
+    return message;
+}
+
+// A string of the table with its one "%d" filled in.
+std::u16string WithNumber(const std::u16string& format, int number) {
+    const size_t at = format.find(u"%d");
+    if (at == std::u16string::npos) {
+        return format;
+    }
+    const std::string digits = std::to_string(number);
+    return format.substr(0, at) + std::u16string(digits.begin(), digits.end()) + format.substr(at + 2);
+}
+
+// A string of the table with its "%s" filled in.
+std::u16string WithText(const std::u16string& format, const std::u16string& text) {
+    const size_t at = format.find(u"%s");
+    return at == std::u16string::npos ? format : format.substr(0, at) + text + format.substr(at + 2);
+}
+
+// The theme identifier as the stored "ThemeGUID" has it: lower case, no braces, and the last eight
+// bytes run together without the usual fourth hyphen. Values stored earlier are in this form, so it
+// stays.
+std::u16string StoredThemeText(const GUID& id) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%02x%02x%02x%02x%02x%02x%02x%02x", id.Data1, id.Data2, id.Data3,
+                  id.Data4[0], id.Data4[1], id.Data4[2], id.Data4[3], id.Data4[4], id.Data4[5], id.Data4[6],
+                  id.Data4[7]);
+    return std::u16string(text, text + std::char_traits<char>::length(text));
+}
+
+std::u16string StoredThemeGuid() {
+    HKEY key = nullptr;
+    std::u16string value;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kReelcraftuiKey, 0, KEY_READ, &key) == 0) {
+        char16_t text[256] = {};
+        DWORD kind = 0;
+        DWORD size = sizeof text;
+        // At most 512 bytes, a whole number of characters ending in a null one.
+        if (RegQueryValueExW(key, u"ThemeGUID", nullptr, &kind, reinterpret_cast<BYTE*>(text), &size) == 0 &&
+            kind == Os::REG_SZ && size % 2 == 0 && size >= 2 && text[size / 2 - 1] == u'\0') {
+            value = text;
+        }
+        RegCloseKey(key);
+    }
+    return value;
+}
+
+} // namespace
+
+int ReelcraftuiWindows::StartClient() {
+    if (client) {
+        return 0;
+    }
+    listener = std::make_unique<CBuildHostListener>(self.m_hWnd);
+    client = makeClient ? makeClient() : CreateBuildHost();
+    if (!client) {
+        return 0; // nothing to wait for: "Initializing..." stays
+    }
+    if (client->CheckMainProgram() != 0) {
+        return 263;
+    }
+    const int result = client->Start(1, nullptr, 0, listener.get());
+    if (result == 0) {
+        self.SetTimer(kReadyTimer, kReadyPoll);
+    }
+    return result;
+}
+
+// Once only, whichever of unload, destroy and destruction comes first.
+void ReelcraftuiWindows::ReleaseClient() {
+    if (progress && progress->m_hWnd) {
+        progress->StopAnimation();
+    }
+    if (client) {
+        IBuildHost* ending = client;
+        client = nullptr;
+        ending->Release();
+    }
+    listener.reset();
+    RemoveHooks();
+}
+
+void ReelcraftuiWindows::ShowFlow(const FlowMessage& flow) {
+    if (flow.text == 0) {
+        return;
+    }
+    std::u16string text = String(flow.text);
+    if (flow.formatted) {
+        text = WithNumber(text, flow.argument);
+    }
+    const size_t count = flow.buttons.size();
+    const int buttonLayout = count == 0 ? 0 : count == 1 ? 1 : count == 2 ? 3 : 2;
+    std::u16string ok = count > 0 ? String(flow.buttons[0]) : std::u16string();
+    std::u16string ok2 = count == 3 ? String(flow.buttons[1]) : std::u16string();
+    std::u16string cancel = count >= 2 ? String(flow.buttons[count - 1]) : std::u16string();
+    self.ShowMessage(text, buttonLayout, ok, cancel, ok2);
+    kind = flow.kind;
+}
+
+void ReelcraftuiWindows::Apply(const FlowStep& step) {
+    if (step.message.text != 0) {
+        if (step.waitForDisc) {
+            self.SetTimer(kDiscTimer, kDiscWait);
+        }
+        ShowFlow(step.message);
+    } else if (step.checkSize) {
+        if (message) {
+            message = false;
+        }
+        self.ShowScreen(0);
+        CheckSizeAndStart();
+    } else if (step.startAuthoring) {
+        StartAuthoringJob();
+    }
+}
+
+void ReelcraftuiWindows::OnBurnPressed() {
+    self.KillTimer(kDiscTimer);
+    job.mediaFormat = u"BlankOnly";
+    job.adjustBitrate = u"No";
+    if (!client || selectedDrive < 0) {
+        return;
+    }
+    if (gauge) {
+        gauge->Invalidate(FALSE);
+    }
+    Apply(BurnChecks(*client, selectedDrive, list));
+}
+
+void ReelcraftuiWindows::CheckSizeAndStart() {
+    if (!client || selectedDrive < 0) {
+        return;
+    }
+    Apply(CheckSize(*client, selectedDrive, jobPath, [this] { self.WriteJobFile(); }));
+}
+
+void ReelcraftuiWindows::StartAuthoringJob() {
+    self.WriteJobFile();
+    message = false;
+    if (client) {
+        client->SetWorkFolder(workFolder.c_str());
+        client->StartAuthoring(jobPath.c_str(), 0);
+    }
+    if (progress) {
+        progress->SetPercent(0);
+    }
+    Find(Child::ProgressCancel)->SetEnabledLook(true);
+    self.ShowScreen(static_cast<int>(ScreenState::Progress));
+}
+
+void ReelcraftuiWindows::CloseToMain() {
+    self.KillTimer(kDiscTimer);
+    message = false;
+    self.ShowScreen(0);
+}
+
+void ReelcraftuiWindows::ClearProgress() {
+    if (progress) {
+        progress->SetText(std::u16string(), 0);
+    }
+    progressMode = 0;
+}
+
+// What a message's button answers: OK is the first button, OK2 the middle of three, Cancel the last.
+void ReelcraftuiWindows::Answer(Child button) {
+    const bool first = button == Child::Ok, middle = button == Child::Ok2;
+    switch (kind) {
+    case MessageKind::Fatal:
+        return;
+    case MessageKind::OverwriteOrAdd:
+        if (first || middle) {
+            job.mediaFormat = first ? u"Format" : u"Add";
+            message = false;
+            CheckSizeAndStart();
+            return;
+        }
+        break;
+    case MessageKind::OverwriteConfirm:
+        if (first) {
+            job.mediaFormat = u"Format";
+            message = false;
+            CheckSizeAndStart();
+            return;
+        }
+        break;
+    case MessageKind::LowerQuality:
+        if (first) {
+            job.adjustBitrate = u"CBR";
+            StartAuthoringJob();
+            return;
+        }
+        break;
+    case MessageKind::Completed:
+        if (client) {
+            client->EjectDisc();
+            client->CancelAuthoring();
+        }
+        self.RefreshDriveInfo(true);
+        break;
+    case MessageKind::CancelConfirm:
+        message = false;
+        self.ShowScreen(static_cast<int>(ScreenState::Progress));
+        if (first) {
+            if (client) {
+                client->CancelAuthoring();
+            }
+            if (progress) {
+                progress->SetText(String(31), 3);
+                progress->StopAnimation();
+            }
+            progressMode = 3;
+            Find(Child::ProgressCancel)->SetEnabledLook(false);
+            keys.SetFocusButton(std::nullopt);
+            Refresh();
+        }
+        return;
+    case MessageKind::Notice:
+    case MessageKind::WaitingForDisc:
+        break;
+    }
+    CloseToMain();
+}
+
+// A row was ticked or unticked: the job written again, its size asked for, the gauge told.
+void ReelcraftuiWindows::SelectionChanged() {
+    uint64_t size = 0;
+    int64_t duration = 0;
+    const int count = list.CountSelection(size, duration);
+    if (count == lastCount) {
+        return;
+    }
+    lastCount = count;
+    self.WriteJobFile();
+    int64_t estimate = 0;
+    int fits = 1;
+    if (count > 0 && client) {
+        client->GetEstimateImageSize(jobPath.c_str(), &estimate, &fits);
+    }
+    if (gauge) {
+        DiscUsage usage = gauge->Usage();
+        usage.cannotFit = fits == 0;
+        usage.estimate = static_cast<uint64_t>(estimate);
+        usage.duration = duration;
+        usage.count = count;
+        gauge->SetUsage(usage);
+    }
+}
+
+void ReelcraftuiWindows::StepDrive(Child button, int step) {
+    const int count = static_cast<int>(driveNames.size());
+    if (count == 0) {
+        return;
+    }
+    const int next = std::clamp(selectedDrive + step, 0, count - 1);
+    if (next == selectedDrive) {
+        return;
+    }
+    selectedDrive = next;
+    Find(Child::DriveName)->SetText(driveNames[static_cast<size_t>(next)]);
+    keys.SetFocusButton(button);
+    self.RefreshDriveInfo(false);
+}
+
+void ReelcraftuiWindows::ReadThemes() {
+    themes.clear();
+    int count = 0;
+    client->GetThemeCount(&count);
+    for (int i = 0; i < count; ++i) {
+        BuildHostThemeInfo info{};
+        client->GetThemeInfo(i, &info);
+        themes.push_back({WithText(String(35), info.name), info.thumbnailPath, info.guid.GetGuid()});
+    }
+    selectedTheme = 0;
+    const std::u16string stored = StoredThemeGuid();
+    for (size_t i = 0; i < themes.size(); ++i) {
+        if (!stored.empty() && StoredThemeText(themes[i].id) == stored) {
+            selectedTheme = static_cast<int>(i);
+            break;
+        }
+    }
+    job.themeId = themes.empty() ? GUID_NULL : themes[static_cast<size_t>(selectedTheme)].id;
+}
+
+// The disc-change hook on the shell window's thread: a disc put in or taken out of any drive while
+// no disc is being made refreshes the selected drive's information.
+extern "C" __attribute__((visibility("default"))) LRESULT CallWndHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code < 0 || code == HC_NOREMOVE) {
+        return CallNextHookEx(g_callHook, code, wParam, lParam);
+    }
+    CallNextHookEx(g_callHook, code, wParam, lParam);
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (sent == nullptr || g_control == nullptr || sent->hwnd != g_shellWindow || sent->message != WM_DEVICECHANGE) {
+        return 1;
+    }
+    ReelcraftuiWindows& w = *g_control;
+    const size_t drive = static_cast<size_t>(w.selectedDrive);
+    const char16_t letter = drive < w.driveLetters.size() ? w.driveLetters[drive] : u'\0';
+    const bool driveBit = letter >= u'A' && letter <= u'Z';
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(sent->lParam);
+    if (w.shown != ScreenState::Progress && driveBit && header != nullptr &&
+        (sent->wParam == DBT_DEVICEARRIVAL || sent->wParam == DBT_DEVICEREMOVECOMPLETE) &&
+        header->dbch_devicetype == DBT_DEVTYP_VOLUME &&
+        reinterpret_cast<const DEV_BROADCAST_VOLUME*>(header)->dbcv_flags == DBTF_MEDIA) {
+        PostMessageW(w.self.m_hWnd, UpdateDriveInfoMessage(), 0, 0);
+    }
+    return 1;
+}
+
+// A get-message hook that hides device changes from the thread's windows; the control installs none.
+extern "C" __attribute__((visibility("default"))) LRESULT GetMsgProc(int, WPARAM, LPARAM lParam) {
+    auto* retrieved = reinterpret_cast<MSG*>(lParam);
+    if (retrieved != nullptr && retrieved->message == WM_DEVICECHANGE) {
+        retrieved->message = WM_NULL;
+    }
+    return 0;
+}
+
 BEGIN_MESSAGE_MAP(CReelcraftuiCtrl, CWnd)
 ON_WM_PAINT()
 ON_WM_ERASEBKGND()
 ON_WM_DESTROY()
+ON_WM_TIMER()
+ON_MESSAGE(WM_POWERBROADCAST, &CReelcraftuiCtrl::OnPowerBroadcast)
 END_MESSAGE_MAP()
 
-CReelcraftuiCtrl::CReelcraftuiCtrl() : m_windows(std::make_unique<ReelcraftuiWindows>(*this)) {
+CReelcraftuiCtrl::CReelcraftuiCtrl(BuildHostMaker makeClient)
+    : m_windows(std::make_unique<ReelcraftuiWindows>(*this)) {
     m_windows->strings = LoadResourceModule(u"reelcraftuiRes.dll");
+    m_windows->makeClient = std::move(makeClient);
+    m_windows->gauge = std::make_unique<CDVDInfoStatic>(m_windows->pictures);
+    m_windows->progress = std::make_unique<CProgressStatic>(m_windows->pictures, m_windows->String(34));
+    g_control = m_windows.get();
 }
 
 CReelcraftuiCtrl::~CReelcraftuiCtrl() {
     if (m_hWnd) {
         DestroyWindow();
+    }
+    m_windows->ReleaseClient();
+    if (g_control == m_windows.get()) {
+        g_control = nullptr;
     }
     if (m_windows->strings) {
         FreeResourceModule(m_windows->strings);
@@ -534,6 +976,8 @@ BOOL CReelcraftuiCtrl::Create(CWnd* parent, const RECT& rect, UINT id) {
         return FALSE;
     }
     ReelcraftuiWindows& w = *m_windows;
+    w.progress->Create(this, CRect(0, 0, 1, 1), 90);
+    w.progress->ShowWindow(SW_HIDE);
     for (const ChildLook& look : kLooks) {
         w.children.push_back(std::make_unique<CDrawnChild>(w, look));
         w.children.back()->Make(this);
@@ -547,8 +991,18 @@ BOOL CReelcraftuiCtrl::Create(CWnd* parent, const RECT& rect, UINT id) {
     }
     w.Find(Child::StartMenu)->State().checked = true;
     w.Find(Child::Version)->SetText(w.String(41) + u" 2.4");
+    w.gauge->Create(this, CRect(0, 0, 1, 1), 91);
+    w.gauge->ShowWindow(SW_HIDE);
+    // The progress view over the list's lower part, its Cancel button over it.
+    ::Velmora::SetWindowPos(w.progress->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::Velmora::SetWindowPos(w.Find(Child::ProgressCancel)->m_hWnd, HWND_TOP, 0, 0, 0, 0,
+                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const CRect client(rect);
     OnSetObjectRects(RECT{0, 0, client.Width(), client.Height()});
+    const int started = w.StartClient();
+    if (started != 0) {
+        w.ShowFlow(FailureMessage(started, FailureContext::Start, false));
+    }
     return TRUE;
 }
 
@@ -557,11 +1011,170 @@ void CReelcraftuiCtrl::OnSetObjectRects(const RECT& position) {
     m_windows->ShowChildren();
 }
 
-void CReelcraftuiCtrl::OnClientReady() {
-    m_windows->ready = true;
-    m_windows->keys.SetReady(true);
-    m_windows->list.Fill(true);
+void CReelcraftuiCtrl::OnBuildHostReady() {
+    ReelcraftuiWindows& w = *m_windows;
+    w.ready = true;
+    w.keys.SetReady(true);
+    if (w.listener) {
+        w.listener->SetReady(true); // from now on a completion is the job's
+    }
+    SetFocus();
+    w.list.Fill(true);
+    // The disc-change hook on the thread of the shell's top-level window.
+    HWND top = m_hWnd;
+    while (HWND parent = ::Velmora::GetParent(top)) {
+        top = parent;
+    }
+    g_shellWindow = top;
+    if (!g_callHook) {
+        g_callHook = SetWindowsHookExW(WH_CALLWNDPROC, CallWndHook, nullptr, GetWindowThreadProcessId(top, nullptr));
+    }
+    JobFilePath(w.jobPath);
+    if (IBuildHost* client = w.client) {
+        char16_t folder[260] = {};
+        client->GetWorkFolder(folder, 260);
+        w.workFolder = folder;
+        int current = -1;
+        client->GetCurrentDrive(&current);
+        w.driveNames.clear();
+        w.driveLetters.clear();
+        int count = 0;
+        client->GetDriveCount(&count);
+        if (static_cast<unsigned>(current) >= static_cast<unsigned>(count)) {
+            current = count - 1;
+        }
+        w.selectedDrive = current;
+        for (int i = 0; i < count; ++i) {
+            BuildHostDriveInfo info{};
+            client->GetDriveInfo(i, &info);
+            const char16_t letter = static_cast<char16_t>(u'A' + info.letterIndex);
+            std::u16string text = WithText(w.String(39), info.displayName);
+            const size_t at = text.find(u"%c");
+            if (at != std::u16string::npos) {
+                text.replace(at, 2, 1, letter);
+            }
+            w.driveNames.push_back(text);
+            w.driveLetters.push_back(letter);
+        }
+        if (w.selectedDrive == -1) {
+            w.selectedDrive = 0;
+        }
+        RefreshDriveInfo(false);
+        w.ReadThemes();
+    }
+    SetForegroundWindow();
+    SetTimer(kRedrawTimer, kRedrawPeriod);
     ShowScreen(0);
+}
+
+int CReelcraftuiCtrl::SelectedDrive() const {
+    return m_windows->selectedDrive;
+}
+
+void CReelcraftuiCtrl::RefreshDriveInfo(bool wait) {
+    ReelcraftuiWindows& w = *m_windows;
+    if (!w.client || w.selectedDrive < 0) {
+        return;
+    }
+    const int answer = wait ? w.client->UpdateDeviceChange(kDriveAnswer) : 0;
+    w.client->SelectDrive(w.selectedDrive);
+    if (answer != 0) {
+        return; // the drive did not answer: the gauge keeps what it showed
+    }
+    if (w.message && w.kind == MessageKind::WaitingForDisc) {
+        w.OnBurnPressed();
+        return;
+    }
+    DiscUsage usage = w.gauge->Usage();
+    int type = 0, status = 4, capability = 0, writable = 0;
+    int64_t capacity = 0, used = 0;
+    w.client->GetMediaType(&type);
+    w.client->GetMediaCapacity(&capacity);
+    w.client->GetMediaUsedSize(&used);
+    w.client->GetMediaStatus(&status, &capability);
+    w.client->GetWritableDiscType(&writable); // the gauge shows no writable type
+    usage.mediaType = type;
+    usage.capacity = static_cast<uint64_t>(capacity);
+    usage.used = static_cast<uint64_t>(used);
+    usage.mediaStatus = status;
+    w.gauge->SetUsage(usage);
+}
+
+void CReelcraftuiCtrl::OnTimer(UINT_PTR id) {
+    ReelcraftuiWindows& w = *m_windows;
+    if (id == kReadyTimer) {
+        if (w.listener && w.listener->TakeReadySignal()) {
+            KillTimer(kReadyTimer);
+            OnBuildHostReady();
+        } else {
+            w.readyBudget -= static_cast<int>(kReadyPoll);
+            if (w.readyBudget <= 0) {
+                KillTimer(kReadyTimer); // "Initializing..." stays
+            }
+        }
+    } else if (id == kRedrawTimer) {
+        RedrawWindow(m_hWnd, nullptr, HRGN(), RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN);
+    } else if (id == kDiscTimer) {
+        if (w.message && w.kind == MessageKind::WaitingForDisc) {
+            KillTimer(kDiscTimer);
+            PostMessage(UpdateDriveInfoMessage(), 0, 0);
+        }
+    }
+    Default();
+}
+
+// The machine may not be suspended while the control exists.
+LRESULT CReelcraftuiCtrl::OnPowerBroadcast(WPARAM event, LPARAM) {
+    return event == PBT_APMQUERYSUSPEND ? BROADCAST_QUERY_DENY : TRUE;
+}
+
+LRESULT CReelcraftuiCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    ReelcraftuiWindows& w = *m_windows;
+    if (message < 0xC000) {
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    if (message == UpdateDriveInfoMessage()) {
+        RefreshDriveInfo(true);
+    } else if (message == ConvertingProgressMessage() || message == WritingProgressMessage()) {
+        const bool writing = message == WritingProgressMessage();
+        w.progressMode = writing ? 2 : 1;
+        w.progress->SetText(w.String(writing ? 27 : 26), w.progressMode);
+        w.progress->SetPercent(static_cast<int>(wParam));
+        w.progress->SetRemaining(static_cast<int>(lParam));
+    } else if (message == AuthoringFailedMessage()) {
+        const int code = static_cast<int>(wParam);
+        if (w.ready) {
+            const bool onProgress = w.shown == ScreenState::Progress && !w.message;
+            if (onProgress && code == 267) {
+                return 0;
+            }
+            w.progress->StopAnimation();
+            const FlowMessage shown = FailureMessage(code, onProgress ? FailureContext::Writing : FailureContext::General,
+                                                     onProgress);
+            if (shown.text != 0) {
+                if (onProgress) {
+                    w.shown = ScreenState::Main;
+                }
+                w.ShowFlow(shown);
+            }
+        } else {
+            KillTimer(kReadyTimer);
+            w.ShowFlow(FailureMessage(code, FailureContext::StartUp, false));
+        }
+        w.ClearProgress();
+    } else if (message == AuthoringAbortedMessage()) {
+        w.progress->StopAnimation();
+        w.CloseToMain();
+        w.ClearProgress();
+    } else if (message == AuthoringCompletedMessage()) {
+        w.progress->StopAnimation();
+        w.CloseToMain();
+        w.ShowFlow(FlowMessage{30, 0, false, MessageKind::Completed, {kOkText}});
+        w.ClearProgress();
+    } else {
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    return 0;
 }
 
 bool CReelcraftuiCtrl::IsReady() const {
@@ -573,9 +1186,19 @@ bool CReelcraftuiCtrl::IsUnloaded() const {
 }
 
 void CReelcraftuiCtrl::ShowScreen(int screen) {
-    m_windows->shown = static_cast<ScreenState>(screen);
-    m_windows->keys.ShowScreen(m_windows->shown);
-    m_windows->ShowChildren();
+    ReelcraftuiWindows& w = *m_windows;
+    w.shown = static_cast<ScreenState>(screen);
+    w.keys.ShowScreen(w.shown);
+    if (w.shown == ScreenState::Progress) {
+        // The step of the current mode, its frames turning; none without a step.
+        if (w.progressMode == 1 || w.progressMode == 2) {
+            w.progress->SetText(w.String(w.progressMode == 2 ? 27 : 26), w.progressMode);
+        }
+        if (w.progressMode != 3) {
+            w.progress->StartAnimation();
+        }
+    }
+    w.ShowChildren();
 }
 
 void CReelcraftuiCtrl::ShowMessage(const std::u16string& text, int layout, const std::u16string& okText,
@@ -588,6 +1211,7 @@ void CReelcraftuiCtrl::ShowMessage(const std::u16string& text, int layout, const
         }
     }
     m_windows->message = true;
+    m_windows->kind = MessageKind::Notice;
     m_windows->messageText = text;
     m_windows->layout = layout;
     m_windows->keys.ShowScreen(ScreenState::Message, layout);
@@ -621,7 +1245,18 @@ int CReelcraftuiCtrl::WriteJobFile() {
 }
 
 CWnd* CReelcraftuiCtrl::ChildWindow(int child) const {
-    return m_windows->Find(static_cast<Child>(child));
+    switch (static_cast<Child>(child)) {
+    case Child::Gauge:
+        return m_windows->gauge.get();
+    case Child::Progress:
+        return m_windows->progress.get();
+    default:
+        return m_windows->Find(static_cast<Child>(child));
+    }
+}
+
+std::u16string CReelcraftuiCtrl::MessageText() const {
+    return m_windows->message ? SplitSizeDigit(m_windows->messageText).text : std::u16string();
 }
 
 void CReelcraftuiCtrl::KeyDown(short keyCode) {
@@ -638,6 +1273,8 @@ void CReelcraftuiCtrl::KeyUp(short keyCode) {
                 window->State().Click();
             }
             m_windows->Clicked(*clicked);
+        } else {
+            m_windows->SelectionChanged(); // Enter on a row ticks it
         }
         m_windows->Refresh();
     }
@@ -645,6 +1282,7 @@ void CReelcraftuiCtrl::KeyUp(short keyCode) {
 
 void CReelcraftuiCtrl::Unload() {
     m_windows->unloaded = true;
+    m_windows->ReleaseClient();
 }
 
 void CReelcraftuiCtrl::OnPaint() {
@@ -708,6 +1346,12 @@ BOOL CReelcraftuiCtrl::OnEraseBkgnd(CDC*) {
 }
 
 void CReelcraftuiCtrl::OnDestroy() {
+    m_windows->ReleaseClient();
+    KillTimer(kRedrawTimer);
+    KillTimer(kReadyTimer);
+    KillTimer(kDiscTimer);
+    m_windows->gauge->DestroyWindow();
+    m_windows->progress->DestroyWindow();
     for (auto& row : m_windows->rows) {
         row->DestroyWindow();
     }

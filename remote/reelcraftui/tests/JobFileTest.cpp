@@ -121,6 +121,7 @@ TEST(JobFileTest, PrivateFolderRenameAndPlantedLink) {
     // A link planted in the job's place is replaced, its target left alone.
     const std::string victim = TestSupport::MakeScratchFolder("victim") + "/precious";
     TestSupport::WriteFileBytes(victim, "keep");
+    unlink(path.c_str()); // a job an earlier test of this process left
     ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
     CReelcraftuiCtrl ctrl;
     AddTwo(ctrl.Programs(), true, false);

@@ -47,7 +47,7 @@ TEST(ReelcraftuiCtrlTest, ScreensKeysMessageAndSnapshots) {
     CWnd page;
     ASSERT_TRUE(page.CreateEx(0, AfxRegisterWndClass(0), u"page", WS_POPUP | WS_VISIBLE, 0, 0, 800, 450, HWND(),
                               HMENU()));
-    CReelcraftuiCtrl ctrl;
+    CReelcraftuiCtrl ctrl([]() -> IBuildHost* { return nullptr; }); // no client: the test calls the set-up
     ASSERT_TRUE(ctrl.Create(&page, CRect(0, 0, 800, 450), 1));
     for (int i = 0; i < 9; ++i) {
         const std::u16string t = u"Evening news " + std::u16string(1, static_cast<char16_t>(u'A' + i));
@@ -62,7 +62,7 @@ TEST(ReelcraftuiCtrlTest, ScreensKeysMessageAndSnapshots) {
     Press(ctrl, kVkReturn);
     EXPECT_FALSE(ctrl.IsReady());
 
-    ctrl.OnClientReady();
+    ctrl.OnBuildHostReady();
     UiTestSession::Pump();
     EXPECT_FALSE(Shown(ctrl, Child::Initialize));
     EXPECT_TRUE(Shown(ctrl, Child::SortByDate));

@@ -2,6 +2,7 @@
 // check, the result codes' messages, and what the listener posts to the control's window.
 #include "Workflow.h"
 
+#include "FakeBuildHost.h"
 #include "ProgramList.h"
 
 #include "Mfc/AfxWin.h"
@@ -15,75 +16,6 @@
 
 namespace Velmora {
 namespace {
-
-// A client whose disc answers are set by the test; every other operation answers 0.
-class FakeBuildHost : public IBuildHost {
-public:
-    int status = 0, type = 1;
-    int64_t capacity = 4700000000, used = 0, estimate = 0;
-    int fits = 1;
-    int selected = -1;
-    std::u16string authored;
-
-    int SelectDrive(int index) override {
-        selected = index;
-        return 0;
-    }
-    int GetMediaType(int* value) override {
-        *value = type;
-        return 0;
-    }
-    int GetMediaStatus(int* value, int* capability) override {
-        *value = status;
-        *capability = 0;
-        return 0;
-    }
-    int GetMediaCapacity(int64_t* bytes) override {
-        *bytes = capacity;
-        return 0;
-    }
-    int GetMediaUsedSize(int64_t* bytes) override {
-        *bytes = used;
-        return 0;
-    }
-    int GetEstimateImageSize(const char16_t*, int64_t* size, int* fit) override {
-        *size = estimate;
-        *fit = fits;
-        return 0;
-    }
-    int StartAuthoring(const char16_t* jobFile, int) override {
-        authored = jobFile;
-        return 0;
-    }
-    int CheckMainProgram() override { return 0; }
-    int Release() override { return 0; }
-    int Start(int, const char16_t*, int, IBuildHostListener*) override { return 0; }
-    int StartWithWritingMode(int, const char16_t*, int, IBuildHostListener*, int) override { return 0; }
-    int GetThemeCount(int*) override { return 0; }
-    int GetThemeInfo(int, BuildHostThemeInfo*) override { return 0; }
-    int GetDriveCount(int*) override { return 0; }
-    int GetDriveInfo(int, BuildHostDriveInfo*) override { return 0; }
-    int GetCurrentDrive(int*) override { return 0; }
-    int EjectDisc() override { return 0; }
-    int GetDashVRMediaUsedSize(int64_t*) override { return 0; }
-    int UpdateDeviceChange(int) override { return 0; }
-    int UpdateMediaInformationAsync(int) override { return 0; }
-    int GetWritableDiscType(int*) override { return 0; }
-    int SetWorkFolder(const char16_t*) override { return 0; }
-    int GetWorkFolder(char16_t*, int) override { return 0; }
-    int GetEstimateAuthoringTime(const char16_t*, int*) override { return 0; }
-    int GetBitrateModes(int*) override { return 0; }
-    int CancelAuthoring() override { return 0; }
-    int ContinueAuthoring() override { return 0; }
-    int GetVideoSystem(int*) override { return 0; }
-    int GetProgramCounts(int*, int*) override { return 0; }
-    int DeleteProgram(const int*, int) override { return 0; }
-    int GetProgramInfo(int, BuildHostProgramInfo*) override { return 0; }
-    int GetModuleVersion(char16_t*, int) override { return 0; }
-    int GetFreeProgramCount(int*) override { return 0; }
-    int StartDirectRecording(const char16_t*, int) override { return 0; }
-    int StopDirectRecording(int64_t, const BuildHostChapterMark*, int) override { return 0; }
-};
 
 void Tick(CProgramList& list, int count) {
     for (int i = 0; i < count; ++i) {

@@ -6,21 +6,28 @@
 
 #include "Mfc/AfxWin.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
 namespace Velmora {
 
 class CProgramList;
+class IBuildHost;
+// Makes the authoring client the control starts; empty: BuildHost's own (`CreateBuildHost`). A client
+// that is made is the control's until it calls the client's Release, which ends it.
+using BuildHostMaker = std::function<IBuildHost*()>;
 struct ReelcraftuiWindows;
 
 class REELCRAFTUI_API CReelcraftuiCtrl : public CWnd {
 public:
-    CReelcraftuiCtrl();
+    explicit CReelcraftuiCtrl(BuildHostMaker makeClient = {});
     ~CReelcraftuiCtrl() override;
 
     // The control's window as a child of `parent` at `rect` (in the parent's client coordinates),
-    // with the children of every screen; only "Initializing..." shows until the client is ready.
+    // with the children of every screen; only "Initializing..." shows until the client is ready. It
+    // starts the authoring client and polls every 500 ms for its readiness (for at most 180 s); a
+    // start that fails shows its message, fatal, without buttons.
     BOOL Create(CWnd* parent, const RECT& rect, UINT id);
 
     // The page's four methods.
@@ -33,8 +40,13 @@ public:
     // child is placed in thousandths of it, without redrawing.
     void OnSetObjectRects(const RECT& position);
 
-    // The authoring client reported ready: keys are taken and the screens shown from now on.
-    void OnClientReady();
+    // The authoring client reported ready: the drives and themes read from it, the disc-change hook
+    // installed, keys taken and the screens shown from now on.
+    void OnBuildHostReady();
+    // The selected drive's disc into the gauge; `wait` first lets the client look at the drive again
+    // (up to 30 s). With a disc asked for on the screen, the burn checks run again instead.
+    void RefreshDriveInfo(bool wait);
+    int SelectedDrive() const;
     bool IsReady() const;
     bool IsUnloaded() const;
 
@@ -51,13 +63,20 @@ public:
     // Writes the job file "rlqdata.xml" in the per-user private folder (the ticked programmes, the
     // disc answers, the playback choice and the theme) and returns the number of programmes in it.
     int WriteJobFile();
-    // The child window of a drawn child (a Child number of the screens), or null.
+    // The text of the message shown (without its size digit), empty without one.
+    std::u16string MessageText() const;
+    // The child window of a child (a Child number of the screens: a drawn one, the gauge or the
+    // progress view; each shows its text as the window's text), or null.
     CWnd* ChildWindow(int child) const;
 
 protected:
     void OnPaint();
     BOOL OnEraseBkgnd(CDC* dc);
     void OnDestroy();
+    void OnTimer(UINT_PTR id);
+    LRESULT OnPowerBroadcast(WPARAM event, LPARAM data);
+    // The authoring client's news and "UpdateDriveInfo", registered messages.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 private:
