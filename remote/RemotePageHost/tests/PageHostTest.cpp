@@ -1,10 +1,12 @@
 // The stand-in page: the control over the whole 1280 x 720 window, the keys it forwards, Unload on
-// close, and the server program named beside it when the machine names none.
+// close, the script's lines and its run on the page, and the server program named beside it when the
+// machine names none.
 #include "PageHost.h"
 
 #include "CoreKit/LString.h"
 #include "Utility/LCurrentVersionRegistryWriter.h"
 #include "os/Registry.h"
+#include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
@@ -60,6 +62,74 @@ TEST(RemotePageHostTest, ControlFullSizeKeysAndUnloadOnClose) {
     SendMessageW(page.m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_TRUE(page.Control().IsUnloaded());
     EXPECT_FALSE(IsWindow(page.m_hWnd));
+}
+
+TEST(RemotePageHostTest, ScriptLines) {
+    std::vector<ScriptCommand> commands;
+    int bad = -1;
+    ASSERT_TRUE(ParseScript("# the main screen\nkey Down\r\n\nwait-text Sort by name 5\nsnapshot shot\nsleep 20\nkey Back\n",
+                            commands, bad));
+    ASSERT_EQ(commands.size(), 5u);
+    EXPECT_EQ(commands[0].kind, ScriptCommand::Kind::Key);
+    EXPECT_EQ(commands[0].number, 40);
+    EXPECT_EQ(commands[1].kind, ScriptCommand::Kind::WaitText);
+    EXPECT_EQ(commands[1].text, u"Sort by name");
+    EXPECT_EQ(commands[1].number, 5);
+    EXPECT_EQ(commands[2].text, u"shot");
+    EXPECT_EQ(commands[3].number, 20);
+    EXPECT_EQ(commands[4].number, 166);
+    const struct {
+        const char* script;
+        int line;
+    } refused[] = {{"key Escape\n", 1}, {"sleep\n", 1}, {"sleep -1\n", 1}, {"key Up\nwait-text 5\n", 2},
+                   {"wait-text Ready soon\n", 1}, {"snapshot\n", 1}, {"press Up\n", 1}};
+    for (const auto& c : refused) {
+        commands.clear();
+        EXPECT_FALSE(ParseScript(c.script, commands, bad)) << c.script;
+        EXPECT_EQ(bad, c.line) << c.script;
+    }
+}
+
+// A script on the page: keys, a wait that is met, a snapshot, and a wait that is not, which ends
+// the page with 3 once its seconds passed.
+TEST(RemotePageHostTest, ScriptRunsOnThePageAndEndsWithItsCode) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    HostApp app;
+    const std::string shot = TestSupport::MakeScratchFolder("page-script") + "/page";
+    MSG earlier{};
+    while (PeekMessageW(&earlier, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) {
+        // the end of a page an earlier test of this process closed
+    }
+    // The whole script, then a page whose text never comes.
+    const std::string whole = "key Down\nkey Down\nkey Enter\nwait-text DVD Menu Settings 1\nsnapshot " + shot + "\nsleep 100\n";
+    for (const auto& [script, code] : {std::pair<std::string, int>{whole, 0}, {"wait-text Nowhere 2\n", 3}}) {
+        CRemotePageWnd page([]() -> IBuildHost* { return nullptr; });
+        ASSERT_TRUE(page.CreatePage());
+        page.Control().OnBuildHostReady();
+        std::vector<ScriptCommand> commands;
+        int bad = 0;
+        ASSERT_TRUE(ParseScript(script, commands, bad));
+        page.RunScript(commands);
+        // A step a tick at the most: each advance lets the script's timer come once.
+        int ticks = 0;
+        for (; ticks < 200 && IsWindow(page.m_hWnd); ++ticks) {
+            session.Advance(100);
+            UiTestSession::Pump();
+        }
+        EXPECT_FALSE(IsWindow(page.m_hWnd));
+        EXPECT_EQ(page.ExitCode(), code);
+        MSG quit{};
+        ASSERT_TRUE(PeekMessageW(&quit, HWND(), WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop's end";
+        EXPECT_EQ(quit.wParam, static_cast<WPARAM>(code));
+        EXPECT_TRUE(page.Control().IsUnloaded());
+        if (code == 0) {
+            EXPECT_EQ(page.Control().Screen(), 1);
+            EXPECT_GT(TestSupport::ReadFileBytes(shot + ".png").size(), 1000u);
+        } else {
+            EXPECT_GE(ticks, 20) << "not before its two seconds";
+        }
+    }
 }
 
 TEST(RemotePageHostTest, NamesTheServerProgramOnlyWhenMissing) {
