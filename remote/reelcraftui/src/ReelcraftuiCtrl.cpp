@@ -8,6 +8,7 @@
 #include "JobFile.h"
 #include "Pictures.h"
 #include "ProgramList.h"
+#include "Recordings.h"
 #include "Screens.h"
 #include "Workflow.h"
 
@@ -989,6 +990,7 @@ BOOL CReelcraftuiCtrl::Create(CWnd* parent, const RECT& rect, UINT id) {
         w.rows.push_back(std::make_unique<CDrawnChild>(w, r < CProgramList::kRows ? kRowLook : kArrowLook, r));
         w.rows.back()->Make(panel);
     }
+    LoadRecordings(w.list); // the recorder's watched folders
     w.Find(Child::StartMenu)->State().checked = true;
     w.Find(Child::Version)->SetText(w.String(41) + u" 2.4");
     w.gauge->Create(this, CRect(0, 0, 1, 1), 91);

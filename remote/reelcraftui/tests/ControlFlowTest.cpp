@@ -48,11 +48,6 @@ protected:
         client.estimate = 1000000000;
         ASSERT_TRUE(page.CreateEx(0, AfxRegisterWndClass(0), u"page", WS_POPUP | WS_VISIBLE, 0, 0, 800, 450, HWND(),
                                   HMENU()));
-        for (int i = 0; i < 9; ++i) {
-            const std::u16string t = u"Garden hour " + std::u16string(1, static_cast<char16_t>(u'A' + i));
-            ctrl.Programs().AddItem(u"/rec/" + t, t, {}, {}, u"4", {}, 1000000000 + i * 86400, 1000001800 + i * 86400,
-                                    700000000, 1800);
-        }
     }
     void TearDown() override {
         ctrl.DestroyWindow();
@@ -63,7 +58,15 @@ protected:
         }
     }
 
-    void Create() { ASSERT_TRUE(ctrl.Create(&page, CRect(0, 0, 800, 450), 1)); }
+    // The control with nine recordings in its list (the machine's watched folders hold none).
+    void Create() {
+        ASSERT_TRUE(ctrl.Create(&page, CRect(0, 0, 800, 450), 1));
+        for (int i = 0; i < 9; ++i) {
+            const std::u16string t = u"Garden hour " + std::u16string(1, static_cast<char16_t>(u'A' + i));
+            ctrl.Programs().AddItem(u"/rec/" + t, t, {}, {}, u"4", {}, 1000000000 + i * 86400, 1000001800 + i * 86400,
+                                    700000000, 1800);
+        }
+    }
     // Started, then ready at the next poll.
     void MakeReady() {
         Create();
