@@ -2,13 +2,14 @@
 // workflow: the standby, Initialize, requests answered and the release that ends the program; and onto
 // a "stdio:" pseudo-drive whose blank DVD+RW is an image file: the drive, its disc, the themes and the
 // size estimate of a job, and (without sanitizers) a two-program DVD-Video job written to the image and
-// read back by libdvdread; after each, the release, on which the program ends by itself and the
-// channel's objects go.
+// read back by libdvdread, and (when asked for) the remote's page ordering a recording's disc with its
+// keys; after each, the release, on which the program ends by itself and the channel's objects go.
 #include "BuildHost/IBuildHost.h"
 
 #include "CoreKit/Log.h"
 #include "CoreKit/LString.h"
 #include "MediaFixtures/FixturePath.h"
+#include "TestSupport/KeptFiles.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -373,6 +375,54 @@ TEST_F(DiscEndToEnd, ARealClientWritesATwoProgramJobToTheImage) {
     EXPECT_NEAR(titles[0] + titles[1], 2 * movieSeconds, 1.0);
 
     ExpectReleaseEndsTheProgram(client);
+}
+
+// The remote's page ordering the disc: RemotePageHost with its control and the real client, a script
+// of the remote's keys, the recorder's watched folder holding one recording (the Windows Media
+// fixture under a recording's name).
+TEST_F(DiscEndToEnd, ThePageOrdersARecordingsDiscWithTheRemotesKeys) {
+    // About thirteen seconds of a Release build's run, most of it the server's job: run when asked for.
+    if (std::getenv("VELMORA_PAGE_DISC_RUN") == nullptr) {
+        GTEST_SKIP() << "set VELMORA_PAGE_DISC_RUN to order the disc from the page";
+    }
+    const std::string watched = m_folder + "/Recorded TV";
+    std::filesystem::create_directories(watched);
+    std::filesystem::copy_file(MediaFixtures::FixturePath("title.wmv"), watched + "/Harbour.dvr-ms");
+    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine), Os::RegistryStore::Access::ReadWrite);
+    const std::u16string recording = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Media Center\\Service\\Recording";
+    const std::u16string folders = Os::FromNativePath(watched) + std::u16string(2, u'\0');
+    ASSERT_EQ(machine.CreateKey(recording), Os::RegistryStatus::Success);
+    ASSERT_EQ(machine.SetValue(recording, u"WatchedFolders", Os::REG_MULTI_SZ, folders.c_str(), folders.size() * 2),
+              Os::RegistryStatus::Success);
+
+    // Ready; the recording ticked from the list (Right enters it; the gauge is told before the key's
+    // step ends); Burn (Left back to "Sort by date", three down) onto the blank disc: the Progress
+    // screen with its Cancel; the completion's message stays until its OK, which ejects the disc.
+    const std::string shots = m_folder + "/";
+    TestSupport::WriteFileBytes(m_folder + "/script.txt",
+                                "wait-text Sort by date 120\nkey Right\nkey Enter\n"
+                                "snapshot " + shots + "reelcraftui-gauge\n"
+                                "key Left\nkey Down\nkey Down\nkey Down\nkey Enter\nwait-text Cancel 30\n"
+                                "snapshot " + shots + "reelcraftui-progress\n"
+                                "wait-text The DVD was created successfully! 240\n"
+                                "snapshot " + shots + "reelcraftui-completed\nkey Enter\nsleep 200\n");
+    EnvironmentValue backend("VELMORA_UI_BACKEND");
+    backend.Set("headless");
+    const std::string command = std::string("\"") + REMOTE_PAGE_HOST + "\" --script \"" + m_folder + "/script.txt\" 2>\"" +
+                                m_folder + "/page.err\"";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << TestSupport::ReadFileBytes(m_folder + "/page.err");
+
+    // One title of the recording's length (38 frames at 25 a second), the disc ejected, the server ended.
+    const std::vector<double> titles = TitleSeconds(m_image);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_NEAR(titles[0], 38 / 25.0, 1.0);
+    for (const char* shot : {"reelcraftui-gauge", "reelcraftui-progress", "reelcraftui-completed"}) {
+        EXPECT_GT(std::filesystem::file_size(shots + shot + ".png"), 1000u) << shot;
+        TestSupport::KeepForViewing(shots + shot + ".png");
+    }
+    EXPECT_EQ(TestSupport::ReadFileBytes(m_status), "0\n") << TestSupport::ReadFileBytes(m_status + ".err");
 }
 
 #endif // BUILD_HOST_EXE_DISC_RUN
