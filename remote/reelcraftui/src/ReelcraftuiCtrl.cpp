@@ -907,6 +907,9 @@ void ReelcraftuiWindows::ReadThemes() {
     job.themeId = themes.empty() ? GUID_NULL : themes[static_cast<size_t>(selectedTheme)].id;
 }
 
+// The module's two hook procedures, exported by their undecorated names (the stdcall decoration
+// "_CallWndHook@12", "_GetMsgProc@12" has no meaning for this platform's loader).
+//
 // The disc-change hook on the shell window's thread: a disc put in or taken out of any drive while
 // no disc is being made refreshes the selected drive's information.
 extern "C" __attribute__((visibility("default"))) LRESULT CallWndHook(int code, WPARAM wParam, LPARAM lParam) {

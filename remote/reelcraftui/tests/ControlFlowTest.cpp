@@ -27,6 +27,9 @@
 #include <string>
 
 namespace Velmora {
+// The module's hook procedures.
+extern "C" LRESULT GetMsgProc(int code, WPARAM wParam, LPARAM lParam);
+
 namespace {
 
 class FlowApp : public CWinApp {
@@ -210,6 +213,15 @@ TEST_F(ControlFlow, StartPollSetUpDrivesThemesAndTheDiscChangeHook) {
     EXPECT_EQ(Count("UpdateDeviceChange"), 2u) << "the hook went with the client";
 }
 
+TEST(ControlHooks, TheGetMessageHookHidesDeviceChanges) {
+    MSG message{HWND(), WM_DEVICECHANGE, DBT_DEVICEARRIVAL, 0, 0, {}};
+    EXPECT_EQ(GetMsgProc(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message)), 0);
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_NULL));
+    message.message = WM_TIMER;
+    GetMsgProc(HC_ACTION, PM_REMOVE, reinterpret_cast<LPARAM>(&message));
+    EXPECT_EQ(message.message, static_cast<UINT>(WM_TIMER));
+}
+
 TEST_F(ControlFlow, StartRefusedWhileTheMainProgramRuns) {
     client.mainProgram = 1;
     Create();
@@ -266,6 +278,10 @@ TEST_F(ControlFlow, BurnChecksAnswersProgressAndTheEject) {
     UiTestSession::Pump();
     EXPECT_EQ(ctrl.Screen(), static_cast<int>(ScreenState::Progress));
     EXPECT_EQ(Progress().Percent(), 40);
+    // A disc put in while the job runs refreshes nothing.
+    const size_t refreshes = Count("UpdateDeviceChange");
+    DeviceChange(DBT_DEVICEARRIVAL, DBTF_MEDIA);
+    EXPECT_EQ(Count("UpdateDeviceChange"), refreshes);
     RedrawWindow(ctrl.m_hWnd, nullptr, HRGN{}, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     EXPECT_FALSE(session.Snapshot(ctrl.m_hWnd, u"reelcraftui-progress-screen").empty());
     // Cancel while writing asks the writing question; No goes back to the progress.
