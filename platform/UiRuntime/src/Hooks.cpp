@@ -6,6 +6,7 @@
 #include "ThreadQueue.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -30,6 +31,9 @@ struct HookRegistry {
     std::mutex lock;
     std::unordered_map<DWORD, std::vector<std::shared_ptr<Hook>>> byThread; // oldest first
 };
+
+// Hooks installed in the process: most messages pass with no hook anywhere, without the lock.
+std::atomic<int> g_installed{0};
 
 HookRegistry& Registry() {
     static HookRegistry* registry = new HookRegistry;
@@ -72,6 +76,9 @@ bool Supported(int kind) {
 } // namespace
 
 bool HasHooks(int kind) {
+    if (g_installed.load(std::memory_order_acquire) == 0) {
+        return false;
+    }
     HookRegistry& registry = Registry();
     std::lock_guard<std::mutex> guard(registry.lock);
     auto found = registry.byThread.find(GetCurrentThreadId());
@@ -137,6 +144,7 @@ HHOOK SetWindowsHookExW(int kind, HOOKPROC procedure, HINSTANCE, DWORD threadId)
     Ui::HookRegistry& registry = Ui::Registry();
     std::lock_guard<std::mutex> guard(registry.lock);
     registry.byThread[threadId].push_back(hook);
+    Ui::g_installed.fetch_add(1, std::memory_order_release);
     return HHOOK(hook->handle);
 }
 
@@ -152,7 +160,9 @@ BOOL UnhookWindowsHookEx(HHOOK handle) {
         hook->removed = true;
         auto found = registry.byThread.find(hook->thread);
         if (found != registry.byThread.end()) {
-            std::erase(found->second, hook);
+            if (std::erase(found->second, hook) > 0) {
+                Ui::g_installed.fetch_sub(1, std::memory_order_release);
+            }
             if (found->second.empty()) {
                 registry.byThread.erase(found);
             }
