@@ -381,10 +381,6 @@ TEST_F(DiscEndToEnd, ARealClientWritesATwoProgramJobToTheImage) {
 // of the remote's keys, the recorder's watched folder holding one recording (the Windows Media
 // fixture under a recording's name).
 TEST_F(DiscEndToEnd, ThePageOrdersARecordingsDiscWithTheRemotesKeys) {
-    // About thirteen seconds of a Release build's run, most of it the server's job: run when asked for.
-    if (std::getenv("VELMORA_PAGE_DISC_RUN") == nullptr) {
-        GTEST_SKIP() << "set VELMORA_PAGE_DISC_RUN to order the disc from the page";
-    }
     const std::string watched = m_folder + "/Recorded TV";
     std::filesystem::create_directories(watched);
     std::filesystem::copy_file(MediaFixtures::FixturePath("title.wmv"), watched + "/Harbour.dvr-ms");
