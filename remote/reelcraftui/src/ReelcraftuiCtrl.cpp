@@ -127,6 +127,12 @@ void CDrawnChild::OnPaint() {
     m_owner.self.GetWindowRect(&control);
     m_owner.DrawPicture(dc, u"Common.Background.png", control.left - place.left, control.top - place.top,
                         control.Width(), control.Height());
+    if (m_owner.message && m_look.child >= Child::Ok && m_look.child <= Child::Cancel) {
+        // A message's buttons stand on its box.
+        const MessageGeometry box = PlaceMessage(control.Width(), control.Height(), m_owner.layout);
+        m_owner.DrawPicture(dc, u"MessageBox.png", control.left + box.left - place.left,
+                            control.top + box.top - place.top, box.right - box.left, box.bottom - box.top);
+    }
     const ButtonVisual visual = m_state.Visual(m_enabled, m_pressed);
     const std::u16string suffix = std::u16string(StateSuffix(visual)) + u".png";
     switch (m_look.look) {
