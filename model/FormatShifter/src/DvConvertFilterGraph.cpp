@@ -275,11 +275,11 @@ struct DvConvertFilterGraph::Pipeline {
         av_channel_layout_uninit(&in);
         return made;
     }
-    // A fresh opened decoder of the sound's stream.
-    AVCodecContext* MakeDecoder() const {
-        const AVCodecParameters* parameters = input->streams[audioStream]->codecpar;
+    // A fresh opened decoder of the sound's stream described by `parameters`.
+    AVCodecContext* MakeDecoder(const AVCodecParameters* parameters) const {
         AVCodecContext* made = avcodec_alloc_context3(decoder->codec);
-        if (made && (avcodec_parameters_to_context(made, parameters) < 0 || avcodec_open2(made, decoder->codec, nullptr) < 0)) {
+        if (made && (avcodec_parameters_to_context(made, parameters) < 0 ||
+                     avcodec_open2(made, decoder->codec, nullptr) < 0)) {
             avcodec_free_context(&made);
         }
         return made;
@@ -678,8 +678,15 @@ void DvConvertFilterGraph::Stream() {
 
 std::optional<bool> DvConvertFilterGraph::StreamSoundInPieces() {
     Pipeline& p = *m_pipeline;
+    // The pieces' decoders are made while the streaming thread reads on: from a copy of the
+    // stream's parameters, which the reading may update.
+    std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> parameters(
+        avcodec_parameters_alloc(), [](AVCodecParameters* c) { avcodec_parameters_free(&c); });
+    if (!parameters || avcodec_parameters_copy(parameters.get(), p.input->streams[p.audioStream]->codecpar) < 0) {
+        return false;
+    }
     SoundPieceSource source;
-    source.makeDecoder = [&p] { return p.MakeDecoder(); };
+    source.makeDecoder = [&p, &parameters] { return p.MakeDecoder(parameters.get()); };
     source.makeResampler = [&p] { return p.MakeResampler(); };
     source.inRate = p.resamplerInRate;
     source.outRate = p.encoder->sample_rate;
@@ -689,7 +696,7 @@ std::optional<bool> DvConvertFilterGraph::StreamSoundInPieces() {
     // The processors the slot budget leaves free, and the one its caller (a conversion queue's
     // worker) holds.
     layout.workers = std::clamp(ProcessorSlotCount() - ProcessorSlotsInUse() + 1, 1, ProcessorSlotCount());
-    const int frameSize = p.input->streams[p.audioStream]->codecpar->frame_size;
+    const int frameSize = parameters->frame_size;
     if (!CanConvertInPieces(frameSize, source, layout)) return std::nullopt;
     const auto read = [&]() -> AVPacket* {
         AVPacket* packet = av_packet_alloc();
