@@ -1,4 +1,7 @@
 #include "DvConvertFilterGraph.h"
+#include "SoundPieces.h"
+
+#include "MediaEngine/ProcessorSlots.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -228,6 +231,10 @@ struct DvConvertFilterGraph::Pipeline {
     AVAudioFifo* fifo = nullptr;
     int64_t nextPts = 0;
     std::unique_ptr<VideoBranch> video;
+    // The resampler's settings, for the resampler and for the sound's pieces' own.
+    AVChannelLayout resamplerIn{};
+    AVSampleFormat resamplerInFormat = AV_SAMPLE_FMT_NONE;
+    int resamplerInRate = 0;
 
     // The sound's second stage: the streaming thread reads and decodes, this thread resamples,
     // encodes and writes what was decoded, in the same order (one decoder and one resampler, so the
@@ -242,6 +249,7 @@ struct DvConvertFilterGraph::Pipeline {
 
     ~Pipeline() {
         EndSoundStage();
+        av_channel_layout_uninit(&resamplerIn);
         video.reset();
         av_audio_fifo_free(fifo);
         CloseOutput(output);
@@ -252,6 +260,35 @@ struct DvConvertFilterGraph::Pipeline {
     }
 
     bool HasAudio() const { return audioStream >= 0 && output; }
+
+    // A resampler from the decoder's sound to the encoder's; null when it cannot be made.
+    SwrContext* MakeResampler() const {
+        SwrContext* made = nullptr;
+        AVChannelLayout in{};
+        const bool copied = av_channel_layout_copy(&in, &resamplerIn) >= 0;
+        if (!copied ||
+            swr_alloc_set_opts2(&made, &encoder->ch_layout, encoder->sample_fmt, encoder->sample_rate, &in,
+                                resamplerInFormat, resamplerInRate, 0, nullptr) < 0 ||
+            swr_init(made) < 0) {
+            swr_free(&made);
+        }
+        av_channel_layout_uninit(&in);
+        return made;
+    }
+    // A fresh opened decoder of the sound's stream described by `parameters`.
+    AVCodecContext* MakeDecoder(const AVCodecParameters* parameters) const {
+        AVCodecContext* made = avcodec_alloc_context3(decoder->codec);
+        if (made && (avcodec_parameters_to_context(made, parameters) < 0 ||
+                     avcodec_open2(made, decoder->codec, nullptr) < 0)) {
+            avcodec_free_context(&made);
+        }
+        return made;
+    }
+    // Resampled samples into the FIFO and out through the encoder.
+    bool Write(const uint8_t* samples, int count) {
+        void* planes[] = {const_cast<uint8_t*>(samples)};
+        return av_audio_fifo_write(fifo, planes, count) == count && Drain(false);
+    }
 
     // Encodes whole encoder frames from the FIFO; with `flush` also the last partial one, padded
     // with silence where the encoder needs fixed frames.
@@ -268,9 +305,12 @@ struct DvConvertFilterGraph::Pipeline {
             frame->sample_rate = encoder->sample_rate;
             av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
             bool ok = av_frame_get_buffer(frame, 0) >= 0;
-            if (ok) {
-                av_samples_set_silence(frame->extended_data, 0, frame->nb_samples,
+            if (ok && available < frame->nb_samples) {
+                // Padding of a fixed-size last frame; anything else is read over.
+                av_samples_set_silence(frame->extended_data, available, frame->nb_samples - available,
                                        encoder->ch_layout.nb_channels, encoder->sample_fmt);
+            }
+            if (ok) {
                 ok = av_audio_fifo_read(fifo, reinterpret_cast<void**>(frame->extended_data), available) ==
                      available;
             }
@@ -368,10 +408,12 @@ struct DvConvertFilterGraph::Pipeline {
         return DecodeInto(decoder, packet, [this](AVFrame* frame) { return Take(frame); });
     }
 
-    bool FinishAudio() {
-        bool ok = Decode(nullptr) && EndSoundStage() && Take(nullptr) && Drain(true) &&
-                  avcodec_send_frame(encoder, nullptr) >= 0 &&
-                  WriteEncoded(encoder, output) && av_write_trailer(output) >= 0;
+    bool FinishAudio() { return Decode(nullptr) && EndSoundStage() && Take(nullptr) && FinishSink(); }
+
+    // The FIFO's rest encoded, the encoder flushed and the output closed.
+    bool FinishSink() {
+        bool ok = Drain(true) && avcodec_send_frame(encoder, nullptr) >= 0 && WriteEncoded(encoder, output) &&
+                  av_write_trailer(output) >= 0;
         if (output->pb && avio_closep(&output->pb) < 0) ok = false;
         return ok;
     }
@@ -526,18 +568,15 @@ bool DvConvertFilterGraph::OpenAudio(Pipeline& pipeline) {
         enc->bit_rate = Ac3BitRateOfCode(Ac3BitRateCode(m_audioBitRate));
     }
     if (avcodec_open2(enc, encoderCodec, nullptr) < 0) return false;
-    AVChannelLayout inLayout;
     if (pipeline.decoder->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-        av_channel_layout_default(&inLayout, inChannels);
-    } else {
-        av_channel_layout_copy(&inLayout, &pipeline.decoder->ch_layout);
+        av_channel_layout_default(&pipeline.resamplerIn, inChannels);
+    } else if (av_channel_layout_copy(&pipeline.resamplerIn, &pipeline.decoder->ch_layout) < 0) {
+        return false;
     }
-    const bool resampler = swr_alloc_set_opts2(&pipeline.resampler, &enc->ch_layout, enc->sample_fmt, rate,
-                                               &inLayout, pipeline.decoder->sample_fmt,
-                                               pipeline.decoder->sample_rate, 0, nullptr) >= 0 &&
-                           swr_init(pipeline.resampler) >= 0;
-    av_channel_layout_uninit(&inLayout);
-    if (!resampler) return false;
+    pipeline.resamplerInFormat = pipeline.decoder->sample_fmt;
+    pipeline.resamplerInRate = pipeline.decoder->sample_rate;
+    pipeline.resampler = pipeline.MakeResampler();
+    if (!pipeline.resampler) return false;
     pipeline.fifo = av_audio_fifo_alloc(enc->sample_fmt, channels, 4096);
     if (!pipeline.fifo) return false;
     AVCodecParameters* parameters = avcodec_parameters_alloc();
@@ -589,31 +628,43 @@ bool DvConvertFilterGraph::Run() {
 
 void DvConvertFilterGraph::Stream() {
     Pipeline& p = *m_pipeline;
-    AVPacket* packet = av_packet_alloc();
-    bool ok = packet != nullptr;
-    // The position follows the video branch when there is one, else the sound.
-    const int timed = p.video ? p.video->stream : p.audioStream;
-    const AVRational timeBase = p.input->streams[timed]->time_base;
-    if (p.HasAudio()) p.StartSoundStage();
-    while (ok && !m_stop) {
-        const int err = av_read_frame(p.input, packet);
-        if (err < 0) break;
-        if (packet->stream_index == timed && packet->pts != AV_NOPTS_VALUE) {
-            m_position = av_rescale_q(packet->pts - std::max<int64_t>(p.input->streams[timed]->start_time, 0),
-                                      timeBase, AVRational{1, AV_TIME_BASE});
-        }
-        if (p.video && packet->stream_index == p.video->stream) {
-            ok = p.video->Take(packet);
-        } else if (p.HasAudio() && packet->stream_index == p.audioStream) {
-            ok = p.Decode(packet);
-        }
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    if (ok && !m_stop) {
-        ok = p.Finish();
+    bool ok = true;
+    // An MP3's sound into PCM or WAVE goes in pieces on the processors (SoundPieces.h).
+    const std::optional<bool> inPieces =
+        m_kind == 7 && !p.video && p.HasAudio() && (m_audioCode == 1 || m_audioCode == 3) ? StreamSoundInPieces()
+                                                                                           : std::nullopt;
+    const bool finished = inPieces.has_value();
+    if (finished) {
+        ok = *inPieces;
     } else {
-        p.EndSoundStage();
+        AVPacket* packet = av_packet_alloc();
+        ok = packet != nullptr;
+        // The position follows the video branch when there is one, else the sound.
+        const int timed = p.video ? p.video->stream : p.audioStream;
+        const AVRational timeBase = p.input->streams[timed]->time_base;
+        if (p.HasAudio()) p.StartSoundStage();
+        while (ok && !m_stop) {
+            const int err = av_read_frame(p.input, packet);
+            if (err < 0) break;
+            if (packet->stream_index == timed && packet->pts != AV_NOPTS_VALUE) {
+                m_position = av_rescale_q(packet->pts - std::max<int64_t>(p.input->streams[timed]->start_time, 0),
+                                          timeBase, AVRational{1, AV_TIME_BASE});
+            }
+            if (p.video && packet->stream_index == p.video->stream) {
+                ok = p.video->Take(packet);
+            } else if (p.HasAudio() && packet->stream_index == p.audioStream) {
+                ok = p.Decode(packet);
+            }
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+    }
+    if (!finished) {
+        if (ok && !m_stop) {
+            ok = p.Finish();
+        } else {
+            p.EndSoundStage();
+        }
     }
     if (ok && !m_stop) {
         m_position = m_duration;
@@ -623,6 +674,47 @@ void DvConvertFilterGraph::Stream() {
     }
     m_ended = true;
     if (m_endHandler) m_endHandler();
+}
+
+std::optional<bool> DvConvertFilterGraph::StreamSoundInPieces() {
+    Pipeline& p = *m_pipeline;
+    // The pieces' decoders are made while the streaming thread reads on: from a copy of the
+    // stream's parameters, which the reading may update.
+    std::unique_ptr<AVCodecParameters, void (*)(AVCodecParameters*)> parameters(
+        avcodec_parameters_alloc(), [](AVCodecParameters* c) { avcodec_parameters_free(&c); });
+    if (!parameters || avcodec_parameters_copy(parameters.get(), p.input->streams[p.audioStream]->codecpar) < 0) {
+        return false;
+    }
+    SoundPieceSource source;
+    source.makeDecoder = [&p, &parameters] { return p.MakeDecoder(parameters.get()); };
+    source.makeResampler = [&p] { return p.MakeResampler(); };
+    source.inRate = p.resamplerInRate;
+    source.outRate = p.encoder->sample_rate;
+    source.outChannels = p.encoder->ch_layout.nb_channels;
+    source.outFormat = p.encoder->sample_fmt;
+    SoundPieceLayout layout;
+    // The processors the slot budget leaves free, and the one its caller (a conversion queue's
+    // worker) holds.
+    layout.workers = std::clamp(ProcessorSlotCount() - ProcessorSlotsInUse() + 1, 1, ProcessorSlotCount());
+    const int frameSize = parameters->frame_size;
+    if (!CanConvertInPieces(frameSize, source, layout)) return std::nullopt;
+    const auto read = [&]() -> AVPacket* {
+        AVPacket* packet = av_packet_alloc();
+        while (packet && !m_stop && av_read_frame(p.input, packet) >= 0) {
+            if (packet->stream_index == p.audioStream) return packet;
+            av_packet_unref(packet);
+        }
+        av_packet_free(&packet);
+        return nullptr;
+    };
+    int64_t written = 0;
+    const auto write = [&](const uint8_t* samples, int count) {
+        written += count;
+        m_position = av_rescale(written, AV_TIME_BASE, source.outRate);
+        return !m_stop && p.Write(samples, count);
+    };
+    return ConvertInPieces(read, frameSize, source, layout, write) != PieceOutcome::Failed && !m_stop &&
+           p.FinishSink();
 }
 
 int32_t DvConvertFilterGraph::WaitForState(int32_t count) {

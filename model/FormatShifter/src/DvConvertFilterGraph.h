@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -100,6 +101,9 @@ private:
     struct Pipeline;
     struct VideoBranch;
     void Stream();
+    // The sound of an MP3 into PCM or WAVE in pieces, finished: false when it failed or was stopped;
+    // none (nothing read) when it cannot go in pieces.
+    std::optional<bool> StreamSoundInPieces();
     bool OpenAudio(Pipeline& pipeline);
     bool OpenVideo(Pipeline& pipeline);
     // The DV-to-MPEG writer's mode of an output video code: 2 for 5, 4 for 7, 0 for any other.

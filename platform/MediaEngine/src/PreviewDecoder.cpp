@@ -1,6 +1,7 @@
 #include "PreviewDecoder.h"
 
 #include "FormatInput.h"
+#include "RenderSegments.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,6 +22,8 @@ namespace {
 // at most this many pictures of memory.
 constexpr int64_t kBackwardCache = 60;
 constexpr int kSoundRate = 48000;
+// The most decoding threads a stream is given (FFmpeg's own ceiling for its automatic count).
+constexpr int kMostThreads = 16;
 
 AVCodecContext* OpenStreamDecoder(const AVStream* stream) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
@@ -34,6 +37,14 @@ AVCodecContext* OpenStreamDecoder(const AVStream* stream) {
     }
     context->pkt_timebase = stream->time_base;
     context->thread_count = 0;
+    // Pictures that decode on their own (DV's) go through frame threads two to a processor: with the
+    // library's one more than the processors, the threads waited on the pictures handed in one by
+    // one and kept 2.6 of four processors busy. The same pictures come out.
+    const AVCodecDescriptor* descriptor = avcodec_descriptor_get(stream->codecpar->codec_id);
+    if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && descriptor != nullptr &&
+        (descriptor->props & AV_CODEC_PROP_INTRA_ONLY) != 0) {
+        context->thread_count = std::min(2 * RenderProcessorCount(), kMostThreads);
+    }
     if (avcodec_open2(context, codec, nullptr) < 0) {
         avcodec_free_context(&context);
         return nullptr;
