@@ -46,23 +46,7 @@ HRESULT NolmChronixGraph::Open(INolmMedia* source, INolmMedia* destination, LONG
 }
 
 HRESULT NolmChronixGraph::Build(INolmMedia* source, INolmMedia* destination, LONG option) {
-    HRESULT hr = NolmHalHardware::Open(source, destination, option, kResourceRecord);
-    if (SUCCEEDED(hr)) {
-        hr = CreateGraph();
-    }
-    if (SUCCEEDED(hr)) {
-        hr = CoCreateInstance(CLSID_NolmHalSourceFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                              reinterpret_cast<void**>(m_sourceFilter.Out()));
-    }
-    if (SUCCEEDED(hr)) {
-        hr = AddFilter(m_sourceFilter.Get(), u"Hal Source Filter");
-    }
-    if (SUCCEEDED(hr)) {
-        hr = m_sourceFilter->QueryInterface(IID_INolmHalSourceControl, reinterpret_cast<void**>(m_sourceControl.Out()));
-    }
-    if (SUCCEEDED(hr)) {
-        hr = m_sourceControl->SetDevice(m_device.Get(), 0);
-    }
+    HRESULT hr = OpenWithSource(*this, source, destination, option, kResourceRecord, m_sourceFilter, m_sourceControl);
     if (SUCCEEDED(hr)) {
         hr = CreateObjectFromLibrary(&g_graphAnchor, u"NolmJcRenderer.ax", CLSID_NolmChronixFilter, nullptr, 0,
                                      IID_IBaseFilter, reinterpret_cast<void**>(m_renderer.Out()));

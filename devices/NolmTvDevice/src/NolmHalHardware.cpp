@@ -360,6 +360,26 @@ HRESULT NolmHalHardware::Open(INolmMedia* source, INolmMedia* destination, LONG,
     return S_OK;
 }
 
+HRESULT NolmHalHardware::OpenWithSource(NolmGraph& graph, INolmMedia* source, INolmMedia* destination, LONG option,
+                                        LONG resourceType, NolmRef<IBaseFilter>& filter,
+                                        NolmRef<INolmHalSourceControl>& control) {
+    HRESULT hr = Open(source, destination, option, resourceType);
+    if (SUCCEEDED(hr)) {
+        hr = graph.CreateGraph();
+    }
+    if (SUCCEEDED(hr)) {
+        hr = CoCreateInstance(CLSID_NolmHalSourceFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                              reinterpret_cast<void**>(filter.Out()));
+    }
+    if (SUCCEEDED(hr)) {
+        hr = graph.AddFilter(filter.Get(), u"Hal Source Filter");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = filter->QueryInterface(IID_INolmHalSourceControl, reinterpret_cast<void**>(control.Out()));
+    }
+    return SUCCEEDED(hr) ? control->SetDevice(m_device.Get(), 0) : hr;
+}
+
 HRESULT NolmHalHardware::Close() {
     MyAutoLock guard(&m_hardwareLock);
     m_source.Reset();

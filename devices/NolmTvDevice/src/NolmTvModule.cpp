@@ -1,8 +1,9 @@
-// The module's class table: the channel list, channel information, tuner, q.WIRE-out and clock-adjust
-// converter classes.
+// The module's class table: the TV device object, the channel list, channel information, tuner,
+// q.WIRE-out and clock-adjust converter classes.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
 #include "NolmTvDeviceChronix.h"
+#include "NolmTvDeviceObject.h"
 #include "NolmTvDeviceTuner.h"
 
 #include "COM/ClassFactory.h"
@@ -27,6 +28,7 @@ StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
 StaticClassFactory g_tunerFactory(MakeModuleObject<CNolmTvDeviceTuner>);
 StaticClassFactory g_qwireFactory(MakeModuleObject<CNolmTvDeviceQWireOut>);
 StaticClassFactory g_chronixFactory(MakeModuleObject<CNolmTvDeviceChronix>);
+StaticClassFactory g_deviceObjectFactory(MakeModuleObject<CNolmTvDeviceObject>);
 
 } // namespace
 
@@ -35,6 +37,9 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
         return E_POINTER;
     }
     *object = nullptr;
+    if (clsid == CLSID_NolmTvDeviceObject) {
+        return g_deviceObjectFactory.QueryInterface(iid, object);
+    }
     if (clsid == CLSID_NolmTvDeviceChronix) {
         return g_chronixFactory.QueryInterface(iid, object);
     }

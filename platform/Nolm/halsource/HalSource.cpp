@@ -223,7 +223,10 @@ public:
         return S_OK;
     }
     HRESULT Reserved9() override { return E_NOTIMPL; }
-    // Property 0 the stream type, 7 the video bit rate, 12 the frame-rate code, 16 the sampling rate.
+    // Property 0 the stream type, 7 the video bit rate, 12 the frame-rate code, 16 the sampling rate;
+    // the rest as a DVD-quality tuner has them: 1 rate mode 1, 2 profile-and-level 5, 3 the total bit
+    // rate (video and 224 kbit/s of sound), 6 one, 8 the maximum video bit rate (1.5 times), 9 and 10
+    // the picture height (576 at frame-rate code 3, else 480) and width 720, 14 the audio bit rate, 15 0.
     HRESULT GetParamSet(LONG kind, LONG index, INolmMedia** set) override {
         if (set == nullptr) {
             return E_POINTER;
@@ -236,9 +239,20 @@ public:
         const auto nth = [index](const std::vector<int32_t>& values, int32_t otherwise) {
             return values.empty() ? otherwise : values[std::min(static_cast<size_t>(index), values.size() - 1)];
         };
+        const int32_t video = static_cast<int32_t>(m_tuner.bitRates[static_cast<size_t>(index)]);
+        constexpr int32_t kAudioRate = 224000;
         Ref<Bag> bag = MakeBag({{0, Value(nth(m_tuner.streamTypes, 0))},
-                                {7, Value(static_cast<int32_t>(m_tuner.bitRates[static_cast<size_t>(index)]))},
+                                {1, Value(1)},
+                                {2, Value(5)},
+                                {3, Value(video + kAudioRate)},
+                                {6, Value(1)},
+                                {7, Value(video)},
+                                {8, Value(video / 2 * 3)},
+                                {9, Value(m_tuner.frameRate == 3 ? 576 : 480)},
+                                {10, Value(720)},
                                 {12, Value(m_tuner.frameRate)},
+                                {14, Value(kAudioRate)},
+                                {15, Value(0)},
                                 {16, Value(nth(m_tuner.sampling, 48000))}});
         return bag ? bag->QueryInterface(IID_INolmMedia, reinterpret_cast<void**>(set)) : E_OUTOFMEMORY;
     }
