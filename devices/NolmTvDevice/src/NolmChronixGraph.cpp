@@ -61,30 +61,8 @@ HRESULT NolmChronixGraph::Build(INolmMedia* source, INolmMedia* destination, LON
 }
 
 HRESULT NolmChronixGraph::SelectFormat() {
-    LONG count = 0;
-    void* list = nullptr;
-    HRESULT hr = m_sourceControl->GetParamSetList(kAudioStream, &count, &list);
-    CoTaskMemFree(list);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    for (LONG index = 0; index < count; ++index) {
-        NolmRef<INolmMedia> format;
-        hr = m_sourceControl->GetParamSet(kAudioStream, index, reinterpret_cast<INolmMedia**>(format.Out()));
-        if (FAILED(hr)) {
-            return hr;
-        }
-        VARIANT rate;
-        VariantInit(&rate);
-        const bool wanted = format && SUCCEEDED(format->GetProperty(kPropertySamplingRate, &rate)) &&
-                            (rate.vt == VT_I4 || rate.vt == VT_INT) && rate.lVal == kWantedRate;
-        VariantClear(&rate);
-        if (wanted) {
-            const LONG selection[2] = {kAudioStream, index};
-            return m_sourceControl->SelectParamSet(selection);
-        }
-    }
-    return E_FAIL;
+    const HRESULT hr = SelectParamSetWith(m_sourceControl.Get(), kAudioStream, kPropertySamplingRate, kWantedRate);
+    return hr == S_FALSE ? E_FAIL : hr;
 }
 
 HRESULT NolmChronixGraph::Run() {

@@ -110,6 +110,9 @@ protected:
     // and clock-adjust graphs.
     HRESULT OpenWithSource(NolmGraph& graph, INolmMedia* source, INolmMedia* destination, LONG option,
                            LONG resourceType, NolmRef<IBaseFilter>& filter, NolmRef<INolmHalSourceControl>& control);
+    // Selects the first parameter set of `kind` whose `property` is the number `value`: S_OK, S_FALSE
+    // when no set has it (the selection left as it was), or the source's failure.
+    static HRESULT SelectParamSetWith(INolmHalSourceControl* control, LONG kind, LONG property, LONG value);
     // Ends the break window's thread (derived destructors first, so it never closes a half-gone object).
     void StopBreaker();
     HRESULT ReadDeviceProperty(LONG index, VARIANT* value);

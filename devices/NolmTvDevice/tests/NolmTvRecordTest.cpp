@@ -1,17 +1,22 @@
-// The TV device object over SimTv's tuner and a channel information folder and registry of the
-// test's own: its items, its cached information, the recording-parameter sets collected once through
-// a record graph and read from the device's key afterwards, the tuner's owner, and a tuner that
-// cannot be read.
+// The TV device object and the record graph over SimTv's tuner and a channel information folder and
+// registry of the test's own: the object's items, its cached information, the recording-parameter
+// sets collected once through a record graph and read from the device's key afterwards, the tuner's
+// owner, a tuner that cannot be read; a short recording with its index and side files as their
+// readers take them, the capsule format, a destination without a path, the refusals, and the
+// errors of the writers and the source as converter events and memory-stream end reasons.
 #include "ChannelFolder.h"
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
 #include "NolmHalHardware.h"
 #include "NolmRecParamTranslation.h"
+#include "NolmRecordGraph.h"
 #include "NolmTvDeviceObject.h"
 
 #include "NolmShared/ModuleServices.h"
 
 #include "COM/TaskMemory.h"
+#include "nlmemsrc/NolmMemoryWriter.h"
+#include "objectfile/PropertyList.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Registry.h"
@@ -19,9 +24,17 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,8 +50,67 @@ constexpr char kTuner[] = "[tuner]\nname = T\nbands = 0 0 1, 0 0 0x120\nsupporte
                           "channels = 0 200\nfrequencies = 44000000 870000000 62500\ncapabilities = 0x48\n"
                           "audioin = 8 4 0x10; 1 1 0\naudioout = 8 4; 2 0x10\nstreamtypes = 1, 2\n";
 
+// The converter events it hears, with their values.
+class Events final : public NolmUnknown<INolmConverterCallback> {
+public:
+    Events() : NolmMulti(IID_INolmConverterCallback) {}
+    HRESULT OnConverterEvent(void*, LONG event, LONG, VARIANT value) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_heard.emplace_back(event, value.vt == VT_I4 ? value.lVal : 0);
+        m_changed.notify_all();
+        return S_OK;
+    }
+    // The value of the first `event` (30 s at most); nothing when it never came.
+    std::optional<LONG> WaitFor(LONG event) {
+        std::unique_lock<std::mutex> guard(m_lock);
+        std::optional<LONG> value;
+        m_changed.wait_for(guard, std::chrono::seconds(30), [&] {
+            for (const auto& [heard, number] : m_heard) {
+                if (heard == event) {
+                    value = number;
+                    return true;
+                }
+            }
+            return false;
+        });
+        return value;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<std::pair<LONG, LONG>> m_heard;
+};
+
+uint64_t LittleEndian(const std::string& bytes, size_t at, size_t size) {
+    uint64_t value = 0;
+    for (size_t i = size; i-- > 0;) {
+        value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    }
+    return value;
+}
+
+// What ffprobe says of the file: its streams' codecs and its format, one a line ("" when it cannot
+// read it).
+std::string Probe(const std::string& path) {
+    const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name "
+                                "-of default=nw=1:nk=1 '" + path + "' 2>/dev/null";
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+            text += buffer;
+        }
+        pclose(pipe);
+    }
+    return text;
+}
+
 class TvRecordTest : public ::testing::Test {
 protected:
+    // The OpenMP run time that the marker filter's decoders bring in keeps a block for each thread
+    // that used it; held in the process, it never counts as lost when the filter's module is unloaded.
+    static void SetUpTestSuite() { dlopen("libgomp.so.1", RTLD_NOW | RTLD_NODELETE); }
     void SetUp() override {
         m_folder = TestSupport::MakeScratchFolder("tvrecord");
         setenv("VELMORA_REGISTRY_DIR", m_folder.c_str(), 1);
@@ -142,6 +214,36 @@ protected:
         }
         return rates;
     }
+
+    // A destination of the core with the VT_I4 `numbers` and, when given, the output path.
+    NolmRef<INolmMedia> Destination(std::initializer_list<std::pair<LONG, int32_t>> numbers, const std::string& path) {
+        NolmRef<INolmMedia> bag = Bag(numbers);
+        if (!path.empty()) {
+            VARIANT text = TextValue(Os::Utf8ToUtf16(path));
+            bag->PutProperty(500, text);
+            VariantClear(&text);
+        }
+        return bag;
+    }
+    // Runs the open graph until its main file holds `bytes` (30 s at most), then stops it.
+    static void Record(NolmRecordGraph& graph, uint64_t bytes) {
+        ASSERT_EQ(graph.SetTimeFormat(kTimeFormatBytes), S_OK);
+        ASSERT_EQ(graph.Run(), S_OK);
+        uint64_t written = 0;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (SUCCEEDED(graph.GetPosition(&written)) && written < bytes && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_GE(written, bytes);
+        ASSERT_EQ(graph.Stop(), S_OK);
+    }
+    static std::u16string TextOf(INolmMedia* bag, LONG id) {
+        VARIANT value = Read(bag, id);
+        std::u16string text = value.vt == VT_BSTR ? value.bstrVal : u"?";
+        VariantClear(&value);
+        return text;
+    }
+    std::string File(const std::string& name) const { return m_folder + "/" + name; }
 
     const std::string m_streamPath = MediaFixtures::FixturePath("cue_tv_32k.mpg");
     std::string m_folder;
@@ -268,6 +370,181 @@ TEST_F(TvRecordTest, ATunerWhoseCacheCannotBeFilledIsNotOpened) {
     }
     EXPECT_EQ(sourceless->OpenObject(0), E_POINTER);
     EXPECT_EQ(sourceless->SetObjectSource(IID_INolmMedia, nullptr), E_POINTER);
+}
+
+TEST_F(TvRecordTest, ARecordingWritesTheStreamItsIndexAndSideFilesNamedByTheBaseOfThePath) {
+    NolmRecordGraph graph;
+    ASSERT_EQ(graph.Open(Source().Get(), Destination({{116, 6000000}}, File("a.b.ts")).Get(), 0), S_OK);
+    EXPECT_EQ(graph.Open(Source().Get(), nullptr, 0), E_FAIL) << "open already";
+    NolmRef<INolmMedia> descriptor;
+    ASSERT_EQ(graph.GetParam(IID_INolmMedia, descriptor.Out()), S_OK);
+    const std::u16string base = Os::Utf8ToUtf16(File("a.b"));
+    struct Named {
+        LONG id;
+        const char16_t* extension;
+    };
+    for (const Named& file : {Named{500, u".mpg"}, Named{515, u".nlfr"}, Named{516, u".nlbm"}, Named{517, u".zqf"},
+                              Named{518, u".nlix"}}) {
+        EXPECT_EQ(TextOf(descriptor.Get(), file.id), base + file.extension) << file.id;
+    }
+    EXPECT_EQ(Read(descriptor.Get(), 116).lVal, 6000000) << "the set of the destination's rate selected";
+
+    Record(graph, 4 * 65536);
+    uint64_t first = 0;
+    uint64_t again = 0;
+    ASSERT_EQ(graph.SetTimeFormat(kTimeFormatMilliseconds), S_OK);
+    ASSERT_EQ(graph.GetPosition(&first), S_OK);
+    ASSERT_EQ(graph.GetPosition(&again), S_OK);
+    EXPECT_EQ(first, again) << "steady after the stop";
+    EXPECT_EQ(graph.Stop(), S_OK) << "stopped already";
+    ASSERT_EQ(graph.DestroyGraph(), S_OK);
+
+    EXPECT_EQ(Probe(File("a.b.mpg")), "mpeg2video\nmp2\nmpeg\n");
+    for (const char* name : {"a.b.nlfr", "a.b.nlbm", "a.b.zqf"}) {
+        EXPECT_TRUE(std::filesystem::exists(File(name))) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(File("a.b.ts")));
+    // The index: 32-byte kind-4 records from byte 112 at 29.97 pictures a second, counted at the close.
+    const std::string index = TestSupport::ReadFileBytes(File("a.b.nlix"));
+    ASSERT_GT(index.size(), 112u + 32);
+    ASSERT_EQ((index.size() - 112) % 32, 0u);
+    const uint64_t records = (index.size() - 112) / 32;
+    EXPECT_EQ(LittleEndian(index, 92, 8), 28 + 32 * records);
+    EXPECT_EQ(LittleEndian(index, 100, 4), records);
+    for (uint64_t k = 0; k < records; ++k) {
+        const size_t at = 112 + 32 * k;
+        ASSERT_EQ(LittleEndian(index, at, 4), 0xFFFFFFFFu) << k;
+        ASSERT_EQ(LittleEndian(index, at + 8, 2), 4u) << k;
+        EXPECT_EQ(LittleEndian(index, at + 12, 8) % 333667, 0u) << k;
+    }
+    EXPECT_GT(LittleEndian(index, 112 + 32 + 12, 8), 0u) << "the second GOP later";
+    // The boundary side file holds the descriptor's properties.
+    CPropertyList properties;
+    ASSERT_TRUE(ReadFileProperties(Os::Utf8ToUtf16(File("a.b.nlbm")).c_str(), properties));
+    std::vector<std::pair<uint32_t, LONG>> held;
+    for (const CPropertyList::Entry& entry : properties.Entries()) {
+        if (entry.id == 107 || entry.id == 113) {
+            held.emplace_back(entry.id, entry.value.lVal);
+        }
+    }
+    EXPECT_EQ(held, (std::vector<std::pair<uint32_t, LONG>>{{107, 769}, {113, 16}}));
+}
+
+TEST_F(TvRecordTest, TheCapsuleFormatAPathlessDestinationAndBadParametersEachHaveTheirGraph) {
+    // Format 779: the capsule's main file, through the stream transfer filter after the marker.
+    {
+        NolmRecordGraph graph;
+        ASSERT_EQ(graph.Open(Source().Get(), Destination({{107, kFormatCapsule}}, File("c.ts")).Get(), 0), S_OK);
+        NolmRef<INolmMedia> descriptor;
+        ASSERT_EQ(graph.GetParam(IID_INolmMedia, descriptor.Out()), S_OK);
+        EXPECT_EQ(Read(descriptor.Get(), 107).lVal, kFormatCapsule);
+        EXPECT_EQ(TextOf(descriptor.Get(), 500), Os::Utf8ToUtf16(File("c.nlev")));
+        Record(graph, 65536);
+    }
+    EXPECT_EQ(Probe(File("c.nlev")), "mpeg2video\nmp2\nmpeg\n");
+    EXPECT_FALSE(std::filesystem::exists(File("c.mpg")));
+
+    // Without 500 only the dump filter records, into no file: the stream goes to the memory reader.
+    NolmRecordGraph graph;
+    ASSERT_EQ(graph.Open(Source().Get(), Destination({}, "").Get(), 0), S_OK);
+    NolmRef<INolmMedia> descriptor;
+    ASSERT_EQ(graph.GetParam(IID_INolmMedia, descriptor.Out()), S_OK);
+    VARIANT none;
+    VariantInit(&none);
+    EXPECT_EQ(descriptor->GetProperty(500, &none), E_INVALIDARG);
+    NolmRef<INolmMemoryWriter> writer;
+    ASSERT_EQ(graph.GetMemoryWriter(0, IID_INolmMemoryWriter, writer.Out()), S_OK);
+    ASSERT_EQ(writer->SetMemoryLimit(1 << 20), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    EXPECT_EQ(graph.Run(), S_OK) << "running already";
+    ULONG flags = 0;
+    LONG length = 0;
+    void* data = nullptr;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (length == 0 && std::chrono::steady_clock::now() < until) {
+        CoTaskMemFree(data);
+        data = nullptr;
+        ASSERT_EQ(writer->GetData(&flags, &length, &data), S_OK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(length, 0) << "the stream reached the memory reader";
+    CoTaskMemFree(data);
+    EXPECT_EQ(graph.SetParam(IID_INolmMedia, Destination({}, File("late.ts")).Get()), E_FAIL) << "while recording";
+    ASSERT_EQ(graph.Stop(), S_OK);
+    LONG count = 0;
+    EXPECT_EQ(graph.GetWriterCount(&count), S_OK);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(graph.GetMemoryWriter(1, IID_INolmMemoryWriter, reinterpret_cast<void**>(writer.Out())), E_INVALIDARG);
+    void* descriptorOut = nullptr;
+    EXPECT_EQ(graph.GetWriterDescriptor(0, IID_INolmMedia, &descriptorOut), NOLM_E_NOT_OFFERED);
+
+    // A path whose files would not fit the filters' names is refused and nothing is written.
+    const std::string longPath = m_folder + "/" + std::string(260 - m_folder.size() - 4, 'n') + ".ts";
+    ASSERT_EQ(longPath.size(), 260u);
+    EXPECT_EQ(graph.SetParam(IID_INolmMedia, Destination({}, longPath).Get()), static_cast<HRESULT>(0x800700CEu));
+    ASSERT_EQ(graph.GetParam(IID_INolmMedia, descriptor.Out()), S_OK);
+    EXPECT_EQ(descriptor->GetProperty(500, &none), E_INVALIDARG) << "the old destination kept";
+    VariantClear(&none);
+    // A frame rate other than about 25 or 29.97 with an output path does not start.
+    ASSERT_EQ(graph.DestroyGraph(), S_OK);
+    Scenario("bitrates = 4000000\nframerate = 5\n");
+    ASSERT_EQ(graph.Open(Source().Get(), Destination({}, File("f.ts")).Get(), 0), S_OK);
+    EXPECT_EQ(graph.Run(), E_FAIL);
+    ASSERT_EQ(graph.DestroyGraph(), S_OK);
+    EXPECT_EQ(graph.Run(), E_FAIL) << "closed";
+    EXPECT_EQ(graph.SetTimeFormat(0x30), S_OK);
+    uint64_t position = 0;
+    EXPECT_EQ(graph.GetPosition(&position), E_FAIL);
+    EXPECT_EQ(graph.SetTimeFormat(0x40), E_FAIL);
+    EXPECT_EQ(std::filesystem::exists(File("f.mpg")), false);
+}
+
+TEST_F(TvRecordTest, WriterAndSourceErrorsBecomeConverterEventsAndEndReasons) {
+    struct Case {
+        const char* name;
+        std::string scenario;
+        std::string path;
+        LONG event;
+        LONG value;
+        ULONG endReason;
+    };
+    // The marker filter makes its side files when the graph starts: a folder that is missing stops
+    // the start itself, with nothing written.
+    {
+        NolmRecordGraph graph;
+        ASSERT_EQ(graph.Open(Source().Get(), Destination({}, File("none/x.ts")).Get(), 0), S_OK);
+        EXPECT_EQ(graph.Run(), static_cast<HRESULT>(0x80070003u));
+        EXPECT_FALSE(std::filesystem::exists(File("none")));
+    }
+    std::filesystem::create_symlink("/dev/full", File("full.mpg"));
+    const Case cases[] = {
+        {"full disk", "", File("full.ts"), 5, static_cast<LONG>(NOLM_E_DISK_FULL), 0},
+        {"no signal", "error = 0x80072502 at 0.05\n", "", 5, static_cast<LONG>(NOLM_E_SOURCE_SIGNAL), 16384},
+        {"tuner gone", "error = 0x8007F001 at 0.05\n", "", 2, 0, 8192},
+    };
+    for (const Case& each : cases) {
+        Scenario("bitrates = 4000000\n" + each.scenario);
+        NolmRef<Events> events(new Events());
+        NolmRecordGraph graph;
+        ASSERT_EQ(graph.Open(Source().Get(), Destination({}, each.path).Get(), 0), S_OK) << each.name;
+        ASSERT_EQ(graph.SetCallback(IID_INolmConverterCallback, events.Get()), S_OK);
+        NolmRef<INolmMemoryWriter> writer;
+        ASSERT_EQ(graph.GetMemoryWriter(0, IID_INolmMemoryWriter, writer.Out()), S_OK);
+        ASSERT_EQ(writer->SetMemoryLimit(1 << 20), S_OK);
+        ASSERT_EQ(graph.Run(), S_OK) << each.name;
+        const std::optional<LONG> value = events->WaitFor(each.event);
+        ASSERT_TRUE(value.has_value()) << each.name;
+        if (each.event == 5) {
+            EXPECT_EQ(*value, each.value) << each.name;
+        }
+        ULONG flags = 0;
+        LONG length = 0;
+        void* data = nullptr;
+        EXPECT_EQ(writer->GetData(&flags, &length, &data), S_OK);
+        CoTaskMemFree(data);
+        EXPECT_EQ(flags & each.endReason, each.endReason) << each.name;
+        graph.SetCallback(IID_INolmConverterCallback, nullptr);
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "COM/ClassFactory.h"
 #include "COM/TaskMemory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -179,8 +180,9 @@ public:
         }
         return S_OK;
     }
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Reserved4() override { return E_NOTIMPL; }
+    // The tuner's first audio-mode records (E_FAIL when it has none).
+    HRESULT GetInputAudio(LONG* record) override { return FirstRecord(m_tuner.audioIn, 3, record); }
+    HRESULT GetOutputAudio(LONG* record) override { return FirstRecord(m_tuner.audioOut, 2, record); }
     HRESULT Reserved5() override { return E_NOTIMPL; }
     HRESULT Reserved6() override { return E_NOTIMPL; }
     // The list holds a {kind, index} pair per set.
@@ -222,7 +224,22 @@ public:
         AppendLogLine(m_log, "SelectParamSet " + std::to_string(selection[0]) + " " + std::to_string(selection[1]));
         return S_OK;
     }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
+    // The one selected set (the first until SelectParamSet).
+    HRESULT GetSelection(LONG* count, void** list) override {
+        if (count == nullptr || list == nullptr) {
+            return E_POINTER;
+        }
+        auto* pair = static_cast<LONG*>(CoTaskMemAlloc(sizeof(LONG) * 2));
+        if (pair == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        pair[0] = kRecordKind;
+        pair[1] = static_cast<LONG>(m_selected);
+        *count = 1;
+        *list = pair;
+        return S_OK;
+    }
     // Property 0 the stream type, 7 the video bit rate, 12 the frame-rate code, 16 the sampling rate;
     // the rest as a DVD-quality tuner has them: 1 rate mode 1, 2 profile-and-level 5, 3 the total bit
     // rate (video and 224 kbit/s of sound), 6 one, 8 the maximum video bit rate (1.5 times), 9 and 10
@@ -263,6 +280,17 @@ public:
     }
 
 private:
+    HRESULT FirstRecord(const std::vector<std::vector<int32_t>>& records, size_t size, LONG* record) {
+        if (record == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (records.empty() || records.front().size() < size) {
+            return E_FAIL;
+        }
+        std::copy_n(records.front().begin(), size, record);
+        return S_OK;
+    }
     void EndDelivery() {
         std::thread ending;
         {
