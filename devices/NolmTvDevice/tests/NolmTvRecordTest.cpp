@@ -1,7 +1,8 @@
 // The TV device object and the record graph over SimTv's tuner and a channel information folder and
 // registry of the test's own: the object's items, its cached information, the recording-parameter
 // sets collected once through a record graph and read from the device's key afterwards, the tuner's
-// owner, a tuner that cannot be read; a short recording with its index and side files as their
+// owner, a tuner that cannot be read; the recorder converter's player, output and tuner faces over
+// one short recording; a short recording with its index and side files as their
 // readers take them, the capsule format, a destination without a path, the refusals, and the
 // errors of the writers and the source as converter events and memory-stream end reasons.
 #include "ChannelFolder.h"
@@ -11,6 +12,7 @@
 #include "NolmRecParamTranslation.h"
 #include "NolmRecordGraph.h"
 #include "NolmTvDeviceObject.h"
+#include "NolmTvDeviceRecorder.h"
 
 #include "NolmShared/ModuleServices.h"
 
@@ -544,6 +546,84 @@ TEST_F(TvRecordTest, WriterAndSourceErrorsBecomeConverterEventsAndEndReasons) {
         CoTaskMemFree(data);
         EXPECT_EQ(flags & each.endReason, each.endReason) << each.name;
         graph.SetCallback(IID_INolmConverterCallback, nullptr);
+    }
+}
+
+TEST_F(TvRecordTest, TheRecorderRecordsThroughItsGraphAndAnswersAsAPlayer) {
+    NolmRef<IClassFactory> factory;
+    ASSERT_EQ(DllGetClassObject(CLSID_NolmTvDeviceRecorder, IID_IClassFactory, factory.Out()), S_OK);
+    NolmRef<CNolmTvDeviceRecorder> recorder;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_INolmConverter, recorder.Out()), S_OK);
+    ASSERT_EQ(recorder->SetConverterSource(IID_INolmMedia, Source(u"Capture", 3).Get()), S_OK);
+    ASSERT_EQ(recorder->SetConverterDestination(IID_INolmMedia, Destination({{NOLM_PROPERTY_MEDIA_KIND, 4}}, "").Get()),
+              S_OK);
+    EXPECT_EQ(recorder->Initialize(0), NOLM_E_RECORDER_NOT_OPEN) << "before the open";
+    EXPECT_EQ(recorder->OpenConverter(0), E_FAIL) << "a preview destination";
+    LONG state = 0;
+    EXPECT_EQ(recorder->GetOutputState(1, &state), E_FAIL) << "left closed";
+    ULONG caps = 0;
+    ASSERT_EQ(recorder->GetPlayCaps(&caps), S_OK);
+    EXPECT_EQ(caps, 2051u);
+    ASSERT_EQ(recorder->GetTimeFormatCaps(&caps), S_OK);
+    EXPECT_EQ(caps, 48u);
+    EXPECT_EQ(recorder->GetPlayCaps(nullptr), E_POINTER);
+
+    ASSERT_EQ(recorder->SetConverterDestination(IID_INolmMedia, Destination({{NOLM_PROPERTY_MEDIA_KIND, 2}}, "").Get()),
+              S_OK);
+    ASSERT_EQ(recorder->OpenConverter(0), S_OK);
+    NolmRef<Events> events(new Events());
+    ASSERT_EQ(recorder->SetConverterCallback(events.Get()), S_OK);
+    ASSERT_EQ(recorder->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(recorder->GetOutputState(1, &state), E_INVALIDARG);
+    EXPECT_EQ(recorder->Initialize(0), S_OK) << "the tuner input beside the recording";
+    ASSERT_EQ(recorder->SetParam(IID_INolmMedia, Destination({{NOLM_PROPERTY_MEDIA_KIND, 2}, {11194, 0}},
+                                                             File("r.ts")).Get()),
+              S_OK);
+    ASSERT_EQ(recorder->SetTimeFormat(kTimeFormatBytes), S_OK);
+    ASSERT_EQ(recorder->Play(), S_OK);
+    ASSERT_EQ(recorder->GetState(&state), S_OK);
+    EXPECT_EQ(state, 7);
+    EXPECT_TRUE(events->WaitFor(kEventAudioMode).has_value()) << "the output audio mode at the start";
+
+    // The device object names the recording client as the tuner's owner.
+    NolmRef<CNolmTvDeviceObject> device = Device(Source().Get());
+    ASSERT_EQ(device->OpenObject(kOpenNameOnly), S_OK);
+    BSTR client = nullptr;
+    LONG mission = 0;
+    ASSERT_EQ(device->GetOwner(NL_RESOURCE_RECORDING, &client, &mission, nullptr), S_OK);
+    EXPECT_EQ(std::u16string(client), u"Capture");
+    EXPECT_EQ(mission, 3);
+    SysFreeString(client);
+
+    int64_t bytes = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (SUCCEEDED(recorder->GetPosition(&bytes)) && bytes < 2 * 65536 && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(recorder->Stop(), S_OK);
+    ASSERT_EQ(recorder->GetPosition(&bytes), S_OK);
+    EXPECT_EQ(static_cast<uintmax_t>(bytes), std::filesystem::file_size(File("r.mpg"))) << "the main file's bytes";
+    ASSERT_EQ(recorder->SetTimeFormat(kTimeFormatMilliseconds), S_OK);
+    int64_t position = 0;
+    int64_t duration = 0;
+    ASSERT_EQ(recorder->GetPosition(&position), S_OK);
+    ASSERT_EQ(recorder->GetDuration(&duration), S_OK);
+    EXPECT_EQ(position, duration);
+    EXPECT_GT(position, 0);
+    ASSERT_EQ(recorder->SetTimeFormat(0x30), S_OK);
+    EXPECT_EQ(recorder->GetPosition(&position), E_FAIL);
+    LONG format = 0;
+    ASSERT_EQ(recorder->GetTimeFormat(&format), S_OK);
+    EXPECT_EQ(format, 0x30);
+    ASSERT_EQ(recorder->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    EXPECT_EQ(recorder->CloseConverter(), S_OK);
+    EXPECT_EQ(device->GetOwner(NL_RESOURCE_RECORDING, &client, &mission, nullptr), S_FALSE) << "given back";
+
+    EXPECT_EQ(Probe(File("r.mpg")), "mpeg2video\nmp2\nmpeg\n");
+    for (const char* name : {"r.nlix", "r.nlfr", "r.nlbm"}) {
+        EXPECT_GT(std::filesystem::file_size(File(name)), 0u) << name;
     }
 }
 
