@@ -2,7 +2,8 @@
 // first output pin at the selected parameter set's bit rate (on the os clock, while the filter runs),
 // and one 20-byte entry per GOP on its second pin (position 8 bytes, picture number 8, the GOP's
 // picture count 4, little-endian), the input of the seek-map writer. One parameter set per bit rate
-// of the tuner. The scenario's error line makes the source report its status after that long a run.
+// of the tuner. The scenario's error line makes the source report its status after that long a run;
+// "pace = off" sends the stream as fast as the graph takes it.
 #include "SimTv/HalSource.h"
 
 #include "SimTv/FilterObject.h"
@@ -116,6 +117,7 @@ public:
         const Scenario scenario = CurrentScenario();
         m_log = scenario.log;
         m_error = scenario.error;
+        m_paced = scenario.paced;
     }
     ~CHalSource() override { EndDelivery(); }
 
@@ -325,7 +327,7 @@ private:
             const uint32_t rate = m_tuner.bitRates.empty() ? 0 : m_tuner.bitRates[m_selected];
             std::optional<Clock::time_point> due;
             if (rate != 0 && !stream->empty()) {
-                due = started + std::chrono::microseconds(sent * 8u * 1000000u / rate);
+                due = m_paced ? started + std::chrono::microseconds(sent * 8u * 1000000u / rate) : Clock::now();
             }
             if (errorAt && (!due || *errorAt <= *due)) {
                 if (m_wake.wait_until(guard, *errorAt, [this] { return m_stopping; })) {
@@ -340,7 +342,7 @@ private:
                 m_wake.wait(guard, [this] { return m_stopping; });
                 return;
             }
-            if (m_wake.wait_until(guard, *due, [this] { return m_stopping; })) {
+            if (m_paced ? m_wake.wait_until(guard, *due, [this] { return m_stopping; }) : m_stopping) {
                 return;
             }
             const size_t at = static_cast<size_t>(sent % stream->size());
@@ -379,6 +381,7 @@ private:
     CHalSourcePin m_indexPin;
     std::string m_log;
     std::optional<SourceError> m_error;
+    bool m_paced = true;
 
     std::mutex m_stateLock;
     std::condition_variable m_wake;
