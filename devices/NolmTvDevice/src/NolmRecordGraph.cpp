@@ -295,11 +295,14 @@ HRESULT NolmRecordGraph::SetParam(REFIID iid, IUnknown* parameters) {
 }
 
 HRESULT NolmRecordGraph::GetParam(REFIID iid, void** media) {
-    MyAutoLock guard(&m_hardwareLock);
-    if (!m_sourceControl || media == nullptr) {
-        return E_FAIL;
+    if (media == nullptr) {
+        return E_POINTER;
     }
     *media = nullptr;
+    MyAutoLock guard(&m_hardwareLock);
+    if (!m_sourceControl) {
+        return E_FAIL;
+    }
     LONG count = 0;
     void* list = nullptr;
     LONG selected = -1;

@@ -49,6 +49,9 @@ public:
     bool IsOpen();
     // The whole teardown (also the hardware's Close). S_OK.
     HRESULT DestroyGraph() override;
+    // Ends the event thread and waits for it, taking no lock: callers whose own lock the converter
+    // callback may ask for end it before they take that lock.
+    void EndEvents() { NolmThread::Stop(); }
     HRESULT Close() override;
     // Connects the filters present and runs; S_OK without change on a running graph. E_FAIL when not
     // open or, with an output path, for a frame rate other than about 25 or 29.97.
@@ -59,7 +62,8 @@ public:
     // output path (500) whose base names every file. E_FAIL while recording or not open; 0x800700CE
     // for an output path whose files would not fit 260 characters (nothing changed).
     HRESULT SetParam(REFIID iid, IUnknown* parameters);
-    // The selected set's descriptor with the files (500, 515-518) of the output path.
+    // The selected set's descriptor with the files (500, 515-518) of the output path. E_POINTER for
+    // no output, E_FAIL before Open.
     HRESULT GetParam(REFIID iid, void** media);
     // A media list of the descriptors of the offered parameter sets, queried for `iid`. E_FAIL
     // before Open.

@@ -50,6 +50,8 @@ HRESULT CNolmTvDeviceRecorder::OpenConverter(LONG) {
 }
 
 HRESULT CNolmTvDeviceRecorder::CloseConverter() {
+    // The callback (on the graph's event thread) may call this converter: the thread ends before its lock.
+    m_graph.EndEvents();
     MyAutoLock guard(&m_lock);
     m_graph.DestroyGraph();
     m_input.Close();

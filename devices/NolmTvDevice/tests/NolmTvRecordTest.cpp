@@ -378,6 +378,7 @@ TEST_F(TvRecordTest, ARecordingWritesTheStreamItsIndexAndSideFilesNamedByTheBase
     NolmRecordGraph graph;
     ASSERT_EQ(graph.Open(Source().Get(), Destination({{116, 6000000}}, File("a.b.ts")).Get(), 0), S_OK);
     EXPECT_EQ(graph.Open(Source().Get(), nullptr, 0), E_FAIL) << "open already";
+    EXPECT_EQ(graph.GetParam(IID_INolmMedia, nullptr), E_POINTER);
     NolmRef<INolmMedia> descriptor;
     ASSERT_EQ(graph.GetParam(IID_INolmMedia, descriptor.Out()), S_OK);
     const std::u16string base = Os::Utf8ToUtf16(File("a.b"));
