@@ -434,7 +434,9 @@ TEST_F(TvRecordTest, ARecordingWritesTheStreamItsIndexAndSideFilesNamedByTheBase
 }
 
 TEST_F(TvRecordTest, TheCapsuleFormatAPathlessDestinationAndBadParametersEachHaveTheirGraph) {
-    // Format 779: the capsule's main file, through the stream transfer filter after the marker.
+    // Format 779 at 25 pictures a second: the capsule's main file, through the stream transfer filter
+    // after the marker, and its index timed at 25.
+    Scenario("bitrates = 4000000, 6000000\nframerate = 3\n");
     {
         NolmRecordGraph graph;
         ASSERT_EQ(graph.Open(Source().Get(), Destination({{107, kFormatCapsule}}, File("c.ts")).Get(), 0), S_OK);
@@ -445,9 +447,16 @@ TEST_F(TvRecordTest, TheCapsuleFormatAPathlessDestinationAndBadParametersEachHav
         Record(graph, 65536);
     }
     EXPECT_EQ(Probe(File("c.nlev")), "mpeg2video\nmp2\nmpeg\n");
+    const std::string index = TestSupport::ReadFileBytes(File("c.nlix"));
+    ASSERT_GT(index.size(), 112u + 32);
+    for (size_t at = 112; at + 32 <= index.size(); at += 32) {
+        EXPECT_EQ(LittleEndian(index, at + 12, 8) % 400000, 0u) << at;
+    }
+    EXPECT_GT(LittleEndian(index, 112 + 32 + 12, 8), 0u);
     EXPECT_FALSE(std::filesystem::exists(File("c.mpg")));
 
     // Without 500 only the dump filter records, into no file: the stream goes to the memory reader.
+    Scenario("bitrates = 4000000, 6000000\n");
     NolmRecordGraph graph;
     ASSERT_EQ(graph.Open(Source().Get(), Destination({}, "").Get(), 0), S_OK);
     NolmRef<INolmMedia> descriptor;
