@@ -46,23 +46,7 @@ HRESULT NolmChronixGraph::Open(INolmMedia* source, INolmMedia* destination, LONG
 }
 
 HRESULT NolmChronixGraph::Build(INolmMedia* source, INolmMedia* destination, LONG option) {
-    HRESULT hr = NolmHalHardware::Open(source, destination, option, kResourceRecord);
-    if (SUCCEEDED(hr)) {
-        hr = CreateGraph();
-    }
-    if (SUCCEEDED(hr)) {
-        hr = CoCreateInstance(CLSID_NolmHalSourceFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
-                              reinterpret_cast<void**>(m_sourceFilter.Out()));
-    }
-    if (SUCCEEDED(hr)) {
-        hr = AddFilter(m_sourceFilter.Get(), u"Hal Source Filter");
-    }
-    if (SUCCEEDED(hr)) {
-        hr = m_sourceFilter->QueryInterface(IID_INolmHalSourceControl, reinterpret_cast<void**>(m_sourceControl.Out()));
-    }
-    if (SUCCEEDED(hr)) {
-        hr = m_sourceControl->SetDevice(m_device.Get(), 0);
-    }
+    HRESULT hr = OpenWithSource(*this, source, destination, option, kResourceRecord, m_sourceFilter, m_sourceControl);
     if (SUCCEEDED(hr)) {
         hr = CreateObjectFromLibrary(&g_graphAnchor, u"NolmJcRenderer.ax", CLSID_NolmChronixFilter, nullptr, 0,
                                      IID_IBaseFilter, reinterpret_cast<void**>(m_renderer.Out()));
@@ -77,30 +61,8 @@ HRESULT NolmChronixGraph::Build(INolmMedia* source, INolmMedia* destination, LON
 }
 
 HRESULT NolmChronixGraph::SelectFormat() {
-    LONG count = 0;
-    void* list = nullptr;
-    HRESULT hr = m_sourceControl->GetParamSetList(kAudioStream, &count, &list);
-    CoTaskMemFree(list);
-    if (FAILED(hr)) {
-        return hr;
-    }
-    for (LONG index = 0; index < count; ++index) {
-        NolmRef<INolmMedia> format;
-        hr = m_sourceControl->GetParamSet(kAudioStream, index, reinterpret_cast<INolmMedia**>(format.Out()));
-        if (FAILED(hr)) {
-            return hr;
-        }
-        VARIANT rate;
-        VariantInit(&rate);
-        const bool wanted = format && SUCCEEDED(format->GetProperty(kPropertySamplingRate, &rate)) &&
-                            (rate.vt == VT_I4 || rate.vt == VT_INT) && rate.lVal == kWantedRate;
-        VariantClear(&rate);
-        if (wanted) {
-            const LONG selection[2] = {kAudioStream, index};
-            return m_sourceControl->SelectParamSet(selection);
-        }
-    }
-    return E_FAIL;
+    const HRESULT hr = SelectParamSetWith(m_sourceControl.Get(), kAudioStream, kPropertySamplingRate, kWantedRate);
+    return hr == S_FALSE ? E_FAIL : hr;
 }
 
 HRESULT NolmChronixGraph::Run() {

@@ -360,6 +360,47 @@ HRESULT NolmHalHardware::Open(INolmMedia* source, INolmMedia* destination, LONG,
     return S_OK;
 }
 
+HRESULT NolmHalHardware::OpenWithSource(NolmGraph& graph, INolmMedia* source, INolmMedia* destination, LONG option,
+                                        LONG resourceType, NolmRef<IBaseFilter>& filter,
+                                        NolmRef<INolmHalSourceControl>& control) {
+    HRESULT hr = Open(source, destination, option, resourceType);
+    if (SUCCEEDED(hr)) {
+        hr = graph.CreateGraph();
+    }
+    if (SUCCEEDED(hr)) {
+        hr = CoCreateInstance(CLSID_NolmHalSourceFilter, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                              reinterpret_cast<void**>(filter.Out()));
+    }
+    if (SUCCEEDED(hr)) {
+        hr = graph.AddFilter(filter.Get(), u"Hal Source Filter");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = filter->QueryInterface(IID_INolmHalSourceControl, reinterpret_cast<void**>(control.Out()));
+    }
+    return SUCCEEDED(hr) ? control->SetDevice(m_device.Get(), 0) : hr;
+}
+
+HRESULT NolmHalHardware::SelectParamSetWith(INolmHalSourceControl* control, LONG kind, LONG property, LONG value) {
+    LONG count = 0;
+    void* list = nullptr;
+    HRESULT hr = control->GetParamSetList(kind, &count, &list);
+    CoTaskMemFree(list);
+    for (LONG index = 0; SUCCEEDED(hr) && index < count; ++index) {
+        NolmRef<INolmMedia> set;
+        hr = control->GetParamSet(kind, index, reinterpret_cast<INolmMedia**>(set.Out()));
+        VARIANT held;
+        VariantInit(&held);
+        const bool wanted = SUCCEEDED(hr) && set && SUCCEEDED(set->GetProperty(property, &held)) &&
+                            (held.vt == VT_I4 || held.vt == VT_INT) && held.lVal == value;
+        VariantClear(&held);
+        if (wanted) {
+            const LONG selection[2] = {kind, index};
+            return control->SelectParamSet(selection);
+        }
+    }
+    return FAILED(hr) ? hr : S_FALSE;
+}
+
 HRESULT NolmHalHardware::Close() {
     MyAutoLock guard(&m_hardwareLock);
     m_source.Reset();

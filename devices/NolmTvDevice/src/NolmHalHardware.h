@@ -11,9 +11,11 @@
 #include "NolmTunerDeviceList.h"
 
 #include "NolmShared/MyCritSec.h"
+#include "NolmShared/NolmGraph.h"
 #include "NolmShared/NolmHardwareResoureClient.h"
 #include "NolmShared/NolmThread.h"
 
+#include "Nolm/NolmFilterControls.h"
 #include "Nolm/NolmInterfaces.h"
 #include "Nolm/NolmObjects.h"
 #include "UiRuntime/Window.h"
@@ -103,6 +105,14 @@ public:
     HRESULT RegionTableResult() const { return m_regionResult; }
 
 protected:
+    // Opens the tuner as Open does, then builds `graph` with the tuner's source filter ("Hal Source
+    // Filter", made with CoCreateInstance) added and handed the opened device: the start of the record
+    // and clock-adjust graphs.
+    HRESULT OpenWithSource(NolmGraph& graph, INolmMedia* source, INolmMedia* destination, LONG option,
+                           LONG resourceType, NolmRef<IBaseFilter>& filter, NolmRef<INolmHalSourceControl>& control);
+    // Selects the first parameter set of `kind` whose `property` is the number `value`: S_OK, S_FALSE
+    // when no set has it (the selection left as it was), or the source's failure.
+    static HRESULT SelectParamSetWith(INolmHalSourceControl* control, LONG kind, LONG property, LONG value);
     // Ends the break window's thread (derived destructors first, so it never closes a half-gone object).
     void StopBreaker();
     HRESULT ReadDeviceProperty(LONG index, VARIANT* value);

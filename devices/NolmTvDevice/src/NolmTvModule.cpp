@@ -1,8 +1,10 @@
-// The module's class table: the channel list, channel information, tuner, q.WIRE-out and clock-adjust
-// converter classes.
+// The module's class table: the TV device object, the channel list, channel information, tuner,
+// q.WIRE-out, clock-adjust and recorder converter classes.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
 #include "NolmTvDeviceChronix.h"
+#include "NolmTvDeviceObject.h"
+#include "NolmTvDeviceRecorder.h"
 #include "NolmTvDeviceTuner.h"
 
 #include "COM/ClassFactory.h"
@@ -27,6 +29,8 @@ StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
 StaticClassFactory g_tunerFactory(MakeModuleObject<CNolmTvDeviceTuner>);
 StaticClassFactory g_qwireFactory(MakeModuleObject<CNolmTvDeviceQWireOut>);
 StaticClassFactory g_chronixFactory(MakeModuleObject<CNolmTvDeviceChronix>);
+StaticClassFactory g_deviceObjectFactory(MakeModuleObject<CNolmTvDeviceObject>);
+StaticClassFactory g_recorderFactory(MakeModuleObject<CNolmTvDeviceRecorder>);
 
 } // namespace
 
@@ -35,6 +39,12 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
         return E_POINTER;
     }
     *object = nullptr;
+    if (clsid == CLSID_NolmTvDeviceRecorder) {
+        return g_recorderFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmTvDeviceObject) {
+        return g_deviceObjectFactory.QueryInterface(iid, object);
+    }
     if (clsid == CLSID_NolmTvDeviceChronix) {
         return g_chronixFactory.QueryInterface(iid, object);
     }

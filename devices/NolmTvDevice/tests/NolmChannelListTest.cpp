@@ -1,6 +1,7 @@
 // The channel list over a channel information folder and a registry of the test's own: boards found
 // in or added to the device index file, channels read from foreign files, the edits, the commit (its
 // file, its registry mark, the other process it wakes) and the refusals.
+#include "ChannelFolder.h"
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
 
@@ -57,21 +58,8 @@ protected:
         const std::string objects = TestSupport::MakeScratchFolder("chlist-objects");
         setenv("XDG_RUNTIME_DIR", objects.c_str(), 1);
         m_folder = TestSupport::MakeScratchFolder("chlist-info");
-        Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
-                                  Os::RegistryStore::Access::ReadWrite);
-        ASSERT_EQ(machine.CreateKey(kPlatformKey), Os::RegistryStatus::Success);
-        for (const auto& [name, value] : {std::pair<const char16_t*, std::u16string>{u"ChannelInformationPath",
-                                                                                    Os::Utf8ToUtf16(m_folder + "/")},
-                                          {u"DeviceID", u"devices.xml"},
-                                          {u"MasterChannelInfo", u"master.xml"},
-                                          {u"ChannelInfo", u"channels.xml"}}) {
-            ASSERT_EQ(machine.SetValue(kPlatformKey, name, Os::REG_SZ, value.c_str(), (value.size() + 1) * 2),
-                      Os::RegistryStatus::Success);
-        }
-        TestSupport::WriteFileBytes(m_folder + "/channels.xml", TemplateText());
-        TestSupport::WriteFileBytes(m_folder + "/master.xml",
-                                    "<chdb><ch><guid>dddddddd-1111-2222-3333-444444444444</guid></ch></chdb>");
-        TestSupport::WriteFileBytes(m_folder + "/devices.xml", "<chdb></chdb>");
+        MakeChannelFolder(m_folder, TemplateText(),
+                          "<chdb><ch><guid>dddddddd-1111-2222-3333-444444444444</guid></ch></chdb>");
     }
     void TearDown() override {
         for (NolmChannelList* list : m_lists) {

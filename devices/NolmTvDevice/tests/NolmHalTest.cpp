@@ -670,8 +670,8 @@ public:
         *status = g_source.status;
         return S_OK;
     }
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT GetInputAudio(LONG*) override { return E_NOTIMPL; }
+    HRESULT GetOutputAudio(LONG*) override { return E_NOTIMPL; }
     HRESULT Reserved5() override { return E_NOTIMPL; }
     HRESULT Reserved6() override { return E_NOTIMPL; }
     HRESULT GetParamSetList(LONG kind, LONG* count, void** list) override {
@@ -685,7 +685,7 @@ public:
         g_source.selected.assign(selection, selection + 2);
         return S_OK;
     }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT GetSelection(LONG*, void**) override { return E_NOTIMPL; }
     HRESULT GetParamSet(LONG, LONG index, INolmMedia** set) override {
         LONG rate = 0;
         {

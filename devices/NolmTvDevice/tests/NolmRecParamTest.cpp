@@ -220,12 +220,12 @@ public:
     }
     HRESULT SetDevice(IUnknown*, LONG) override { return E_NOTIMPL; }
     HRESULT GetStatus(HRESULT*, LONG*) override { return E_NOTIMPL; }
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Reserved4() override { return E_NOTIMPL; }
+    HRESULT GetInputAudio(LONG*) override { return E_NOTIMPL; }
+    HRESULT GetOutputAudio(LONG*) override { return E_NOTIMPL; }
     HRESULT Reserved5() override { return E_NOTIMPL; }
     HRESULT Reserved6() override { return E_NOTIMPL; }
     HRESULT SelectParamSet(const LONG*) override { return E_NOTIMPL; }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
+    HRESULT GetSelection(LONG*, void**) override { return E_NOTIMPL; }
     HRESULT Reserved11() override { return E_NOTIMPL; }
     HRESULT Shutdown(LONG) override { return S_OK; }
 

@@ -2,7 +2,8 @@
 // first output pin at the selected parameter set's bit rate (on the os clock, while the filter runs),
 // and one 20-byte entry per GOP on its second pin (position 8 bytes, picture number 8, the GOP's
 // picture count 4, little-endian), the input of the seek-map writer. One parameter set per bit rate
-// of the tuner. The scenario's error line makes the source report its status after that long a run.
+// of the tuner. The scenario's error line makes the source report its status after that long a run;
+// "pace = off" sends the stream as fast as the graph takes it.
 #include "SimTv/HalSource.h"
 
 #include "SimTv/FilterObject.h"
@@ -17,6 +18,7 @@
 #include "COM/ClassFactory.h"
 #include "COM/TaskMemory.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -115,6 +117,7 @@ public:
         const Scenario scenario = CurrentScenario();
         m_log = scenario.log;
         m_error = scenario.error;
+        m_paced = scenario.paced;
     }
     ~CHalSource() override { EndDelivery(); }
 
@@ -179,8 +182,9 @@ public:
         }
         return S_OK;
     }
-    HRESULT Reserved3() override { return E_NOTIMPL; }
-    HRESULT Reserved4() override { return E_NOTIMPL; }
+    // The tuner's first audio-mode records (E_FAIL when it has none).
+    HRESULT GetInputAudio(LONG* record) override { return FirstRecord(m_tuner.audioIn, 3, record); }
+    HRESULT GetOutputAudio(LONG* record) override { return FirstRecord(m_tuner.audioOut, 2, record); }
     HRESULT Reserved5() override { return E_NOTIMPL; }
     HRESULT Reserved6() override { return E_NOTIMPL; }
     // The list holds a {kind, index} pair per set.
@@ -222,8 +226,26 @@ public:
         AppendLogLine(m_log, "SelectParamSet " + std::to_string(selection[0]) + " " + std::to_string(selection[1]));
         return S_OK;
     }
-    HRESULT Reserved9() override { return E_NOTIMPL; }
-    // Property 0 the stream type, 7 the video bit rate, 12 the frame-rate code, 16 the sampling rate.
+    // The one selected set (the first until SelectParamSet).
+    HRESULT GetSelection(LONG* count, void** list) override {
+        if (count == nullptr || list == nullptr) {
+            return E_POINTER;
+        }
+        auto* pair = static_cast<LONG*>(CoTaskMemAlloc(sizeof(LONG) * 2));
+        if (pair == nullptr) {
+            return E_OUTOFMEMORY;
+        }
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        pair[0] = kRecordKind;
+        pair[1] = static_cast<LONG>(m_selected);
+        *count = 1;
+        *list = pair;
+        return S_OK;
+    }
+    // Property 0 the stream type, 7 the video bit rate, 12 the frame-rate code, 16 the sampling rate;
+    // the rest as a DVD-quality tuner has them: 1 rate mode 1, 2 profile-and-level 5, 3 the total bit
+    // rate (video and 224 kbit/s of sound), 6 one, 8 the maximum video bit rate (1.5 times), 9 and 10
+    // the picture height (576 at frame-rate code 3, else 480) and width 720, 14 the audio bit rate, 15 0.
     HRESULT GetParamSet(LONG kind, LONG index, INolmMedia** set) override {
         if (set == nullptr) {
             return E_POINTER;
@@ -236,9 +258,20 @@ public:
         const auto nth = [index](const std::vector<int32_t>& values, int32_t otherwise) {
             return values.empty() ? otherwise : values[std::min(static_cast<size_t>(index), values.size() - 1)];
         };
+        const int32_t video = static_cast<int32_t>(m_tuner.bitRates[static_cast<size_t>(index)]);
+        constexpr int32_t kAudioRate = 224000;
         Ref<Bag> bag = MakeBag({{0, Value(nth(m_tuner.streamTypes, 0))},
-                                {7, Value(static_cast<int32_t>(m_tuner.bitRates[static_cast<size_t>(index)]))},
+                                {1, Value(1)},
+                                {2, Value(5)},
+                                {3, Value(video + kAudioRate)},
+                                {6, Value(1)},
+                                {7, Value(video)},
+                                {8, Value(video / 2 * 3)},
+                                {9, Value(m_tuner.frameRate == 3 ? 576 : 480)},
+                                {10, Value(720)},
                                 {12, Value(m_tuner.frameRate)},
+                                {14, Value(kAudioRate)},
+                                {15, Value(0)},
                                 {16, Value(nth(m_tuner.sampling, 48000))}});
         return bag ? bag->QueryInterface(IID_INolmMedia, reinterpret_cast<void**>(set)) : E_OUTOFMEMORY;
     }
@@ -249,6 +282,17 @@ public:
     }
 
 private:
+    HRESULT FirstRecord(const std::vector<std::vector<int32_t>>& records, size_t size, LONG* record) {
+        if (record == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_stateLock);
+        if (records.empty() || records.front().size() < size) {
+            return E_FAIL;
+        }
+        std::copy_n(records.front().begin(), size, record);
+        return S_OK;
+    }
     void EndDelivery() {
         std::thread ending;
         {
@@ -283,7 +327,7 @@ private:
             const uint32_t rate = m_tuner.bitRates.empty() ? 0 : m_tuner.bitRates[m_selected];
             std::optional<Clock::time_point> due;
             if (rate != 0 && !stream->empty()) {
-                due = started + std::chrono::microseconds(sent * 8u * 1000000u / rate);
+                due = m_paced ? started + std::chrono::microseconds(sent * 8u * 1000000u / rate) : Clock::now();
             }
             if (errorAt && (!due || *errorAt <= *due)) {
                 if (m_wake.wait_until(guard, *errorAt, [this] { return m_stopping; })) {
@@ -298,7 +342,7 @@ private:
                 m_wake.wait(guard, [this] { return m_stopping; });
                 return;
             }
-            if (m_wake.wait_until(guard, *due, [this] { return m_stopping; })) {
+            if (m_paced ? m_wake.wait_until(guard, *due, [this] { return m_stopping; }) : m_stopping) {
                 return;
             }
             const size_t at = static_cast<size_t>(sent % stream->size());
@@ -337,6 +381,7 @@ private:
     CHalSourcePin m_indexPin;
     std::string m_log;
     std::optional<SourceError> m_error;
+    bool m_paced = true;
 
     std::mutex m_stateLock;
     std::condition_variable m_wake;

@@ -14,7 +14,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
                       "bands = 0 1 2, 3 0 0x120\nsupported = 1, 5\n"
                       "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\nname = B\n"
                       "key = pci-7\nusb = yes\nclock = 12.3456 after 1.5\nsampling = 44100, 48000\nstreamtypes = 1\n"
-                      "framerate = 5\nerror = 0x8007F001 at 0.25\n");
+                      "framerate = 5\nerror = 0x8007F001 at 0.25\npace = off\n");
     ASSERT_TRUE(scenario.has_value());
     ASSERT_EQ(scenario->tuners.size(), 2u);
     const Tuner& first = scenario->tuners[0];
@@ -55,6 +55,9 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_EQ(static_cast<uint32_t>(scenario->error->status), 0x8007F001u);
     EXPECT_EQ(scenario->error->afterMs, 250u);
     EXPECT_FALSE(ParseScenario("log = x\n")->error.has_value());
+    EXPECT_FALSE(scenario->paced);
+    EXPECT_TRUE(ParseScenario("pace = on\n")->paced);
+    EXPECT_TRUE(ParseScenario("log = x\n")->paced) << "paced when not given";
 
     for (const char* refused :
          {"name = outside a section\n", "[tuner]\ninput = no flags\n", "[tuner]\nbitrates = 1, x\n",
@@ -63,7 +66,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
           "[tuner]\nbands = 0 1\n", "[tuner]\nsupported = one\n",
           "clock = 5\n", "clock = 5 before 1\n", "clock = 5 after -1\n", "clock = 5 after 1 x\n",
           "error = 0x80004005\n", "error = bad at 1\n", "error = 1 after 1\n", "error = 1 at -1\n",
-          "[tuner]\nsampling = fast\n", "[tuner]\nframerate = 1, 2\n", "[tuner]\nstreamtypes = x\n"}) {
+          "[tuner]\nsampling = fast\n", "pace = fast\n", "[tuner]\nframerate = 1, 2\n", "[tuner]\nstreamtypes = x\n"}) {
         EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
     }
 }

@@ -32,15 +32,17 @@ public:
     virtual HRESULT SetDevice(IUnknown* device, LONG reserved) = 0;
     // The source's status after its event.
     virtual HRESULT GetStatus(HRESULT* status, LONG* detail) = 0;
-    virtual HRESULT Reserved3() = 0;
-    virtual HRESULT Reserved4() = 0;
+    // The input's audio-mode record (three numbers) and the output's (two), as the tuner reports them.
+    virtual HRESULT GetInputAudio(LONG* record) = 0;
+    virtual HRESULT GetOutputAudio(LONG* record) = 0;
     virtual HRESULT Reserved5() = 0;
     virtual HRESULT Reserved6() = 0;
     // The number of parameter sets of a stream kind, and a task-memory array of them.
     virtual HRESULT GetParamSetList(LONG kind, LONG* count, void** list) = 0;
     // Selects a parameter set: `selection` points at the stream kind and the set's index.
     virtual HRESULT SelectParamSet(const LONG* selection) = 0;
-    virtual HRESULT Reserved9() = 0;
+    // The selected sets: `*count` {kind, index} pairs in a task-memory array the caller frees.
+    virtual HRESULT GetSelection(LONG* count, void** list) = 0;
     // One parameter set as a bag (property 16: the sampling rate).
     virtual HRESULT GetParamSet(LONG kind, LONG index, INolmMedia** set) = 0;
     virtual HRESULT Reserved11() = 0;

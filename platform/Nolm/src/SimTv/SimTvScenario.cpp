@@ -158,6 +158,13 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
                                      static_cast<uint64_t>(after * 1000.0 + 0.5)};
         return true;
     }
+    if (key == "pace") {
+        if (value != "on" && value != "off") {
+            return false;
+        }
+        scenario.paced = value == "on";
+        return true;
+    }
     if (key == "stopdelay") {
         const auto seconds = Number(value);
         if (!seconds || *seconds < 0) {

@@ -31,6 +31,8 @@
 //   error = HRESULT at S                (anywhere) the tuner source ("Hal Source Filter") reports the
 //                                       status HRESULT once it has run S seconds
 //   stopdelay = SECONDS                 (anywhere) a recorder's Stop returns that late (process clock)
+//   pace = on|off                       (anywhere) off: the tuner source sends its stream as fast as
+//                                       the graph takes it, not at the bit rate (on when not given)
 // Numbers are decimal or 0x hexadecimal.
 #pragma once
 
@@ -107,6 +109,7 @@ struct Scenario {
     std::set<std::string> failing;
     std::string log;
     uint64_t stopDelayMs = 0;
+    bool paced = true;
     std::optional<ClockReport> clock;
     std::optional<SourceError> error;
 };
