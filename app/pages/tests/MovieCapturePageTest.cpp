@@ -1322,6 +1322,78 @@ TEST_F(MovieCapturePageTest, ATunerRecordingIsDividedAtTheCommercialsTheMarkerFi
     PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieEditPage-tv-chapters");
 }
 
+TEST_F(MovieCapturePageTest, ANetworkRecordingPickedBecomesAMovieWithItsChaptersAndTheBilingualMark) {
+    // The network recorder's recording: the 50-s TV stream and its bookmark side file, two segments
+    // around the commercial and dual-mono sound from the middle on.
+    const std::string movie = m_folder + "/show.mpg";
+    std::filesystem::copy_file(MediaFixtures::FixturePath("cue_tv_50s.mpg"), movie);
+    const std::string bookmarks = m_folder + "/show.nlbm";
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 50050, {{0, 20020}, {35020, 50050}},
+                                                   {{0, 0x02}, {25025, 0x08}}));
+    Start(false, true, true);
+    Enter();
+    ScriptedItems items;
+    ScriptedItems::Item recording;
+    recording.treePath = u"nvrc://recorder//1";
+    recording.needsDownload = false;
+    recording.properties[-3] = {u"Evening show"};
+    recording.properties[500] = {Os::Utf8ToUtf16(movie)};
+    recording.properties[516] = {Os::Utf8ToUtf16(bookmarks)};
+    items.items.push_back(recording);
+    PickerTestPage::chosen = &items;
+    PickerTestPage::ok = true;
+    // The page's empty folder takes it (a new folder is made only when the last one holds movies).
+    ILStructCutList* made = nullptr;
+    const auto imported = [&] {
+        made = Clips().GetMovieFolder(Clips().GetMovieFolderCount() - 1);
+        return made != nullptr && made->GetCutCount() > 0;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    {
+        UiScript script(m_session);
+        script.Call([&] { m_page->ImportPickedMedia(); })
+            .CallWhen(
+                [&] {
+                    if (CurrentUiLoops().size() > 1) {
+                        return true;
+                    }
+                    m_session.Advance(100);
+                    return imported() || std::chrono::steady_clock::now() > end;
+                },
+                [&] {
+                    if (CurrentUiLoops().size() > 1) {
+                        script.AnswerBox(IDOK, [](const UiBoxInfo& box) {
+                            ADD_FAILURE() << "a box: " << Os::Utf16ToUtf8(box.text);
+                        });
+                    }
+                })
+            .Run();
+    }
+    PickerTestPage::chosen = nullptr;
+    ASSERT_TRUE(imported()) << "the recording became a movie";
+    EXPECT_EQ(U8(CString(made->GetCutListName().Text().c_str())), "Evening show");
+    // The chapters start at 0 and at the segment boundaries; half the movie in dual mono marks it
+    // bilingual.
+    const long long expected[] = {0, 20020, 35020};
+    ASSERT_EQ(made->GetCutCount(), std::size(expected));
+    for (unsigned i = 0; i < made->GetCutCount(); ++i) {
+        ILStructCut* cut = made->GetStructCut(i);
+        ASSERT_GT(cut->GetMediaUnitCount(), 0u);
+        // On the picture there (a frame is 33 ms).
+        EXPECT_NEAR(cut->GetMediaUnit(0)->GetMediaItem()->GetSpan().GetInPoint().GetMilliSec(), expected[i], 34) << i;
+    }
+    EXPECT_TRUE(made->IsBilingual());
+
+    // The movie edit page shows the movie's chapters, their pictures made.
+    UiScript script(m_session);
+    script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"MovieEditPage"); }).Run();
+    auto* edit = dynamic_cast<RlqUxMovieEditPanel*>(m_stage->SearchItem(u"MovieEditPanel", u"RlqUxMovieEditPanel"));
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return edit->GetMonitor() != nullptr && edit->ChapterList() != nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return edit->GetPendingThumbnails() == 0; }));
+    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieEditPage-network-recording");
+}
+
 TEST_F(MovieCapturePageTest, TheTvSchedulesAnswersRefuseOrWarnAndAManualStartAsksTwoHours) {
     WithTuner({"TV 1, 0x21"});
     Start();

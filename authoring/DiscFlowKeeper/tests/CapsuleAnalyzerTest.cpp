@@ -27,21 +27,35 @@ namespace {
 
 using Times = std::vector<uint64_t>;
 constexpr uint64_t kMinute = 60000;
-// 100-ns units of the side file.
-constexpr int64_t kTicksPerMinute = 600000000;
 
-// A side file with these lines after its header.
-std::string SideFile(const std::string& lines) {
+std::string NextCapsule(const char* extension) {
     static const std::string folder = TestSupport::MakeScratchFolder("capsules");
     static int count = 0;
-    const std::string path = folder + "/capsule" + std::to_string(++count) + ".side";
+    return folder + "/capsule" + std::to_string(++count) + extension;
+}
+
+// The core's side-data text with these lines after its header: the one way to hand the analyzer
+// values of the wrong type.
+std::string SideFile(const std::string& lines) {
+    const std::string path = NextCapsule(".side");
     TestSupport::WriteFileBytes(path, "NolmSideData 1\n" + lines);
     return path;
 }
 
-std::string Section(int64_t startMinute, int64_t stopMinute) {
-    return "section " + std::to_string(startMinute * kTicksPerMinute) + " " + std::to_string(stopMinute * kTicksPerMinute) +
-           "\n";
+using Span = std::pair<int64_t, int64_t>;
+using Modes = std::vector<std::pair<int64_t, uint32_t>>;
+
+// A recording's bookmark side file with these segments and audio modes (times in ms), as the capsule
+// plug-in the core routes it to reads it.
+std::string Bookmarks(const std::vector<Span>& segments, const Modes& modes = {}) {
+    const std::string path = NextCapsule(".nlbm");
+    EXPECT_TRUE(BookmarkFixture::WriteBookmarkFile(path, 60 * static_cast<int64_t>(kMinute), segments, modes));
+    return path;
+}
+
+Span Section(int64_t startMinute, int64_t stopMinute) {
+    const auto minute = static_cast<int64_t>(kMinute);
+    return {startMinute * minute, stopMinute * minute};
 }
 
 using FlowTest::Path16;
@@ -63,7 +77,7 @@ struct CapsuleAnalyzerTest : ::testing::Test {
 };
 
 TEST_F(CapsuleAnalyzerTest, TwoSectionsGiveChaptersEveryTenMinutesAndThreeBoundaries) {
-    ASSERT_TRUE(analyzer.Analyze(Path16(SideFile(Section(0, 45) + Section(50, 60)))));
+    ASSERT_TRUE(analyzer.Analyze(Path16(Bookmarks({Section(0, 45), Section(50, 60)}))));
     EXPECT_EQ(analyzer.GetSectionTimes(), Minutes({0, 45, 50, 60}));
     EXPECT_EQ(analyzer.GetChapterPoints(), Minutes({0, 10, 20, 30, 40}));
     EXPECT_EQ(analyzer.GetSectionBoundaries(), Minutes({0, 45, 50}));
@@ -82,12 +96,12 @@ TEST_F(CapsuleAnalyzerTest, TwoSectionsGiveChaptersEveryTenMinutesAndThreeBounda
 }
 
 TEST_F(CapsuleAnalyzerTest, OneSectionOrBoundariesTooCloseGiveOnlyTheStart) {
-    ASSERT_TRUE(analyzer.Analyze(Path16(SideFile(Section(0, 60)))));
+    ASSERT_TRUE(analyzer.Analyze(Path16(Bookmarks({Section(0, 60)}))));
     EXPECT_EQ(analyzer.GetChapterPoints(), Minutes({0}));
     EXPECT_EQ(analyzer.GetSectionBoundaries(), Minutes({0}));
 
     // Section times 60000, 62000: the later is 2000 ms after the earlier and is no boundary.
-    ASSERT_TRUE(analyzer.Analyze(Path16(SideFile("section 0 600000000\nsection 620000000 1200000000\n"))));
+    ASSERT_TRUE(analyzer.Analyze(Path16(Bookmarks({{0, 60000}, {62000, 120000}}))));
     EXPECT_EQ(analyzer.GetSectionTimes(), (Times{0, 60000, 62000, 120000}));
     EXPECT_EQ(analyzer.GetSectionBoundaries(), (Times{0}));
     EXPECT_EQ(analyzer.GetChapterPoints(), (Times{0}));
@@ -96,7 +110,7 @@ TEST_F(CapsuleAnalyzerTest, OneSectionOrBoundariesTooCloseGiveOnlyTheStart) {
 TEST_F(CapsuleAnalyzerTest, SectionTimesRunningBackwardsGiveNoChapters) {
     // A recorder's damaged list: the second section starts before the first ended. Its times neither
     // wrap round into endless chapters nor make boundaries.
-    ASSERT_TRUE(analyzer.Analyze(Path16(SideFile(Section(0, 45) + Section(10, 30)))));
+    ASSERT_TRUE(analyzer.Analyze(Path16(Bookmarks({Section(0, 45), Section(10, 30)}))));
     EXPECT_EQ(analyzer.GetChapterPoints(), Minutes({0, 10, 20, 30, 40}));
     EXPECT_EQ(analyzer.GetSectionBoundaries(), Minutes({0}));
 }
@@ -104,7 +118,7 @@ TEST_F(CapsuleAnalyzerTest, SectionTimesRunningBackwardsGiveNoChapters) {
 TEST_F(CapsuleAnalyzerTest, TimesThatRunBackAndOnAgainGiveChaptersInOrder) {
     // Section times 0, 30, 35, 5, 40, 60, 61, 90: after the step back to 5 the chapters go on from 35.
     ASSERT_TRUE(analyzer.Analyze(
-        Path16(SideFile(Section(0, 30) + Section(35, 5) + Section(40, 60) + Section(61, 90)))));
+        Path16(Bookmarks({Section(0, 30), Section(35, 5), Section(40, 60), Section(61, 90)}))));
     EXPECT_EQ(analyzer.GetChapterPoints(), Minutes({0, 10, 20, 50}));
     EXPECT_EQ(analyzer.GetSectionBoundaries(), Minutes({0, 30, 40, 60, 61}));
 }
@@ -112,7 +126,7 @@ TEST_F(CapsuleAnalyzerTest, TimesThatRunBackAndOnAgainGiveChaptersInOrder) {
 TEST_F(CapsuleAnalyzerTest, ADamagedTimeFarAwayGivesABoundedNumberOfChapters) {
     // About 28,000 years after the start: not billions of chapter points, and no endless walk.
     ASSERT_TRUE(analyzer.Analyze(
-        Path16(SideFile(Section(0, 1) + "section 9000000000000000000 9000000000000000001\n"))));
+        Path16(Bookmarks({Section(0, 1), {900000000000000, 900000000000001}}))));
     EXPECT_EQ(analyzer.GetChapterPoints().size(), 999u);
     EXPECT_EQ(analyzer.GetChapterPoints().back(), kMinute + 998 * 10 * kMinute);
 }
@@ -128,12 +142,12 @@ TEST_F(CapsuleAnalyzerTest, DamagedValuesAreLoggedAndSkippedOneByOne) {
                                         "CapsuleAnalyzer StartTime time minus "}));
     EXPECT_EQ(analyzer.GetAudioMode(0), LAudioFormat::AM_UNKNOWN) << "lists of different lengths";
     EXPECT_FALSE(analyzer.Analyze(Path16(TestSupport::ScratchRoot() + "/no-such.side")));
-    EXPECT_FALSE(CapsuleAnalyzer().Analyze(Path16(SideFile(Section(0, 1))))) << "not initialised";
+    EXPECT_FALSE(CapsuleAnalyzer().Analyze(Path16(Bookmarks({Section(0, 1)})))) << "not initialised";
 }
 
 TEST_F(CapsuleAnalyzerTest, AudioModesByTimeAndTheirFlags) {
     // Normal sound, dual mono from one minute, then unknown from two.
-    ASSERT_TRUE(analyzer.Analyze(Path16(SideFile("audio 0 0x01\naudio 600000000 0x08\naudio 1200000000 0x04\n"))));
+    ASSERT_TRUE(analyzer.Analyze(Path16(Bookmarks({}, {{0, 0x01}, {60000, 0x08}, {120000, 0x04}}))));
     EXPECT_EQ(analyzer.GetAudioModeTimes(), (Times{0, 60000, 120000}));
     EXPECT_EQ(analyzer.GetAudioMode(0), LAudioFormat::AM_STEREO);
     EXPECT_EQ(analyzer.GetAudioMode(58999), LAudioFormat::AM_STEREO);
@@ -165,7 +179,7 @@ TEST_F(CapsuleAnalyzerTest, DualMonoAboveNineteenPercentOfTheMovieMarksItBilingu
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dualFrom);
         ASSERT_TRUE(analyzer.Analyze(
-            Path16(SideFile("audio 0 0x02\naudio " + std::to_string(c.dualFrom * 10000) + " 0x10\n"))));
+            Path16(Bookmarks({}, {{0, 0x02}, {static_cast<int64_t>(c.dualFrom), 0x10}}))));
         LVideoSource movie(LFile(Path16(file), 0), false);
         analyzer.SetChapters(movie);
         EXPECT_EQ(movie.IsBilingual(), c.bilingual);

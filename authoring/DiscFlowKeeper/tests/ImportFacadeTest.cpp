@@ -9,6 +9,7 @@
 #include "StageCorvanne.h"
 #include "WorkflowFixtures.h"
 
+#include "BookmarkFixture/BookmarkFile.h"
 #include "ClipRecoder/LClipRecoderResult.h"
 #include "CoreKit/Exceptions.h"
 #include "CoreKit/LFile.h"
@@ -88,10 +89,10 @@ TEST_F(ImportFacadeTest, ImportMovieFilesWantsThreeListsOfOneLength) {
 TEST_F(ImportFacadeTest, ImportedMoviesAreNamedInNewFoldersWithTheirCapsuleChapters) {
     Facade f;
     const std::string folder = TestSupport::MakeScratchFolder("import-capsules");
-    TestSupport::WriteFileBytes(folder + "/a.side",
-                                "NolmSideData 1\nsection 0 27000000000\nsection 30000000000 36000000000\n");
+    // A recording's bookmark side file of two segments (45 and 10 minutes); none for the second.
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(folder + "/a.nlbm", 3600000, {{0, 2700000}, {3000000, 3600000}}, {}));
     ASSERT_TRUE(f.facade->GetContentsImporter()->ImportMovieFiles(
-        Files(folder, {"a.mpg", "b.mpg"}), Files(folder, {"a.side", "b.side"}), Names({u"Alpha", u"Beta"})));
+        Files(folder, {"a.mpg", "b.mpg"}), Files(folder, {"a.nlbm", "b.nlbm"}), Names({u"Alpha", u"Beta"})));
     ASSERT_EQ(f.packages.log.With("cuts and divide"),
               (Lines{"cuts and divide a.mpg,b.mpg clips"}));
     const LVideoSourceList movies = f.packages.clips->Cuts().at(0);
@@ -99,7 +100,7 @@ TEST_F(ImportFacadeTest, ImportedMoviesAreNamedInNewFoldersWithTheirCapsuleChapt
     EXPECT_EQ(movies.GetVideoSource(1).GetName(), LString(u"Beta"));
     EXPECT_TRUE(movies.GetVideoSource(0).IsCreateNewFolder() && movies.GetVideoSource(1).IsCreateNewFolder());
     EXPECT_EQ(movies.GetVideoSource(0).GetInPointCount(), 8u) << "five chapter points and three boundaries";
-    EXPECT_EQ(movies.GetVideoSource(1).GetInPointCount(), 0u) << "an empty side file gives no chapters";
+    EXPECT_EQ(movies.GetVideoSource(1).GetInPointCount(), 0u) << "no side file: no chapters";
 }
 
 TEST_F(ImportFacadeTest, CapsulesDownloadsAndAbortsGoToTheirPackages) {

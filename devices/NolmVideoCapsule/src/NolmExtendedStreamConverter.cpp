@@ -29,8 +29,7 @@ int32_t MaskOf(uint16_t recordType) {
 }
 
 HRESULT Put(INolmMedia* bag, LONG id, VARTYPE type, int64_t value) {
-    VARIANT v;
-    VariantInit(&v);
+    VARIANT v{};
     v.vt = type;
     if (type == VT_I8) {
         v.llVal = value;
@@ -43,42 +42,37 @@ HRESULT Put(INolmMedia* bag, LONG id, VARTYPE type, int64_t value) {
 // The entry bag of a record, in the order of its properties; the first failure ends the filling.
 HRESULT FillEntry(INolmMedia* bag, const SideRecord& record, int32_t mask) {
     const auto u32 = [](uint64_t value) { return static_cast<int64_t>(static_cast<int32_t>(value)); };
-    struct Item {
-        LONG id;
-        VARTYPE type;
-        int64_t value;
+    HRESULT hr = S_OK;
+    const auto put = [&](LONG id, VARTYPE type, int64_t value) {
+        if (SUCCEEDED(hr)) {
+            hr = Put(bag, id, type, value);
+        }
     };
-    std::vector<Item> items = {
-        {kEntryPosition, VT_I8, static_cast<int64_t>(record.position)},
-        {kEntryTime, VT_I8, record.time},
-        {kEntryValueTime, VT_I8, record.type == 8 ? static_cast<int64_t>(record.values[0]) : record.time},
-        {kEntryBulk, VT_I4, SideRecord::IsBulk(record.type) ? 1 : 0},
-        {kEntryIndexType, VT_I4, mask}};
+    put(kEntryPosition, VT_I8, static_cast<int64_t>(record.position));
+    put(kEntryTime, VT_I8, record.time);
+    put(kEntryValueTime, VT_I8, record.type == 8 ? static_cast<int64_t>(record.values[0]) : record.time);
+    put(kEntryBulk, VT_I4, SideRecord::IsBulk(record.type) ? 1 : 0);
+    put(kEntryIndexType, VT_I4, mask);
     switch (record.type) {
     case 3:
-        items.push_back({144, VT_I4, u32(record.values[0])});
+        put(144, VT_I4, u32(record.values[0]));
         break;
     case 5:
-        items.push_back({134, VT_I4, u32(record.values[0])});
+        put(134, VT_I4, u32(record.values[0]));
         break;
     case 4:
-        items.push_back({18006, VT_I8, static_cast<int64_t>(record.values[0])});
-        items.push_back({18007, VT_I4, u32(record.values[1])});
+        put(18006, VT_I8, static_cast<int64_t>(record.values[0]));
+        put(18007, VT_I4, u32(record.values[1]));
         break;
     case 12:
         for (LONG i = 0; i < 3; ++i) {
-            items.push_back({163 + i, VT_I4, u32(record.values[i])});
+            put(163 + i, VT_I4, u32(record.values[i]));
         }
         break;
     default:
         break;
     }
-    for (const Item& item : items) {
-        if (const HRESULT hr = Put(bag, item.id, item.type, item.value); FAILED(hr)) {
-            return hr;
-        }
-    }
-    return S_OK;
+    return hr;
 }
 
 HRESULT GetLong(INolmMedia* bag, LONG id, int64_t& value) {
@@ -107,7 +101,7 @@ public:
         if (HRESULT hr = m_probe.Open(path.c_str(), io_file::MODE_READ); hr != S_OK) {
             return FAILED(hr) ? hr : E_FAIL;
         }
-        m_start = m_reader.File().Tell();
+        m_start = m_reader.Position();
         std::map<uint16_t, SideStreamSlot> rows;
         for (const CTypeDirectoryEntry& definition : m_reader.Definitions()) {
             const SideStreamSlot& row = SideStreamSlotOf(definition.m_kind);
@@ -150,12 +144,12 @@ public:
         if (!m_working) {
             return E_NOTIMPL;
         }
-        const uint64_t at = m_reader.File().Tell();
+        const uint64_t at = m_reader.Position();
         const uint64_t back = 2 * uint64_t{m_row.recordLength};
         if (at < m_start || at - m_start < back) {
             return E_FAIL;
         }
-        if (FAILED(m_reader.File().Seek(static_cast<int64_t>(at - back)))) {
+        if (FAILED(m_reader.SetPosition(at - back))) {
             return E_FAIL;
         }
         return Next(entry);
@@ -173,7 +167,7 @@ public:
         if (size < length || at > size - length) {
             return E_FAIL;
         }
-        return m_reader.File().Seek(static_cast<int64_t>(at));
+        return m_reader.SetPosition(at);
     }
     HRESULT SeekTime(int64_t time) {
         if (!m_working) {
@@ -183,7 +177,7 @@ public:
             return E_INVALIDARG;
         }
         if (time == 0) {
-            return m_reader.File().Seek(static_cast<int64_t>(m_start));
+            return m_reader.SetPosition(m_start);
         }
         const int64_t length = m_row.recordLength;
         const int64_t perSecond = static_cast<int64_t>(m_row.searchStep) / length;
@@ -207,7 +201,7 @@ private:
         const int64_t start = static_cast<int64_t>(m_start);
         const int64_t last = static_cast<int64_t>(m_probe.Size()) - length;
         if (last < start) {
-            return m_reader.File().Seek(start);
+            return m_reader.SetPosition(static_cast<uint64_t>(start));
         }
         for (;;) {
             guess = std::min(std::max(guess, start), last);
@@ -234,7 +228,7 @@ private:
             }
             break;
         }
-        return m_reader.File().Seek(guess);
+        return m_reader.SetPosition(static_cast<uint64_t>(guess));
     }
 
     side_file_reader m_reader;
@@ -315,7 +309,7 @@ HRESULT CNolmExtendedStreamConverter::OpenConverter(LONG option) {
             if (const HRESULT opened = slot.reader->Open(slot.path.c_str()); opened != S_OK) {
                 return FAILED(opened) ? opened : E_FAIL;
             }
-            slot.resume = slot.reader->File().Tell();
+            slot.resume = slot.reader->Position();
             for (const CTypeDirectoryEntry& definition : slot.reader->Definitions()) {
                 const SideStreamSlot& row = SideStreamSlotOf(definition.m_kind);
                 const auto mask = static_cast<int32_t>(row.indexMask);
@@ -390,29 +384,36 @@ HRESULT CNolmExtendedStreamConverter::LoadPass() {
         if (const HRESULT hr = MakeBag(scratch); FAILED(hr)) {
             return hr;
         }
-        io_file& file = slot.reader->File();
-        if (FAILED(file.Seek(static_cast<int64_t>(slot.resume)))) {
+        if (FAILED(slot.reader->SetPosition(slot.resume))) {
             return E_FAIL;
         }
         SideRecord record;
+        // The list of the last record's type (records of one type come in runs).
+        uint16_t lastType = 0;
+        int32_t mask = 0;
+        INolmMediaList* list = nullptr;
         while (SUCCEEDED(slot.reader->ReadRecordIndex(record))) {
             if (const HRESULT hr = scratch->ClearProperties(); FAILED(hr)) {
                 return hr;
             }
-            const int32_t mask = record.known ? MaskOf(record.type) : 0;
-            const auto list = slot.lists.find(mask);
-            if (mask == 0 || list == slot.lists.end()) {
+            if (record.type != lastType || list == nullptr) {
+                lastType = record.type;
+                mask = record.known ? MaskOf(record.type) : 0;
+                const auto found = slot.lists.find(mask);
+                list = mask != 0 && found != slot.lists.end() ? found->second.Get() : nullptr;
+            }
+            if (list == nullptr) {
                 continue;
             }
             HRESULT hr = FillEntry(scratch.Get(), record, mask);
             if (SUCCEEDED(hr)) {
-                hr = list->second->Add(IID_INolmMedia, scratch.Get());
+                hr = list->Add(IID_INolmMedia, scratch.Get());
             }
             if (FAILED(hr)) {
                 return hr;
             }
         }
-        slot.resume = file.Tell();
+        slot.resume = slot.reader->Position();
         result = S_OK;
     }
     return result;
@@ -494,15 +495,15 @@ HRESULT CNolmExtendedStreamConverter::GetData(REFIID iid, IUnknown* type, LONG p
     if (slot == nullptr || position < 0) {
         return E_FAIL;
     }
-    io_file& file = slot->reader->File();
-    const uint64_t back = file.Tell();
+    side_file_reader& reader = *slot->reader;
+    const uint64_t back = reader.Position();
     SideRecord record;
-    HRESULT hr = file.Seek(position);
+    HRESULT hr = reader.SetPosition(static_cast<uint64_t>(position));
     if (SUCCEEDED(hr)) {
-        hr = slot->reader->ReadRecord(record);
+        hr = reader.ReadRecord(record);
     }
     // The load pass goes on where it stopped, not behind the record read here.
-    file.Seek(static_cast<int64_t>(back));
+    reader.SetPosition(back);
     if (FAILED(hr)) {
         return hr;
     }

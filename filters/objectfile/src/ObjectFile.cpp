@@ -3,10 +3,13 @@
 
 #include "FilterGraph/SinkSupport.h"
 
+#include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Velmora {
 
@@ -69,6 +72,34 @@ HRESULT CObjectFile::Read(void* data, DWORD length) {
     }
     if (got < length || got == 0) {
         m_flags |= FLAG_END_OF_DATA;
+    }
+    return S_OK;
+}
+
+HRESULT CObjectFile::ReadAt(uint64_t position, void* data, DWORD length, DWORD& got) {
+    got = 0;
+    if (!IsOpen()) {
+        return E_FAIL;
+    }
+    // Nothing lies past the largest offset.
+    constexpr uint64_t kLast = static_cast<uint64_t>(std::numeric_limits<off_t>::max());
+    if (position > kLast || length > kLast - position) {
+        return S_OK;
+    }
+    auto* bytes = static_cast<uint8_t*>(data);
+    while (got < length) {
+        const ssize_t read = ::pread(m_file.Descriptor(), bytes + got, length - got, static_cast<off_t>(position + got));
+        if (read < 0 && errno == EINTR) {
+            continue;
+        }
+        if (read < 0) {
+            m_flags |= FLAG_READ_FAILED;
+            return E_FAIL;
+        }
+        if (read == 0) {
+            break;
+        }
+        got += static_cast<DWORD>(read);
     }
     return S_OK;
 }

@@ -1,6 +1,10 @@
 // The side-file reader.
 #include "objectfile/SideFileReader.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 namespace Velmora {
 
 namespace {
@@ -70,6 +74,10 @@ void side_file_reader::Close() {
     m_headerPosition = m_propertyPosition = m_definitionPosition = m_recordHeaderPosition = ~uint64_t{0};
     m_headRead = false;
     m_size = 0;
+    m_at = 0;
+    m_afterPicture = false;
+    m_bufferStart = 0;
+    m_buffered = 0;
     m_file.Close();
 }
 
@@ -120,7 +128,11 @@ HRESULT side_file_reader::ReadHead() {
             read = m_definitions.Read(m_file);
         } else if (guid == GUID_ObjectFileData) {
             m_recordHeaderPosition = at;
-            return m_recordHeader.Read(m_file) ? S_OK : E_FAIL;
+            if (!m_recordHeader.Read(m_file)) {
+                return E_FAIL;
+            }
+            m_at = m_file.Tell();
+            return S_OK;
         } else {
             return E_UNEXPECTED;
         }
@@ -134,6 +146,11 @@ HRESULT side_file_reader::ReadHead() {
 namespace {
 
 uint64_t LittleEndian(const uint8_t* bytes, int width) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint64_t value = 0;
+        std::memcpy(&value, bytes, static_cast<size_t>(width));
+        return value;
+    }
     uint64_t value = 0;
     for (int i = width; i-- > 0;) {
         value = value << 8 | bytes[i];
@@ -143,63 +160,84 @@ uint64_t LittleEndian(const uint8_t* bytes, int width) {
 
 } // namespace
 
+HRESULT side_file_reader::SetPosition(uint64_t at) {
+    if (!m_file.IsOpen()) {
+        return E_FAIL;
+    }
+    m_at = at;
+    return S_OK;
+}
+
+const uint8_t* side_file_reader::Bytes(uint64_t at, uint32_t length, uint32_t fetch) {
+    if (at >= m_bufferStart && at - m_bufferStart <= m_buffered && length <= m_buffered - (at - m_bufferStart)) {
+        return m_buffer.data() + (at - m_bufferStart);
+    }
+    const uint32_t wanted = std::max(length, fetch);
+    if (m_buffer.size() < wanted) {
+        m_buffer.resize(wanted);
+    }
+    m_buffered = 0;
+    DWORD got = 0;
+    if (FAILED(m_file.ReadAt(at, m_buffer.data(), wanted, got))) {
+        return nullptr;
+    }
+    m_bufferStart = at;
+    m_buffered = got;
+    m_size = std::max(m_size, at + got);
+    return got >= length ? m_buffer.data() : nullptr;
+}
+
 HRESULT side_file_reader::Read(SideRecord& record, bool withPayload) {
-    record = SideRecord{};
-    const DWORD before = m_file.Flags();
-    if (!m_file.IsOpen() || (before & io_file::FLAG_READ_FAILED) != 0) {
+    // Field by field: a record reused across reads keeps its payload's storage.
+    record.type = 0;
+    record.time = 0;
+    record.length = 0;
+    record.position = 0;
+    record.known = false;
+    record.values[0] = record.values[1] = record.values[2] = 0;
+    record.payload.clear();
+    if (!m_file.IsOpen() || (m_file.Flags() & io_file::FLAG_READ_FAILED) != 0) {
         return E_FAIL;
     }
-    const uint64_t at = m_file.Tell();
-    if (at == ~uint64_t{0}) {
+    const uint64_t at = m_at;
+    // Records of values are fetched many at a time; behind a stepped-over picture only the next few
+    // heads are wanted, not the pictures that follow them.
+    const uint8_t* head = Bytes(at, SideRecord::kHeadSize, m_afterPicture ? 512 : 65536);
+    if (head == nullptr) {
         return E_FAIL;
     }
-    // The size is asked again only when what is known of the file does not hold the next head (the
-    // writer appends behind it).
-    if (m_size < at || m_size - at < SideRecord::kHeadSize) {
-        m_size = m_file.Size();
-    }
-    if (m_size < at || m_size - at < SideRecord::kHeadSize) {
-        return E_FAIL;
-    }
-    // The head in one read.
-    uint8_t head[SideRecord::kHeadSize];
-    m_file.Read(head, sizeof head);
-    if (m_file.Flags() != before) {
-        return E_FAIL;
-    }
-    record.length = static_cast<uint32_t>(LittleEndian(head + 4, 4));
-    record.type = static_cast<uint16_t>(LittleEndian(head + 8, 2));
-    const int valueBytes = TypedValueBytes(record.type);
+    const auto length = static_cast<uint32_t>(LittleEndian(head + 4, 4));
+    const auto type = static_cast<uint16_t>(LittleEndian(head + 8, 2));
+    const int64_t time = static_cast<int64_t>(LittleEndian(head + 12, 8));
+    const int valueBytes = TypedValueBytes(type);
     const uint32_t shortest = SideRecord::kHeadSize + static_cast<uint32_t>(valueBytes < 0 ? 0 : valueBytes);
-    const uint32_t longest = SideRecord::IsBulk(record.type) ? SideRecord::kBulkLength : SideRecord::kTypedLength;
-    if (record.length > m_size - at) {
-        m_size = m_file.Size();
+    const uint32_t longest = SideRecord::IsBulk(type) ? SideRecord::kBulkLength : SideRecord::kTypedLength;
+    // The size is asked again only when what is known of the file does not hold the record (the
+    // writer appends behind it).
+    if (length > m_size - at) {
+        m_size = std::max(m_size, m_file.Size());
     }
     // A damaged length, or a record the writer has not finished yet, ends the run here.
-    if (record.length < shortest || record.length > longest || record.length > m_size - at) {
-        m_file.Seek(static_cast<int64_t>(at));
-        record = SideRecord{};
+    if (length < shortest || length > longest || length > m_size - at) {
         return E_FAIL;
     }
-    record.time = static_cast<int64_t>(LittleEndian(head + 12, 8));
-    record.position = at;
-    record.known = valueBytes >= 0;
-    uint64_t consumed = SideRecord::kHeadSize;
-    if (SideRecord::IsBulk(record.type) && withPayload) {
-        record.payload.resize(record.length - SideRecord::kHeadSize);
-        if (!record.payload.empty()) {
-            m_file.Read(record.payload.data(), static_cast<DWORD>(record.payload.size()));
+    if (SideRecord::IsBulk(type) && withPayload) {
+        const uint32_t bytes = length - SideRecord::kHeadSize;
+        const uint8_t* payload = bytes == 0 ? head : Bytes(at + SideRecord::kHeadSize, bytes, bytes);
+        if (payload == nullptr) {
+            return E_FAIL;
         }
-        consumed = record.length;
+        record.payload.assign(payload, payload + bytes);
     } else if (valueBytes > 0) {
-        // The values in one read: type 4 a u64 and a u32, type 8 a u64, the others u32s.
-        uint8_t values[12];
-        m_file.Read(values, static_cast<DWORD>(valueBytes));
-        consumed += static_cast<uint64_t>(valueBytes);
-        if (record.type == 4) {
+        // Type 4 a u64 and a u32, type 8 a u64, the others u32s.
+        const uint8_t* values = Bytes(at + SideRecord::kHeadSize, static_cast<uint32_t>(valueBytes), 65536);
+        if (values == nullptr) {
+            return E_FAIL;
+        }
+        if (type == 4) {
             record.values[0] = LittleEndian(values, 8);
             record.values[1] = LittleEndian(values + 8, 4);
-        } else if (record.type == 8) {
+        } else if (type == 8) {
             record.values[0] = LittleEndian(values, 8);
         } else {
             for (int i = 0; i < valueBytes / 4; ++i) {
@@ -207,11 +245,14 @@ HRESULT side_file_reader::Read(SideRecord& record, bool withPayload) {
             }
         }
     }
-    // On to the next record (over a skipped payload or what follows the values).
-    if (consumed != record.length) {
-        m_file.Seek(static_cast<int64_t>(at + record.length));
-    }
-    return (m_file.Flags() & ~before) != 0 ? E_FAIL : S_OK;
+    record.type = type;
+    record.time = time;
+    record.length = length;
+    record.position = at;
+    record.known = valueBytes >= 0;
+    m_at = at + length;
+    m_afterPicture = SideRecord::IsBulk(type) && !withPayload;
+    return S_OK;
 }
 
 HRESULT side_file_reader::GetProperty(uint32_t id, VARIANT* value) const {

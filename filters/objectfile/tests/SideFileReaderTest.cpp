@@ -120,7 +120,7 @@ TEST(SideFileReader, ReadsTheHeadAndEveryRecordType) {
         VariantClear(&value);
         EXPECT_EQ(reader.GetProperty(11112, &value), E_FAIL);
 
-        const uint64_t first = reader.File().Tell();
+        const uint64_t first = reader.Position();
         EXPECT_EQ(first, reader.RecordHeaderPosition() + 36);
         struct Expected {
             uint16_t type;
@@ -151,7 +151,7 @@ TEST(SideFileReader, ReadsTheHeadAndEveryRecordType) {
         }
         SideRecord end;
         EXPECT_EQ(reader.ReadRecord(end), E_FAIL);
-        EXPECT_EQ(reader.File().Tell(), at);
+        EXPECT_EQ(reader.Position(), at);
     }
 }
 
@@ -181,11 +181,11 @@ TEST(SideFileReader, HeadVariants) {
     SideRecord record;
     EXPECT_EQ(head.ReadRecord(record), E_FAIL);
     // The same path again: nothing is read again.
-    const uint64_t at = head.File().Tell();
-    head.File().Seek(0);
+    const uint64_t at = head.Position();
+    ASSERT_EQ(head.SetPosition(0), S_OK);
     EXPECT_EQ(head.Open(good.c_str()), S_OK);
-    EXPECT_EQ(head.File().Tell(), 0u);
-    head.File().Seek(static_cast<int64_t>(at));
+    EXPECT_EQ(head.Position(), 0u);
+    ASSERT_EQ(head.SetPosition(at), S_OK);
     EXPECT_EQ(head.Open(nullptr), E_INVALIDARG);
     EXPECT_EQ(head.Open(SidePath(MakeScratchFolder("sidefile") + "/missing.nlbm").c_str()),
               HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
@@ -201,7 +201,7 @@ TEST(SideFileReader, FollowsAGrowingFileAndRereadsPositionedValues) {
     SideRecord record;
     ASSERT_EQ(reader.ReadRecordIndex(record), S_OK);
     ASSERT_EQ(reader.ReadRecordIndex(record), E_FAIL);
-    const uint64_t end = reader.File().Tell();
+    const uint64_t end = reader.Position();
 
     // The writer goes on: half a record first (held back), then the rest.
     io_file writer;
@@ -211,11 +211,20 @@ TEST(SideFileReader, FollowsAGrowingFileAndRereadsPositionedValues) {
     writer.Put32(CMarkerRecord::kMarker).Put32(14420).Put16(11).Put16(0).Put64(20);
     writer.Write(picture.data(), 7000);
     EXPECT_EQ(reader.ReadRecord(record), E_FAIL);
-    EXPECT_EQ(reader.File().Tell(), end);
+    EXPECT_EQ(reader.Position(), end);
     writer.Write(picture.data() + 7000, 14400 - 7000);
     ASSERT_EQ(reader.ReadRecord(record), S_OK);
     EXPECT_EQ(record.time, 20);
     EXPECT_EQ(record.payload, picture);
+    // Then a head cut short (what the reader has fetched ends inside it), then the rest of it.
+    const uint64_t before = reader.Position();
+    writer.Put32(CMarkerRecord::kMarker).Put32(24);
+    EXPECT_EQ(reader.ReadRecordIndex(record), E_FAIL);
+    EXPECT_EQ(reader.Position(), before);
+    writer.Put16(3).Put16(0).Put64(30).Put32(8);
+    ASSERT_EQ(reader.ReadRecordIndex(record), S_OK);
+    EXPECT_EQ(record.type, 3);
+    EXPECT_EQ(record.values[0], 8u);
 
     // The duration rewritten in place is read again there; the read position stays.
     side_file_reader values;
@@ -228,10 +237,10 @@ TEST(SideFileReader, FollowsAGrowingFileAndRereadsPositionedValues) {
     ASSERT_EQ(writer.Seek(static_cast<int64_t>(duration.position)), S_OK);
     CPropertyList::WriteValue(writer, update);
     ASSERT_FALSE(writer.WriteFailed());
-    const uint64_t before = values.File().Tell();
+    const uint64_t next = values.Position();
     ASSERT_EQ(values.ReReadProperty(kPropertyDuration), S_OK);
     EXPECT_EQ(values.Properties().Entries().at(0).value.llVal, 123456);
-    EXPECT_EQ(values.File().Tell(), before);
+    EXPECT_EQ(values.Position(), next);
     EXPECT_EQ(values.ReReadProperty(500), E_FAIL);
     EXPECT_EQ(values.ReReadProperty(11181), E_FAIL);
 }
@@ -322,10 +331,10 @@ TEST(SideFileReader, DamagedAndHostileFiles) {
         ASSERT_EQ(reader.Open(path.c_str()), S_OK);
         SideRecord record;
         ASSERT_EQ(reader.ReadRecord(record), S_OK);
-        const uint64_t at = reader.File().Tell();
+        const uint64_t at = reader.Position();
         EXPECT_EQ(reader.ReadRecord(record), E_FAIL);
         EXPECT_TRUE(record.payload.empty());
-        EXPECT_EQ(reader.File().Tell(), at);
+        EXPECT_EQ(reader.Position(), at);
     }
 }
 

@@ -311,9 +311,9 @@ private:
     void Deliver() {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point started = Clock::now();
-        const std::optional<Clock::time_point> errorAt =
-            m_error ? std::optional<Clock::time_point>(started + std::chrono::milliseconds(m_error->afterMs))
-                    : std::nullopt;
+        // A plain time and flag (an optional here trips GCC's uninitialised-use warning).
+        const bool failing = static_cast<bool>(m_error);
+        const Clock::time_point errorAt = failing ? started + std::chrono::milliseconds(m_error->afterMs) : started;
         const std::shared_ptr<const std::vector<BYTE>> stream = [this] {
             std::lock_guard<std::mutex> guard(m_stateLock);
             return m_stream;
@@ -329,8 +329,8 @@ private:
             if (rate != 0 && !stream->empty()) {
                 due = m_paced ? started + std::chrono::microseconds(sent * 8u * 1000000u / rate) : Clock::now();
             }
-            if (errorAt && (!due || *errorAt <= *due)) {
-                if (m_wake.wait_until(guard, *errorAt, [this] { return m_stopping; })) {
+            if (failing && (!due || errorAt <= *due)) {
+                if (m_wake.wait_until(guard, errorAt, [this] { return m_stopping; })) {
                     return;
                 }
                 m_status = static_cast<HRESULT>(m_error->status);

@@ -135,6 +135,69 @@ TEST(NolmObjectsTest, ListsMakeEmptyEntriesCopyWhatIsAddedAndRefuseIndexesPastTh
     EXPECT_EQ(count, 0);
 }
 
+TEST(NolmObjectsTest, LargeBagsAndListsKeepEveryValueAndAHandedOutEntryStaysTheLists) {
+    // More properties than a bag holds in place, put out of order, a text among them and one replaced:
+    // every value is kept and they come back in id order.
+    Ref<INolmMedia> bag = Make<INolmMedia>(CLSID_NolmMedia, IID_INolmMedia);
+    ASSERT_TRUE(bag);
+    const LONG ids[] = {18007, 144, 11178, 18000, 1, 18005, 500, 18001, 163, 18002};
+    for (const LONG id : ids) {
+        ASSERT_EQ(bag->PutProperty(id, Number(id * 2)), S_OK) << id;
+    }
+    VARIANT text;
+    VariantInit(&text);
+    text.vt = VT_BSTR;
+    text.bstrVal = SysAllocString(u"capsule.mpg");
+    ASSERT_EQ(bag->PutProperty(500, text), S_OK);
+    VariantClear(&text);
+    ASSERT_EQ(bag->PutProperty(144, Number(7)), S_OK);
+    ULONG count = 0;
+    LONG* got = nullptr;
+    VARIANT* values = nullptr;
+    ASSERT_EQ(bag->GetAllProperties(&count, &got, &values), S_OK);
+    ASSERT_EQ(count, std::size(ids));
+    std::vector<LONG> order(got, got + count);
+    EXPECT_EQ(order, (std::vector<LONG>{1, 144, 163, 500, 11178, 18000, 18001, 18002, 18005, 18007}));
+    EXPECT_EQ(values[1].lVal, 7);
+    ASSERT_EQ(values[3].vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(values[3].bstrVal), u"capsule.mpg");
+    EXPECT_EQ(values[9].lVal, 18007 * 2);
+    NolmStandIn::FreeProperties(count, got, values);
+
+    // A list of more entries than one block; an entry handed out and the list change together.
+    Ref<INolmMediaList> list = Make<INolmMediaList>(CLSID_NolmMediaList, IID_INolmMediaList);
+    ASSERT_TRUE(list);
+    Ref<INolmMedia> scratch = Make<INolmMedia>(CLSID_NolmMedia, IID_INolmMedia);
+    for (LONG i = 0; i < 600; ++i) {
+        ASSERT_EQ(scratch->ClearProperties(), S_OK);
+        ASSERT_EQ(scratch->PutProperty(11178, Number(i)), S_OK);
+        ASSERT_EQ(list->Add(IID_INolmMedia, scratch.Get()), S_OK);
+    }
+    ASSERT_EQ(list->Add(IID_INolmMedia, bag.Get()), S_OK);
+    VARIANT value;
+    VariantInit(&value);
+    for (const LONG i : {0, 255, 256, 599}) {
+        ASSERT_EQ(list->GetItemProperty(i, 11178, &value), S_OK) << i;
+        EXPECT_EQ(value.lVal, i);
+    }
+    ASSERT_EQ(list->GetItemProperty(600, 500, &value), S_OK);
+    ASSERT_EQ(value.vt, VT_BSTR);
+    EXPECT_EQ(std::u16string(value.bstrVal), u"capsule.mpg");
+    VariantClear(&value);
+    Ref<INolmMedia> entry;
+    ASSERT_EQ(list->GetItem(300, IID_INolmMedia, entry.Out()), S_OK);
+    Ref<INolmMedia> again;
+    ASSERT_EQ(list->GetItem(300, IID_INolmMedia, again.Out()), S_OK);
+    EXPECT_EQ(entry.Get(), again.Get()) << "one object per entry";
+    ASSERT_EQ(entry->PutProperty(18001, Number(41)), S_OK);
+    ASSERT_EQ(list->GetItemProperty(300, 18001, &value), S_OK);
+    EXPECT_EQ(value.lVal, 41);
+    ASSERT_EQ(list->PutItemProperty(300, 11178, Number(-3)), S_OK);
+    EXPECT_EQ(NumberIn(entry.Get(), 11178), -3);
+    ASSERT_EQ(list->Clear(), S_OK);
+    EXPECT_EQ(NumberIn(entry.Get(), 18001), 41) << "a handed-out entry outlives the list's";
+}
+
 TEST(NolmObjectsTest, TheManagerMakesBagsListsAndPicturesThatCopyTheirImage) {
     Ref<INolmCsManager> core = Make<INolmCsManager>(CLSID_NolmManager, IID_INolmCsManager);
     ASSERT_TRUE(core);

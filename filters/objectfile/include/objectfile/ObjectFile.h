@@ -58,6 +58,10 @@ public:
     // E_FAIL (and FLAG_READ_FAILED) on a read error; a short read sets FLAG_END_OF_DATA; E_FAIL when
     // closed.
     HRESULT Read(void* data, DWORD length);
+    // Up to `length` bytes from `position`, the file position left alone; `got` gets how many were
+    // there (fewer at the end of the file is no failure). E_FAIL (and FLAG_READ_FAILED) on a read
+    // error; E_FAIL when closed.
+    HRESULT ReadAt(uint64_t position, void* data, DWORD length, DWORD& got);
     // From the file start (or FILE_CURRENT, FILE_END); E_FAIL and FLAG_WRITE_FAILED on failure.
     HRESULT Seek(int64_t position, DWORD method = FILE_BEGIN);
     // The current position; all bits set on failure.

@@ -46,7 +46,9 @@ struct SideRecord {
 
 // Reads one side file. No lock: one caller at a time. After Open the position stands at the first
 // record; reads move it forward over whole records only, so a growing file is followed by reading on
-// from where the last read stopped.
+// from where the last read stopped. The records are read through a buffer of the reader's own (what
+// the writer appends later is fetched when a read needs it), so the position is the reader's, not
+// the file handle's.
 class side_file_reader {
 public:
     side_file_reader() { m_properties.Clear(); }
@@ -81,6 +83,10 @@ public:
     const std::vector<CTypeDirectoryEntry>& Definitions() const { return m_definitions.Entries(); }
     const CRecordDataObject& RecordHeader() const { return m_recordHeader; }
     io_file& File() { return m_file; }
+    // Where the next record read begins (all bits set while closed).
+    uint64_t Position() const { return m_file.IsOpen() ? m_at : ~uint64_t{0}; }
+    // Moves the next read to `at` (E_FAIL while closed); a position inside a record ends the run there.
+    HRESULT SetPosition(uint64_t at);
     const std::u16string& Path() const { return m_path; }
     // Where the head's units were found (all bits set: not found).
     uint64_t RecordHeaderPosition() const { return m_recordHeaderPosition; }
@@ -91,6 +97,9 @@ private:
     // the file; the position is left where it was.
     HRESULT CheckSectionSize();
     HRESULT Read(SideRecord& record, bool withPayload);
+    // The `length` bytes at `at` from the buffer, fetched (`fetch` bytes at least, as far as the file
+    // goes) when it does not hold them; null when the file does not hold them yet or the read fails.
+    const uint8_t* Bytes(uint64_t at, uint32_t length, uint32_t fetch);
 
     io_file m_file;
     std::u16string m_path;
@@ -104,6 +113,11 @@ private:
     uint64_t m_recordHeaderPosition = ~uint64_t{0};
     bool m_headRead = false;
     uint64_t m_size = 0; // the file's size when last asked
+    uint64_t m_at = 0;   // the next record's position
+    bool m_afterPicture = false; // the last read stepped over a bulk payload
+    std::vector<uint8_t> m_buffer;
+    uint64_t m_bufferStart = 0;
+    uint32_t m_buffered = 0; // the bytes of m_buffer read from m_bufferStart on
 };
 
 } // namespace Velmora
