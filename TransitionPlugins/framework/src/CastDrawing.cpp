@@ -214,6 +214,54 @@ bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& pictur
     return true;
 }
 
+bool PlaceTurnedFitted(MdStage& stage, const MdRect& rect, double degrees, const TImage& picture, int alpha) {
+    const TPixelFormat format = picture.GetPixelFormat();
+    int fitWidth = 0;
+    int fitHeight = 0;
+    // A 32-bit picture of the stage's size keeps its alphas in FitToStage: not for this.
+    const bool opaqueFit = format == TPixelFormatRGB24 ||
+                           (format == TPixelFormatARGB32 &&
+                            (picture.GetWidth() != kStageWidth || picture.GetHeight() != kStageHeight));
+    TImage* output = stage.GetPicture();
+    if (!opaqueFit || rect.GetWidth() <= 0 || rect.GetHeight() <= 0 || output == nullptr || !output->IsValid() ||
+        !FitSize(picture, kStageWidth, kStageHeight, fitWidth, fitHeight)) {
+        return false;
+    }
+    // The stage-sized picture stretched to `rect`, turned about the rectangle's centre as RotatePoints
+    // turns a point, then scaled to the output: one affine map of the picture's pixels.
+    const int left = (kStageWidth - fitWidth) / 2;
+    const int top = (kStageHeight - fitHeight) / 2;
+    const double boxX = static_cast<double>(rect.GetWidth()) / kStageWidth;
+    const double boxY = static_cast<double>(rect.GetHeight()) / kStageHeight;
+    const double columnStep = boxX * fitWidth / picture.GetWidth();
+    const double rowStep = boxY * fitHeight / picture.GetHeight();
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    const double scaleX = stage.GetScaleX();
+    const double scaleY = stage.GetScaleY();
+    const int cx = (rect.left + rect.right) / 2;
+    const int cy = (rect.top + rect.bottom) / 2;
+    const double dx = rect.left + left * boxX - cx;
+    const double dy = rect.top + top * boxY - cy;
+    TAffinePlacement placement;
+    placement.x = (dx * cosine + dy * sine + cx) * scaleX;
+    placement.y = (dy * cosine - dx * sine + cy) * scaleY;
+    placement.columnX = columnStep * cosine * scaleX;
+    placement.columnY = -columnStep * sine * scaleY;
+    placement.rowX = rowStep * sine * scaleX;
+    placement.rowY = rowStep * cosine * scaleY;
+    // The black bars of the fit, in the picture's pixels.
+    const double perColumn = static_cast<double>(picture.GetWidth()) / fitWidth;
+    const double perRow = static_cast<double>(picture.GetHeight()) / fitHeight;
+    TAffineBands bands;
+    bands.left = left * perColumn;
+    bands.right = (kStageWidth - left - fitWidth) * perColumn;
+    bands.top = top * perRow;
+    bands.bottom = (kStageHeight - top - fitHeight) * perRow;
+    return TIplImage::Place(&picture, output, placement, bands, alpha);
+}
+
 void FitToStage(TImage& picture, bool fit) {
     if (!fit || !picture.IsValid() ||
         (picture.GetWidth() == kStageWidth && picture.GetHeight() == kStageHeight)) {

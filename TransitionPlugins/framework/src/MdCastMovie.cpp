@@ -185,7 +185,20 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
     // movie is then decoded no larger than needed for the box.
     MdTweenValue<MdRect> clip;
     bool changed = false;
-    if (m_fitToStage && AngleAt(tween, progress) == 0.0 && !tween.GetValue("clip_rect", clip)) {
+    const double angle = AngleAt(tween, progress);
+    const bool whole = m_fitToStage && !tween.GetValue("clip_rect", clip);
+    if (whole && angle != 0.0 && m_filters.empty()) {
+        // Turned, it is resampled once from the frame straight into the output pixels it covers.
+        TImage* frame = m_source.GetFrame(stage.GetCurrentFrame(), &changed);
+        if (frame == nullptr || !frame->IsValid()) {
+            return;
+        }
+        m_stageCopyStale = true;
+        if (PlaceTurnedFitted(stage, rect, angle, *frame, sprite.GetAlpha())) {
+            return;
+        }
+    }
+    if (whole && angle == 0.0) {
         MdRect box = rect;
         stage.ScaleRect(box);
         if (box.GetWidth() <= 0 || box.GetHeight() <= 0) {
