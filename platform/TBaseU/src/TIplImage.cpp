@@ -277,9 +277,10 @@ struct AffineSource {
     }
 };
 
-// The bilinear mix of the banded picture at the 16.16 point (u, v), as blue, green, red.
+// The bilinear mix of the banded picture at the 16.16 point (u, v), as blue, green, red; inlined into
+// the loops over a row, which spend most of their time in it.
 template <int Bytes>
-inline void Sample(const AffineSource& source, int64_t u, int64_t v, uint32_t colour[3]) {
+[[gnu::always_inline]] inline void Sample(const AffineSource& source, int64_t u, int64_t v, uint32_t colour[3]) {
     const auto px = static_cast<int>(u >> 16);
     const auto py = static_cast<int>(v >> 16);
     const auto wx = static_cast<uint32_t>((u >> 8) & 255);
@@ -299,12 +300,13 @@ inline void Sample(const AffineSource& source, int64_t u, int64_t v, uint32_t co
         t01 = source.Tap<Bytes>(px, py + 1);
         t11 = source.Tap<Bytes>(px + 1, py + 1);
     }
-    const uint32_t w00 = (256 - wx) * (256 - wy);
-    const uint32_t w10 = wx * (256 - wy);
-    const uint32_t w01 = (256 - wx) * wy;
-    const uint32_t w11 = wx * wy;
+    // a (256 - w) + b w written a 256 + (b - a) w: the same sums with fewer products.
+    const auto x = static_cast<int32_t>(wx);
+    const auto y = static_cast<int32_t>(wy);
     for (int c = 0; c < 3; ++c) {
-        colour[c] = (t00[c] * w00 + t10[c] * w10 + t01[c] * w01 + t11[c] * w11 + 32768) >> 16;
+        const int32_t top = t00[c] * 256 + (t10[c] - t00[c]) * x;
+        const int32_t bottom = t01[c] * 256 + (t11[c] - t01[c]) * x;
+        colour[c] = static_cast<uint32_t>(top * 256 + (bottom - top) * y + 32768) >> 16;
     }
 }
 
