@@ -214,7 +214,8 @@ bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& pictur
     return true;
 }
 
-bool PlaceTurnedFitted(MdStage& stage, const MdRect& rect, double degrees, const TImage& picture, int alpha) {
+bool PlaceTurnedFitted(MdStage& stage, const MdRect& rect, double degrees, const TImage& picture, int alpha,
+                       const MdRect* clip) {
     const TPixelFormat format = picture.GetPixelFormat();
     int fitWidth = 0;
     int fitHeight = 0;
@@ -223,27 +224,42 @@ bool PlaceTurnedFitted(MdStage& stage, const MdRect& rect, double degrees, const
                            (format == TPixelFormatARGB32 &&
                             (picture.GetWidth() != kStageWidth || picture.GetHeight() != kStageHeight));
     TImage* output = stage.GetPicture();
-    if (!opaqueFit || rect.GetWidth() <= 0 || rect.GetHeight() <= 0 || output == nullptr || !output->IsValid() ||
+    const MdRect part = clip != nullptr ? *clip : MdRect{0, 0, kStageWidth, kStageHeight};
+    if (!opaqueFit || rect.GetWidth() <= 0 || rect.GetHeight() <= 0 || part.GetWidth() <= 0 ||
+        part.GetHeight() <= 0 || (clip != nullptr && degrees != 0.0) || output == nullptr || !output->IsValid() ||
         !FitSize(picture, kStageWidth, kStageHeight, fitWidth, fitHeight)) {
         return false;
     }
-    // The stage-sized picture stretched to `rect`, turned about the rectangle's centre as RotatePoints
-    // turns a point, then scaled to the output: one affine map of the picture's pixels.
+    // The part of the stage-sized picture stretched to the box, turned about the box's centre as
+    // RotatePoints turns a point, then scaled to the output: one affine map of the picture's pixels.
+    // Unturned, the box is the output rectangle PlaceScaled scales `rect` to, and nothing beyond it is
+    // drawn.
+    MdRect box = rect;
+    double scaleX = stage.GetScaleX();
+    double scaleY = stage.GetScaleY();
+    TAffineClip shown;
+    if (degrees == 0.0) {
+        stage.ScaleRect(box);
+        scaleX = 1.0;
+        scaleY = 1.0;
+        shown = {box.left, box.top, box.right, box.bottom};
+        if (box.GetWidth() <= 0 || box.GetHeight() <= 0) {
+            return true;
+        }
+    }
     const int left = (kStageWidth - fitWidth) / 2;
     const int top = (kStageHeight - fitHeight) / 2;
-    const double boxX = static_cast<double>(rect.GetWidth()) / kStageWidth;
-    const double boxY = static_cast<double>(rect.GetHeight()) / kStageHeight;
+    const double boxX = static_cast<double>(box.GetWidth()) / part.GetWidth();
+    const double boxY = static_cast<double>(box.GetHeight()) / part.GetHeight();
     const double columnStep = boxX * fitWidth / picture.GetWidth();
     const double rowStep = boxY * fitHeight / picture.GetHeight();
     const double radians = degrees * std::numbers::pi / 180.0;
     const double cosine = std::cos(radians);
     const double sine = std::sin(radians);
-    const double scaleX = stage.GetScaleX();
-    const double scaleY = stage.GetScaleY();
-    const int cx = (rect.left + rect.right) / 2;
-    const int cy = (rect.top + rect.bottom) / 2;
-    const double dx = rect.left + left * boxX - cx;
-    const double dy = rect.top + top * boxY - cy;
+    const int cx = (box.left + box.right) / 2;
+    const int cy = (box.top + box.bottom) / 2;
+    const double dx = box.left + (left - part.left) * boxX - cx;
+    const double dy = box.top + (top - part.top) * boxY - cy;
     TAffinePlacement placement;
     placement.x = (dx * cosine + dy * sine + cx) * scaleX;
     placement.y = (dy * cosine - dx * sine + cy) * scaleY;
@@ -259,7 +275,7 @@ bool PlaceTurnedFitted(MdStage& stage, const MdRect& rect, double degrees, const
     bands.right = (kStageWidth - left - fitWidth) * perColumn;
     bands.top = top * perRow;
     bands.bottom = (kStageHeight - top - fitHeight) * perRow;
-    return TIplImage::Place(&picture, output, placement, bands, alpha);
+    return TIplImage::Place(&picture, output, placement, bands, alpha, degrees == 0.0 ? &shown : nullptr);
 }
 
 void FitToStage(TImage& picture, bool fit) {

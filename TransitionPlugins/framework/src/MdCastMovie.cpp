@@ -186,15 +186,18 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
     MdTweenValue<MdRect> clip;
     bool changed = false;
     const double angle = AngleAt(tween, progress);
-    const bool whole = m_fitToStage && !tween.GetValue("clip_rect", clip);
-    if (whole && angle != 0.0 && m_filters.empty()) {
-        // Turned, it is resampled once from the frame straight into the output pixels it covers.
+    const bool clipped = tween.GetValue("clip_rect", clip);
+    const bool whole = m_fitToStage && !clipped;
+    if (m_fitToStage && m_filters.empty() && (clipped ? angle == 0.0 : angle != 0.0)) {
+        // Turned, or a part of it unturned, it is resampled once from the frame straight into the
+        // output pixels it covers.
         TImage* frame = m_source.GetFrame(stage.GetCurrentFrame(), &changed);
         if (frame == nullptr || !frame->IsValid()) {
             return;
         }
         m_stageCopyStale = true;
-        if (PlaceTurnedFitted(stage, rect, angle, *frame, sprite.GetAlpha())) {
+        const MdRect part = clip.Interpolate(progress);
+        if (PlaceTurnedFitted(stage, rect, angle, *frame, sprite.GetAlpha(), clipped ? &part : nullptr)) {
             return;
         }
     }

@@ -350,11 +350,12 @@ protected:
         return item;
     }
     // On a 640 x 480 stage, the cast `below` over the whole stage and the movie of `item` over `box` at
-    // `alpha`, turned by `degrees` when not 0; with `filtered` the movie has a filter that changes
-    // nothing (the route through the stage copy).
+    // `alpha`, turned by `degrees` when not 0, showing the part `clip` of its stage-sized picture when
+    // given; with `filtered` the movie has a filter that changes nothing (the route through the stage
+    // copy).
     static void ShowMovieOver(MdStage& stage, std::unique_ptr<MdCast> below,
                               const std::shared_ptr<Testing::FakeAssetItem>& item, bool filtered, const MdRect& box,
-                              int alpha, double degrees = 0.0) {
+                              int alpha, double degrees = 0.0, const MdRect* clip = nullptr) {
         stage.SetSize(640, 480);
         const std::string belowName = below->GetName();
         stage.AddCast(std::move(below));
@@ -375,10 +376,18 @@ protected:
             if (isMovie && degrees != 0.0) {
                 tween->SetValue<double>("angle", degrees);
             }
+            if (isMovie && clip != nullptr) {
+                tween->SetValue("clip_rect", *clip);
+            }
             sprite->AddTween(std::move(tween));
             stage.AddSprite(std::move(sprite));
         }
     }
+    // A still of `width` x `height` (Smooth's colours) in the file `name`, drawn over white as
+    // ShowMovieOver draws it and rendered at 720 x 480: [0] unfiltered, [1] through the stage copy.
+    // Invalid pictures when the still cannot be written.
+    static std::array<TImage, 2> BothRoutes(const std::string& name, int width, int height, TPixelFormat format,
+                                            const MdRect& box, int alpha, double degrees, const MdRect* clip);
 };
 
 TEST_F(MovieListTest, StillsAreDecodedOnceFittedAndTurned) {
@@ -664,6 +673,53 @@ TImage Smooth(int width, int height, TPixelFormat format) {
     });
 }
 
+// Sharp edges of a 720 x 480 24-bit render (a picture's bands and box), near which two resamplings may
+// put a step half a pixel apart: 1 for the pixels within two of a pixel that differs from its right
+// or lower neighbour by more than 16 in a colour.
+std::vector<uint8_t> SharpEdges(const uint8_t* bits) {
+    constexpr int kWidth = 720;
+    constexpr int kHeight = 480;
+    const auto step = [bits](int x, int y, int x2, int y2) {
+        for (int b = 0; b < 3; ++b) {
+            if (std::abs(bits[(y * kWidth + x) * 3 + b] - bits[(y2 * kWidth + x2) * 3 + b]) > 16) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<uint8_t> sharp(kWidth * kHeight, 0);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if ((x + 1 < kWidth && step(x, y, x + 1, y)) || (y + 1 < kHeight && step(x, y, x, y + 1))) {
+                for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, kHeight - 1); ++ny) {
+                    for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, kWidth - 1); ++nx) {
+                        sharp[static_cast<size_t>(ny * kWidth + nx)] = 1;
+                    }
+                }
+            }
+        }
+    }
+    return sharp;
+}
+
+std::array<TImage, 2> MovieListTest::BothRoutes(const std::string& name, int width, int height, TPixelFormat format,
+                                                const MdRect& box, int alpha, double degrees, const MdRect* clip) {
+    std::array<TImage, 2> drawn;
+    const std::shared_ptr<Testing::FakeAssetItem> item = StillItem(name, Smooth(width, height, format));
+    EXPECT_TRUE(item);
+    for (int route = 0; item && route < 2; ++route) {
+        MdStage stage;
+        ShowMovieOver(stage, std::make_unique<MdCastShape>("white", 0xFFFFFF), item, route == 1, box, alpha, degrees,
+                      clip);
+        stage.Render(1, 720, 480);
+        TImage& picture = drawn[static_cast<size_t>(route)];
+        picture = *stage.GetPicture();
+        // The rows lie one after the other, as the comparisons read them.
+        EXPECT_EQ(picture.GetLine(1) - picture.GetLine(0), 720 * 3);
+    }
+    return drawn;
+}
+
 // Turned, an unfiltered movie is resampled once, from its frame straight into the output; a filter
 // that changes nothing takes the stage copy, turned and then scaled to the output. The same picture
 // in the same place: its shape (bands included) lies on the same pixels to within one, and inside it
@@ -684,39 +740,13 @@ TEST_F(MovieListTest, ATurnedMovieIsResampledOnceWhereTheStageCopyPutsIt) {
                           Case{"grown-past-the-output", 720, 480, TPixelFormatRGB24, {-280, -210, 920, 690},
                                -19.35, 255}}) {
         SCOPED_TRACE(c.name);
-        const std::shared_ptr<Testing::FakeAssetItem> item =
-            StillItem(std::string("turned-") + c.name + ".png", Smooth(c.width, c.height, c.format));
-        ASSERT_TRUE(item);
-        TImage drawn[2];
-        for (int route = 0; route < 2; ++route) {
-            MdStage stage;
-            ShowMovieOver(stage, std::make_unique<MdCastShape>("white", 0xFFFFFF), item, route == 1, c.box, c.alpha,
-                          c.degrees);
-            stage.Render(1, 720, 480);
-            drawn[route] = *stage.GetPicture();
-        }
-        // Sharp edges of the stage copy's picture (its bands' and the box's), near which the two
-        // resamplings may put a step half a pixel apart: the pixels within two of one.
+        const std::array<TImage, 2> drawn = BothRoutes(std::string("turned-") + c.name + ".png", c.width, c.height,
+                                                       c.format, c.box, c.alpha, c.degrees, nullptr);
+        ASSERT_TRUE(drawn[0].IsValid() && drawn[1].IsValid());
         const uint8_t* bits[2] = {drawn[0].GetBits(), drawn[1].GetBits()};
-        ASSERT_EQ(drawn[1].GetLine(1) - drawn[1].GetLine(0), 720 * 3);
         const auto at = [&bits](int route, int x, int y, int b) { return int{bits[route][(y * 720 + x) * 3 + b]}; };
-        std::vector<uint8_t> sharp(720 * 480, 0);
-        uint8_t* mark = sharp.data();
-        const uint8_t* copy = bits[1];
-        for (int i = 0; i < 720 * 479 * 3; ++i) {
-            if (std::abs(copy[i] - copy[i + 3]) > 16 || std::abs(copy[i] - copy[i + 720 * 3]) > 16) {
-                mark[i / 3] = 1;
-            }
-        }
-        for (const int step : {1, 720}) {
-            std::vector<uint8_t> wider(sharp.size(), 0);
-            uint8_t* out = wider.data();
-            for (int i = 2 * step; i < 720 * 480 - 2 * step; ++i) {
-                out[i] = mark[i - 2 * step] | mark[i - step] | mark[i] | mark[i + step] | mark[i + 2 * step];
-            }
-            sharp.swap(wider);
-            mark = sharp.data();
-        }
+        const std::vector<uint8_t> sharp = SharpEdges(bits[1]);
+        const uint8_t* mark = sharp.data();
         // Per row, the first and last pixel the picture mostly covers; away from the sharp edges inside,
         // the largest step between the two.
         int rowsApart = 0;
@@ -745,6 +775,49 @@ TEST_F(MovieListTest, ATurnedMovieIsResampledOnceWhereTheStageCopyPutsIt) {
         }
         EXPECT_EQ(rowsApart, 0);
         EXPECT_GT(compared, 40000);
+        EXPECT_LE(largest, 6);
+    }
+}
+
+// Unturned with a clip rectangle, an unfiltered movie draws that part of its stage-sized picture from
+// its frame in one resampling onto the output rectangle the stage copy's part is scaled to: the same
+// pixels changed and no other, and away from sharp edges the colours within a few steps, with the fit's
+// bars inside the part or not, at any alpha, the box inside the output or reaching past it.
+TEST_F(MovieListTest, AClippedMovieIsResampledOnceOntoThePixelsOfTheStageCopysPart) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        TPixelFormat format;
+        MdRect box;
+        MdRect clip;
+        int alpha;
+    };
+    for (const Case& c : {Case{"band", 720, 400, TPixelFormatRGB24, {-37, 101, 683, 323}, {0, 130, 640, 350}, 255},
+                          Case{"column-with-bars", 300, 460, TPixelFormatARGB32, {213, 7, 371, 480}, {160, 0, 480, 480},
+                               178},
+                          Case{"grown-past-the-output", 720, 480, TPixelFormatRGB24, {-200, -50, 901, 611},
+                               {100, 50, 300, 200}, 255}}) {
+        SCOPED_TRACE(c.name);
+        const std::array<TImage, 2> drawn = BothRoutes(std::string("clipped-") + c.name + ".png", c.width,
+                                                       c.height, c.format, c.box, c.alpha, 0.0, &c.clip);
+        ASSERT_TRUE(drawn[0].IsValid() && drawn[1].IsValid());
+        const uint8_t* bits[2] = {drawn[0].GetBits(), drawn[1].GetBits()};
+        const std::vector<uint8_t> sharp = SharpEdges(bits[1]);
+        int apart = 0;
+        int covered = 0;
+        int largest = 0;
+        for (int i = 0; i < 720 * 480; ++i) {
+            const bool white[2] = {bits[0][3 * i] == 255 && bits[0][3 * i + 1] == 255 && bits[0][3 * i + 2] == 255,
+                                   bits[1][3 * i] == 255 && bits[1][3 * i + 1] == 255 && bits[1][3 * i + 2] == 255};
+            apart += white[0] != white[1] ? 1 : 0;
+            covered += white[1] ? 0 : 1;
+            for (int b = 0; b < 3 && sharp[static_cast<size_t>(i)] == 0; ++b) {
+                largest = std::max(largest, std::abs(bits[0][3 * i + b] - bits[1][3 * i + b]));
+            }
+        }
+        EXPECT_EQ(apart, 0);
+        EXPECT_GT(covered, 40000);
         EXPECT_LE(largest, 6);
     }
 }

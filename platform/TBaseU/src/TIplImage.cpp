@@ -389,7 +389,7 @@ void PlaceRows(const AffineSource& source, TImage& destination, const Edges& edg
 } // namespace
 
 bool TIplImage::Place(const TImage* source, TImage* destination, const TAffinePlacement& placement,
-                      const TAffineBands& bands, int alpha) {
+                      const TAffineBands& bands, int alpha, const TAffineClip* clip) {
     if (source == nullptr || destination == nullptr || !source->IsValid() || !destination->IsValid() ||
         destination->GetPixelFormat() != TPixelFormatRGB24 ||
         (source->GetPixelFormat() != TPixelFormatRGB24 && source->GetPixelFormat() != TPixelFormatARGB32)) {
@@ -445,10 +445,19 @@ bool TIplImage::Place(const TImage* source, TImage* destination, const TAffinePl
     const auto clampTo = [](double value, int limit) {
         return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(limit)));
     };
-    const int x0 = clampTo(std::floor(minX) - 1.0, dw);
-    const int x1 = clampTo(std::ceil(maxX) + 1.0, dw);
-    const int y0 = clampTo(std::floor(minY) - 1.0, dh);
-    const int y1 = clampTo(std::ceil(maxY) + 1.0, dh);
+    int x0 = clampTo(std::floor(minX) - 1.0, dw);
+    int x1 = clampTo(std::ceil(maxX) + 1.0, dw);
+    int y0 = clampTo(std::floor(minY) - 1.0, dh);
+    int y1 = clampTo(std::ceil(maxY) + 1.0, dh);
+    if (clip != nullptr) {
+        x0 = std::max(x0, clip->left);
+        x1 = std::min(x1, clip->right);
+        y0 = std::max(y0, clip->top);
+        y1 = std::min(y1, clip->bottom);
+        if (x0 >= x1 || y0 >= y1) {
+            return true;
+        }
+    }
     const Edges edges(corner);
     const double orientation = det > 0 ? 1.0 : -1.0;
     if (source->GetPixelFormat() == TPixelFormatARGB32) {

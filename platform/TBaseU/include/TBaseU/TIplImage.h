@@ -34,6 +34,14 @@ struct TAffineBands {
     uint32_t colour = 0;
 };
 
+// The destination pixels a placed picture may draw on: columns [left, right), rows [top, bottom).
+struct TAffineClip {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
 class TBASEU_API TIplImage {
 public:
     // Mode 17: bilinear interpolation with edges smoothed by the share of each pixel the shape covers.
@@ -54,8 +62,9 @@ public:
     // destination pixel inside the parallelogram of the banded picture taking the bilinear mix (weights
     // in 1/256) of the source at the point that maps to its centre, its edges smoothed by the share of
     // each pixel the shape covers as in Bilinear. A tap beyond a side of the picture reads the band's
-    // colour where that side has a band, else the picture's edge pixel. Pixels outside are left alone.
-    // False for null or invalid pictures or other depths.
+    // colour where that side has a band, else the picture's edge pixel. Pixels outside, and with `clip`
+    // pixels outside it, are left alone (a pixel inside the clip is smoothed only by the shape's own
+    // edges). False for null or invalid pictures or other depths.
     static bool Place(const TImage* source, TImage* destination, const TAffinePlacement& placement,
-                      const TAffineBands& bands, int alpha);
+                      const TAffineBands& bands, int alpha, const TAffineClip* clip = nullptr);
 };
