@@ -214,6 +214,70 @@ bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& pictur
     return true;
 }
 
+bool PlaceTurnedFitted(MdStage& stage, const MdRect& rect, double degrees, const TImage& picture, int alpha,
+                       const MdRect* clip) {
+    const TPixelFormat format = picture.GetPixelFormat();
+    int fitWidth = 0;
+    int fitHeight = 0;
+    // A 32-bit picture of the stage's size keeps its alphas in FitToStage: not for this.
+    const bool opaqueFit = format == TPixelFormatRGB24 ||
+                           (format == TPixelFormatARGB32 &&
+                            (picture.GetWidth() != kStageWidth || picture.GetHeight() != kStageHeight));
+    TImage* output = stage.GetPicture();
+    const MdRect part = clip != nullptr ? *clip : MdRect{0, 0, kStageWidth, kStageHeight};
+    if (!opaqueFit || rect.GetWidth() <= 0 || rect.GetHeight() <= 0 || part.GetWidth() <= 0 ||
+        part.GetHeight() <= 0 || (clip != nullptr && degrees != 0.0) || output == nullptr || !output->IsValid() ||
+        !FitSize(picture, kStageWidth, kStageHeight, fitWidth, fitHeight)) {
+        return false;
+    }
+    // The part of the stage-sized picture stretched to the box, turned about the box's centre as
+    // RotatePoints turns a point, then scaled to the output: one affine map of the picture's pixels.
+    // Unturned, the box is the output rectangle PlaceScaled scales `rect` to, and nothing beyond it is
+    // drawn.
+    MdRect box = rect;
+    double scaleX = stage.GetScaleX();
+    double scaleY = stage.GetScaleY();
+    TAffineClip shown;
+    if (degrees == 0.0) {
+        stage.ScaleRect(box);
+        scaleX = 1.0;
+        scaleY = 1.0;
+        shown = {box.left, box.top, box.right, box.bottom};
+        if (box.GetWidth() <= 0 || box.GetHeight() <= 0) {
+            return true;
+        }
+    }
+    const int left = (kStageWidth - fitWidth) / 2;
+    const int top = (kStageHeight - fitHeight) / 2;
+    const double boxX = static_cast<double>(box.GetWidth()) / part.GetWidth();
+    const double boxY = static_cast<double>(box.GetHeight()) / part.GetHeight();
+    const double columnStep = boxX * fitWidth / picture.GetWidth();
+    const double rowStep = boxY * fitHeight / picture.GetHeight();
+    const double radians = degrees * std::numbers::pi / 180.0;
+    const double cosine = std::cos(radians);
+    const double sine = std::sin(radians);
+    const int cx = (box.left + box.right) / 2;
+    const int cy = (box.top + box.bottom) / 2;
+    const double dx = box.left + (left - part.left) * boxX - cx;
+    const double dy = box.top + (top - part.top) * boxY - cy;
+    TAffinePlacement placement;
+    placement.x = (dx * cosine + dy * sine + cx) * scaleX;
+    placement.y = (dy * cosine - dx * sine + cy) * scaleY;
+    placement.columnX = columnStep * cosine * scaleX;
+    placement.columnY = -columnStep * sine * scaleY;
+    placement.rowX = rowStep * sine * scaleX;
+    placement.rowY = rowStep * cosine * scaleY;
+    // The black bars of the fit, in the picture's pixels.
+    const double perColumn = static_cast<double>(picture.GetWidth()) / fitWidth;
+    const double perRow = static_cast<double>(picture.GetHeight()) / fitHeight;
+    TAffineBands bands;
+    bands.left = left * perColumn;
+    bands.right = (kStageWidth - left - fitWidth) * perColumn;
+    bands.top = top * perRow;
+    bands.bottom = (kStageHeight - top - fitHeight) * perRow;
+    return TIplImage::Place(&picture, output, placement, bands, alpha, degrees == 0.0 ? &shown : nullptr);
+}
+
 void FitToStage(TImage& picture, bool fit) {
     if (!fit || !picture.IsValid() ||
         (picture.GetWidth() == kStageWidth && picture.GetHeight() == kStageHeight)) {

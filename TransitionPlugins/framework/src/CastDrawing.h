@@ -34,6 +34,14 @@ bool FitColoursInto(const TImage& picture, int width, int height, TImage& fitted
 // it: the picture scaled once to its fit, the black bands filled beside it. `picture` is 32-bit. False
 // (nothing drawn) when it cannot be scaled.
 bool PlaceFitted(MdStage& stage, const MdRect& destination, const TImage& picture, int alpha);
+// Draws what FitToStage makes of `picture` (24-bit, or 32-bit and not already of the stage's size),
+// stretched to `rect` (stage coordinates) and turned by `degrees` about its centre as TurnPicture turns
+// it, straight into the output pixels at `alpha`: one resampling of `picture`, only where the turned box
+// covers the output. With `clip` (unturned only) that part of the stage-sized picture is stretched to
+// the output rectangle PlaceScaled gives `rect`, as PlaceScaled places it. False (nothing drawn) for
+// another picture, or a clip with a turn.
+bool PlaceTurnedFitted(MdStage& stage, const MdRect& rect, double degrees, const TImage& picture, int alpha,
+                       const MdRect* clip = nullptr);
 // The tween's "angle" at `progress`, 0 when absent.
 double AngleAt(const MdTween& tween, double progress);
 // Turns `source` by `degrees` onto the bounding box of the turned `destination` rectangle (stage

@@ -185,7 +185,23 @@ void MdCastMovie::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double 
     // movie is then decoded no larger than needed for the box.
     MdTweenValue<MdRect> clip;
     bool changed = false;
-    if (m_fitToStage && AngleAt(tween, progress) == 0.0 && !tween.GetValue("clip_rect", clip)) {
+    const double angle = AngleAt(tween, progress);
+    const bool clipped = tween.GetValue("clip_rect", clip);
+    const bool whole = m_fitToStage && !clipped;
+    if (m_fitToStage && m_filters.empty() && (clipped ? angle == 0.0 : angle != 0.0)) {
+        // Turned, or a part of it unturned, it is resampled once from the frame straight into the
+        // output pixels it covers.
+        TImage* frame = m_source.GetFrame(stage.GetCurrentFrame(), &changed);
+        if (frame == nullptr || !frame->IsValid()) {
+            return;
+        }
+        m_stageCopyStale = true;
+        const MdRect part = clip.Interpolate(progress);
+        if (PlaceTurnedFitted(stage, rect, angle, *frame, sprite.GetAlpha(), clipped ? &part : nullptr)) {
+            return;
+        }
+    }
+    if (whole && angle == 0.0) {
         MdRect box = rect;
         stage.ScaleRect(box);
         if (box.GetWidth() <= 0 || box.GetHeight() <= 0) {

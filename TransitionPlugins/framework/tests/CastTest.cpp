@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -348,6 +349,45 @@ protected:
         item->SetSpan(LVideoTimeSpan(LVideoTime(), out));
         return item;
     }
+    // On a 640 x 480 stage, the cast `below` over the whole stage and the movie of `item` over `box` at
+    // `alpha`, turned by `degrees` when not 0, showing the part `clip` of its stage-sized picture when
+    // given; with `filtered` the movie has a filter that changes nothing (the route through the stage
+    // copy).
+    static void ShowMovieOver(MdStage& stage, std::unique_ptr<MdCast> below,
+                              const std::shared_ptr<Testing::FakeAssetItem>& item, bool filtered, const MdRect& box,
+                              int alpha, double degrees = 0.0, const MdRect* clip = nullptr) {
+        stage.SetSize(640, 480);
+        const std::string belowName = below->GetName();
+        stage.AddCast(std::move(below));
+        auto movie = std::make_unique<MdCastMovie>("movie");
+        movie->SetMediaItem(item);
+        if (filtered) {
+            movie->AddFrameFilter([](TImage*) {});
+        }
+        stage.AddCast(std::move(movie));
+        for (const std::string& name : {belowName, std::string("movie")}) {
+            auto sprite = std::make_unique<MdSprite>(&stage, name);
+            const bool isMovie = name == "movie";
+            const MdRect rect = isMovie ? box : MdRect{0, 0, 640, 480};
+            sprite->SetPosition(rect.left, rect.top);
+            sprite->SetSize(rect.GetWidth(), rect.GetHeight());
+            sprite->SetAlpha(isMovie ? alpha : 255);
+            auto tween = std::make_unique<MdTween>(1, 10);
+            if (isMovie && degrees != 0.0) {
+                tween->SetValue<double>("angle", degrees);
+            }
+            if (isMovie && clip != nullptr) {
+                tween->SetValue("clip_rect", *clip);
+            }
+            sprite->AddTween(std::move(tween));
+            stage.AddSprite(std::move(sprite));
+        }
+    }
+    // A still of `width` x `height` (Smooth's colours) in the file `name`, drawn over white as
+    // ShowMovieOver draws it and rendered at 720 x 480: [0] unfiltered, [1] through the stage copy.
+    // Invalid pictures when the still cannot be written.
+    static std::array<TImage, 2> BothRoutes(const std::string& name, int width, int height, TPixelFormat format,
+                                            const MdRect& box, int alpha, double degrees, const MdRect* clip);
 };
 
 TEST_F(MovieListTest, StillsAreDecodedOnceFittedAndTurned) {
@@ -486,23 +526,28 @@ TEST_F(MovieListTest, TheListPlaysInALoopFromItsStartPosition) {
     EXPECT_FALSE(source.HasItems());
 }
 
-// Every pixel's bytes from its column and row: what the mosaic's blocks are checked against.
-TImage Gradient(int width, int height, TPixelFormat format) {
+// A picture whose pixel (x, y) has the blue, green, red and alpha (when it has one) `paint` gives.
+template <typename Paint>
+TImage Painted(int width, int height, TPixelFormat format, Paint paint) {
     TImage picture;
     picture.Create(width, height, format);
     const int bytes = PixelBytes(picture);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            uint8_t* p = picture.GetLine(y) + bytes * x;
-            p[0] = static_cast<uint8_t>(40 * x);
-            p[1] = static_cast<uint8_t>(60 * y);
-            p[2] = 200;
-            if (bytes == 4) {
-                p[3] = static_cast<uint8_t>(x < 2 ? 255 : 0);
+            const std::array<int, 4> bgra = paint(x, y);
+            for (int b = 0; b < bytes; ++b) {
+                picture.GetLine(y)[bytes * x + b] = static_cast<uint8_t>(bgra[b]);
             }
         }
     }
     return picture;
+}
+
+// Every pixel's bytes from its column and row: what the mosaic's blocks are checked against.
+TImage Gradient(int width, int height, TPixelFormat format) {
+    return Painted(width, height, format, [](int x, int y) {
+        return std::array<int, 4>{(40 * x) & 255, (60 * y) & 255, 200, x < 2 ? 255 : 0};
+    });
 }
 
 std::vector<uint8_t> PixelBytesAt(const TImage& picture, int x, int y) {
@@ -603,26 +648,9 @@ TEST_F(MovieListTest, AnUnfilteredMovieDrawsTheBytesOfTheFilteredRoute) {
         std::vector<uint8_t> drawn[2];
         for (int route = 0; route < 2; ++route) {
             MdStage stage;
-            stage.SetSize(640, 480);
             auto below = std::make_unique<MdCastBitmap>("below");
             below->SetImage(Gradient(640, 480, TPixelFormatRGB24));
-            stage.AddCast(std::move(below));
-            auto movie = std::make_unique<MdCastMovie>("movie");
-            movie->SetMediaItem(item);
-            if (route == 1) {
-                movie->AddFrameFilter([](TImage*) {});
-            }
-            stage.AddCast(std::move(movie));
-            for (const char* name : {"below", "movie"}) {
-                auto sprite = std::make_unique<MdSprite>(&stage, name);
-                const bool isMovie = std::strcmp(name, "movie") == 0;
-                const MdRect rect = isMovie ? c.box : MdRect{0, 0, 640, 480};
-                sprite->SetPosition(rect.left, rect.top);
-                sprite->SetSize(rect.GetWidth(), rect.GetHeight());
-                sprite->SetAlpha(isMovie ? c.alpha : 255);
-                sprite->AddTween(std::make_unique<MdTween>(1, 10));
-                stage.AddSprite(std::move(sprite));
-            }
+            ShowMovieOver(stage, std::move(below), item, route == 1, c.box, c.alpha);
             for (int frame = 1; frame <= 2; ++frame) {
                 stage.Render(frame, 720, 480);
                 const TImage& picture = *stage.GetPicture();
@@ -634,6 +662,163 @@ TEST_F(MovieListTest, AnUnfilteredMovieDrawsTheBytesOfTheFilteredRoute) {
         }
         ASSERT_EQ(drawn[0].size(), size_t{2} * 720 * 480 * 3);
         EXPECT_TRUE(drawn[0] == drawn[1]);
+    }
+}
+
+// A picture whose colours change slowly across it, none near white: for comparing two resamplings.
+TImage Smooth(int width, int height, TPixelFormat format) {
+    return Painted(width, height, format, [width, height](int x, int y) {
+        return std::array<int, 4>{40 + 120 * x / width, 40 + 120 * y / height,
+                                  160 - 100 * (x + y) / (width + height), 255};
+    });
+}
+
+// Sharp edges of a 720 x 480 24-bit render (a picture's bands and box), near which two resamplings may
+// put a step half a pixel apart: 1 for the pixels within two of a pixel that differs from its right
+// or lower neighbour by more than 16 in a colour.
+std::vector<uint8_t> SharpEdges(const uint8_t* bits) {
+    constexpr int kWidth = 720;
+    constexpr int kHeight = 480;
+    const auto step = [bits](int x, int y, int x2, int y2) {
+        for (int b = 0; b < 3; ++b) {
+            if (std::abs(bits[(y * kWidth + x) * 3 + b] - bits[(y2 * kWidth + x2) * 3 + b]) > 16) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<uint8_t> sharp(kWidth * kHeight, 0);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if ((x + 1 < kWidth && step(x, y, x + 1, y)) || (y + 1 < kHeight && step(x, y, x, y + 1))) {
+                for (int ny = std::max(y - 2, 0); ny <= std::min(y + 2, kHeight - 1); ++ny) {
+                    for (int nx = std::max(x - 2, 0); nx <= std::min(x + 2, kWidth - 1); ++nx) {
+                        sharp[static_cast<size_t>(ny * kWidth + nx)] = 1;
+                    }
+                }
+            }
+        }
+    }
+    return sharp;
+}
+
+std::array<TImage, 2> MovieListTest::BothRoutes(const std::string& name, int width, int height, TPixelFormat format,
+                                                const MdRect& box, int alpha, double degrees, const MdRect* clip) {
+    std::array<TImage, 2> drawn;
+    const std::shared_ptr<Testing::FakeAssetItem> item = StillItem(name, Smooth(width, height, format));
+    EXPECT_TRUE(item);
+    for (int route = 0; item && route < 2; ++route) {
+        MdStage stage;
+        ShowMovieOver(stage, std::make_unique<MdCastShape>("white", 0xFFFFFF), item, route == 1, box, alpha, degrees,
+                      clip);
+        stage.Render(1, 720, 480);
+        TImage& picture = drawn[static_cast<size_t>(route)];
+        picture = *stage.GetPicture();
+        // The rows lie one after the other, as the comparisons read them.
+        EXPECT_EQ(picture.GetLine(1) - picture.GetLine(0), 720 * 3);
+    }
+    return drawn;
+}
+
+// Turned, an unfiltered movie is resampled once, from its frame straight into the output; a filter
+// that changes nothing takes the stage copy, turned and then scaled to the output. The same picture
+// in the same place: its shape (bands included) lies on the same pixels to within one, and inside it
+// the colours agree to within a few steps, for pictures of both depths, turned either way, at any
+// alpha, with the box inside the output or reaching far past it.
+TEST_F(MovieListTest, ATurnedMovieIsResampledOnceWhereTheStageCopyPutsIt) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        TPixelFormat format;
+        MdRect box;
+        double degrees;
+        int alpha;
+    };
+    for (const Case& c : {Case{"wide-30", 720, 400, TPixelFormatRGB24, {120, 90, 520, 390}, 30.0, 255},
+                          Case{"tall-minus-50", 300, 460, TPixelFormatARGB32, {200, 100, 440, 380}, -50.0, 160},
+                          Case{"grown-past-the-output", 720, 480, TPixelFormatRGB24, {-280, -210, 920, 690},
+                               -19.35, 255}}) {
+        SCOPED_TRACE(c.name);
+        const std::array<TImage, 2> drawn = BothRoutes(std::string("turned-") + c.name + ".png", c.width, c.height,
+                                                       c.format, c.box, c.alpha, c.degrees, nullptr);
+        ASSERT_TRUE(drawn[0].IsValid() && drawn[1].IsValid());
+        const uint8_t* bits[2] = {drawn[0].GetBits(), drawn[1].GetBits()};
+        const auto at = [&bits](int route, int x, int y, int b) { return int{bits[route][(y * 720 + x) * 3 + b]}; };
+        const std::vector<uint8_t> sharp = SharpEdges(bits[1]);
+        const uint8_t* mark = sharp.data();
+        // Per row, the first and last pixel the picture mostly covers; away from the sharp edges inside,
+        // the largest step between the two.
+        int rowsApart = 0;
+        int largest = 0;
+        int compared = 0;
+        for (int y = 0; y < 480; ++y) {
+            int ends[2][2] = {{-1, -1}, {-1, -1}};
+            for (int route = 0; route < 2; ++route) {
+                const uint8_t* row = bits[route] + y * 720 * 3;
+                for (int x = 0; x < 720; ++x) {
+                    if (std::min({row[3 * x], row[3 * x + 1], row[3 * x + 2]}) < 200) {
+                        ends[route][0] = ends[route][0] < 0 ? x : ends[route][0];
+                        ends[route][1] = x;
+                    }
+                }
+            }
+            rowsApart += std::abs(ends[0][0] - ends[1][0]) > 1 || std::abs(ends[0][1] - ends[1][1]) > 1 ? 1 : 0;
+            for (int x = ends[1][0]; x >= 0 && x <= ends[1][1]; ++x) {
+                if (mark[y * 720 + x] == 0) {
+                    ++compared;
+                    for (int b = 0; b < 3; ++b) {
+                        largest = std::max(largest, std::abs(at(0, x, y, b) - at(1, x, y, b)));
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(rowsApart, 0);
+        EXPECT_GT(compared, 40000);
+        EXPECT_LE(largest, 6);
+    }
+}
+
+// Unturned with a clip rectangle, an unfiltered movie draws that part of its stage-sized picture from
+// its frame in one resampling onto the output rectangle the stage copy's part is scaled to: the same
+// pixels changed and no other, and away from sharp edges the colours within a few steps, with the fit's
+// bars inside the part or not, at any alpha, the box inside the output or reaching past it.
+TEST_F(MovieListTest, AClippedMovieIsResampledOnceOntoThePixelsOfTheStageCopysPart) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        TPixelFormat format;
+        MdRect box;
+        MdRect clip;
+        int alpha;
+    };
+    for (const Case& c : {Case{"band", 720, 400, TPixelFormatRGB24, {-37, 101, 683, 323}, {0, 130, 640, 350}, 255},
+                          Case{"column-with-bars", 300, 460, TPixelFormatARGB32, {213, 7, 371, 480}, {160, 0, 480, 480},
+                               178},
+                          Case{"grown-past-the-output", 720, 480, TPixelFormatRGB24, {-200, -50, 901, 611},
+                               {100, 50, 300, 200}, 255}}) {
+        SCOPED_TRACE(c.name);
+        const std::array<TImage, 2> drawn = BothRoutes(std::string("clipped-") + c.name + ".png", c.width,
+                                                       c.height, c.format, c.box, c.alpha, 0.0, &c.clip);
+        ASSERT_TRUE(drawn[0].IsValid() && drawn[1].IsValid());
+        const uint8_t* bits[2] = {drawn[0].GetBits(), drawn[1].GetBits()};
+        const std::vector<uint8_t> sharp = SharpEdges(bits[1]);
+        int apart = 0;
+        int covered = 0;
+        int largest = 0;
+        for (int i = 0; i < 720 * 480; ++i) {
+            const bool white[2] = {bits[0][3 * i] == 255 && bits[0][3 * i + 1] == 255 && bits[0][3 * i + 2] == 255,
+                                   bits[1][3 * i] == 255 && bits[1][3 * i + 1] == 255 && bits[1][3 * i + 2] == 255};
+            apart += white[0] != white[1] ? 1 : 0;
+            covered += white[1] ? 0 : 1;
+            for (int b = 0; b < 3 && sharp[static_cast<size_t>(i)] == 0; ++b) {
+                largest = std::max(largest, std::abs(bits[0][3 * i + b] - bits[1][3 * i + b]));
+            }
+        }
+        EXPECT_EQ(apart, 0);
+        EXPECT_GT(covered, 40000);
+        EXPECT_LE(largest, 6);
     }
 }
 

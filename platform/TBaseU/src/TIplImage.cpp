@@ -1,4 +1,5 @@
-// TIplImage: the inverse bilinear warp onto a quadrilateral with coverage-smoothed edges.
+// TIplImage: the inverse bilinear warp onto a quadrilateral and the affine warp onto a parallelogram,
+// both with coverage-smoothed edges.
 #include "TBaseU/TIplImage.h"
 
 #include "PixelRows.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -243,7 +245,228 @@ void Split(double position, int limit, int& pixel, int& weight) {
     }
 }
 
+// What one Place call reads: the source's rows, its bands and the inverse of the placement.
+struct AffineSource {
+    std::vector<const uint8_t*> rows;
+    const uint8_t* first = nullptr; // the top row, the others `stride` bytes apart
+    ptrdiff_t stride = 0;
+    int width = 0;
+    int height = 0;
+    bool bandLeft = false;
+    bool bandTop = false;
+    bool bandRight = false;
+    bool bandBottom = false;
+    uint8_t band[4] = {0, 0, 0, 255}; // blue, green, red
+    // (u, v) of a destination point p, in source pixels: u = uX dx + uY dy, v = vX dx + vY dy with
+    // (dx, dy) = p - origin.
+    Vec origin{0.0, 0.0};
+    double uX = 0.0;
+    double uY = 0.0;
+    double vX = 0.0;
+    double vY = 0.0;
+
+    // The pixel at column `x`, row `y` of the banded picture: the band's colour beyond a side with a
+    // band, else the nearest pixel of the picture.
+    template <int Bytes>
+    const uint8_t* Tap(int x, int y) const {
+        if ((x < 0 && bandLeft) || (x >= width && bandRight) || (y < 0 && bandTop) || (y >= height && bandBottom)) {
+            return band;
+        }
+        return rows[static_cast<size_t>(std::clamp(y, 0, height - 1))] +
+               static_cast<size_t>(std::clamp(x, 0, width - 1)) * Bytes;
+    }
+};
+
+// The bilinear mix of the banded picture at the 16.16 point (u, v), as blue, green, red; inlined into
+// the loops over a row, which spend most of their time in it.
+template <int Bytes>
+[[gnu::always_inline]] inline void Sample(const AffineSource& source, int64_t u, int64_t v, uint32_t colour[3]) {
+    const auto px = static_cast<int>(u >> 16);
+    const auto py = static_cast<int>(v >> 16);
+    const auto wx = static_cast<uint32_t>((u >> 8) & 255);
+    const auto wy = static_cast<uint32_t>((v >> 8) & 255);
+    const uint8_t* t00;
+    const uint8_t* t10;
+    const uint8_t* t01;
+    const uint8_t* t11;
+    if (px >= 0 && py >= 0 && px < source.width - 1 && py < source.height - 1) {
+        t00 = source.first + static_cast<ptrdiff_t>(py) * source.stride + static_cast<ptrdiff_t>(px) * Bytes;
+        t10 = t00 + Bytes;
+        t01 = t00 + source.stride;
+        t11 = t01 + Bytes;
+    } else {
+        t00 = source.Tap<Bytes>(px, py);
+        t10 = source.Tap<Bytes>(px + 1, py);
+        t01 = source.Tap<Bytes>(px, py + 1);
+        t11 = source.Tap<Bytes>(px + 1, py + 1);
+    }
+    // a (256 - w) + b w written a 256 + (b - a) w: the same sums with fewer products.
+    const auto x = static_cast<int32_t>(wx);
+    const auto y = static_cast<int32_t>(wy);
+    for (int c = 0; c < 3; ++c) {
+        const int32_t top = t00[c] * 256 + (t10[c] - t00[c]) * x;
+        const int32_t bottom = t01[c] * 256 + (t11[c] - t01[c]) * x;
+        colour[c] = static_cast<uint32_t>(top * 256 + (bottom - top) * y + 32768) >> 16;
+    }
+}
+
+// Pixels [from, to) of a row wholly inside the shape, from the 16.16 point (u, v) on by (du, dv).
+template <int Bytes, bool Opaque>
+void SampleRun(const AffineSource& source, uint8_t* out, int count, int64_t u, int64_t v, int64_t du, int64_t dv,
+               unsigned alpha) {
+    for (int i = 0; i < count; ++i, out += 3, u += du, v += dv) {
+        uint32_t colour[3];
+        Sample<Bytes>(source, u, v, colour);
+        if (Opaque) {
+            out[0] = static_cast<uint8_t>(colour[0]);
+            out[1] = static_cast<uint8_t>(colour[1]);
+            out[2] = static_cast<uint8_t>(colour[2]);
+        } else {
+            TBaseUDetail::MixPixel(out, 3, colour[0], colour[1], colour[2], alpha);
+        }
+    }
+}
+
+// Place over the destination rows [y0, y1), each from its span [x0, x1).
+template <int Bytes>
+void PlaceRows(const AffineSource& source, TImage& destination, const Edges& edges, double orientation, int x0,
+               int x1, int y0, int y1, unsigned alpha) {
+    // Sample points in 16.16 fixed point, biased by half of 1/256: cutting the fraction to 1/256 then
+    // rounds it, as Split does.
+    constexpr double kOne = 65536.0;
+    constexpr double kBias = 0.5 / 256.0;
+    const auto du = static_cast<int64_t>(std::llround(source.uX * kOne));
+    const auto dv = static_cast<int64_t>(std::llround(source.vX * kOne));
+    for (int y = y0; y < y1; ++y) {
+        int from = x0;
+        int to = x1;
+        int innerFrom = 0;
+        int innerTo = 0;
+        RowSpans(edges, orientation, y, from, to, innerFrom, innerTo);
+        if (from >= to) {
+            continue;
+        }
+        const double dx = from + 0.5 - source.origin.x;
+        const double dy = y + 0.5 - source.origin.y;
+        auto u = static_cast<int64_t>(std::llround((source.uX * dx + source.uY * dy - 0.5 + kBias) * kOne));
+        auto v = static_cast<int64_t>(std::llround((source.vX * dx + source.vY * dy - 0.5 + kBias) * kOne));
+        uint8_t* out = destination.GetLine(y) + static_cast<size_t>(from) * 3;
+        // The edge pixels, each by the share of it inside.
+        const auto edge = [&](int x) {
+            const double cover = Coverage(edges, orientation, Vec{x + 0.5, y + 0.5});
+            const unsigned a = (alpha * static_cast<unsigned>(RoundHalfUp(cover * 256.0)) + 128) >> 8;
+            if (a > 0) {
+                uint32_t colour[3];
+                Sample<Bytes>(source, u, v, colour);
+                TBaseUDetail::MixPixel(out, 3, colour[0], colour[1], colour[2], a);
+            }
+            out += 3;
+            u += du;
+            v += dv;
+        };
+        int x = from;
+        for (; x < innerFrom; ++x) {
+            edge(x);
+        }
+        const int inner = innerTo - x;
+        if (inner > 0) {
+            if (alpha >= 255) {
+                SampleRun<Bytes, true>(source, out, inner, u, v, du, dv, alpha);
+            } else {
+                SampleRun<Bytes, false>(source, out, inner, u, v, du, dv, alpha);
+            }
+            out += static_cast<size_t>(inner) * 3;
+            u += du * inner;
+            v += dv * inner;
+            x = innerTo;
+        }
+        for (; x < to; ++x) {
+            edge(x);
+        }
+    }
+}
+
 } // namespace
+
+bool TIplImage::Place(const TImage* source, TImage* destination, const TAffinePlacement& placement,
+                      const TAffineBands& bands, int alpha, const TAffineClip* clip) {
+    if (source == nullptr || destination == nullptr || !source->IsValid() || !destination->IsValid() ||
+        destination->GetPixelFormat() != TPixelFormatRGB24 ||
+        (source->GetPixelFormat() != TPixelFormatRGB24 && source->GetPixelFormat() != TPixelFormatARGB32)) {
+        return false;
+    }
+    const double det = placement.columnX * placement.rowY - placement.columnY * placement.rowX;
+    alpha = std::clamp(alpha, 0, 255);
+    if (alpha == 0 || std::fabs(det) < kEpsilon) {
+        return true;
+    }
+    AffineSource banded;
+    banded.width = source->GetWidth();
+    banded.height = source->GetHeight();
+    banded.rows.resize(static_cast<size_t>(banded.height));
+    for (int y = 0; y < banded.height; ++y) {
+        banded.rows[static_cast<size_t>(y)] = source->GetLine(y);
+    }
+    banded.first = banded.rows[0];
+    banded.stride = banded.height > 1 ? banded.rows[1] - banded.rows[0] : 0;
+    banded.bandLeft = bands.left > 0.0;
+    banded.bandTop = bands.top > 0.0;
+    banded.bandRight = bands.right > 0.0;
+    banded.bandBottom = bands.bottom > 0.0;
+    banded.band[0] = static_cast<uint8_t>(bands.colour);
+    banded.band[1] = static_cast<uint8_t>(bands.colour >> 8);
+    banded.band[2] = static_cast<uint8_t>(bands.colour >> 16);
+    banded.origin = {placement.x, placement.y};
+    banded.uX = placement.rowY / det;
+    banded.uY = -placement.rowX / det;
+    banded.vX = -placement.columnY / det;
+    banded.vY = placement.columnX / det;
+    // The banded picture's corners: top-left, top-right, bottom-right, bottom-left.
+    const double u[2] = {-std::max(bands.left, 0.0), banded.width + std::max(bands.right, 0.0)};
+    const double v[2] = {-std::max(bands.top, 0.0), banded.height + std::max(bands.bottom, 0.0)};
+    const int order[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    Vec corner[4];
+    double minX = 1e300;
+    double maxX = -1e300;
+    double minY = 1e300;
+    double maxY = -1e300;
+    for (int i = 0; i < 4; ++i) {
+        const double cu = u[order[i][0]];
+        const double cv = v[order[i][1]];
+        corner[i] = {placement.x + cu * placement.columnX + cv * placement.rowX,
+                     placement.y + cu * placement.columnY + cv * placement.rowY};
+        minX = std::min(minX, corner[i].x);
+        maxX = std::max(maxX, corner[i].x);
+        minY = std::min(minY, corner[i].y);
+        maxY = std::max(maxY, corner[i].y);
+    }
+    const int dw = destination->GetWidth();
+    const int dh = destination->GetHeight();
+    const auto clampTo = [](double value, int limit) {
+        return static_cast<int>(std::clamp(value, 0.0, static_cast<double>(limit)));
+    };
+    int x0 = clampTo(std::floor(minX) - 1.0, dw);
+    int x1 = clampTo(std::ceil(maxX) + 1.0, dw);
+    int y0 = clampTo(std::floor(minY) - 1.0, dh);
+    int y1 = clampTo(std::ceil(maxY) + 1.0, dh);
+    if (clip != nullptr) {
+        x0 = std::max(x0, clip->left);
+        x1 = std::min(x1, clip->right);
+        y0 = std::max(y0, clip->top);
+        y1 = std::min(y1, clip->bottom);
+        if (x0 >= x1 || y0 >= y1) {
+            return true;
+        }
+    }
+    const Edges edges(corner);
+    const double orientation = det > 0 ? 1.0 : -1.0;
+    if (source->GetPixelFormat() == TPixelFormatARGB32) {
+        PlaceRows<4>(banded, *destination, edges, orientation, x0, x1, y0, y1, static_cast<unsigned>(alpha));
+    } else {
+        PlaceRows<3>(banded, *destination, edges, orientation, x0, x1, y0, y1, static_cast<unsigned>(alpha));
+    }
+    return true;
+}
 
 bool TIplImage::Bilinear(const TImage* source, TImage* destination, const TPoint quad[4], int mode) {
     if (source == nullptr || destination == nullptr || quad == nullptr || !source->IsValid() ||

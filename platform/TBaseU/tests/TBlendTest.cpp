@@ -424,6 +424,88 @@ TEST(TIplImageBilinear, ATurnedMostlyClearPictureDrawsEveryOpaquePixel) {
     }
 }
 
+// The affine warp against the quadrilateral warp over the same parallelograms (whole-pixel corners),
+// onto a 24-bit picture below: the same pixels to within a rounding step, for both source depths and
+// either orientation; outside the shape the picture below is left.
+TEST(TIplImagePlace, AParallelogramIsDrawnAsTheQuadWarpDrawsIt) {
+    struct Case {
+        const char* name;
+        TAffinePlacement placement; // 40 columns and 24 rows: whole-pixel corners
+    };
+    const Case cases[] = {
+        {"turned and grown", {20.0, 10.0, 1.2, 0.4, -0.5, 1.25}},
+        {"mirrored and shrunk", {70.0, 8.0, -0.6, 0.3, 0.25, 1.5}},
+        {"a quarter turn", {10.0, 60.0, 0.0, -1.0, 1.0, 0.0}},
+    };
+    for (const TPixelFormat format : {TPixelFormatRGB24, TPixelFormatARGB32}) {
+        const TImage source = MakePattern(40, 24, format);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " from " << format);
+            const TAffinePlacement& m = c.placement;
+            TImage placed = Solid(100, 80, TPixelFormatRGB24, Argb(255, 90, 90, 90));
+            TImage warped = placed;
+            const TImage below = placed;
+            ASSERT_TRUE(TIplImage::Place(&source, &placed, m, TAffineBands{}, 255));
+            // Bottom-left, bottom-right, top-right, top-left, rows counted from the bottom.
+            const double corners[4][2] = {{0, 24}, {40, 24}, {40, 0}, {0, 0}};
+            TPoint quad[4];
+            for (int i = 0; i < 4; ++i) {
+                const double x = m.x + corners[i][0] * m.columnX + corners[i][1] * m.rowX;
+                const double y = m.y + corners[i][0] * m.columnY + corners[i][1] * m.rowY;
+                quad[i] = TPoint{static_cast<int>(std::lround(x)), 79 - static_cast<int>(std::lround(y))};
+            }
+            ASSERT_TRUE(TIplImage::Bilinear(&source, &warped, quad, TIplImage::kBilinearSmooth));
+            EXPECT_LE(LargestDifference(placed, warped), 1);
+            EXPECT_GT(LargestDifference(placed, below), 100) << "something was drawn";
+            EXPECT_EQ(PixelAt(placed, 0, 0), PixelAt(below, 0, 0));
+            EXPECT_EQ(PixelAt(placed, 99, 79), PixelAt(below, 99, 79));
+        }
+    }
+}
+
+// Bands of their colour beside the picture, the shape's edges by the share of each pixel covered, the
+// whole at the alpha asked for; other depths refused.
+TEST(TIplImagePlace, BandsEdgesAndAlpha) {
+    const TImage red = Solid(4, 2, TPixelFormatRGB24, Argb(255, 255, 0, 0));
+    const uint32_t grey = Argb(255, 90, 90, 90);
+    const uint32_t blue = 0x0000FF;
+    const auto mix = [](uint32_t top, uint32_t bottom, unsigned a) {
+        uint32_t result = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            result |= static_cast<uint32_t>(TBaseUDetail::Mix(top >> shift & 255, bottom >> shift & 255, a)) << shift;
+        }
+        return result;
+    };
+    // The picture at (2, 3), a band of a row above and below, half a column on the left.
+    const TAffinePlacement at{2.0, 3.0, 1.0, 0.0, 0.0, 1.0};
+    const TAffineBands bands{0.5, 1.0, 0.0, 1.0, 0x0000FF};
+    struct Case {
+        int alpha;
+        int x;
+        int y;
+        uint32_t expected; // 0xRRGGBB of PixelAt
+    };
+    const Case cases[] = {
+        {255, 3, 3, 0xFF0000}, {255, 5, 4, 0xFF0000}, {255, 3, 2, blue}, {255, 5, 5, blue},
+        {255, 1, 3, mix(blue, grey, 128)}, // the half-column band: half covered
+        {255, 1, 2, mix(blue, grey, 128)},     {255, 0, 3, grey & 0xFFFFFF}, {255, 6, 3, grey & 0xFFFFFF},
+        {255, 3, 1, grey & 0xFFFFFF},          {255, 3, 6, grey & 0xFFFFFF}, {128, 3, 3, mix(0xFF0000, grey, 128)},
+        {128, 3, 2, mix(blue, grey, 128)},     {0, 3, 3, grey & 0xFFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " at " << c.x << "," << c.y);
+        TImage picture = Solid(8, 8, TPixelFormatRGB24, grey);
+        ASSERT_TRUE(TIplImage::Place(&red, &picture, at, bands, c.alpha));
+        EXPECT_EQ(PixelAt(picture, c.x, c.y) & 0xFFFFFF, c.expected);
+    }
+    TImage wide = Solid(8, 8, TPixelFormatARGB32, grey);
+    EXPECT_FALSE(TIplImage::Place(&red, &wide, at, bands, 255));
+    TImage picture = Solid(8, 8, TPixelFormatRGB24, grey);
+    const TImage indexed = MakePattern(2, 2, TPixelFormatIndex8);
+    EXPECT_FALSE(TIplImage::Place(&indexed, &picture, at, bands, 255));
+    EXPECT_FALSE(TIplImage::Place(nullptr, &picture, at, bands, 255));
+}
+
 TEST(TCPUInfo, CountsAtLeastOneThread) {
     EXPECT_GE(TCPUInfo::GetThreadCount(), 1);
 }

@@ -1,7 +1,9 @@
-// TIplImage: warping a picture onto a quadrilateral.
+// TIplImage: warping a picture onto a quadrilateral, or through an affine map onto a parallelogram.
 #pragma once
 
 #include "TBaseU/TBaseUExport.h"
+
+#include <cstdint>
 
 class TImage;
 
@@ -9,6 +11,35 @@ class TImage;
 struct TPoint {
     int x = 0;
     int y = 0;
+};
+
+// Where a picture lands in an affine warp, in destination pixel-edge coordinates with rows counted from
+// the top: the point of the source's top-left corner and the moves of one source column and one row.
+struct TAffinePlacement {
+    double x = 0.0;
+    double y = 0.0;
+    double columnX = 1.0;
+    double columnY = 0.0;
+    double rowX = 0.0;
+    double rowY = 1.0;
+};
+
+// Bands of one opaque colour (0xRRGGBB) around a placed picture, in source pixels on each side: the
+// black bars of a picture fitted into a box of another shape.
+struct TAffineBands {
+    double left = 0.0;
+    double top = 0.0;
+    double right = 0.0;
+    double bottom = 0.0;
+    uint32_t colour = 0;
+};
+
+// The destination pixels a placed picture may draw on: columns [left, right), rows [top, bottom).
+struct TAffineClip {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
 };
 
 class TBASEU_API TIplImage {
@@ -25,4 +56,15 @@ public:
     // gets the colour with alpha x coverage, a 24-bit one is blended by it; pixels outside the shape
     // are left alone. False for null or invalid pictures, other depths or another mode.
     static bool Bilinear(const TImage* source, TImage* destination, const TPoint quad[4], int mode);
+
+    // Draws the colours of `source` (24 or 32 bits; its alphas are not read) with `bands` around it
+    // onto the 24-bit `destination` through `placement`, blended at `alpha`: one resampling, each
+    // destination pixel inside the parallelogram of the banded picture taking the bilinear mix (weights
+    // in 1/256) of the source at the point that maps to its centre, its edges smoothed by the share of
+    // each pixel the shape covers as in Bilinear. A tap beyond a side of the picture reads the band's
+    // colour where that side has a band, else the picture's edge pixel. Pixels outside, and with `clip`
+    // pixels outside it, are left alone (a pixel inside the clip is smoothed only by the shape's own
+    // edges). False for null or invalid pictures or other depths.
+    static bool Place(const TImage* source, TImage* destination, const TAffinePlacement& placement,
+                      const TAffineBands& bands, int alpha, const TAffineClip* clip = nullptr);
 };
