@@ -53,22 +53,6 @@ LRESULT BreakerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-bool EnsureBreakerClass() {
-    static std::mutex lock;
-    std::lock_guard guard(lock);
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(ModuleInstance(), kBreakerClass, &existing)) {
-        return true;
-    }
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = BreakerProcedure;
-    windowClass.hInstance = ModuleInstance();
-    windowClass.lpszClassName = kBreakerClass;
-    return RegisterClassExW(&windowClass) != 0;
-}
-
 // `text` in a VARIANT that does not own it.
 VARIANT TextVariant(BSTR text) {
     VARIANT value;
@@ -98,15 +82,33 @@ LONG PairCode(const AudioPair* pairs, size_t count, LONG a, LONG b) {
 
 // The break window.
 
+HWND CreateNotifyWindow(const char16_t* className, WNDPROC procedure, void* owner) {
+    static std::mutex lock;
+    {
+        std::lock_guard guard(lock);
+        WNDCLASSEXW existing{};
+        existing.cbSize = sizeof existing;
+        if (!GetClassInfoExW(ModuleInstance(), className, &existing)) {
+            WNDCLASSEXW windowClass{};
+            windowClass.cbSize = sizeof windowClass;
+            windowClass.lpfnWndProc = procedure;
+            windowClass.hInstance = ModuleInstance();
+            windowClass.lpszClassName = className;
+            if (RegisterClassExW(&windowClass) == 0) {
+                return HWND{};
+            }
+        }
+    }
+    return CreateWindowExW(0, className, nullptr, WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, HMENU{}, ModuleInstance(),
+                           owner);
+}
+
 NolmBreaker::~NolmBreaker() {
     NolmThread::Stop();
 }
 
 HRESULT NolmBreaker::OnThreadStart() {
-    if (EnsureBreakerClass()) {
-        m_window = CreateWindowExW(0, kBreakerClass, nullptr, WS_POPUP, 0, 0, 10, 10, HWND_MESSAGE, HMENU{},
-                                   ModuleInstance(), this);
-    }
+    m_window = CreateNotifyWindow(kBreakerClass, BreakerProcedure, this);
     return S_OK;
 }
 

@@ -47,6 +47,10 @@ struct NolmRegionEntry {
     int32_t MaxCh = 0;
 };
 
+// A message-only window of this module's class `className` (registered once, with `procedure`), 10 by
+// 10 pixels, that gets `owner` as its creation parameter; null when it cannot be made.
+HWND CreateNotifyWindow(const char16_t* className, WNDPROC procedure, void* owner);
+
 class NolmBreaker : public NolmThread {
 public:
     explicit NolmBreaker(NolmHalHardware* owner) : m_owner(owner) {}

@@ -1,13 +1,17 @@
-// The module's class table: the TV device object, the channel list, channel information, tuner,
-// q.WIRE-out, clock-adjust and recorder converter classes.
+// The module's class table (channel information, channel list, device class, TV device object, the
+// q.WIRE-out, clock-adjust, tuner and recorder converters) and its entry points.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
 #include "NolmTvDeviceChronix.h"
+#include "NolmTvDeviceClass.h"
 #include "NolmTvDeviceObject.h"
 #include "NolmTvDeviceRecorder.h"
 #include "NolmTvDeviceTuner.h"
 
+#include "NolmShared/ModuleRegistration.h"
+
 #include "COM/ClassFactory.h"
+#include "COM/ModuleLoader.h"
 
 #include <new>
 
@@ -24,6 +28,7 @@ template <class Object> HRESULT MakeModuleObject(REFIID iid, void** object) {
     return result;
 }
 
+StaticClassFactory g_deviceClassFactory(MakeModuleObject<CNolmTvDeviceClass>);
 StaticClassFactory g_channelListFactory(MakeModuleObject<NolmChannelList>);
 StaticClassFactory g_channelInfoFactory(MakeModuleObject<NolmChannelInfo>);
 StaticClassFactory g_tunerFactory(MakeModuleObject<CNolmTvDeviceTuner>);
@@ -32,7 +37,54 @@ StaticClassFactory g_chronixFactory(MakeModuleObject<CNolmTvDeviceChronix>);
 StaticClassFactory g_deviceObjectFactory(MakeModuleObject<CNolmTvDeviceObject>);
 StaticClassFactory g_recorderFactory(MakeModuleObject<CNolmTvDeviceRecorder>);
 
+// {B9321047-52D6-411E-B293-3F8E717E816F}
+constexpr GUID APPID_NolmTvDevice{0xB9321047, 0x52D6, 0x411E, {0xB2, 0x93, 0x3F, 0x8E, 0x71, 0x7E, 0x81, 0x6F}};
+// {260B1C84-AABD-45BA-9698-2859873FDC4B}
+constexpr GUID LIBID_KovoNolmTvDevice{0x260B1C84, 0xAABD, 0x45BA, {0x96, 0x98, 0x28, 0x59, 0x87, 0x3F, 0xDC, 0x4B}};
+// {BF37E3A8-02EB-4679-B2CE-F563F21814B2}: the preview converter's class, registered ahead of its code.
+constexpr CLSID CLSID_NolmTvDevicePreview{0xBF37E3A8, 0x02EB, 0x4679, {0xB2, 0xCE, 0xF5, 0x63, 0xF2, 0x18, 0x14, 0xB2}};
+
+const ModuleScripts kScripts{u"NolmTvDevice", &APPID_NolmTvDevice, u"NolmTvDevice.NOLM", &LIBID_KovoNolmTvDevice,
+                             false};
+// Scripts 107, 106, 102, 103, 109, 108, 110, 105 and 104: the class table's order.
+const ClassScript kClassScripts[] = {
+    {&CLSID_NolmChannelInfo, u"NolmChannelInfo", u"Both"},
+    {&CLSID_NolmChannelList, u"NolmChannelList", u"Both"},
+    {&CLSID_NolmTvDeviceClass, u"NolmTvDeviceClass", u"Both"},
+    {&CLSID_NolmTvDeviceObject, u"NolmTvDeviceObject", u"Both"},
+    {&CLSID_NolmTvDeviceQWireOut, u"NolmTvDeviceQWireOut", u"Apartment"},
+    {&CLSID_NolmTvDeviceChronix, u"NolmTvDeviceChronix", u"Both"},
+    {&CLSID_NolmTvDeviceTuner, u"NolmTvDeviceTuner", u"Both"},
+    {&CLSID_NolmTvDeviceRecorder, u"NolmTvDeviceRecorder", u"Both"},
+    {&CLSID_NolmTvDevicePreview, u"NolmTvDevicePreview", u"Both"},
+};
+
+char g_moduleAnchor;
+
 } // namespace
+
+// The AppID, then each class in table order; the AppID stays when a class cannot be written.
+HRESULT RegisterModule() {
+    const std::string path = ModulePathOf(&g_moduleAnchor);
+    const std::u16string modulePath(path.begin(), path.end());
+    if (modulePath.empty() || !RunAppIdScript(kScripts, true)) {
+        return E_FAIL;
+    }
+    for (const ClassScript& script : kClassScripts) {
+        if (!RunClassScript(kScripts, script, modulePath, true)) {
+            return E_FAIL;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT UnregisterModule() {
+    for (const ClassScript& script : kClassScripts) {
+        RunClassScript(kScripts, script, std::u16string(), false);
+    }
+    RunAppIdScript(kScripts, false);
+    return S_OK;
+}
 
 HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
     if (object == nullptr) {
@@ -41,6 +93,9 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
     *object = nullptr;
     if (clsid == CLSID_NolmTvDeviceRecorder) {
         return g_recorderFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmTvDeviceClass) {
+        return g_deviceClassFactory.QueryInterface(iid, object);
     }
     if (clsid == CLSID_NolmTvDeviceObject) {
         return g_deviceObjectFactory.QueryInterface(iid, object);
@@ -66,4 +121,13 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
 extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
 DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object) {
     return Velmora::NolmDevices::ModuleClassObject(clsid, iid, object);
+}
+extern "C" __attribute__((visibility("default"))) Velmora::HRESULT DllCanUnloadNow() {
+    return Velmora::NolmDevices::CNolmTvDeviceClass::LiveCount() == 0 ? Velmora::S_OK : Velmora::S_FALSE;
+}
+extern "C" __attribute__((visibility("default"))) Velmora::HRESULT DllRegisterServer() {
+    return Velmora::NolmDevices::RegisterModule();
+}
+extern "C" __attribute__((visibility("default"))) Velmora::HRESULT DllUnregisterServer() {
+    return Velmora::NolmDevices::UnregisterModule();
 }

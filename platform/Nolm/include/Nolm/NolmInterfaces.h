@@ -291,6 +291,9 @@ protected:
 };
 
 // The core's notifications of a device class (the IID is the one given with the callback).
+// {C798C242-F035-466C-9D50-5637D45AD7BE}
+constexpr IID IID_INolmDeviceCallback{
+    0xC798C242, 0xF035, 0x466C, {0x9D, 0x50, 0x56, 0x37, 0xD4, 0x5A, 0xD7, 0xBE}};
 class INolmDeviceCallback : public IUnknown {
 public:
     virtual HRESULT OnDeviceEvent(REFIID bagIid, IUnknown* bag, LONG event, VARIANT value) = 0;
@@ -794,6 +797,9 @@ public:
     virtual HRESULT GetObject(REFIID sourceIid, INolmMedia* source, REFIID iid, void** object) = 0;
     virtual HRESULT GetConverter(REFIID sourceIid, INolmMedia* source, REFIID destinationIid,
                                  INolmMedia* destination, REFIID iid, void** converter) = 0;
+    // Readers and writers of a class's media; none is offered unless the class says otherwise.
+    virtual HRESULT GetReader(REFIID, INolmMedia*, REFIID, void**) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetWriter(REFIID, INolmMedia*, REFIID, void**) { return NOLM_E_NOT_OFFERED; }
 
 protected:
     ~INolmClass() = default;
@@ -804,6 +810,12 @@ public:
     // The class's devices for the source query: an INolmMediaList (S_OK with null when the query is
     // not for this class).
     virtual HRESULT EnumObjects(REFIID sourceIid, INolmMedia* source, REFIID iid, void** list) = 0;
+    // The core's device callback (an INolmDeviceCallback queried as `iid`), held without a reference;
+    // null clears it. A class that reports no device events takes none.
+    virtual HRESULT SetDeviceCallback(REFIID, IUnknown*) { return E_NOTIMPL; }
+    virtual HRESULT OnWindowMessage(UINT, UINT_PTR, LONG_PTR) { return S_OK; }
+    // 3 suspend, 4 resume.
+    virtual HRESULT OnPowerEvent(LONG) { return S_OK; }
 
 protected:
     ~INolmDeviceClass() = default;

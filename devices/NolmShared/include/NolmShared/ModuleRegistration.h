@@ -1,0 +1,36 @@
+// A plug-in's registration on the user hive's Software\Classes: its application id and, per class,
+// the ProgIDs and the class key (replaced whole) with its server, threading model, AppID and type
+// library. Removal leaves the "AppID" and "CLSID" keys themselves.
+#pragma once
+
+#include "COM/ComBase.h"
+
+#include <string>
+
+namespace Velmora::NolmDevices {
+
+struct ModuleScripts {
+    const char16_t* moduleName; // "NolmTvDevice": the ProgIDs' prefix and the AppID key's value
+    const GUID* appId;
+    const char16_t* appIdAlias; // the key under "AppID" that names the AppID
+    const GUID* libId;          // the classes' "TypeLib"
+    bool programmable;          // the class keys carry a "Programmable" sub-key
+};
+
+struct ClassScript {
+    const CLSID* clsid;
+    const char16_t* name;      // the coclass: "<module>.<name>.1", description "<name> Class"
+    const char16_t* threading; // "Both" or "Apartment"
+};
+
+// The AppID script, applied or removed.
+bool RunAppIdScript(const ModuleScripts& module, bool doRegister);
+// One class's script for the server at `modulePath`, applied or removed.
+bool RunClassScript(const ModuleScripts& module, const ClassScript& script, const std::u16string& modulePath,
+                    bool doRegister);
+// "Software\Classes\" followed by `path`.
+std::u16string ClassesPath(const std::u16string& path);
+bool SetClassesString(const std::u16string& path, const std::u16string& name, const std::u16string& value);
+void DeleteClassesTree(const std::u16string& path);
+
+} // namespace Velmora::NolmDevices
