@@ -40,8 +40,11 @@ bool RunClassScript(const ModuleScripts& module, const ClassScript& script, cons
                     bool doRegister) {
     const std::u16string clsid = GuidText(*script.clsid);
     const std::u16string description = std::u16string(script.name) + u" Class";
-    const std::u16string independent = std::u16string(module.moduleName) + u"." + script.name;
-    const std::u16string progId = independent + u".1";
+    const std::u16string independent = script.independentProgId != nullptr
+                                            ? std::u16string(script.independentProgId)
+                                            : std::u16string(module.moduleName) + u"." + script.name;
+    const std::u16string progId =
+        script.progId != nullptr ? std::u16string(script.progId) : std::u16string(module.moduleName) + u"." + script.name + u".1";
     const std::u16string classKey = u"CLSID\\" + clsid;
     DeleteClassesTree(classKey);
     if (!doRegister) {
@@ -63,6 +66,59 @@ bool RunClassScript(const ModuleScripts& module, const ClassScript& script, cons
                 RegistryStatus::Success) &&
            SetClassesString(server, u"", modulePath) && SetClassesString(server, u"ThreadingModel", script.threading) &&
            SetClassesString(classKey + u"\\TypeLib", u"", GuidText(*module.libId));
+}
+
+namespace {
+
+bool RunTypeLibraryScript(const TypeLibraryScript& library, const std::u16string& modulePath, bool doRegister) {
+    const std::u16string libId = GuidText(*library.libId);
+    const std::u16string libraryKey = u"TypeLib\\" + libId;
+    if (!doRegister) {
+        DeleteClassesTree(libraryKey);
+        for (const GUID* iid : library.interfaces) {
+            DeleteClassesTree(u"Interface\\" + GuidText(*iid));
+        }
+        return true;
+    }
+    const std::u16string version = libraryKey + u"\\1.0";
+    const std::u16string folder = modulePath.substr(0, modulePath.find_last_of(u'/') + 1);
+    bool done = SetClassesString(version, u"", library.name) &&
+                SetClassesString(version + u"\\409\\win32", u"", modulePath) &&
+                SetClassesString(version + u"\\FLAGS", u"", u"0") && SetClassesString(version + u"\\HELPDIR", u"", folder);
+    for (size_t i = 0; i < library.interfaces.size() && i < library.interfaceNames.size(); ++i) {
+        const std::u16string key = u"Interface\\" + GuidText(*library.interfaces[i]);
+        done = done && SetClassesString(key, u"", library.interfaceNames[i]) &&
+               SetClassesString(key + u"\\TypeLib", u"", libId) &&
+               SetClassesString(key + u"\\TypeLib", u"Version", u"1.0");
+    }
+    return done;
+}
+
+} // namespace
+
+HRESULT RegisterModuleScripts(const ModuleScripts& module, std::span<const ClassScript> classes,
+                              const std::u16string& modulePath, const TypeLibraryScript* library) {
+    if (modulePath.empty() || !RunAppIdScript(module, true)) {
+        return E_FAIL;
+    }
+    for (const ClassScript& script : classes) {
+        if (!RunClassScript(module, script, modulePath, true)) {
+            return E_FAIL;
+        }
+    }
+    return library == nullptr || RunTypeLibraryScript(*library, modulePath, true) ? S_OK : E_FAIL;
+}
+
+HRESULT UnregisterModuleScripts(const ModuleScripts& module, std::span<const ClassScript> classes,
+                                const TypeLibraryScript* library) {
+    for (const ClassScript& script : classes) {
+        RunClassScript(module, script, std::u16string(), false);
+    }
+    if (library != nullptr) {
+        RunTypeLibraryScript(*library, std::u16string(), false);
+    }
+    RunAppIdScript(module, false);
+    return S_OK;
 }
 
 } // namespace Velmora::NolmDevices

@@ -12,6 +12,7 @@
 
 #include "COM/ClassFactory.h"
 #include "COM/ModuleLoader.h"
+#include "os/Text.h"
 
 #include <new>
 
@@ -63,27 +64,12 @@ char g_moduleAnchor;
 
 } // namespace
 
-// The AppID, then each class in table order; the AppID stays when a class cannot be written.
 HRESULT RegisterModule() {
-    const std::string path = ModulePathOf(&g_moduleAnchor);
-    const std::u16string modulePath(path.begin(), path.end());
-    if (modulePath.empty() || !RunAppIdScript(kScripts, true)) {
-        return E_FAIL;
-    }
-    for (const ClassScript& script : kClassScripts) {
-        if (!RunClassScript(kScripts, script, modulePath, true)) {
-            return E_FAIL;
-        }
-    }
-    return S_OK;
+    return RegisterModuleScripts(kScripts, kClassScripts, Os::Utf8ToUtf16(ModulePathOf(&g_moduleAnchor)));
 }
 
 HRESULT UnregisterModule() {
-    for (const ClassScript& script : kClassScripts) {
-        RunClassScript(kScripts, script, std::u16string(), false);
-    }
-    RunAppIdScript(kScripts, false);
-    return S_OK;
+    return UnregisterModuleScripts(kScripts, kClassScripts);
 }
 
 HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {

@@ -6,6 +6,11 @@
 
 namespace Velmora::NolmVideoCapsule {
 
+// The module's registry scripts applied (the AppID, each class in table order, the type library) or
+// removed; the first failure is returned.
+HRESULT RegisterModule();
+HRESULT UnregisterModule();
+
 // Counts one lock up (true) or down (false).
 void LockModule(bool lock);
 

@@ -14,6 +14,8 @@
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Path.h"
+#include "os/Registry.h"
+#include "os/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,62 @@ TEST(NolmVideoCapsuleClass, ClassInfoPropertiesAndRoutes) {
                                       IID_INolmExtendedStream, converter.Out()),
                   route.converter);
         EXPECT_EQ(static_cast<bool>(converter), route.converter == S_OK);
+    }
+}
+
+// Registration writes the AppID, each class under its cut ProgIDs and the type library on the user
+// hive; removal takes them away again and leaves the "AppID", "CLSID" and "TypeLib" keys.
+TEST(NolmVideoCapsuleClass, RegistrationWritesTheScriptsAndRemovalTakesThemAway) {
+    ASSERT_EQ(RegisterModule(), S_OK);
+    Os::RegistryStore& user = Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser);
+    const std::u16string classes = u"Software\\Classes\\";
+    const std::u16string appId = u"{0F2D2B57-6638-48D6-AB68-F3FA2BA67ABA}";
+    const std::u16string typeLib = u"{FCEFD562-3B23-44D3-A1B3-4C99EAE5A3A1}";
+    const std::u16string classKey = classes + u"CLSID\\{39CCE896-BC5F-47CC-803D-45DCBFAE5A53}";
+    const std::u16string objectKey = classes + u"CLSID\\{4970A888-3EEB-48A0-A3B7-BAD6A784C906}";
+    const std::u16string streamKey = classes + u"CLSID\\{F6BBB82E-BEDC-468F-BCCE-CF0EC4DE51E3}";
+    const std::u16string module = Os::Utf8ToUtf16(ModulePathOf(reinterpret_cast<const void*>(&RegisterModule)));
+    const struct {
+        std::u16string key;
+        std::u16string name;
+        std::u16string value;
+    } strings[] = {
+        {classes + u"AppID\\" + appId, u"", u"NolmVideoCapsule"},
+        {classes + u"AppID\\NolmVideoCapsule.NOLM", u"AppID", appId},
+        {classes + u"NolmVideoCapsule.NolmVideoCapsuleClas.1", u"", u"NolmVideoCapsuleClass Class"},
+        {classes + u"NolmVideoCapsule.NolmVideoCapsuleClas.1\\CLSID", u"", u"{39CCE896-BC5F-47CC-803D-45DCBFAE5A53}"},
+        {classes + u"NolmVideoCapsule.NolmVideoCapsuleClass\\CurVer", u"", u"NolmVideoCapsule.NolmVideoCapsuleClas.1"},
+        {classKey, u"", u"NolmVideoCapsuleClass Class"},
+        {classKey, u"AppID", appId},
+        {classKey + u"\\ProgID", u"", u"NolmVideoCapsule.NolmVideoCapsuleClas.1"},
+        {classKey + u"\\VersionIndependentProgID", u"", u"NolmVideoCapsule.NolmVideoCapsuleClass"},
+        {classKey + u"\\InprocServer32", u"", module},
+        {classKey + u"\\InprocServer32", u"ThreadingModel", u"Both"},
+        {classKey + u"\\TypeLib", u"", typeLib},
+        {objectKey + u"\\ProgID", u"", u"NolmVideoCapsule.NolmVideoCapsuleObje.1"},
+        {streamKey + u"\\VersionIndependentProgID", u"", u"NolmVideoCapsule.NolmExtendedStreamConv"},
+        {classes + u"NolmVideoCapsule.NolmExtendedStreamCo.1", u"", u"NolmExtendedStreamConverter Class"},
+        {classes + u"TypeLib\\" + typeLib + u"\\1.0", u"", u"Kovo NolmVideoCapsule 1.0 Type Library"},
+        {classes + u"TypeLib\\" + typeLib + u"\\1.0\\409\\win32", u"", module},
+    };
+    for (const auto& expected : strings) {
+        SCOPED_TRACE(Os::Utf16ToUtf8(expected.key + u" " + expected.name));
+        Os::RegistryKey key;
+        std::u16string value;
+        ASSERT_EQ(Os::RegistryKey::Open(user, expected.key, key), Os::RegistryStatus::Success);
+        EXPECT_EQ(key.QueryString(expected.name, value), Os::RegistryStatus::Success);
+        EXPECT_EQ(value, expected.value);
+    }
+
+    ASSERT_EQ(UnregisterModule(), S_OK);
+    for (const std::u16string& gone : {classKey, objectKey, streamKey, classes + u"AppID\\" + appId,
+                                       classes + u"NolmVideoCapsule.NolmVideoCapsuleClass",
+                                       classes + u"NolmVideoCapsule.NolmExtendedStreamCo.1",
+                                       classes + u"TypeLib\\" + typeLib}) {
+        EXPECT_FALSE(user.KeyExists(gone)) << Os::Utf16ToUtf8(gone);
+    }
+    for (const char16_t* kept : {u"AppID", u"CLSID", u"TypeLib"}) {
+        EXPECT_TRUE(user.KeyExists(classes + kept)) << "never removed";
     }
 }
 

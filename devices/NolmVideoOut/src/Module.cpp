@@ -13,6 +13,7 @@
 #include "COM/FactoryTemplate.h"
 #include "COM/ModuleLoader.h"
 #include "os/Registry.h"
+#include "os/Text.h"
 
 #include <atomic>
 #include <iterator>
@@ -44,58 +45,20 @@ const NolmDevices::ClassScript kClassScripts[] = {
 };
 
 std::u16string ModulePath() {
-    const std::string path = ModulePathOf(reinterpret_cast<const void*>(&g_Templates));
-    return std::u16string(path.begin(), path.end());
+    return Os::Utf8ToUtf16(ModulePathOf(reinterpret_cast<const void*>(&g_Templates)));
 }
 
-// The type library's keys: "TypeLib\{libid}\1.0" with its name, locale 0x409's file and flags, and
-// each interface's entry naming it.
-bool RegisterTypeLibrary(const std::u16string& modulePath, bool doRegister) {
-    const std::u16string libraryKey = u"TypeLib\\" + GuidText(LIBID_NolmVideoOutLib);
-    const std::u16string interfaces[] = {GuidText(IID_INolmVideoOutUtil), GuidText(IID_INolmVideoOutMonitor)};
-    const char16_t* const interfaceNames[] = {u"INolmVideoOutUtil", u"INolmVideoOutMonitor"};
-    if (!doRegister) {
-        NolmDevices::DeleteClassesTree(libraryKey);
-        for (const std::u16string& iid : interfaces) {
-            NolmDevices::DeleteClassesTree(u"Interface\\" + iid);
-        }
-        return true;
-    }
-    const std::u16string version = libraryKey + u"\\1.0";
-    std::u16string folder = modulePath.substr(0, modulePath.find_last_of(u'/') + 1);
-    bool done = NolmDevices::SetClassesString(version, u"", kTypeLibraryName) &&
-                NolmDevices::SetClassesString(version + u"\\409\\win32", u"", modulePath) &&
-                NolmDevices::SetClassesString(version + u"\\FLAGS", u"", u"0") && NolmDevices::SetClassesString(version + u"\\HELPDIR", u"", folder);
-    for (size_t i = 0; i < std::size(interfaces); ++i) {
-        const std::u16string key = u"Interface\\" + interfaces[i];
-        done = done && NolmDevices::SetClassesString(key, u"", interfaceNames[i]) &&
-               NolmDevices::SetClassesString(key + u"\\TypeLib", u"", GuidText(LIBID_NolmVideoOutLib)) &&
-               NolmDevices::SetClassesString(key + u"\\TypeLib", u"Version", u"1.0");
-    }
-    return done;
-}
+const GUID* const kLibraryInterfaces[] = {&IID_INolmVideoOutUtil, &IID_INolmVideoOutMonitor};
+const char16_t* const kLibraryInterfaceNames[] = {u"INolmVideoOutUtil", u"INolmVideoOutMonitor"};
+const NolmDevices::TypeLibraryScript kTypeLibrary{&LIBID_NolmVideoOutLib, kTypeLibraryName, kLibraryInterfaces,
+                                                  kLibraryInterfaceNames};
 
 HRESULT RegisterModule() {
-    const std::u16string modulePath = ModulePath();
-    if (modulePath.empty() || !NolmDevices::RunAppIdScript(kScripts, true)) {
-        return E_FAIL;
-    }
-    for (const NolmDevices::ClassScript& script : kClassScripts) {
-        if (!NolmDevices::RunClassScript(kScripts, script, modulePath, true)) {
-            return E_FAIL;
-        }
-    }
-    return RegisterTypeLibrary(modulePath, true) ? S_OK : E_FAIL;
+    return NolmDevices::RegisterModuleScripts(kScripts, kClassScripts, ModulePath(), &kTypeLibrary);
 }
 
 HRESULT UnregisterModule() {
-    const std::u16string modulePath = ModulePath();
-    for (const NolmDevices::ClassScript& script : kClassScripts) {
-        NolmDevices::RunClassScript(kScripts, script, modulePath, false);
-    }
-    RegisterTypeLibrary(modulePath, false);
-    NolmDevices::RunAppIdScript(kScripts, false);
-    return S_OK;
+    return NolmDevices::UnregisterModuleScripts(kScripts, kClassScripts, &kTypeLibrary);
 }
 
 } // namespace
