@@ -9,6 +9,7 @@
 
 #include "NolmShared/ModuleServices.h"
 
+#include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
 #include "TestSupport/ScratchFolder.h"
