@@ -46,6 +46,7 @@
 #include "QelThread/QelObservable.h"
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "SimCamScript/SimCamUnit.h"
+#include "SimTvPlatform/SimTvPlatform.h"
 #include "TestSupport/ScratchFolder.h"
 #include "TestSupport/Utf16Bytes.h"
 #include "Utility/LVideoSource.h"
@@ -160,7 +161,7 @@ protected:
         m_folder = TestSupport::MakeScratchFolder("movie-capture");
     }
     void TearDown() override {
-        unsetenv("VELMORA_SIMTV");
+        m_platform = {};
         if (m_stage) {
             m_stage->GetSceneChanger()->ChangeScene(u"Other");
             // The stage stops the core and releases it.
@@ -177,15 +178,20 @@ protected:
         m_unit.emplace(unit.Install(std::filesystem::path(m_folder) / "simcam.txt"));
     }
 
-    // The simulated TV tuner of the media platform with the inputs `inputs` ("name, flags" each),
-    // recording as PagesTesting::TunerScenario says; the TV application it needs is installed.
-    void WithTuner(const std::vector<std::string>& inputs, const std::string& log = {},
+    // The TV platform with the simulated tuner's channels `channels` (its inputs), recording a copy of
+    // the media fixture `stream` at 8000000 or 7000000 bit/s, with a copy of the bookmark side file
+    // `bookmarks` beside it when given; its calls logged to `log` when given.
+    void WithTuner(const std::vector<SimTvPlatform::Channel>& channels, const std::string& log = {},
                    const std::string& stream = "dvd.vob", const std::string& bookmarks = {}) {
-        const std::string path = m_folder + "/simtv.txt";
-        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs, log, stream, bookmarks));
-        setenv("VELMORA_SIMTV", path.c_str(), 1);
-        TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
-                                    std::string("REGEDIT4\n\n") + PagesTesting::kTvApplicationSection);
+        SimTvPlatform::SimTvPlatform platform;
+        platform.Channels(channels).Stream(stream).BitRates("8000000, 7000000");
+        if (!log.empty()) {
+            platform.Log(log);
+        }
+        if (!bookmarks.empty()) {
+            platform.TunerLines("bookmarks = " + bookmarks + "\n");
+        }
+        m_platform = platform.Install(std::filesystem::path(m_folder) / "wyra");
     }
     // The analog device opened as the core opens it after media were chosen, and the editing of movies
     // on again, as the import button's round does.
@@ -365,6 +371,7 @@ protected:
     PagesTesting::ProgramResources m_resources;
     std::string m_folder;
     std::optional<SimCamScript::SimCamUnit::Installed> m_unit;
+    SimTvPlatform::SimTvPlatform::Installed m_platform;
     CWnd m_host;
     std::unique_ptr<CUxStageCustom> m_stage;
     RlqUxMovieCapturePanel* m_page = nullptr;
@@ -1111,7 +1118,7 @@ TEST_F(MovieCapturePageTest, AnAutomaticCaptureAtTheFolderLimitShowsItsMessageAn
 }
 
 TEST_F(MovieCapturePageTest, OneAnalogDeviceHidesItsListAndTheRecordingLengthFitsTheDisc) {
-    WithTuner({"TV 1, 0x21"});
+    WithTuner({{"TV 1", 0x21, 1}});
     Start();
     Enter();
     OpenAnalogDevice();
@@ -1164,7 +1171,7 @@ TEST_F(MovieCapturePageTest, OneAnalogDeviceHidesItsListAndTheRecordingLengthFit
 
 TEST_F(MovieCapturePageTest, TheThirdOfThreeDevicesStaysChosenWhenTheListIsRefilled) {
     const std::string log = m_folder + "/simtv-calls.log";
-    WithTuner({"TV 1, 0x21", "VIDEO 1, 0x22", "VIDEO 2, 0x24"}, log);
+    WithTuner({{"TV 1", 0x21, 1}, {"VIDEO 1", 0x22}, {"VIDEO 2", 0x24}}, log);
     Start();
     Enter();
     OpenAnalogDevice();
@@ -1232,7 +1239,7 @@ TEST_F(MovieCapturePageTest, AnalogEventsShowTheRecordingsTimeAndLogTheFatalErro
 }
 
 TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
-    WithTuner({"TV 1, 0x21"});
+    WithTuner({{"TV 1", 0x21, 1}});
     Start();
     Enter();
     ASSERT_NO_FATAL_FAILURE(StartManualTunerRecording());
@@ -1266,7 +1273,7 @@ TEST_F(MovieCapturePageTest, ATunerRecordingIsDividedAtTheCommercialsTheMarkerFi
     // 600): one kind-8 segment, left beside the recording as its bookmark side file.
     const std::string bookmarks = m_folder + "/found.nlbm";
     ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 50050, {{20020, 35020}}));
-    WithTuner({"TV 1, 0x21"}, {}, "cue_tv_50s.mpg", bookmarks);
+    WithTuner({{"TV 1", 0x21, 1}}, {}, "cue_tv_50s.mpg", bookmarks);
     Start(false, false, true);
     Enter();
     ASSERT_NO_FATAL_FAILURE(StartManualTunerRecording());
@@ -1395,7 +1402,7 @@ TEST_F(MovieCapturePageTest, ANetworkRecordingPickedBecomesAMovieWithItsChapters
 }
 
 TEST_F(MovieCapturePageTest, TheTvSchedulesAnswersRefuseOrWarnAndAManualStartAsksTwoHours) {
-    WithTuner({"TV 1, 0x21"});
+    WithTuner({{"TV 1", 0x21, 1}});
     Start();
     Enter();
     OpenAnalogDevice();
@@ -1522,7 +1529,7 @@ TEST_F(MovieCapturePageTest, AnHdDiscsProjectLoadsUnderTheProgressDialogAndThePa
 }
 
 TEST_F(MovieCapturePageTest, TheImportButtonsRoundEndsTheChoiceOfMediaAndTheAnalogDeviceOpensAgain) {
-    WithTuner({"TV 1, 0x21"});
+    WithTuner({{"TV 1", 0x21, 1}});
     Start();
     Enter();
     OpenAnalogDevice();

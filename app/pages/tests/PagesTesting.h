@@ -32,27 +32,6 @@
 
 namespace Velmora::PagesTesting {
 
-// The scenario of the media platform's simulated TV tuner (the file VELMORA_SIMTV names) with the
-// inputs `inputs` ("name, flags" each), recording a copy of the media fixture `stream` (a DVD stream
-// unless told) with a copy of the bookmark side file `bookmarks` beside it when given; its calls
-// logged to `log` when given.
-inline std::string TunerScenario(const std::vector<std::string>& inputs, const std::string& log = {},
-                                 const std::string& stream = "dvd.vob", const std::string& bookmarks = {}) {
-    std::string scenario = log.empty() ? std::string() : "log = " + log + "\n";
-    scenario += "[tuner]\nname = Tuner A\n";
-    for (const std::string& input : inputs) {
-        scenario += "input = " + input + "\n";
-    }
-    if (!bookmarks.empty()) {
-        scenario += "bookmarks = " + bookmarks + "\n";
-    }
-    return scenario + "bitrates = 8000000, 7000000\nstream = " + MediaFixtures::FixturePath(stream) +
-           "\nnative = 720x480\npreviewmodes = 0x10001\n";
-}
-// The machine settings' section of the TV application the tuner needs.
-inline constexpr char kTvApplicationSection[] =
-    "[Software\\Kovo Corporation\\Wyra Entertainment\\1.0]\n\"ApplicationPath\"=\"/opt/wyra\"\n\n";
-
 // A pixel of the window's own picture.
 inline COLORREF PixelAt(HWND window, int x, int y) {
     const HDC dc = GetDC(window);

@@ -28,6 +28,7 @@
 #include "RecDiscScribe/LBurningCommandResult.h"
 #include "TBaseU/TClipPreviewerAX.h"
 #include "UiRuntime/Hooks.h"
+#include "SimTvPlatform/SimTvPlatform.h"
 #include "TestSupport/ScratchFolder.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "Utility/LFirstPlaySetting.h"
@@ -721,17 +722,17 @@ class TopPageAnalogTest : public TopPageTest {
 protected:
     void TearDown() override {
         TopPageTest::TearDown();
-        unsetenv("VELMORA_SIMTV");
+        m_platform = {};
     }
-    void WithTuner(const std::vector<std::string>& inputs) {
-        const std::string path = m_folder + "/simtv.txt";
-        TestSupport::WriteFileBytes(path, PagesTesting::TunerScenario(inputs));
-        setenv("VELMORA_SIMTV", path.c_str(), 1);
+    // The TV platform with the simulated tuner's channels `channels` (its inputs), recording at
+    // 8000000 or 7000000 bit/s, beside the themes' machine settings.
+    void WithTuner(const std::vector<SimTvPlatform::Channel>& channels) {
         TestSupport::WriteFileBytes(std::string(std::getenv("VELMORA_REGISTRY_DIR")) + "/machine.reg",
-                                    "REGEDIT4\n\n" +
-                                        ThemeFixtures::MachineRegistrySection(m_folder + "/themes") + "\n" +
-                                        PagesTesting::kTvApplicationSection);
+                                    "REGEDIT4\n\n" + ThemeFixtures::MachineRegistrySection(m_folder + "/themes"));
+        m_platform = SimTvPlatform::SimTvPlatform().Channels(channels).BitRates("8000000, 7000000").Install(
+            std::filesystem::path(m_folder) / "wyra");
     }
+    SimTvPlatform::SimTvPlatform::Installed m_platform;
     CString Minutes(int minutes) {
         CString text;
         text.Format(Text(50214).GetString(), minutes);
@@ -740,7 +741,7 @@ protected:
 };
 
 TEST_F(TopPageAnalogTest, TheTunersInputsAreOfferedWithTheRecordingLengthThatFitsTheDisc) {
-    WithTuner({"TV 1, 0x21", "VIDEO 1, 0x22"});
+    WithTuner({{"TV 1", 0x21, 1}, {"VIDEO 1", 0x22}});
     UseWriter(true);
     Enter();
     // The core opens the tuner once it runs the one-touch mode; its open result offers the input.

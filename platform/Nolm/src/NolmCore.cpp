@@ -236,6 +236,43 @@ void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
     });
 }
 
+// The core's device callback, registered with every plug-in class it opened: a device that went is
+// no longer routed to the plug-in that listed it (a new listing routes it again). Arrivals and changed
+// channel data need nothing of the core: the next listing and the next channel list read them. It lives
+// inside the core and is held by the plug-ins without a reference; events come on their threads, often
+// under their own locks, so it takes only the lock of the routes, which the core never holds while it
+// calls a plug-in.
+class DeviceEvents final : public INolmDeviceCallback {
+public:
+    using Forget = void (*)(void* core, const std::u16string& device);
+    DeviceEvents(void* core, Forget forget) : m_core(core), m_forget(forget) {}
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        *object = iid == IID_IUnknown || iid == IID_INolmDeviceCallback ? this : nullptr;
+        return *object != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT OnDeviceEvent(REFIID bagIid, IUnknown* bag, LONG event, VARIANT) override {
+        Ref<INolmMedia> media;
+        if (bag == nullptr || FAILED(bag->QueryInterface(bagIid == IID_INolmMedia ? bagIid : IID_INolmMedia,
+                                                         media.Out()))) {
+            return E_POINTER;
+        }
+        if (event == kDeviceRemoved) {
+            m_forget(m_core, TextOf(media.Get(), NOLM_PROPERTY_DEVICE_ID));
+        }
+        return S_OK;
+    }
+
+private:
+    static constexpr LONG kDeviceRemoved = 2;
+    void* m_core;
+    Forget m_forget;
+};
+
 class Core final : public Unknown<INolmCsManager> {
 public:
     Core() : NolmMulti(IID_INolmCsManager) {}
@@ -357,7 +394,10 @@ public:
                 if (!bag || FAILED(CopyInto(*bag.Get(), listed.Get(), i))) {
                     continue;
                 }
-                m_owners[bag->Text(NOLM_PROPERTY_DEVICE_ID)] = plugin.deviceClass.Get();
+                {
+                    std::lock_guard<std::mutex> routes(m_routesLock);
+                    m_owners[bag->Text(NOLM_PROPERTY_DEVICE_ID)] = plugin.deviceClass.Get();
+                }
                 entries.push_back(bag);
             }
         }
@@ -385,6 +425,10 @@ public:
 private:
     ~Core() override {
         for (Plugin& plugin : m_plugins) {
+            Ref<INolmDeviceClass> devices;
+            if (SUCCEEDED(plugin.deviceClass->QueryInterface(IID_INolmDeviceClass, devices.Out()))) {
+                devices->SetDeviceCallback(IID_INolmDeviceCallback, nullptr);
+            }
             plugin.deviceClass->CloseClass();
             plugin.deviceClass.Reset();
             // The class factory's library stays in the loader's cache; only our own handle goes.
@@ -398,7 +442,7 @@ private:
     // The plug-in that listed the source's device; null for none.
     INolmClass* OwnerOf(INolmMedia* source) {
         const std::u16string device = TextOf(source, NOLM_PROPERTY_DEVICE_ID);
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::lock_guard<std::mutex> routes(m_routesLock);
         const auto found = m_owners.find(device);
         return device.empty() || found == m_owners.end() ? nullptr : found->second;
     }
@@ -444,6 +488,10 @@ private:
         for (const std::string& path : paths) {
             Plugin plugin;
             if (LoadPlugin(path, plugin)) {
+                Ref<INolmDeviceClass> devices;
+                if (SUCCEEDED(plugin.deviceClass->QueryInterface(IID_INolmDeviceClass, devices.Out()))) {
+                    devices->SetDeviceCallback(IID_INolmDeviceCallback, &m_events);
+                }
                 m_plugins.push_back(std::move(plugin));
             }
         }
@@ -456,10 +504,19 @@ private:
     static constexpr CLSID kSoundRenderer{
         0x79376820, 0x07D0, 0x11CF, {0xA2, 0x4D, 0x00, 0x20, 0xAF, 0xD7, 0x97, 0x67}};
 
+    static void Forget(void* core, const std::u16string& device) {
+        Core* self = static_cast<Core*>(core);
+        std::lock_guard<std::mutex> routes(self->m_routesLock);
+        self->m_owners.erase(device);
+    }
+
     std::mutex m_lock;
     bool m_initialized = false;
     std::vector<Plugin> m_plugins;
+    // The plug-in that listed each device, under a lock of its own (see DeviceEvents).
+    std::mutex m_routesLock;
     std::map<std::u16string, INolmClass*> m_owners;
+    DeviceEvents m_events{this, &Core::Forget};
 };
 
 HRESULT MakeCore(REFIID iid, void** object) {

@@ -450,28 +450,43 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
 namespace Velmora {
 namespace {
 
-TEST(NolmPluginsTest, ModulesWithoutClassInfoOrWithAFailingClassArePassedBy) {
-    const std::string folder = TestSupport::MakeScratchFolder("nolm-plugins");
+// A copy of the core over a plug-in folder with every test plug-in, initialised.
+Ref<INolmCsManager> CoreOverThePlugins(const std::string& folder) {
     std::filesystem::create_directories(folder + "/NolmDevices");
     std::filesystem::copy_file(NOLM_CORE_PATH, folder + "/libNolm.so");
     std::stringstream plugins(NOLM_PLUGIN_PATHS);
     for (std::string plugin; std::getline(plugins, plugin, '|');) {
         std::filesystem::copy_file(plugin, folder + "/NolmDevices/" + std::filesystem::path(plugin).filename().string());
     }
+    Ref<INolmCsManager> core;
+    EXPECT_EQ(CreateInstanceFromPath(folder + "/libNolm.so", CLSID_NolmManager, nullptr, 1, IID_INolmCsManager,
+                                     core.Out()),
+              S_OK);
+    if (core) {
+        EXPECT_EQ(core->Initialize(0, 4, 0, 0), S_OK);
+    }
+    return core;
+}
+
+// The core's list of the classes of (3, `mediaKind`).
+Ref<INolmMediaList> Classes(INolmCsManager* core, LONG mediaKind) {
+    Ref<INolmMedia> query;
+    EXPECT_EQ(core->CreateObject(1, IID_INolmMedia, query.Out()), S_OK);
+    query->PutProperty(NOLM_PROPERTY_CLASS_KIND, Number(NOLM_CLASS_TV));
+    query->PutProperty(NOLM_PROPERTY_MEDIA_KIND, Number(mediaKind));
+    Ref<INolmMediaList> classes;
+    EXPECT_EQ(core->FindClasses(IID_INolmMedia, query.Get(), IID_INolmMediaList, classes.Out()), S_OK);
+    return classes;
+}
+
+TEST(NolmPluginsTest, ModulesWithoutClassInfoOrWithAFailingClassArePassedBy) {
+    const std::string folder = TestSupport::MakeScratchFolder("nolm-plugins");
     const std::string scenario = folder + "/tuners";
     TestSupport::WriteFileBytes(scenario, "[tuner]\nname = Only\n");
     setenv("VELMORA_SIMTV", scenario.c_str(), 1);
-    Ref<INolmCsManager> core;
-    ASSERT_EQ(CreateInstanceFromPath(folder + "/libNolm.so", CLSID_NolmManager, nullptr, 1, IID_INolmCsManager,
-                                     core.Out()),
-              S_OK);
-    ASSERT_EQ(core->Initialize(0, 4, 0, 0), S_OK);
-    Ref<INolmMedia> query;
-    ASSERT_EQ(core->CreateObject(1, IID_INolmMedia, query.Out()), S_OK);
-    query->PutProperty(NOLM_PROPERTY_CLASS_KIND, Number(NOLM_CLASS_TV));
-    query->PutProperty(NOLM_PROPERTY_MEDIA_KIND, Number(NOLM_MEDIA_TV_TUNER));
-    Ref<INolmMediaList> classes;
-    ASSERT_EQ(core->FindClasses(IID_INolmMedia, query.Get(), IID_INolmMediaList, classes.Out()), S_OK);
+    const Ref<INolmCsManager> core = CoreOverThePlugins(folder);
+    ASSERT_TRUE(core);
+    const Ref<INolmMediaList> classes = Classes(core.Get(), NOLM_MEDIA_TV_TUNER);
     ASSERT_TRUE(classes);
     LONG count = 0;
     ASSERT_EQ(classes->GetCount(&count), S_OK);
@@ -482,6 +497,32 @@ TEST(NolmPluginsTest, ModulesWithoutClassInfoOrWithAFailingClassArePassedBy) {
     EXPECT_EQ(std::u16string(name.bstrVal), u"Only");
     VariantClear(&name);
     unsetenv("VELMORA_SIMTV");
+}
+
+TEST(NolmPluginsTest, ADeviceThatWentIsNoLongerRoutedToItsPluginUntilItIsListedAgain) {
+    const Ref<INolmCsManager> core = CoreOverThePlugins(TestSupport::MakeScratchFolder("nolm-events"));
+    ASSERT_TRUE(core);
+    Ref<INolmMedia> source;
+    Ref<INolmMedia> target;
+    ASSERT_EQ(core->CreateObject(1, IID_INolmMedia, source.Out()), S_OK);
+    ASSERT_EQ(core->CreateObject(1, IID_INolmMedia, target.Out()), S_OK);
+    const std::u16string device = u"Evented";
+    source->PutProperty(NOLM_PROPERTY_DEVICE_ID, Text(device));
+    const auto converter = [&] {
+        Ref<INolmConverter> made;
+        return core->GetConverter(IID_INolmMedia, source.Get(), IID_INolmMedia, target.Get(), IID_INolmConverter,
+                                  made.Out());
+    };
+    for (int listing = 0; listing < 2; ++listing) {
+        SCOPED_TRACE(listing == 0 ? "first listing" : "listed again");
+        const Ref<INolmMediaList> classes = Classes(core.Get(), 7);
+        LONG count = 0;
+        ASSERT_TRUE(classes);
+        ASSERT_EQ(classes->GetCount(&count), S_OK);
+        EXPECT_EQ(count, 1);
+        EXPECT_EQ(converter(), E_NOTIMPL) << "the plug-in's answer; it reports the device gone";
+        EXPECT_EQ(converter(), S_OK) << "the core's own converter, the device no longer its plug-in's";
+    }
 }
 
 } // namespace
