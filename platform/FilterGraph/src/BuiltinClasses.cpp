@@ -24,6 +24,7 @@ const CFactoryTemplate kBuiltins[] = {
     {u"Video Renderer", &CLSID_VideoRenderer, CreateVideoRenderer, nullptr},
     {u"DirectSound Renderer", &CLSID_DSoundRender, CreateSoundRenderer, nullptr},
     {u"Video Mixing Renderer", &CLSID_VideoMixingRenderer, CreateMixingRenderer, nullptr},
+    {u"Line 21 Decoder", &CLSID_Line21Decoder, CreateLine21Decoder, nullptr},
 };
 
 // Registers the classes when the layer is loaded and revokes them when it goes.

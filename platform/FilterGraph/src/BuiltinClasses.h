@@ -13,5 +13,6 @@ CUnknown* CreateSystemDeviceEnum(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateSoundRenderer(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateMixingRenderer(IUnknown* outer, HRESULT* hr);
+CUnknown* CreateLine21Decoder(IUnknown* outer, HRESULT* hr);
 
 } // namespace Velmora::FilterGraphInternal

@@ -132,6 +132,24 @@ TEST(MixingRenderer, WindowlessDrawsEachPictureIntoTheClippingWindowOnItsThread)
         EXPECT_EQ(ColourAt(clip, 10, 10), RGB(0xFF, 0xFF, 0xFF)) << "outside the destination: the window's own";
         EXPECT_FALSE(session.Snapshot(clip, u"filtergraph_vmr_windowless.png").empty());
 
+        // A picture due in a second of the graph's clock (the session's, which moves when told) waits
+        // for it.
+        std::vector<BYTE> green(picture.size());
+        for (size_t i = 0; i < green.size(); i += 4) {
+            green[i + 1] = 0xC0;
+        }
+        std::thread stream([&] {
+            EXPECT_EQ(player.push->Deliver(green.data(), static_cast<LONG>(green.size()), 10'000'000, 10'333'667, 0),
+                      S_OK);
+        });
+        for (int i = 0; i < 10; ++i) {
+            UiTestSession::Pump();
+        }
+        EXPECT_EQ(ColourAt(clip, 100, 30), RGB(0xE0, 0x20, 0x20)) << "not yet due";
+        session.Advance(1100);
+        EXPECT_TRUE(PumpUntil([&] { return ColourAt(clip, 100, 30) == RGB(0x00, 0xC0, 0x00); })) << "due";
+        stream.join();
+
         // The application's own paint: the newest picture into its context; no context, no paint.
         EXPECT_EQ(player.control->RepaintVideo(static_cast<OAHWND>(clip.Value()), 0), E_POINTER);
         InvalidateRect(clip, nullptr, TRUE);
@@ -140,7 +158,7 @@ TEST(MixingRenderer, WindowlessDrawsEachPictureIntoTheClippingWindowOnItsThread)
         EXPECT_EQ(player.control->RepaintVideo(static_cast<OAHWND>(clip.Value()), static_cast<LONG_PTR>(dc.Value())),
                   S_OK);
         ReleaseDC(clip, dc);
-        EXPECT_EQ(ColourAt(clip, 100, 30), RGB(0xE0, 0x20, 0x20));
+        EXPECT_EQ(ColourAt(clip, 100, 30), RGB(0x00, 0xC0, 0x00));
 
         BYTE* image = nullptr;
         ASSERT_EQ(player.control->GetCurrentImage(&image), S_OK);
@@ -149,7 +167,7 @@ TEST(MixingRenderer, WindowlessDrawsEachPictureIntoTheClippingWindowOnItsThread)
         EXPECT_EQ(header.biWidth, kWidth);
         EXPECT_EQ(header.biHeight, kHeight);
         EXPECT_EQ(header.biSizeImage, picture.size());
-        EXPECT_EQ(std::memcmp(image + sizeof header, picture.data(), picture.size()), 0);
+        EXPECT_EQ(std::memcmp(image + sizeof header, green.data(), green.size()), 0);
         CoTaskMemFree(image);
         player.graph.Stop();
     }
