@@ -19,6 +19,7 @@
 #include "UiRuntime/Text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <new>
 #include <string>
@@ -296,7 +297,7 @@ public:
     HRESULT SetOutputFormat(VideoBitmapHeader* format) override {
         return format == nullptr ? E_POINTER : E_NOTIMPL; // one size: 320 x 240, 32 bits
     }
-    HRESULT GetBackgroundColor(DWORD* colour) override { return Answer(colour, m_background); }
+    HRESULT GetBackgroundColor(DWORD* colour) override { return Answer(colour, m_background.load()); }
     HRESULT SetBackgroundColor(DWORD colour) override {
         m_background = colour;
         return S_OK;
@@ -312,7 +313,7 @@ public:
         m_redrawAlways = always != FALSE;
         return S_OK;
     }
-    HRESULT GetDrawBackgroundMode(DWORD* mode) override { return Answer(mode, m_backgroundMode); }
+    HRESULT GetDrawBackgroundMode(DWORD* mode) override { return Answer(mode, m_backgroundMode.load()); }
     HRESULT SetDrawBackgroundMode(DWORD mode) override {
         if (mode > 1) {
             return E_INVALIDARG;
@@ -372,9 +373,9 @@ private:
     CaptionScreen m_screen;
     DWORD m_service = AM_L21_CCSERVICE_Caption1;
     DWORD m_state = AM_L21_CCSTATE_On;
-    DWORD m_background = 0;
-    DWORD m_backgroundMode = 1; // opaque
-    bool m_redrawAlways = false;
+    std::atomic<DWORD> m_background{0};
+    std::atomic<DWORD> m_backgroundMode{1}; // opaque
+    std::atomic<bool> m_redrawAlways{false};
 };
 
 CLine21Input::CLine21Input(CLine21Decoder* decoder, CCritSec* lock, HRESULT* hr)
