@@ -180,6 +180,12 @@ public:
             SetEvent(m_wake);
         }
     }
+    // A flush lets a waiting picture go undrawn too; its end lets the next ones wait again.
+    void Flushing(bool flushing) {
+        if (m_wake != nullptr) {
+            flushing ? SetEvent(m_wake) : ResetEvent(m_wake);
+        }
+    }
 
     // IVMRFilterConfig: one stream, no compositor of the application's.
     HRESULT SetImageCompositor(IUnknown*) override { return E_NOTIMPL; }
@@ -448,7 +454,7 @@ private:
     CCritSec m_lock;
     CRendererPin<CMixingRenderer> m_pin;
     CSinkPosition m_position;
-    HANDLE m_wake; // set by a stop: a picture waiting for its time goes
+    HANDLE m_wake; // set by a stop or a flush: a picture waiting for its time goes
     std::shared_ptr<ClipPicture> m_picture;
     LONG m_width = 0; // the connection's, under the picture's lock
     LONG m_height = 0;

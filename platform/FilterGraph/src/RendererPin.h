@@ -54,6 +54,15 @@ public:
         m_renderer->Stopped();
         return CRenderedInputPin::Inactive();
     }
+    HRESULT BeginFlush() override {
+        const HRESULT hr = CRenderedInputPin::BeginFlush();
+        m_renderer->Flushing(true);
+        return hr;
+    }
+    HRESULT EndFlush() override {
+        m_renderer->Flushing(false);
+        return CRenderedInputPin::EndFlush();
+    }
 
 private:
     Renderer* m_renderer;

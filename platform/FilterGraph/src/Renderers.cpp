@@ -72,6 +72,7 @@ public:
         }
     }
     void Stopped() {}
+    void Flushing(bool) {}
 
     // IVideoWindow
     HRESULT put_Caption(BSTR) override { return S_OK; }
@@ -254,6 +255,7 @@ public:
         }
         SDL_QueueAudio(m_device, samples.data(), static_cast<Uint32>(samples.size() * 2));
     }
+    void Flushing(bool) {}
     void Stopped() {
         std::lock_guard<std::mutex> guard(m_soundLock);
         if (m_device != 0) {

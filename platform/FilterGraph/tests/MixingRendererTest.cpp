@@ -180,20 +180,33 @@ TEST(MixingRenderer, WindowlessDrawsEachPictureIntoTheClippingWindowOnItsThread)
     DestroyWindow(clip);
 }
 
-TEST(MixingRenderer, APictureNotYetDueWhenTheGraphStopsIsNeverDrawn) {
-    RendererGraph player;
-    ASSERT_TRUE(player.made);
-    ASSERT_EQ(player.config->SetRenderingMode(VMRMode_Windowless), S_OK);
-    ASSERT_EQ(player.graph.Connect(player.source.get(), player.renderer.get(), u"Output", u"VMR Input0"), S_OK);
-    ASSERT_EQ(player.graph.Run(), S_OK);
-    const std::vector<BYTE> picture = TwoBandPicture();
-    constexpr REFERENCE_TIME kHour = 36'000'000'000;
-    std::thread stream([&] { player.push->Deliver(picture.data(), static_cast<LONG>(picture.size()), kHour, kHour + 1, 0); });
-    ASSERT_EQ(player.graph.Stop(), S_OK); // may come before the picture: then it finds the graph stopped
-    stream.join();
-    BYTE* image = nullptr;
-    EXPECT_EQ(player.control->GetCurrentImage(&image), E_FAIL);
-    EXPECT_EQ(image, nullptr);
+TEST(MixingRenderer, APictureNotYetDueWhenTheGraphStopsOrFlushesIsNeverDrawn) {
+    for (const bool flush : {false, true}) {
+        SCOPED_TRACE(flush ? "flush" : "stop");
+        RendererGraph player;
+        ASSERT_TRUE(player.made);
+        ASSERT_EQ(player.config->SetRenderingMode(VMRMode_Windowless), S_OK);
+        ASSERT_EQ(player.graph.Connect(player.source.get(), player.renderer.get(), u"Output", u"VMR Input0"), S_OK);
+        ASSERT_EQ(player.graph.Run(), S_OK);
+        const std::vector<BYTE> picture = TwoBandPicture();
+        constexpr REFERENCE_TIME kHour = 36'000'000'000;
+        std::thread stream(
+            [&] { player.push->Deliver(picture.data(), static_cast<LONG>(picture.size()), kHour, kHour + 1, 0); });
+        // Either may come before the picture: then it finds the graph stopped, or the pin flushing.
+        if (flush) {
+            ASSERT_EQ(player.push->DeliverBeginFlush(), S_OK);
+        } else {
+            ASSERT_EQ(player.graph.Stop(), S_OK);
+        }
+        stream.join();
+        BYTE* image = nullptr;
+        EXPECT_EQ(player.control->GetCurrentImage(&image), E_FAIL);
+        EXPECT_EQ(image, nullptr);
+        if (flush) {
+            EXPECT_EQ(player.push->DeliverEndFlush(), S_OK);
+        }
+        player.graph.Stop();
+    }
 }
 
 TEST(GraphNotifyWindow, EachEventPostsTheMessageToTheWindow) {
