@@ -7,6 +7,7 @@
 #include "FilterGraph/Formats.h"
 #include "FilterGraph/ReferenceClock.h"
 #include "FilterGraph/Uuids.h"
+#include "FilterGraph/Vmr.h"
 
 #include <vector>
 
@@ -22,6 +23,8 @@ const CFactoryTemplate kBuiltins[] = {
     {u"System Device Enumerator", &CLSID_SystemDeviceEnum, CreateSystemDeviceEnum, nullptr},
     {u"Video Renderer", &CLSID_VideoRenderer, CreateVideoRenderer, nullptr},
     {u"DirectSound Renderer", &CLSID_DSoundRender, CreateSoundRenderer, nullptr},
+    {u"Video Mixing Renderer", &CLSID_VideoMixingRenderer, CreateMixingRenderer, nullptr},
+    {u"Line 21 Decoder", &CLSID_Line21Decoder, CreateLine21Decoder, nullptr},
 };
 
 // Registers the classes when the layer is loaded and revokes them when it goes.

@@ -12,5 +12,7 @@ CUnknown* CreateNullRenderer(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateSystemDeviceEnum(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr);
 CUnknown* CreateSoundRenderer(IUnknown* outer, HRESULT* hr);
+CUnknown* CreateMixingRenderer(IUnknown* outer, HRESULT* hr);
+CUnknown* CreateLine21Decoder(IUnknown* outer, HRESULT* hr);
 
 } // namespace Velmora::FilterGraphInternal

@@ -692,8 +692,10 @@ public:
     HRESULT RestoreDefaultHandling(LONG code) override { return m_events.RestoreDefaultHandling(code); }
     // Parameters of the filters' own events are the receiver's to free (task memory).
     HRESULT FreeEventParams(LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
-    // Window notification needs a window system this layer does not reach: wait on the event handle.
-    HRESULT SetNotifyWindow(OAHWND, LONG, LONG_PTR) override { return E_NOTIMPL; }
+    HRESULT SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) override {
+        m_events.SetNotifyWindow(window, message, instanceData);
+        return S_OK;
+    }
     HRESULT SetNotifyFlags(LONG flags) override {
         if (flags != 0 && flags != kNoNotify) {
             return E_INVALIDARG;

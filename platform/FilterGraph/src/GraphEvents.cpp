@@ -2,6 +2,7 @@
 #include "GraphEvents.h"
 
 #include "os/Win32Handles.h"
+#include "UiRuntime/Messages.h"
 
 #include <chrono>
 
@@ -22,6 +23,24 @@ void GraphEvents::Queue(LONG code, LONG_PTR param1, LONG_PTR param2) {
     m_events.push_back(Event{code, param1, param2});
     SetEvent(m_handle);
     m_queued.notify_all();
+    PostNotice();
+}
+
+void GraphEvents::PostNotice() {
+    if (m_notifyWindow != 0) {
+        PostMessageW(HWND(static_cast<uint32_t>(m_notifyWindow)), static_cast<UINT>(m_notifyMessage), 0,
+                     static_cast<LPARAM>(m_notifyData));
+    }
+}
+
+void GraphEvents::SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData) {
+    std::lock_guard<std::mutex> guard(m_mutex);
+    m_notifyWindow = window;
+    m_notifyMessage = message;
+    m_notifyData = instanceData;
+    if (!m_events.empty()) {
+        PostNotice();
+    }
 }
 
 void GraphEvents::Complete(LONG code) {

@@ -29,6 +29,9 @@ public:
     HRESULT CancelDefaultHandling(LONG code);
     HRESULT RestoreDefaultHandling(LONG code);
     void SetNoNotify(bool noNotify);
+    // Each queued event also posts `message` (wParam 0, lParam `instanceData`) to `window`; 0: none.
+    // Events already waiting post it once at once.
+    void SetNotifyWindow(OAHWND window, LONG message, LONG_PTR instanceData);
     bool NoNotify();
 
     // A new run out of Stopped: `renderers` filters are to report their completion.
@@ -37,6 +40,7 @@ public:
 private:
     void Queue(LONG code, LONG_PTR param1, LONG_PTR param2);
     void Complete(LONG code);
+    void PostNotice(); // under m_mutex
 
     struct Event {
         LONG code;
@@ -56,6 +60,9 @@ private:
     LONG m_completionCode = 0;
     HRESULT m_completionResult = S_OK;
     bool m_noNotify = false;
+    OAHWND m_notifyWindow = 0;
+    LONG m_notifyMessage = 0;
+    LONG_PTR m_notifyData = 0;
 };
 
 } // namespace Velmora::FilterGraphInternal

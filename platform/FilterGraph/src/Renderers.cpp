@@ -5,6 +5,7 @@
 // VELMORA_RENDER_LOG naming a file, each renderer appends a line there per change: "frame 1440x1080"
 // for each new picture size, "put_Volume -602" for each volume.
 #include "BuiltinClasses.h"
+#include "RendererPin.h"
 #include "VideoWindow.h"
 
 #include "FilterGraph/BaseFilter.h"
@@ -30,51 +31,6 @@ namespace Velmora::FilterGraphInternal {
 
 namespace {
 
-void RenderLog(const std::string& line) {
-    const char* path = std::getenv("VELMORA_RENDER_LOG");
-    if (path == nullptr || *path == 0) {
-        return;
-    }
-    static std::mutex lock;
-    std::lock_guard<std::mutex> guard(lock);
-    std::ofstream log(path, std::ios::app);
-    log << line << '\n';
-}
-
-// An input pin that hands each sample to its renderer.
-template <class Renderer> class CRendererPin final : public CRenderedInputPin {
-public:
-    CRendererPin(Renderer* renderer, CCritSec* lock, HRESULT* hr, LPCWSTR name)
-        : CRenderedInputPin(u"Renderer input", renderer, lock, hr, name), m_renderer(renderer) {}
-    HRESULT CheckMediaType(const CMediaType* type) override { return m_renderer->CheckType(*type); }
-    HRESULT SetMediaType(const CMediaType* type) override {
-        const HRESULT hr = CRenderedInputPin::SetMediaType(type);
-        if (SUCCEEDED(hr)) {
-            m_renderer->TypeSet(*type);
-        }
-        return hr;
-    }
-    HRESULT Receive(IMediaSample* sample) override {
-        HRESULT hr = CheckStreaming();
-        if (hr != S_OK) {
-            return hr;
-        }
-        BYTE* data = nullptr;
-        if (sample == nullptr || FAILED(sample->GetPointer(&data))) {
-            return E_POINTER;
-        }
-        m_renderer->Render(data, sample->GetActualDataLength());
-        return S_OK;
-    }
-    HRESULT Inactive() override {
-        m_renderer->Stopped();
-        return CRenderedInputPin::Inactive();
-    }
-
-private:
-    Renderer* m_renderer;
-};
-
 class CVideoRenderer final : public CBaseFilter, public IVideoWindow {
 public:
     CVideoRenderer(IUnknown* outer, HRESULT* hr)
@@ -95,21 +51,13 @@ public:
     int GetPinCount() override { return 1; }
     CBasePin* GetPin(int n) override { return n == 0 ? &m_pin : nullptr; }
 
-    HRESULT CheckType(const CMediaType& type) const {
-        return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_RGB32 &&
-                       type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER)
-                   ? S_OK
-                   : S_FALSE;
-    }
+    HRESULT CheckType(const CMediaType& type) const { return IsRgb32Picture(type) ? S_OK : S_FALSE; }
     void TypeSet(const CMediaType& type) {
-        VIDEOINFOHEADER info{};
-        std::memcpy(&info, type.pbFormat, sizeof info);
         std::lock_guard<std::mutex> guard(m_pictureLock);
-        m_width = info.bmiHeader.biWidth;
-        m_height = std::abs(info.bmiHeader.biHeight);
+        PictureSize(type, &m_width, &m_height);
     }
     // The newest picture goes onto the surface; a new size is told once.
-    void Render(const BYTE* data, LONG length) {
+    void Render(IMediaSample*, const BYTE* data, LONG length) {
         std::lock_guard<std::mutex> guard(m_pictureLock);
         const size_t size = static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4;
         if (length < 0 || static_cast<size_t>(length) < size || size == 0) {
@@ -124,6 +72,7 @@ public:
         }
     }
     void Stopped() {}
+    void Flushing(bool) {}
 
     // IVideoWindow
     HRESULT put_Caption(BSTR) override { return S_OK; }
@@ -132,17 +81,17 @@ public:
         m_style = style;
         return S_OK;
     }
-    HRESULT get_WindowStyle(LONG* style) override { return Get(style, m_style); }
+    HRESULT get_WindowStyle(LONG* style) override { return Answer(style, m_style); }
     HRESULT put_WindowStyleEx(LONG style) override {
         m_styleEx = style;
         return S_OK;
     }
-    HRESULT get_WindowStyleEx(LONG* style) override { return Get(style, m_styleEx); }
+    HRESULT get_WindowStyleEx(LONG* style) override { return Answer(style, m_styleEx); }
     HRESULT put_AutoShow(LONG autoShow) override {
         m_autoShow = autoShow;
         return S_OK;
     }
-    HRESULT get_AutoShow(LONG* autoShow) override { return Get(autoShow, m_autoShow); }
+    HRESULT get_AutoShow(LONG* autoShow) override { return Answer(autoShow, m_autoShow); }
     HRESULT put_WindowState(LONG) override { return S_OK; }
     HRESULT get_WindowState(LONG*) override { return E_NOTIMPL; }
     HRESULT put_BackgroundPalette(LONG) override { return S_OK; }
@@ -151,27 +100,27 @@ public:
         m_visible = visible != 0 ? -1 : 0;
         return Place();
     }
-    HRESULT get_Visible(LONG* visible) override { return Get(visible, m_visible); }
+    HRESULT get_Visible(LONG* visible) override { return Answer(visible, m_visible); }
     HRESULT put_Left(LONG left) override {
         m_left = left;
         return Place();
     }
-    HRESULT get_Left(LONG* left) override { return Get(left, m_left); }
+    HRESULT get_Left(LONG* left) override { return Answer(left, m_left); }
     HRESULT put_Width(LONG width) override {
         m_windowWidth = width;
         return Place();
     }
-    HRESULT get_Width(LONG* width) override { return Get(width, m_windowWidth); }
+    HRESULT get_Width(LONG* width) override { return Answer(width, m_windowWidth); }
     HRESULT put_Top(LONG top) override {
         m_top = top;
         return Place();
     }
-    HRESULT get_Top(LONG* top) override { return Get(top, m_top); }
+    HRESULT get_Top(LONG* top) override { return Answer(top, m_top); }
     HRESULT put_Height(LONG height) override {
         m_windowHeight = height;
         return Place();
     }
-    HRESULT get_Height(LONG* height) override { return Get(height, m_windowHeight); }
+    HRESULT get_Height(LONG* height) override { return Answer(height, m_windowHeight); }
     HRESULT put_Owner(OAHWND owner) override {
         m_owner = owner;
         return Place();
@@ -196,7 +145,7 @@ public:
     }
     HRESULT get_BorderColor(LONG*) override { return E_NOTIMPL; }
     HRESULT put_BorderColor(LONG) override { return S_OK; }
-    HRESULT get_FullScreenMode(LONG* fullScreen) override { return Get(fullScreen, 0); }
+    HRESULT get_FullScreenMode(LONG* fullScreen) override { return Answer(fullScreen, 0); }
     HRESULT put_FullScreenMode(LONG) override { return E_NOTIMPL; }
     HRESULT SetWindowForeground(LONG) override { return S_OK; }
     HRESULT NotifyOwnerMessage(OAHWND, LONG, LONG_PTR, LONG_PTR) override { return S_OK; }
@@ -223,20 +172,13 @@ public:
         return GetWindowPosition(left, top, width, height);
     }
     HRESULT HideCursor(LONG) override { return S_OK; }
-    HRESULT IsCursorHidden(LONG* hidden) override { return Get(hidden, 0); }
+    HRESULT IsCursorHidden(LONG* hidden) override { return Answer(hidden, 0); }
 
 private:
     // The window follows the owner, the place and the visibility.
     HRESULT Place() {
         m_window.Place(static_cast<uintptr_t>(m_owner),
                        RECT{m_left, m_top, m_left + m_windowWidth, m_top + m_windowHeight}, m_visible != 0);
-        return S_OK;
-    }
-    static HRESULT Get(LONG* out, LONG value) {
-        if (out == nullptr) {
-            return E_POINTER;
-        }
-        *out = value;
         return S_OK;
     }
 
@@ -300,7 +242,7 @@ public:
         std::memcpy(&m_format, type.pbFormat, sizeof m_format);
     }
     // Plays the samples at the volume when a sound device took them; without one they are dropped.
-    void Render(const BYTE* data, LONG length) {
+    void Render(IMediaSample*, const BYTE* data, LONG length) {
         std::lock_guard<std::mutex> guard(m_soundLock);
         if (length <= 0 || !Open()) {
             return;
@@ -313,6 +255,7 @@ public:
         }
         SDL_QueueAudio(m_device, samples.data(), static_cast<Uint32>(samples.size() * 2));
     }
+    void Flushing(bool) {}
     void Stopped() {
         std::lock_guard<std::mutex> guard(m_soundLock);
         if (m_device != 0) {
@@ -414,6 +357,29 @@ template <class Renderer> CUnknown* CreateRenderer(IUnknown* outer, HRESULT* hr)
 }
 
 } // namespace
+
+void RenderLog(const std::string& line) {
+    const char* path = std::getenv("VELMORA_RENDER_LOG");
+    if (path == nullptr || *path == 0) {
+        return;
+    }
+    static std::mutex lock;
+    std::lock_guard<std::mutex> guard(lock);
+    std::ofstream log(path, std::ios::app);
+    log << line << '\n';
+}
+
+bool IsRgb32Picture(const CMediaType& type) {
+    return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_RGB32 &&
+           type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER);
+}
+
+void PictureSize(const CMediaType& type, LONG* width, LONG* height) {
+    VIDEOINFOHEADER info{};
+    std::memcpy(&info, type.pbFormat, sizeof info);
+    *width = info.bmiHeader.biWidth;
+    *height = std::abs(info.bmiHeader.biHeight);
+}
 
 CUnknown* CreateVideoRenderer(IUnknown* outer, HRESULT* hr) {
     return CreateRenderer<CVideoRenderer>(outer, hr);

@@ -5,6 +5,7 @@
 #include "FilterDoubles/ComPtr.h"
 #include "FilterDoubles/TestFilters.h"
 #include "FilterDoubles/TestGraph.h"
+#include "PictureTestSupport.h"
 #include "FilterGraph/Formats.h"
 #include "FilterGraph/Interfaces.h"
 #include "FilterGraph/MediaType.h"
@@ -26,21 +27,7 @@
 namespace Velmora {
 namespace {
 
-constexpr LONG kWidth = 64;
-constexpr LONG kHeight = 48;
-
-// Serves this thread's messages until `done` holds; false after five seconds.
-template <class Done> bool PumpUntil(Done done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > until) {
-            return false;
-        }
-        UiTestSession::Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
+using namespace PictureTestSupport;
 
 TEST(VideoRendererWindow, AChildOfTheOwnerMadeOnItsThreadShowsThePictures) {
     UiTestSession session;
@@ -54,18 +41,7 @@ TEST(VideoRendererWindow, AChildOfTheOwnerMadeOnItsThreadShowsThePictures) {
                                        160, HWND{}, HMENU{}, HINSTANCE{}, nullptr);
     ASSERT_TRUE(owner);
 
-    CMediaType type;
-    type.InitMediaType();
-    type.majortype = MEDIATYPE_Video;
-    type.subtype = MEDIASUBTYPE_RGB32;
-    type.formattype = FORMAT_VideoInfo;
-    VIDEOINFOHEADER info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = kHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    ASSERT_TRUE(type.SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof info));
+    const CMediaType type = PictureType();
     ComPtr<IBaseFilter> source;
     ASSERT_EQ(CreatePushSource(type, source.Out()), S_OK);
     ComPtr<IBaseFilter> renderer;
@@ -98,28 +74,13 @@ TEST(VideoRendererWindow, AChildOfTheOwnerMadeOnItsThreadShowsThePictures) {
     EXPECT_EQ(place.right - place.left, 160);
     EXPECT_EQ(place.bottom - place.top, 120);
 
-    // A picture: red above, blue below (bottom-up rows: the blue ones first).
-    std::vector<BYTE> picture(static_cast<size_t>(kWidth * kHeight * 4));
-    for (LONG row = 0; row < kHeight; ++row) {
-        for (LONG column = 0; column < kWidth; ++column) {
-            BYTE* pixel = picture.data() + (row * kWidth + column) * 4;
-            const bool top = row >= kHeight / 2;
-            pixel[0] = top ? 0x20 : 0xE0; // blue
-            pixel[1] = 0x20;
-            pixel[2] = top ? 0xE0 : 0x20; // red
-        }
-    }
+    const std::vector<BYTE> picture = TwoBandPicture();
     ASSERT_EQ(graph.Run(), S_OK);
     ComPtr<IPushSource> push = source.As<IPushSource>(IID_IPushSource);
     std::thread([&] {
         EXPECT_EQ(push->Deliver(picture.data(), static_cast<LONG>(picture.size()), 0, 333667, 0), S_OK);
     }).join();
-    const auto colourAt = [&](int x, int y) {
-        HDC dc = GetDC(child());
-        const COLORREF colour = GetPixel(dc, x, y);
-        ReleaseDC(child(), dc);
-        return colour;
-    };
+    const auto colourAt = [&](int x, int y) { return ColourAt(child(), x, y); };
     ASSERT_TRUE(PumpUntil([&] { return colourAt(80, 20) == RGB(0xE0, 0x20, 0x20); })) << "the picture's top";
     EXPECT_EQ(colourAt(80, 100), RGB(0x20, 0x20, 0xE0)) << "its bottom";
     EXPECT_FALSE(session.Snapshot(owner, u"filtergraph_video_window.png").empty());
