@@ -6,6 +6,7 @@
 #include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
 #include "Nolm/NolmInterfaces.h"
+#include "Nolm/NolmTunerPreview.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"
 
@@ -14,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <mutex>
 #include <string>
@@ -441,6 +443,76 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
     EXPECT_EQ(WaitForSingleObject(added, kLongWaitMs), WAIT_OBJECT_0);
     ASSERT_EQ(enumerator->GetCount(&count), S_OK);
     EXPECT_EQ(count, 2);
+    unsetenv("VELMORA_SIMTV");
+}
+
+// The tuner's video interface: one per device, eleven distinct device events, the scenario's native
+// size as its format, and the output audio information only while it runs.
+TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunState) {
+    const std::string scenario = TestSupport::MakeScratchFolder("simtv-video") + "/tuners";
+    TestSupport::WriteFileBytes(scenario, "[tuner]\nname = Card\nnative = 320x240\naudioin = 1 2 3\naudioout = 4 5\n");
+    setenv("VELMORA_SIMTV", scenario.c_str(), 1);
+    Ref<INolmCsManager> core = LoadedCore();
+    ASSERT_TRUE(core);
+    Ref<INolmHardwareEnumerator> enumerator;
+    ASSERT_EQ(CoCreateInstance(CLSID_NolmHardwareEnumerator, nullptr, CLSCTX_INPROC_SERVER,
+                               IID_INolmHardwareEnumerator, enumerator.Out()),
+              S_OK);
+    Ref<INolmHardwareItem> item;
+    ASSERT_EQ(enumerator->GetItem(0, reinterpret_cast<INolmHardwareItem**>(item.Out())), S_OK);
+    Ref<IUnknown> opened;
+    ASSERT_EQ(enumerator->OpenDevice(item.Get(), reinterpret_cast<IUnknown**>(opened.Out())), S_OK);
+    Ref<INolmTunerDevice> device;
+    ASSERT_EQ(opened->QueryInterface(IID_INolmTunerDevice, device.Out()), S_OK);
+    LONG supported = 0;
+    ASSERT_EQ(device->IsInterfaceSupported(IID_INolmTunerVideo, &supported), S_OK);
+    EXPECT_EQ(supported, 1);
+    Ref<INolmTunerVideo> video;
+    Ref<INolmTunerVideo> again;
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(video.Out())), S_OK);
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(again.Out())), S_OK);
+    EXPECT_EQ(video.Get(), again.Get());
+
+    std::set<HANDLE> events;
+    for (LONG id = 0; id <= 10; ++id) {
+        HANDLE event = nullptr;
+        ASSERT_EQ(video->GetEventHandle(id, &event), S_OK) << id;
+        EXPECT_NE(event, nullptr) << id;
+        EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << id;
+        events.insert(event);
+    }
+    EXPECT_EQ(events.size(), 11u);
+    HANDLE none = nullptr;
+    EXPECT_EQ(video->GetEventHandle(11, &none), E_INVALIDARG);
+    EXPECT_EQ(video->GetEventHandle(-1, &none), E_INVALIDARG);
+    EXPECT_EQ(video->GetEventHandle(0, nullptr), E_POINTER);
+
+    Ref<INolmTunerVideoFormat> format;
+    ASSERT_EQ(video->GetFormat(reinterpret_cast<INolmTunerVideoFormat**>(format.Out())), S_OK);
+    LONG width = 0;
+    LONG height = 0;
+    EXPECT_EQ(format->GetProperty(0, &width), S_OK);
+    EXPECT_EQ(format->GetProperty(1, &height), S_OK);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(LONG{320}, LONG{240}));
+    EXPECT_EQ(format->GetProperty(2, &width), E_INVALIDARG);
+
+    LONG in[3] = {};
+    ASSERT_EQ(video->GetInputAudioInfo(&in[0], &in[1], &in[2]), S_OK);
+    EXPECT_EQ(std::vector<LONG>(in, in + 3), (std::vector<LONG>{1, 2, 3}));
+    LONG out[2] = {};
+    LONG state = -1;
+    EXPECT_EQ(video->Run(0), E_FAIL) << "not open";
+    ASSERT_EQ(video->Open(0), S_OK);
+    EXPECT_EQ(video->GetOutputAudioInfo(&out[0], &out[1]), static_cast<HRESULT>(0x80040226u)) << "stopped";
+    ASSERT_EQ(video->Run(0), S_OK);
+    ASSERT_EQ(video->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    ASSERT_EQ(video->GetOutputAudioInfo(&out[0], &out[1]), S_OK);
+    EXPECT_EQ(std::vector<LONG>(out, out + 2), (std::vector<LONG>{4, 5}));
+    ASSERT_EQ(video->Stop(0), S_OK);
+    ASSERT_EQ(video->GetState(&state), S_OK);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(video->Close(0), S_OK);
     unsetenv("VELMORA_SIMTV");
 }
 

@@ -5,6 +5,7 @@
 #include "NolmBags.h"
 #include "SimTvScenario.h"
 #include "SimTv/HalSource.h"
+#include "SimTv/TunerVideo.h"
 
 #include "Nolm/NolmFilterControls.h"
 
@@ -550,13 +551,20 @@ public:
             return E_POINTER;
         }
         *object = nullptr;
+        if (iid == IID_INolmTunerVideo) {
+            // One video interface for the device's life, so that its events stay the same.
+            if (!m_video && FAILED(MakeTunerVideo(m_tuner, IID_INolmTunerVideo, reinterpret_cast<void**>(m_video.Out())))) {
+                return E_OUTOFMEMORY;
+            }
+            return Hand(m_video.Get(), iid, object);
+        }
         return supported != 0 ? QueryInterface(iid, object) : E_NOINTERFACE;
     }
     HRESULT IsInterfaceSupported(REFIID iid, LONG* supported) override {
         if (supported == nullptr) {
             return E_POINTER;
         }
-        *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput ||
+        *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput || iid == IID_INolmTunerVideo ||
                              (iid == IID_INolmScanner && m_tuner.scanner != 0) ||
                              (iid == IID_INolmScanner2 && m_tuner.scanner == 2) ||
                              (iid == IID_INolmQWireOutput && m_tuner.qwire)
@@ -843,6 +851,7 @@ private:
     LONG m_audioFunction = 0;
     bool m_sending = false;
     std::vector<LONG> m_values;
+    Ref<INolmTunerVideo> m_video;
 };
 
 // The hardware enumerator: the scenario's tuners, read again at each GetCount. Once its events are

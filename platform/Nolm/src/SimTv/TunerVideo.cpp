@@ -1,0 +1,174 @@
+#include "SimTv/TunerVideo.h"
+
+#include "NolmBags.h"
+
+#include "os/Win32Handles.h"
+
+#include <array>
+#include <mutex>
+#include <new>
+
+using namespace Velmora;
+using namespace Velmora::NolmStandIn;
+
+namespace Velmora::SimTv {
+namespace {
+
+constexpr LONG kDeviceEvents = 11;
+// The filter graph's "not running" status.
+constexpr HRESULT kNotRunning = static_cast<HRESULT>(0x80040226u);
+
+class VideoFormat final : public NolmUnknown<INolmTunerVideoFormat> {
+public:
+    VideoFormat(LONG width, LONG height) : NolmMulti(IID_IUnknown), m_width(width), m_height(height) {}
+    HRESULT GetProperty(LONG id, LONG* value) override {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        if (id != 0 && id != 1) {
+            return E_INVALIDARG;
+        }
+        *value = id == 0 ? m_width : m_height;
+        return S_OK;
+    }
+
+private:
+    LONG m_width;
+    LONG m_height;
+};
+
+// The device's events stay with it for its life; the caller only waits on them.
+class TunerVideo final : public NolmUnknown<INolmTunerVideo> {
+public:
+    explicit TunerVideo(const Tuner& tuner) : NolmMulti(IID_INolmTunerVideo), m_tuner(tuner) {
+        for (HANDLE& event : m_events) {
+            event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        }
+    }
+    ~TunerVideo() override {
+        for (HANDLE event : m_events) {
+            if (event != nullptr) {
+                CloseHandle(event);
+            }
+        }
+    }
+
+    HRESULT Open(LONG) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = true;
+        return S_OK;
+    }
+    HRESULT GetEventHandle(LONG id, HANDLE* event) override {
+        if (event == nullptr) {
+            return E_POINTER;
+        }
+        *event = nullptr;
+        if (id < 0 || id >= kDeviceEvents) {
+            return E_INVALIDARG;
+        }
+        *event = m_events[static_cast<size_t>(id)];
+        return *event != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT GetLastError(HRESULT* error, LONG* detail) override {
+        if (error == nullptr || detail == nullptr) {
+            return E_POINTER;
+        }
+        *error = S_OK;
+        *detail = 0;
+        return S_OK;
+    }
+    HRESULT GetInputAudioInfo(LONG* first, LONG* second, LONG* third) override {
+        if (first == nullptr || second == nullptr || third == nullptr) {
+            return E_POINTER;
+        }
+        const std::vector<int32_t> record = Record(m_tuner.audioIn, 3);
+        *first = record[0];
+        *second = record[1];
+        *third = record[2];
+        return S_OK;
+    }
+    HRESULT GetOutputAudioInfo(LONG* first, LONG* second) override {
+        if (first == nullptr || second == nullptr) {
+            return E_POINTER;
+        }
+        *first = 0;
+        *second = 0;
+        if (State() != 2) {
+            return kNotRunning;
+        }
+        const std::vector<int32_t> record = Record(m_tuner.audioOut, 2);
+        *first = record[0];
+        *second = record[1];
+        return S_OK;
+    }
+    HRESULT Unused8() override { return E_NOTIMPL; }
+    HRESULT GetStreamInterface(REFIID, void** object) override { return Refuse(object); }
+    HRESULT GetFormat(INolmTunerVideoFormat** format) override {
+        if (format == nullptr) {
+            return E_POINTER;
+        }
+        *format = new (std::nothrow) VideoFormat(m_tuner.width, m_tuner.height);
+        return *format != nullptr ? S_OK : E_OUTOFMEMORY;
+    }
+    HRESULT Unused11() override { return E_NOTIMPL; }
+    HRESULT GetAudioInterface(REFIID, void** object) override { return Refuse(object); }
+    HRESULT Unused13() override { return E_NOTIMPL; }
+    HRESULT Run(LONG) override { return Enter(2); }
+    HRESULT Unused15() override { return E_NOTIMPL; }
+    HRESULT Stop(LONG) override { return Enter(0); }
+    HRESULT GetState(LONG* state) override {
+        if (state == nullptr) {
+            return E_POINTER;
+        }
+        *state = State();
+        return S_OK;
+    }
+    HRESULT Close(LONG) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_open = false;
+        m_state = 0;
+        return S_OK;
+    }
+
+private:
+    // The first record of `records`, zeros past its end or without one.
+    static std::vector<int32_t> Record(const std::vector<std::vector<int32_t>>& records, size_t size) {
+        std::vector<int32_t> record = records.empty() ? std::vector<int32_t>{} : records.front();
+        record.resize(size, 0);
+        return record;
+    }
+    static HRESULT Refuse(void** object) {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT Enter(LONG state) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_open) {
+            return E_FAIL;
+        }
+        m_state = state;
+        return S_OK;
+    }
+    LONG State() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_state;
+    }
+
+    const Tuner m_tuner;
+    std::array<HANDLE, kDeviceEvents> m_events{};
+    std::mutex m_lock;
+    bool m_open = false;
+    LONG m_state = 0;
+};
+
+} // namespace
+
+HRESULT MakeTunerVideo(const Tuner& tuner, REFIID iid, void** object) {
+    Ref<TunerVideo> made(new (std::nothrow) TunerVideo(tuner));
+    return Hand(made.Get(), iid, object);
+}
+
+} // namespace Velmora::SimTv
