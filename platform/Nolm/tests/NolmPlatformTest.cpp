@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <mutex>
@@ -448,22 +449,30 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
 
 // The tuner's video interface: one per device, eleven distinct device events, the scenario's native
 // size as its format, and the output audio information only while it runs.
-TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunState) {
-    const std::string scenario = TestSupport::MakeScratchFolder("simtv-video") + "/tuners";
-    TestSupport::WriteFileBytes(scenario, "[tuner]\nname = Card\nnative = 320x240\naudioin = 1 2 3\naudioout = 4 5\n");
+// The first tuner of the scenario `text` (in a scratch folder named `folder`), opened.
+Ref<INolmTunerDevice> OpenedTuner(const std::string& folder, const std::string& text) {
+    const std::string scenario = TestSupport::MakeScratchFolder(folder) + "/tuners";
+    TestSupport::WriteFileBytes(scenario, text);
     setenv("VELMORA_SIMTV", scenario.c_str(), 1);
+    Ref<INolmHardwareEnumerator> enumerator;
+    Ref<INolmHardwareItem> item;
+    Ref<IUnknown> opened;
+    Ref<INolmTunerDevice> device;
+    if (CoCreateInstance(CLSID_NolmHardwareEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_INolmHardwareEnumerator,
+                         enumerator.Out()) == S_OK &&
+        enumerator->GetItem(0, reinterpret_cast<INolmHardwareItem**>(item.Out())) == S_OK &&
+        enumerator->OpenDevice(item.Get(), reinterpret_cast<IUnknown**>(opened.Out())) == S_OK) {
+        opened->QueryInterface(IID_INolmTunerDevice, device.Out());
+    }
+    return device;
+}
+
+TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunState) {
     Ref<INolmCsManager> core = LoadedCore();
     ASSERT_TRUE(core);
-    Ref<INolmHardwareEnumerator> enumerator;
-    ASSERT_EQ(CoCreateInstance(CLSID_NolmHardwareEnumerator, nullptr, CLSCTX_INPROC_SERVER,
-                               IID_INolmHardwareEnumerator, enumerator.Out()),
-              S_OK);
-    Ref<INolmHardwareItem> item;
-    ASSERT_EQ(enumerator->GetItem(0, reinterpret_cast<INolmHardwareItem**>(item.Out())), S_OK);
-    Ref<IUnknown> opened;
-    ASSERT_EQ(enumerator->OpenDevice(item.Get(), reinterpret_cast<IUnknown**>(opened.Out())), S_OK);
-    Ref<INolmTunerDevice> device;
-    ASSERT_EQ(opened->QueryInterface(IID_INolmTunerDevice, device.Out()), S_OK);
+    Ref<INolmTunerDevice> device =
+        OpenedTuner("simtv-video", "[tuner]\nname = Card\nnative = 320x240\naudioin = 1 2 3\naudioout = 4 5\n");
+    ASSERT_TRUE(device);
     LONG supported = 0;
     ASSERT_EQ(device->IsInterfaceSupported(IID_INolmTunerVideo, &supported), S_OK);
     EXPECT_EQ(supported, 1);
@@ -513,6 +522,54 @@ TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunS
     ASSERT_EQ(video->GetState(&state), S_OK);
     EXPECT_EQ(state, 0);
     EXPECT_EQ(video->Close(0), S_OK);
+    unsetenv("VELMORA_SIMTV");
+}
+
+// Each of the four renderer kinds: drawing calls only once initialised, the flags logged, and
+// `fail = Renderer` failing the initialise.
+TEST(SimTvHardwareTest, TheRenderersInitialiseWithTheirFlagsLoggedOrFailAsTheScenarioSays) {
+    Ref<INolmCsManager> core = LoadedCore();
+    ASSERT_TRUE(core);
+    const std::string folder = TestSupport::MakeScratchFolder("simtv-renderers");
+    const std::string log = folder + "/log";
+    const IID kinds[] = {IID_INolmTunerRenderer, IID_INolmTunerCustomRenderer, IID_INolmTunerPalvoRenderer,
+                         IID_INolmTunerCustomPalvoRenderer};
+    for (const bool failing : {false, true}) {
+        Ref<INolmTunerDevice> device =
+            OpenedTuner(failing ? "simtv-renderers-failing" : "simtv-renderers-working",
+                        "log = " + log + "\n" + (failing ? "fail = Renderer\n" : "") + "[tuner]\nname = Card\n");
+        ASSERT_TRUE(device);
+        Ref<INolmTunerVideo> video;
+        ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(video.Out())), S_OK);
+        for (const IID& kind : kinds) {
+            Ref<IUnknown> made;
+            ASSERT_EQ(video->GetStreamInterface(kind, made.Out()), S_OK);
+            Ref<INolmTunerRenderer> renderer;
+            if (kind == IID_INolmTunerRenderer) {
+                ASSERT_EQ(made->QueryInterface(IID_INolmTunerRenderer, renderer.Out()), S_OK);
+                EXPECT_EQ(renderer->PutOwner(7), E_UNEXPECTED) << "before its initialise";
+                EXPECT_EQ(renderer->Initialize(0x1002), failing ? E_FAIL : S_OK);
+                EXPECT_EQ(renderer->PutOwner(7), failing ? E_UNEXPECTED : S_OK);
+                EXPECT_EQ(renderer->Close(0), S_OK);
+            } else if (kind == IID_INolmTunerCustomPalvoRenderer) {
+                Ref<INolmTunerCustomPalvoRenderer> custom;
+                ASSERT_EQ(made->QueryInterface(kind, custom.Out()), S_OK);
+                EXPECT_EQ(custom->Initialize(2, GUID{}, nullptr), failing ? E_FAIL : S_OK);
+                Ref<IUnknown> none;
+                EXPECT_EQ(custom->GetCustomInterface(IID_IUnknown, none.Out()), E_NOINTERFACE);
+            }
+        }
+        Ref<IUnknown> other;
+        EXPECT_EQ(video->GetStreamInterface(IID_INolmTunerDevice, other.Out()), E_NOINTERFACE);
+    }
+    std::ifstream lines(log);
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Renderer ", 0) == 0) {
+            logged.push_back(line);
+        }
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"Renderer 4098", "Renderer 2", "Renderer 4098", "Renderer 2"}));
     unsetenv("VELMORA_SIMTV");
 }
 

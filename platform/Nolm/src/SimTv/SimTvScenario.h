@@ -24,7 +24,8 @@
 //                      rest; 48000 and 0 when not given); framerate = CODE (every set's frame-rate
 //                      code; 4 when not given)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
-//   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
+//   fail = Initialize|SetChannel|Play|Renderer   (anywhere) the tuner calls that fail (Renderer: the
+//                                       initialise of the tuner device's renderers)
 //   log = FILE                          (anywhere) a line for every call of the plug-in
 //   clock = SECONDS after S             (anywhere) the clock-adjust renderer ("Chronix Filter") has
 //                                       the value SECONDS once it has run S seconds (none without it)

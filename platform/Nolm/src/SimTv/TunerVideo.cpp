@@ -7,6 +7,7 @@
 #include <array>
 #include <mutex>
 #include <new>
+#include <string>
 
 using namespace Velmora;
 using namespace Velmora::NolmStandIn;
@@ -17,6 +18,14 @@ namespace {
 constexpr LONG kDeviceEvents = 11;
 // The filter graph's "not running" status.
 constexpr HRESULT kNotRunning = static_cast<HRESULT>(0x80040226u);
+
+HRESULT Refuse(void** object) {
+    if (object == nullptr) {
+        return E_POINTER;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
 
 class VideoFormat final : public NolmUnknown<INolmTunerVideoFormat> {
 public:
@@ -35,6 +44,80 @@ public:
 private:
     LONG m_width;
     LONG m_height;
+};
+
+// A renderer of the device, of whichever of the four kinds was asked for: `fail = Renderer` fails its
+// initialise; the drawing calls want it initialised.
+class TunerRenderer final : public NolmMulti<INolmTunerRenderer, INolmTunerCustomRenderer, INolmTunerPalvoRenderer,
+                                             INolmTunerCustomPalvoRenderer> {
+public:
+    explicit TunerRenderer(const Scenario& scenario)
+        : NolmMulti(IID_INolmTunerRenderer, IID_INolmTunerCustomRenderer, IID_INolmTunerPalvoRenderer,
+                    IID_INolmTunerCustomPalvoRenderer),
+          m_log(scenario.log), m_failing(scenario.failing.count("Renderer") != 0) {}
+
+    HRESULT Initialize(LONG flags) override {
+        AppendLogLine(m_log, "Renderer " + std::to_string(flags));
+        if (m_failing) {
+            return E_FAIL;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_initialized = true;
+        return S_OK;
+    }
+    HRESULT Initialize(LONG flags, GUID, BSTR) override { return Initialize(flags); }
+    HRESULT GetCustomInterface(REFIID, void** object) override { return Refuse(object); }
+    HRESULT PutOwner(NolmWindow window) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_initialized) {
+            return E_UNEXPECTED;
+        }
+        m_owner = window;
+        return S_OK;
+    }
+    HRESULT PutVideoPosition(const NolmRect*, const NolmRect*) override { return Ready(); }
+    HRESULT GetColorKey(LONG* first, LONG* second, LONG* third, LONG* key) override {
+        if (first == nullptr || second == nullptr || third == nullptr || key == nullptr) {
+            return E_POINTER;
+        }
+        *first = *second = *third = *key = 0;
+        return Ready();
+    }
+    HRESULT RePaint(NolmWindow, NolmDc) override { return Ready(); }
+    HRESULT DisplayModeChanged(NolmWindow) override { return Ready(); }
+    HRESULT GetCurrentImage(LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT PutZoomMode(LONG mode) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_zoom = mode;
+        return S_OK;
+    }
+    HRESULT GetZoomMode(LONG* mode) override {
+        if (mode == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        *mode = m_zoom;
+        return S_OK;
+    }
+    HRESULT Close(LONG) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_initialized = false;
+        m_owner = 0;
+        return S_OK;
+    }
+
+private:
+    HRESULT Ready() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_initialized ? S_OK : E_UNEXPECTED;
+    }
+
+    const std::string m_log;
+    const bool m_failing;
+    std::mutex m_lock;
+    bool m_initialized = false;
+    NolmWindow m_owner = 0;
+    LONG m_zoom = 0;
 };
 
 // The device's events stay with it for its life; the caller only waits on them.
@@ -102,7 +185,14 @@ public:
         return S_OK;
     }
     HRESULT Unused8() override { return E_NOTIMPL; }
-    HRESULT GetStreamInterface(REFIID, void** object) override { return Refuse(object); }
+    HRESULT GetStreamInterface(REFIID iid, void** object) override {
+        if (iid != IID_INolmTunerRenderer && iid != IID_INolmTunerCustomRenderer && iid != IID_INolmTunerPalvoRenderer &&
+            iid != IID_INolmTunerCustomPalvoRenderer) {
+            return Refuse(object);
+        }
+        Ref<TunerRenderer> made(new (std::nothrow) TunerRenderer(CurrentScenario()));
+        return Hand(static_cast<INolmTunerRenderer*>(made.Get()), iid, object);
+    }
     HRESULT GetFormat(INolmTunerVideoFormat** format) override {
         if (format == nullptr) {
             return E_POINTER;
@@ -136,13 +226,6 @@ private:
         std::vector<int32_t> record = records.empty() ? std::vector<int32_t>{} : records.front();
         record.resize(size, 0);
         return record;
-    }
-    static HRESULT Refuse(void** object) {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
     }
     HRESULT Enter(LONG state) {
         std::lock_guard<std::mutex> guard(m_lock);
