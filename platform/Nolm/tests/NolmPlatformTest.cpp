@@ -525,6 +525,46 @@ TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunS
     unsetenv("VELMORA_SIMTV");
 }
 
+// The audio interface: one per video interface, both switches on at first, each setting logged.
+TEST(SimTvHardwareTest, TheAudioInterfaceKeepsItsSwitchesBalanceAndVolumeAndLogsTheSwitches) {
+    Ref<INolmCsManager> core = LoadedCore();
+    ASSERT_TRUE(core);
+    const std::string log = TestSupport::MakeScratchFolder("simtv-audio-log") + "/log";
+    Ref<INolmTunerDevice> device = OpenedTuner("simtv-audio", "log = " + log + "\n[tuner]\nname = Card\n");
+    ASSERT_TRUE(device);
+    Ref<INolmTunerVideo> video;
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(video.Out())), S_OK);
+    Ref<INolmTunerAudio> audio;
+    Ref<INolmTunerAudio> again;
+    ASSERT_EQ(video->GetAudioInterface(IID_INolmTunerAudio, audio.Out()), S_OK);
+    ASSERT_EQ(video->GetAudioInterface(IID_INolmTunerAudio, again.Out()), S_OK);
+    EXPECT_EQ(audio.Get(), again.Get());
+    Ref<IUnknown> other;
+    EXPECT_EQ(video->GetAudioInterface(IID_INolmTunerVideo, other.Out()), E_NOINTERFACE);
+    LONG first = -1;
+    LONG second = -1;
+    ASSERT_EQ(audio->GetSwitches(&first, &second), S_OK);
+    EXPECT_EQ(std::make_pair(first, second), std::make_pair(LONG{1}, LONG{1}));
+    ASSERT_EQ(audio->PutSwitches(0, 1), S_OK);
+    ASSERT_EQ(again->GetSwitches(&first, &second), S_OK);
+    EXPECT_EQ(std::make_pair(first, second), std::make_pair(LONG{0}, LONG{1}));
+    LONG value = 0;
+    ASSERT_EQ(audio->PutBalance(-300), S_OK);
+    ASSERT_EQ(audio->PutVolume(-1200), S_OK);
+    ASSERT_EQ(audio->GetBalance(&value), S_OK);
+    EXPECT_EQ(value, -300);
+    ASSERT_EQ(audio->GetVolume(&value), S_OK);
+    EXPECT_EQ(value, -1200);
+    EXPECT_EQ(audio->GetSwitches(nullptr, &second), E_POINTER);
+    std::ifstream lines(log);
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(lines, line);) {
+        logged.push_back(line);
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"AudioSwitches 0 1"}));
+    unsetenv("VELMORA_SIMTV");
+}
+
 // Each of the four renderer kinds: drawing calls only once initialised, the flags logged, and
 // `fail = Renderer` failing the initialise.
 TEST(SimTvHardwareTest, TheRenderersInitialiseWithTheirFlagsLoggedOrFailAsTheScenarioSays) {

@@ -50,6 +50,28 @@ protected:
     ~INolmTunerVideo() = default;
 };
 
+// {E920E5B3-62AF-46E7-97F0-9E989C723AE4}
+constexpr IID IID_INolmTunerAudio{0xE920E5B3, 0x62AF, 0x46E7, {0x97, 0xF0, 0x9E, 0x98, 0x9C, 0x72, 0x3A, 0xE4}};
+// The device's audio interface, from the video interface: its two audio switches (each 0 off,
+// 1 on), balance and volume.
+class INolmTunerAudio : public IUnknown {
+public:
+    virtual HRESULT Open(LONG reserved) = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT Unused5() = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT GetSwitches(LONG* first, LONG* second) = 0;
+    virtual HRESULT PutSwitches(LONG first, LONG second) = 0;
+    virtual HRESULT GetBalance(LONG* balance) = 0;
+    virtual HRESULT PutBalance(LONG balance) = 0;
+    virtual HRESULT GetVolume(LONG* volume) = 0;
+    virtual HRESULT PutVolume(LONG volume) = 0;
+    virtual HRESULT Close(LONG reserved) = 0;
+
+protected:
+    ~INolmTunerAudio() = default;
+};
+
 // The operations every renderer offers after its initialise (and, for the custom ones, after
 // GetCustomInterface).
 #define NOLM_TUNER_RENDERER_DRAWING                                                                        \

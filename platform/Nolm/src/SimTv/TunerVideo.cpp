@@ -120,6 +120,58 @@ private:
     LONG m_zoom = 0;
 };
 
+// The device's audio: both switches on at first; each setting of them logged "AudioSwitches A B".
+class TunerAudio final : public NolmUnknown<INolmTunerAudio> {
+public:
+    explicit TunerAudio(std::string log) : NolmMulti(IID_INolmTunerAudio), m_log(std::move(log)) {}
+
+    HRESULT Open(LONG) override { return S_OK; }
+    HRESULT Unused4() override { return E_NOTIMPL; }
+    HRESULT Unused5() override { return E_NOTIMPL; }
+    HRESULT Unused6() override { return E_NOTIMPL; }
+    HRESULT GetSwitches(LONG* first, LONG* second) override {
+        if (first == nullptr || second == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        *first = m_switches[0];
+        *second = m_switches[1];
+        return S_OK;
+    }
+    HRESULT PutSwitches(LONG first, LONG second) override {
+        AppendLogLine(m_log, "AudioSwitches " + std::to_string(first) + " " + std::to_string(second));
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_switches = {first, second};
+        return S_OK;
+    }
+    HRESULT GetBalance(LONG* balance) override { return Read(m_balance, balance); }
+    HRESULT PutBalance(LONG balance) override { return Write(m_balance, balance); }
+    HRESULT GetVolume(LONG* volume) override { return Read(m_volume, volume); }
+    HRESULT PutVolume(LONG volume) override { return Write(m_volume, volume); }
+    HRESULT Close(LONG) override { return S_OK; }
+
+private:
+    HRESULT Read(const LONG& field, LONG* value) {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        *value = field;
+        return S_OK;
+    }
+    HRESULT Write(LONG& field, LONG value) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        field = value;
+        return S_OK;
+    }
+
+    const std::string m_log;
+    std::mutex m_lock;
+    std::array<LONG, 2> m_switches{1, 1};
+    LONG m_balance = 0;
+    LONG m_volume = 0;
+};
+
 // The device's events stay with it for its life; the caller only waits on them.
 class TunerVideo final : public NolmUnknown<INolmTunerVideo> {
 public:
@@ -201,7 +253,16 @@ public:
         return *format != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     HRESULT Unused11() override { return E_NOTIMPL; }
-    HRESULT GetAudioInterface(REFIID, void** object) override { return Refuse(object); }
+    HRESULT GetAudioInterface(REFIID iid, void** object) override {
+        if (iid != IID_INolmTunerAudio) {
+            return Refuse(object);
+        }
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_audio) {
+            m_audio = Ref<TunerAudio>(new (std::nothrow) TunerAudio(CurrentScenario().log));
+        }
+        return Hand(m_audio.Get(), iid, object);
+    }
     HRESULT Unused13() override { return E_NOTIMPL; }
     HRESULT Run(LONG) override { return Enter(2); }
     HRESULT Unused15() override { return E_NOTIMPL; }
@@ -245,6 +306,7 @@ private:
     std::mutex m_lock;
     bool m_open = false;
     LONG m_state = 0;
+    Ref<TunerAudio> m_audio;
 };
 
 } // namespace
