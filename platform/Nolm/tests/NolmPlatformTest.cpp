@@ -447,8 +447,9 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
     unsetenv("VELMORA_SIMTV");
 }
 
-// The tuner's video interface: one per device, eleven distinct device events, the scenario's native
-// size as its format, and the output audio information only while it runs.
+// The tuner's second device interface (the scenario's rating code) and its video interface: one per
+// device, eleven distinct device events, the scenario's native size as its format, and the output
+// audio information only while it runs.
 // The first tuner of the scenario `text` (in a scratch folder named `folder`), opened.
 Ref<INolmTunerDevice> OpenedTuner(const std::string& folder, const std::string& text) {
     const std::string scenario = TestSupport::MakeScratchFolder(folder) + "/tuners";
@@ -471,8 +472,16 @@ TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunS
     Ref<INolmCsManager> core = LoadedCore();
     ASSERT_TRUE(core);
     Ref<INolmTunerDevice> device =
-        OpenedTuner("simtv-video", "[tuner]\nname = Card\nnative = 320x240\naudioin = 1 2 3\naudioout = 4 5\n");
+        OpenedTuner("simtv-video", "[tuner]\nname = Card\nnative = 320x240\naudioin = 1 2 3\naudioout = 4 5\n"
+                                 "rating = 0xFC000024\n");
     ASSERT_TRUE(device);
+    Ref<INolmTunerDevice2> second;
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerDevice2, reinterpret_cast<void**>(second.Out())), S_OK);
+    LONG rating = 0;
+    ASSERT_EQ(second->GetRating(&rating), S_OK);
+    EXPECT_EQ(static_cast<uint32_t>(rating), 0xFC000024u) << "the scenario's code, all 32 bits";
+    Ref<IUnknown> captions;
+    EXPECT_EQ(second->GetCaptionInterface(IID_IUnknown, captions.Out()), E_NOINTERFACE);
     LONG supported = 0;
     ASSERT_EQ(device->IsInterfaceSupported(IID_INolmTunerVideo, &supported), S_OK);
     EXPECT_EQ(supported, 1);

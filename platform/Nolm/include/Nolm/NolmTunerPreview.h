@@ -72,6 +72,37 @@ protected:
     ~INolmTunerAudio() = default;
 };
 
+// {9115F4C6-3ADF-4D5E-BBDB-64A0FEF2C5F3}
+constexpr IID IID_INolmTunerDevice2{0x9115F4C6, 0x3ADF, 0x4D5E, {0xBB, 0xDB, 0x64, 0xA0, 0xFE, 0xF2, 0xC5, 0xF3}};
+// The device's second interface: the closed-caption interface and the raw rating code of what is on.
+class INolmTunerDevice2 : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT Unused5() = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT Unused7() = 0;
+    virtual HRESULT Unused8() = 0;
+    virtual HRESULT Unused9() = 0;
+    virtual HRESULT Unused10() = 0;
+    virtual HRESULT Unused11() = 0;
+    virtual HRESULT Unused12() = 0;
+    virtual HRESULT Unused13() = 0;
+    virtual HRESULT Unused14() = 0;
+    virtual HRESULT Unused15() = 0;
+    virtual HRESULT Unused16() = 0;
+    virtual HRESULT Unused17() = 0;
+    virtual HRESULT Unused18() = 0;
+    virtual HRESULT Unused19() = 0;
+    virtual HRESULT Unused20() = 0;
+    virtual HRESULT Unused21() = 0;
+    virtual HRESULT GetCaptionInterface(REFIID iid, void** object) = 0;
+    virtual HRESULT GetRating(LONG* code) = 0;
+
+protected:
+    ~INolmTunerDevice2() = default;
+};
+
 // The operations every renderer offers after its initialise (and, for the custom ones, after
 // GetCustomInterface).
 #define NOLM_TUNER_RENDERER_DRAWING                                                                        \

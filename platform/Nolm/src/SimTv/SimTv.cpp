@@ -530,11 +530,11 @@ private:
 // scenario's band table, supported list, colour standards, ranges and audio modes), its input (the
 // tuning requests and audio function, logged) and its picture values (each at its default at first).
 class TunerHardware final : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp,
-                                             INolmScanner2, INolmQWireOutput> {
+                                             INolmScanner2, INolmQWireOutput, INolmTunerDevice2> {
 public:
     TunerHardware(Tuner tuner, Log log)
         : NolmMulti(IID_INolmTunerDevice, IID_INolmTunerControl, IID_INolmTunerInput, IID_INolmVideoProcAmp,
-                    IID_INolmScanner2, IID_INolmQWireOutput),
+                    IID_INolmScanner2, IID_INolmQWireOutput, IID_INolmTunerDevice2),
           m_tuner(std::move(tuner)), m_log(std::move(log)) {
         for (const auto& entry : m_tuner.procAmp) {
             m_values.push_back(entry[4]);
@@ -565,6 +565,7 @@ public:
             return E_POINTER;
         }
         *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput || iid == IID_INolmTunerVideo ||
+                             iid == IID_INolmTunerDevice2 ||
                              (iid == IID_INolmScanner && m_tuner.scanner != 0) ||
                              (iid == IID_INolmScanner2 && m_tuner.scanner == 2) ||
                              (iid == IID_INolmQWireOutput && m_tuner.qwire)
@@ -589,6 +590,40 @@ public:
         }
         value->vt = VT_I4;
         value->lVal = numbers[index];
+        return S_OK;
+    }
+
+    // The second device interface: the scenario's rating; no closed captions.
+    HRESULT Unused4() override { return E_NOTIMPL; }
+    HRESULT Unused5() override { return E_NOTIMPL; }
+    HRESULT Unused6() override { return E_NOTIMPL; }
+    HRESULT Unused7() override { return E_NOTIMPL; }
+    HRESULT Unused8() override { return E_NOTIMPL; }
+    HRESULT Unused9() override { return E_NOTIMPL; }
+    HRESULT Unused10() override { return E_NOTIMPL; }
+    HRESULT Unused11() override { return E_NOTIMPL; }
+    HRESULT Unused12() override { return E_NOTIMPL; }
+    HRESULT Unused13() override { return E_NOTIMPL; }
+    HRESULT Unused14() override { return E_NOTIMPL; }
+    HRESULT Unused15() override { return E_NOTIMPL; }
+    HRESULT Unused16() override { return E_NOTIMPL; }
+    HRESULT Unused17() override { return E_NOTIMPL; }
+    HRESULT Unused18() override { return E_NOTIMPL; }
+    HRESULT Unused19() override { return E_NOTIMPL; }
+    HRESULT Unused20() override { return E_NOTIMPL; }
+    HRESULT Unused21() override { return E_NOTIMPL; }
+    HRESULT GetCaptionInterface(REFIID, void** object) override {
+        if (object == nullptr) {
+            return E_POINTER;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT GetRating(LONG* code) override {
+        if (code == nullptr) {
+            return E_POINTER;
+        }
+        *code = m_tuner.rating;
         return S_OK;
     }
 
