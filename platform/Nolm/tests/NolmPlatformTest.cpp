@@ -447,9 +447,6 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
     unsetenv("VELMORA_SIMTV");
 }
 
-// The tuner's second device interface (the scenario's rating code) and its video interface: one per
-// device, eleven distinct device events, the scenario's native size as its format, and the output
-// audio information only while it runs.
 // The first tuner of the scenario `text` (in a scratch folder named `folder`), opened.
 Ref<INolmTunerDevice> OpenedTuner(const std::string& folder, const std::string& text) {
     const std::string scenario = TestSupport::MakeScratchFolder(folder) + "/tuners";
@@ -468,6 +465,9 @@ Ref<INolmTunerDevice> OpenedTuner(const std::string& folder, const std::string& 
     return device;
 }
 
+// The tuner's second device interface (the scenario's rating code, one caption interface) and its
+// video interface: one per device, eleven distinct device events, the scenario's native size as its
+// format, and the output audio information only while it runs.
 TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunState) {
     Ref<INolmCsManager> core = LoadedCore();
     ASSERT_TRUE(core);
@@ -480,8 +480,21 @@ TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunS
     LONG rating = 0;
     ASSERT_EQ(second->GetRating(&rating), S_OK);
     EXPECT_EQ(static_cast<uint32_t>(rating), 0xFC000024u) << "the scenario's code, all 32 bits";
-    Ref<IUnknown> captions;
-    EXPECT_EQ(second->GetCaptionInterface(IID_IUnknown, captions.Out()), E_NOINTERFACE);
+    Ref<INolmTunerCaption> captions;
+    Ref<INolmTunerCaption> sameCaptions;
+    ASSERT_EQ(second->GetCaptionInterface(IID_INolmTunerCaption, captions.Out()), S_OK);
+    ASSERT_EQ(second->GetCaptionInterface(IID_INolmTunerCaption, sameCaptions.Out()), S_OK);
+    EXPECT_EQ(captions.Get(), sameCaptions.Get());
+    LONG caption = -1;
+    ASSERT_EQ(captions->GetVisible(&caption), S_OK);
+    EXPECT_EQ(caption, 0) << "hidden at first";
+    EXPECT_EQ(captions->PutVisible(2), E_INVALIDARG);
+    ASSERT_EQ(captions->PutVisible(1), S_OK);
+    ASSERT_EQ(captions->PutCurrentService(3), S_OK);
+    ASSERT_EQ(sameCaptions->GetVisible(&caption), S_OK);
+    EXPECT_EQ(caption, 1);
+    ASSERT_EQ(sameCaptions->GetCurrentService(&caption), S_OK);
+    EXPECT_EQ(caption, 3);
     LONG supported = 0;
     ASSERT_EQ(device->IsInterfaceSupported(IID_INolmTunerVideo, &supported), S_OK);
     EXPECT_EQ(supported, 1);

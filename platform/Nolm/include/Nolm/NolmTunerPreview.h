@@ -72,6 +72,24 @@ protected:
     ~INolmTunerAudio() = default;
 };
 
+// {0B13265D-BC79-419F-AAA2-7893B033E30E}
+constexpr IID IID_INolmTunerCaption{0x0B13265D, 0xBC79, 0x419F, {0xAA, 0xA2, 0x78, 0x93, 0xB0, 0x33, 0xE3, 0x0E}};
+// The device's closed captions: the service shown and whether they are visible (0 or 1).
+class INolmTunerCaption : public IUnknown {
+public:
+    virtual HRESULT Open(LONG reserved) = 0;
+    virtual HRESULT Close(LONG reserved) = 0;
+    virtual HRESULT Unused5() = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT GetCurrentService(LONG* service) = 0;
+    virtual HRESULT PutCurrentService(LONG service) = 0;
+    virtual HRESULT GetVisible(LONG* visible) = 0;
+    virtual HRESULT PutVisible(LONG visible) = 0;
+
+protected:
+    ~INolmTunerCaption() = default;
+};
+
 // {9115F4C6-3ADF-4D5E-BBDB-64A0FEF2C5F3}
 constexpr IID IID_INolmTunerDevice2{0x9115F4C6, 0x3ADF, 0x4D5E, {0xBB, 0xDB, 0x64, 0xA0, 0xFE, 0xF2, 0xC5, 0xF3}};
 // The device's second interface: the closed-caption interface and the raw rating code of what is on.

@@ -553,7 +553,8 @@ public:
         *object = nullptr;
         if (iid == IID_INolmTunerVideo) {
             // One video interface for the device's life, so that its events stay the same.
-            if (!m_video && FAILED(MakeTunerVideo(m_tuner, IID_INolmTunerVideo, reinterpret_cast<void**>(m_video.Out())))) {
+            if (!m_video &&
+                FAILED(MakeTunerVideo(m_tuner, IID_INolmTunerVideo, reinterpret_cast<void**>(m_video.Out())))) {
                 return E_OUTOFMEMORY;
             }
             return Hand(m_video.Get(), iid, object);
@@ -593,7 +594,7 @@ public:
         return S_OK;
     }
 
-    // The second device interface: the scenario's rating; no closed captions.
+    // The second device interface: the scenario's rating and the device's closed captions.
     HRESULT Unused4() override { return E_NOTIMPL; }
     HRESULT Unused5() override { return E_NOTIMPL; }
     HRESULT Unused6() override { return E_NOTIMPL; }
@@ -612,12 +613,8 @@ public:
     HRESULT Unused19() override { return E_NOTIMPL; }
     HRESULT Unused20() override { return E_NOTIMPL; }
     HRESULT Unused21() override { return E_NOTIMPL; }
-    HRESULT GetCaptionInterface(REFIID, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
+    HRESULT GetCaptionInterface(REFIID iid, void** object) override {
+        return HandTunerCaption(m_caption, iid, object);
     }
     HRESULT GetRating(LONG* code) override {
         if (code == nullptr) {
@@ -887,6 +884,7 @@ private:
     bool m_sending = false;
     std::vector<LONG> m_values;
     Ref<INolmTunerVideo> m_video;
+    Ref<INolmTunerCaption> m_caption;
 };
 
 // The hardware enumerator: the scenario's tuners, read again at each GetCount. Once its events are

@@ -5,6 +5,7 @@
 #include "os/Win32Handles.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <new>
 #include <string>
@@ -172,6 +173,42 @@ private:
     LONG m_volume = 0;
 };
 
+// The device's closed captions: service 0 and hidden at first.
+class TunerCaption final : public NolmUnknown<INolmTunerCaption> {
+public:
+    TunerCaption() : NolmMulti(IID_INolmTunerCaption) {}
+
+    HRESULT Open(LONG) override { return S_OK; }
+    HRESULT Close(LONG) override { return S_OK; }
+    HRESULT Unused5() override { return E_NOTIMPL; }
+    HRESULT Unused6() override { return E_NOTIMPL; }
+    HRESULT GetCurrentService(LONG* service) override { return Read(m_service, service); }
+    HRESULT PutCurrentService(LONG service) override {
+        m_service = service;
+        return S_OK;
+    }
+    HRESULT GetVisible(LONG* visible) override { return Read(m_visible, visible); }
+    HRESULT PutVisible(LONG visible) override {
+        if (visible != 0 && visible != 1) {
+            return E_INVALIDARG;
+        }
+        m_visible = visible;
+        return S_OK;
+    }
+
+private:
+    static HRESULT Read(const std::atomic<LONG>& field, LONG* value) {
+        if (value == nullptr) {
+            return E_POINTER;
+        }
+        *value = field;
+        return S_OK;
+    }
+
+    std::atomic<LONG> m_service{0};
+    std::atomic<LONG> m_visible{0};
+};
+
 // The device's events stay with it for its life; the caller only waits on them.
 class TunerVideo final : public NolmUnknown<INolmTunerVideo> {
 public:
@@ -238,8 +275,8 @@ public:
     }
     HRESULT Unused8() override { return E_NOTIMPL; }
     HRESULT GetStreamInterface(REFIID iid, void** object) override {
-        if (iid != IID_INolmTunerRenderer && iid != IID_INolmTunerCustomRenderer && iid != IID_INolmTunerPalvoRenderer &&
-            iid != IID_INolmTunerCustomPalvoRenderer) {
+        if (iid != IID_INolmTunerRenderer && iid != IID_INolmTunerCustomRenderer &&
+            iid != IID_INolmTunerPalvoRenderer && iid != IID_INolmTunerCustomPalvoRenderer) {
             return Refuse(object);
         }
         Ref<TunerRenderer> made(new (std::nothrow) TunerRenderer(CurrentScenario()));
@@ -310,6 +347,13 @@ private:
 };
 
 } // namespace
+
+HRESULT HandTunerCaption(NolmRef<INolmTunerCaption>& caption, REFIID iid, void** object) {
+    if (!caption) {
+        caption = NolmRef<INolmTunerCaption>(new (std::nothrow) TunerCaption());
+    }
+    return Hand(caption.Get(), iid, object);
+}
 
 HRESULT MakeTunerVideo(const Tuner& tuner, REFIID iid, void** object) {
     Ref<TunerVideo> made(new (std::nothrow) TunerVideo(tuner));
