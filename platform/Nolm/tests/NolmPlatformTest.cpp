@@ -588,7 +588,7 @@ TEST(SimTvHardwareTest, TheAudioInterfaceKeepsItsSwitchesBalanceAndVolumeAndLogs
 }
 
 // Each of the four renderer kinds: drawing calls only once initialised, the flags logged, and
-// `fail = Renderer` failing the initialise.
+// `fail = Renderer` failing the initialise; the auxiliary stream starting only while open.
 TEST(SimTvHardwareTest, TheRenderersInitialiseWithTheirFlagsLoggedOrFailAsTheScenarioSays) {
     Ref<INolmCsManager> core = LoadedCore();
     ASSERT_TRUE(core);
@@ -623,15 +623,25 @@ TEST(SimTvHardwareTest, TheRenderersInitialiseWithTheirFlagsLoggedOrFailAsTheSce
         }
         Ref<IUnknown> other;
         EXPECT_EQ(video->GetStreamInterface(IID_INolmTunerDevice, other.Out()), E_NOINTERFACE);
+        if (!failing) {
+            Ref<INolmTunerAuxStream> aux;
+            ASSERT_EQ(video->GetStreamInterface(IID_INolmTunerAuxStream, aux.Out()), S_OK);
+            EXPECT_EQ(aux->Start(0), E_UNEXPECTED) << "not open";
+            ASSERT_EQ(aux->Open(0), S_OK);
+            EXPECT_EQ(aux->Start(0), S_OK);
+            EXPECT_EQ(aux->Stop(0), S_OK);
+            EXPECT_EQ(aux->Close(0), S_OK);
+        }
     }
     std::ifstream lines(log);
     std::vector<std::string> logged;
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Renderer ", 0) == 0) {
+        if (line.rfind("Renderer ", 0) == 0 || line.rfind("Aux ", 0) == 0) {
             logged.push_back(line);
         }
     }
-    EXPECT_EQ(logged, (std::vector<std::string>{"Renderer 4098", "Renderer 2", "Renderer 4098", "Renderer 2"}));
+    EXPECT_EQ(logged, (std::vector<std::string>{"Renderer 4098", "Renderer 2", "Aux Start", "Aux Stop", "Renderer 4098",
+                                                "Renderer 2"}));
     unsetenv("VELMORA_SIMTV");
 }
 

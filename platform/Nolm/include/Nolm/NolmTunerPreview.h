@@ -72,6 +72,21 @@ protected:
     ~INolmTunerAudio() = default;
 };
 
+// {07DAC05D-EF57-46E0-9B0F-CF980FC06D34}
+constexpr IID IID_INolmTunerAuxStream{0x07DAC05D, 0xEF57, 0x46E0, {0x9B, 0x0F, 0xCF, 0x98, 0x0F, 0xC0, 0x6D, 0x34}};
+// The device's auxiliary stream, from the video interface's GetStreamInterface.
+class INolmTunerAuxStream : public IUnknown {
+public:
+    virtual HRESULT Open(LONG reserved) = 0;
+    virtual HRESULT Start(LONG reserved) = 0;
+    virtual HRESULT Stop(LONG reserved) = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT Close(LONG reserved) = 0;
+
+protected:
+    ~INolmTunerAuxStream() = default;
+};
+
 // {0B13265D-BC79-419F-AAA2-7893B033E30E}
 constexpr IID IID_INolmTunerCaption{0x0B13265D, 0xBC79, 0x419F, {0xAA, 0xA2, 0x78, 0x93, 0xB0, 0x33, 0xE3, 0x0E}};
 // The device's closed captions: the service shown and whether they are visible (0 or 1).

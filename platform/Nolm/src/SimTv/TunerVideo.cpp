@@ -173,6 +173,37 @@ private:
     LONG m_volume = 0;
 };
 
+// The device's auxiliary stream: started only while open; each start and stop logged "Aux Start",
+// "Aux Stop".
+class TunerAuxStream final : public NolmUnknown<INolmTunerAuxStream> {
+public:
+    explicit TunerAuxStream(std::string log) : NolmMulti(IID_INolmTunerAuxStream), m_log(std::move(log)) {}
+
+    HRESULT Open(LONG) override {
+        m_open = true;
+        return S_OK;
+    }
+    HRESULT Start(LONG) override { return Log("Aux Start"); }
+    HRESULT Stop(LONG) override { return Log("Aux Stop"); }
+    HRESULT Unused6() override { return E_NOTIMPL; }
+    HRESULT Close(LONG) override {
+        m_open = false;
+        return S_OK;
+    }
+
+private:
+    HRESULT Log(const char* line) {
+        if (!m_open) {
+            return E_UNEXPECTED;
+        }
+        AppendLogLine(m_log, line);
+        return S_OK;
+    }
+
+    const std::string m_log;
+    std::atomic<bool> m_open{false};
+};
+
 // The device's closed captions: service 0 and hidden at first.
 class TunerCaption final : public NolmUnknown<INolmTunerCaption> {
 public:
@@ -275,6 +306,10 @@ public:
     }
     HRESULT Unused8() override { return E_NOTIMPL; }
     HRESULT GetStreamInterface(REFIID iid, void** object) override {
+        if (iid == IID_INolmTunerAuxStream) {
+            Ref<TunerAuxStream> aux(new (std::nothrow) TunerAuxStream(CurrentScenario().log));
+            return Hand(aux.Get(), iid, object);
+        }
         if (iid != IID_INolmTunerRenderer && iid != IID_INolmTunerCustomRenderer &&
             iid != IID_INolmTunerPalvoRenderer && iid != IID_INolmTunerCustomPalvoRenderer) {
             return Refuse(object);
