@@ -6,6 +6,7 @@
 #include "COM/ClassRegistry.h"
 #include "COM/ModuleLoader.h"
 #include "Nolm/NolmInterfaces.h"
+#include "Nolm/NolmTunerPreview.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Text.h"
 
@@ -14,6 +15,8 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <mutex>
 #include <string>
@@ -441,6 +444,204 @@ TEST(SimTvHardwareTest, TheEnumeratorListsKeysAndKindsAndSignalsWhatCameAndWent)
     EXPECT_EQ(WaitForSingleObject(added, kLongWaitMs), WAIT_OBJECT_0);
     ASSERT_EQ(enumerator->GetCount(&count), S_OK);
     EXPECT_EQ(count, 2);
+    unsetenv("VELMORA_SIMTV");
+}
+
+// The first tuner of the scenario `text` (in a scratch folder named `folder`), opened.
+Ref<INolmTunerDevice> OpenedTuner(const std::string& folder, const std::string& text) {
+    const std::string scenario = TestSupport::MakeScratchFolder(folder) + "/tuners";
+    TestSupport::WriteFileBytes(scenario, text);
+    setenv("VELMORA_SIMTV", scenario.c_str(), 1);
+    Ref<INolmHardwareEnumerator> enumerator;
+    Ref<INolmHardwareItem> item;
+    Ref<IUnknown> opened;
+    Ref<INolmTunerDevice> device;
+    if (CoCreateInstance(CLSID_NolmHardwareEnumerator, nullptr, CLSCTX_INPROC_SERVER, IID_INolmHardwareEnumerator,
+                         enumerator.Out()) == S_OK &&
+        enumerator->GetItem(0, reinterpret_cast<INolmHardwareItem**>(item.Out())) == S_OK &&
+        enumerator->OpenDevice(item.Get(), reinterpret_cast<IUnknown**>(opened.Out())) == S_OK) {
+        opened->QueryInterface(IID_INolmTunerDevice, device.Out());
+    }
+    return device;
+}
+
+// The tuner's second device interface (the scenario's rating code, one caption interface) and its
+// video interface: one per device, eleven distinct device events, the scenario's native size as its
+// format, and the output audio information only while it runs.
+TEST(SimTvHardwareTest, TheVideoInterfaceHandsTheDeviceEventsItsFormatAndItsRunState) {
+    Ref<INolmCsManager> core = LoadedCore();
+    ASSERT_TRUE(core);
+    Ref<INolmTunerDevice> device =
+        OpenedTuner("simtv-video", "[tuner]\nname = Card\nnative = 320x240\naudioin = 1 2 3\naudioout = 4 5\n"
+                                 "rating = 0xFC000024\n");
+    ASSERT_TRUE(device);
+    Ref<INolmTunerDevice2> second;
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerDevice2, reinterpret_cast<void**>(second.Out())), S_OK);
+    LONG rating = 0;
+    ASSERT_EQ(second->GetRating(&rating), S_OK);
+    EXPECT_EQ(static_cast<uint32_t>(rating), 0xFC000024u) << "the scenario's code, all 32 bits";
+    Ref<INolmTunerCaption> captions;
+    Ref<INolmTunerCaption> sameCaptions;
+    ASSERT_EQ(second->GetCaptionInterface(IID_INolmTunerCaption, captions.Out()), S_OK);
+    ASSERT_EQ(second->GetCaptionInterface(IID_INolmTunerCaption, sameCaptions.Out()), S_OK);
+    EXPECT_EQ(captions.Get(), sameCaptions.Get());
+    LONG caption = -1;
+    ASSERT_EQ(captions->GetVisible(&caption), S_OK);
+    EXPECT_EQ(caption, 0) << "hidden at first";
+    EXPECT_EQ(captions->PutVisible(2), E_INVALIDARG);
+    ASSERT_EQ(captions->PutVisible(1), S_OK);
+    ASSERT_EQ(captions->PutCurrentService(3), S_OK);
+    ASSERT_EQ(sameCaptions->GetVisible(&caption), S_OK);
+    EXPECT_EQ(caption, 1);
+    ASSERT_EQ(sameCaptions->GetCurrentService(&caption), S_OK);
+    EXPECT_EQ(caption, 3);
+    LONG supported = 0;
+    ASSERT_EQ(device->IsInterfaceSupported(IID_INolmTunerVideo, &supported), S_OK);
+    EXPECT_EQ(supported, 1);
+    Ref<INolmTunerVideo> video;
+    Ref<INolmTunerVideo> again;
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(video.Out())), S_OK);
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(again.Out())), S_OK);
+    EXPECT_EQ(video.Get(), again.Get());
+
+    std::set<HANDLE> events;
+    for (LONG id = 0; id <= 10; ++id) {
+        HANDLE event = nullptr;
+        ASSERT_EQ(video->GetEventHandle(id, &event), S_OK) << id;
+        EXPECT_NE(event, nullptr) << id;
+        EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << id;
+        events.insert(event);
+    }
+    EXPECT_EQ(events.size(), 11u);
+    HANDLE none = nullptr;
+    EXPECT_EQ(video->GetEventHandle(11, &none), E_INVALIDARG);
+    EXPECT_EQ(video->GetEventHandle(-1, &none), E_INVALIDARG);
+    EXPECT_EQ(video->GetEventHandle(0, nullptr), E_POINTER);
+
+    Ref<INolmTunerVideoFormat> format;
+    ASSERT_EQ(video->GetFormat(reinterpret_cast<INolmTunerVideoFormat**>(format.Out())), S_OK);
+    LONG width = 0;
+    LONG height = 0;
+    EXPECT_EQ(format->GetProperty(0, &width), S_OK);
+    EXPECT_EQ(format->GetProperty(1, &height), S_OK);
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(LONG{320}, LONG{240}));
+    EXPECT_EQ(format->GetProperty(2, &width), E_INVALIDARG);
+
+    LONG in[3] = {};
+    ASSERT_EQ(video->GetInputAudioInfo(&in[0], &in[1], &in[2]), S_OK);
+    EXPECT_EQ(std::vector<LONG>(in, in + 3), (std::vector<LONG>{1, 2, 3}));
+    LONG out[2] = {};
+    LONG state = -1;
+    EXPECT_EQ(video->Run(0), E_FAIL) << "not open";
+    ASSERT_EQ(video->Open(0), S_OK);
+    EXPECT_EQ(video->GetOutputAudioInfo(&out[0], &out[1]), static_cast<HRESULT>(0x80040226u)) << "stopped";
+    ASSERT_EQ(video->Run(0), S_OK);
+    ASSERT_EQ(video->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    ASSERT_EQ(video->GetOutputAudioInfo(&out[0], &out[1]), S_OK);
+    EXPECT_EQ(std::vector<LONG>(out, out + 2), (std::vector<LONG>{4, 5}));
+    ASSERT_EQ(video->Stop(0), S_OK);
+    ASSERT_EQ(video->GetState(&state), S_OK);
+    EXPECT_EQ(state, 0);
+    EXPECT_EQ(video->Close(0), S_OK);
+    unsetenv("VELMORA_SIMTV");
+}
+
+// The audio interface: one per video interface, both switches on at first, each setting logged.
+TEST(SimTvHardwareTest, TheAudioInterfaceKeepsItsSwitchesBalanceAndVolumeAndLogsTheSwitches) {
+    Ref<INolmCsManager> core = LoadedCore();
+    ASSERT_TRUE(core);
+    const std::string log = TestSupport::MakeScratchFolder("simtv-audio-log") + "/log";
+    Ref<INolmTunerDevice> device = OpenedTuner("simtv-audio", "log = " + log + "\n[tuner]\nname = Card\n");
+    ASSERT_TRUE(device);
+    Ref<INolmTunerVideo> video;
+    ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(video.Out())), S_OK);
+    Ref<INolmTunerAudio> audio;
+    Ref<INolmTunerAudio> again;
+    ASSERT_EQ(video->GetAudioInterface(IID_INolmTunerAudio, audio.Out()), S_OK);
+    ASSERT_EQ(video->GetAudioInterface(IID_INolmTunerAudio, again.Out()), S_OK);
+    EXPECT_EQ(audio.Get(), again.Get());
+    Ref<IUnknown> other;
+    EXPECT_EQ(video->GetAudioInterface(IID_INolmTunerVideo, other.Out()), E_NOINTERFACE);
+    LONG first = -1;
+    LONG second = -1;
+    ASSERT_EQ(audio->GetSwitches(&first, &second), S_OK);
+    EXPECT_EQ(std::make_pair(first, second), std::make_pair(LONG{1}, LONG{1}));
+    ASSERT_EQ(audio->PutSwitches(0, 1), S_OK);
+    ASSERT_EQ(again->GetSwitches(&first, &second), S_OK);
+    EXPECT_EQ(std::make_pair(first, second), std::make_pair(LONG{0}, LONG{1}));
+    LONG value = 0;
+    ASSERT_EQ(audio->PutBalance(-300), S_OK);
+    ASSERT_EQ(audio->PutVolume(-1200), S_OK);
+    ASSERT_EQ(audio->GetBalance(&value), S_OK);
+    EXPECT_EQ(value, -300);
+    ASSERT_EQ(audio->GetVolume(&value), S_OK);
+    EXPECT_EQ(value, -1200);
+    EXPECT_EQ(audio->GetSwitches(nullptr, &second), E_POINTER);
+    std::ifstream lines(log);
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(lines, line);) {
+        logged.push_back(line);
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"AudioSwitches 0 1"}));
+    unsetenv("VELMORA_SIMTV");
+}
+
+// Each of the four renderer kinds: drawing calls only once initialised, the flags logged, and
+// `fail = Renderer` failing the initialise; the auxiliary stream starting only while open.
+TEST(SimTvHardwareTest, TheRenderersInitialiseWithTheirFlagsLoggedOrFailAsTheScenarioSays) {
+    Ref<INolmCsManager> core = LoadedCore();
+    ASSERT_TRUE(core);
+    const std::string folder = TestSupport::MakeScratchFolder("simtv-renderers");
+    const std::string log = folder + "/log";
+    const IID kinds[] = {IID_INolmTunerRenderer, IID_INolmTunerCustomRenderer, IID_INolmTunerPalvoRenderer,
+                         IID_INolmTunerCustomPalvoRenderer};
+    for (const bool failing : {false, true}) {
+        Ref<INolmTunerDevice> device =
+            OpenedTuner(failing ? "simtv-renderers-failing" : "simtv-renderers-working",
+                        "log = " + log + "\n" + (failing ? "fail = Renderer\n" : "") + "[tuner]\nname = Card\n");
+        ASSERT_TRUE(device);
+        Ref<INolmTunerVideo> video;
+        ASSERT_EQ(device->GetInterface(IID_INolmTunerVideo, reinterpret_cast<void**>(video.Out())), S_OK);
+        for (const IID& kind : kinds) {
+            Ref<IUnknown> made;
+            ASSERT_EQ(video->GetStreamInterface(kind, made.Out()), S_OK);
+            Ref<INolmTunerRenderer> renderer;
+            if (kind == IID_INolmTunerRenderer) {
+                ASSERT_EQ(made->QueryInterface(IID_INolmTunerRenderer, renderer.Out()), S_OK);
+                EXPECT_EQ(renderer->PutOwner(7), E_UNEXPECTED) << "before its initialise";
+                EXPECT_EQ(renderer->Initialize(0x1002), failing ? E_FAIL : S_OK);
+                EXPECT_EQ(renderer->PutOwner(7), failing ? E_UNEXPECTED : S_OK);
+                EXPECT_EQ(renderer->Close(0), S_OK);
+            } else if (kind == IID_INolmTunerCustomPalvoRenderer) {
+                Ref<INolmTunerCustomPalvoRenderer> custom;
+                ASSERT_EQ(made->QueryInterface(kind, custom.Out()), S_OK);
+                EXPECT_EQ(custom->Initialize(2, GUID{}, nullptr), failing ? E_FAIL : S_OK);
+                Ref<IUnknown> none;
+                EXPECT_EQ(custom->GetCustomInterface(IID_IUnknown, none.Out()), E_NOINTERFACE);
+            }
+        }
+        Ref<IUnknown> other;
+        EXPECT_EQ(video->GetStreamInterface(IID_INolmTunerDevice, other.Out()), E_NOINTERFACE);
+        if (!failing) {
+            Ref<INolmTunerAuxStream> aux;
+            ASSERT_EQ(video->GetStreamInterface(IID_INolmTunerAuxStream, aux.Out()), S_OK);
+            EXPECT_EQ(aux->Start(0), E_UNEXPECTED) << "not open";
+            ASSERT_EQ(aux->Open(0), S_OK);
+            EXPECT_EQ(aux->Start(0), S_OK);
+            EXPECT_EQ(aux->Stop(0), S_OK);
+            EXPECT_EQ(aux->Close(0), S_OK);
+        }
+    }
+    std::ifstream lines(log);
+    std::vector<std::string> logged;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Renderer ", 0) == 0 || line.rfind("Aux ", 0) == 0) {
+            logged.push_back(line);
+        }
+    }
+    EXPECT_EQ(logged, (std::vector<std::string>{"Renderer 4098", "Renderer 2", "Aux Start", "Aux Stop", "Renderer 4098",
+                                                "Renderer 2"}));
     unsetenv("VELMORA_SIMTV");
 }
 

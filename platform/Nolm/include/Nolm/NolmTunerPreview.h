@@ -50,6 +50,92 @@ protected:
     ~INolmTunerVideo() = default;
 };
 
+// {E920E5B3-62AF-46E7-97F0-9E989C723AE4}
+constexpr IID IID_INolmTunerAudio{0xE920E5B3, 0x62AF, 0x46E7, {0x97, 0xF0, 0x9E, 0x98, 0x9C, 0x72, 0x3A, 0xE4}};
+// The device's audio interface, from the video interface: its two audio switches (each 0 off,
+// 1 on), balance and volume.
+class INolmTunerAudio : public IUnknown {
+public:
+    virtual HRESULT Open(LONG reserved) = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT Unused5() = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT GetSwitches(LONG* first, LONG* second) = 0;
+    virtual HRESULT PutSwitches(LONG first, LONG second) = 0;
+    virtual HRESULT GetBalance(LONG* balance) = 0;
+    virtual HRESULT PutBalance(LONG balance) = 0;
+    virtual HRESULT GetVolume(LONG* volume) = 0;
+    virtual HRESULT PutVolume(LONG volume) = 0;
+    virtual HRESULT Close(LONG reserved) = 0;
+
+protected:
+    ~INolmTunerAudio() = default;
+};
+
+// {07DAC05D-EF57-46E0-9B0F-CF980FC06D34}
+constexpr IID IID_INolmTunerAuxStream{0x07DAC05D, 0xEF57, 0x46E0, {0x9B, 0x0F, 0xCF, 0x98, 0x0F, 0xC0, 0x6D, 0x34}};
+// The device's auxiliary stream, from the video interface's GetStreamInterface.
+class INolmTunerAuxStream : public IUnknown {
+public:
+    virtual HRESULT Open(LONG reserved) = 0;
+    virtual HRESULT Start(LONG reserved) = 0;
+    virtual HRESULT Stop(LONG reserved) = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT Close(LONG reserved) = 0;
+
+protected:
+    ~INolmTunerAuxStream() = default;
+};
+
+// {0B13265D-BC79-419F-AAA2-7893B033E30E}
+constexpr IID IID_INolmTunerCaption{0x0B13265D, 0xBC79, 0x419F, {0xAA, 0xA2, 0x78, 0x93, 0xB0, 0x33, 0xE3, 0x0E}};
+// The device's closed captions: the service shown and whether they are visible (0 or 1).
+class INolmTunerCaption : public IUnknown {
+public:
+    virtual HRESULT Open(LONG reserved) = 0;
+    virtual HRESULT Close(LONG reserved) = 0;
+    virtual HRESULT Unused5() = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT GetCurrentService(LONG* service) = 0;
+    virtual HRESULT PutCurrentService(LONG service) = 0;
+    virtual HRESULT GetVisible(LONG* visible) = 0;
+    virtual HRESULT PutVisible(LONG visible) = 0;
+
+protected:
+    ~INolmTunerCaption() = default;
+};
+
+// {9115F4C6-3ADF-4D5E-BBDB-64A0FEF2C5F3}
+constexpr IID IID_INolmTunerDevice2{0x9115F4C6, 0x3ADF, 0x4D5E, {0xBB, 0xDB, 0x64, 0xA0, 0xFE, 0xF2, 0xC5, 0xF3}};
+// The device's second interface: the closed-caption interface and the raw rating code of what is on.
+class INolmTunerDevice2 : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT Unused5() = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT Unused7() = 0;
+    virtual HRESULT Unused8() = 0;
+    virtual HRESULT Unused9() = 0;
+    virtual HRESULT Unused10() = 0;
+    virtual HRESULT Unused11() = 0;
+    virtual HRESULT Unused12() = 0;
+    virtual HRESULT Unused13() = 0;
+    virtual HRESULT Unused14() = 0;
+    virtual HRESULT Unused15() = 0;
+    virtual HRESULT Unused16() = 0;
+    virtual HRESULT Unused17() = 0;
+    virtual HRESULT Unused18() = 0;
+    virtual HRESULT Unused19() = 0;
+    virtual HRESULT Unused20() = 0;
+    virtual HRESULT Unused21() = 0;
+    virtual HRESULT GetCaptionInterface(REFIID iid, void** object) = 0;
+    virtual HRESULT GetRating(LONG* code) = 0;
+
+protected:
+    ~INolmTunerDevice2() = default;
+};
+
 // The operations every renderer offers after its initialise (and, for the custom ones, after
 // GetCustomInterface).
 #define NOLM_TUNER_RENDERER_DRAWING                                                                        \

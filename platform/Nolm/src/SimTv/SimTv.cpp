@@ -5,6 +5,7 @@
 #include "NolmBags.h"
 #include "SimTvScenario.h"
 #include "SimTv/HalSource.h"
+#include "SimTv/TunerVideo.h"
 
 #include "Nolm/NolmFilterControls.h"
 
@@ -529,11 +530,11 @@ private:
 // scenario's band table, supported list, colour standards, ranges and audio modes), its input (the
 // tuning requests and audio function, logged) and its picture values (each at its default at first).
 class TunerHardware final : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp,
-                                             INolmScanner2, INolmQWireOutput> {
+                                             INolmScanner2, INolmQWireOutput, INolmTunerDevice2> {
 public:
     TunerHardware(Tuner tuner, Log log)
         : NolmMulti(IID_INolmTunerDevice, IID_INolmTunerControl, IID_INolmTunerInput, IID_INolmVideoProcAmp,
-                    IID_INolmScanner2, IID_INolmQWireOutput),
+                    IID_INolmScanner2, IID_INolmQWireOutput, IID_INolmTunerDevice2),
           m_tuner(std::move(tuner)), m_log(std::move(log)) {
         for (const auto& entry : m_tuner.procAmp) {
             m_values.push_back(entry[4]);
@@ -550,13 +551,22 @@ public:
             return E_POINTER;
         }
         *object = nullptr;
+        if (iid == IID_INolmTunerVideo) {
+            // One video interface for the device's life, so that its events stay the same.
+            if (!m_video &&
+                FAILED(MakeTunerVideo(m_tuner, IID_INolmTunerVideo, reinterpret_cast<void**>(m_video.Out())))) {
+                return E_OUTOFMEMORY;
+            }
+            return Hand(m_video.Get(), iid, object);
+        }
         return supported != 0 ? QueryInterface(iid, object) : E_NOINTERFACE;
     }
     HRESULT IsInterfaceSupported(REFIID iid, LONG* supported) override {
         if (supported == nullptr) {
             return E_POINTER;
         }
-        *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput ||
+        *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput || iid == IID_INolmTunerVideo ||
+                             iid == IID_INolmTunerDevice2 ||
                              (iid == IID_INolmScanner && m_tuner.scanner != 0) ||
                              (iid == IID_INolmScanner2 && m_tuner.scanner == 2) ||
                              (iid == IID_INolmQWireOutput && m_tuner.qwire)
@@ -581,6 +591,36 @@ public:
         }
         value->vt = VT_I4;
         value->lVal = numbers[index];
+        return S_OK;
+    }
+
+    // The second device interface: the scenario's rating and the device's closed captions.
+    HRESULT Unused4() override { return E_NOTIMPL; }
+    HRESULT Unused5() override { return E_NOTIMPL; }
+    HRESULT Unused6() override { return E_NOTIMPL; }
+    HRESULT Unused7() override { return E_NOTIMPL; }
+    HRESULT Unused8() override { return E_NOTIMPL; }
+    HRESULT Unused9() override { return E_NOTIMPL; }
+    HRESULT Unused10() override { return E_NOTIMPL; }
+    HRESULT Unused11() override { return E_NOTIMPL; }
+    HRESULT Unused12() override { return E_NOTIMPL; }
+    HRESULT Unused13() override { return E_NOTIMPL; }
+    HRESULT Unused14() override { return E_NOTIMPL; }
+    HRESULT Unused15() override { return E_NOTIMPL; }
+    HRESULT Unused16() override { return E_NOTIMPL; }
+    HRESULT Unused17() override { return E_NOTIMPL; }
+    HRESULT Unused18() override { return E_NOTIMPL; }
+    HRESULT Unused19() override { return E_NOTIMPL; }
+    HRESULT Unused20() override { return E_NOTIMPL; }
+    HRESULT Unused21() override { return E_NOTIMPL; }
+    HRESULT GetCaptionInterface(REFIID iid, void** object) override {
+        return HandTunerCaption(m_caption, iid, object);
+    }
+    HRESULT GetRating(LONG* code) override {
+        if (code == nullptr) {
+            return E_POINTER;
+        }
+        *code = m_tuner.rating;
         return S_OK;
     }
 
@@ -843,6 +883,8 @@ private:
     LONG m_audioFunction = 0;
     bool m_sending = false;
     std::vector<LONG> m_values;
+    Ref<INolmTunerVideo> m_video;
+    Ref<INolmTunerCaption> m_caption;
 };
 
 // The hardware enumerator: the scenario's tuners, read again at each GetCount. Once its events are

@@ -109,6 +109,14 @@ bool ApplyHardware(Tuner& tuner, const std::string& key, const std::string& valu
         tuner.frameRate = groups[0][0];
         return true;
     }
+    if (key == "rating") {
+        const auto code = Number(value);
+        if (!code || *code < 0 || *code > 0xFFFFFFFF) {
+            return false;
+        }
+        tuner.rating = static_cast<int32_t>(static_cast<uint32_t>(*code));
+        return true;
+    }
     if (key == "scanner") {
         tuner.scanner = value == "2" ? 2 : 1;
         return value == "1" || value == "2";

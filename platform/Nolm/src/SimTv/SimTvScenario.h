@@ -22,9 +22,11 @@
 //                      sampling = HZ, ... and streamtypes = N, ... (the sampling rate and stream
 //                      type of each bitrates entry's parameter set, the last one repeated for the
 //                      rest; 48000 and 0 when not given); framerate = CODE (every set's frame-rate
-//                      code; 4 when not given)
+//                      code; 4 when not given); rating = CODE (the raw rating code its second
+//                      device interface reports; 0 when not given)
 //   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
-//   fail = Initialize|SetChannel|Play   (anywhere) the tuner calls that fail
+//   fail = Initialize|SetChannel|Play|Renderer   (anywhere) the tuner calls that fail (Renderer: the
+//                                       initialise of the tuner device's renderers)
 //   log = FILE                          (anywhere) a line for every call of the plug-in
 //   clock = SECONDS after S             (anywhere) the clock-adjust renderer ("Chronix Filter") has
 //                                       the value SECONDS once it has run S seconds (none without it)
@@ -83,6 +85,7 @@ struct Tuner {
     std::vector<int32_t> sampling;
     std::vector<int32_t> streamTypes;
     int32_t frameRate = 4;
+    int32_t rating = 0; // the raw rating code of its second device interface
 
     std::u16string HardwareKey() const { return key.empty() ? name : key; }
 };
