@@ -226,9 +226,10 @@ TEST_F(HalTest, TheHardwareAnswersItsPropertiesRangesAndAudioModes) {
     EXPECT_EQ(hardware.Open(Source().Get(), nullptr, 0, 0), E_FAIL) << "open already";
 
     ASSERT_EQ(hardware.GetProperty(11171, &value), S_OK);
-    EXPECT_EQ(value.lVal, 0x8 | 0x2000 | 0x100 | 0x40000) << "mask 0x48, the tuner input, extra bit 0x2";
+    EXPECT_EQ(value.lVal, 0x8 | 0x2000 | 0x100 | 0x200 | 0x40000)
+        << "mask 0x48, the tuner input, the video interface, extra bit 0x2";
     ASSERT_EQ(hardware.GetProperty(11212, &value), S_OK);
-    EXPECT_EQ(value.lVal, 0x2000 | 0x100 | 0x40000) << "no q.WIRE output: bit 0x8 cleared";
+    EXPECT_EQ(value.lVal, 0x2000 | 0x100 | 0x200 | 0x40000) << "no q.WIRE output: bit 0x8 cleared";
     ASSERT_EQ(hardware.GetProperty(233, &value), S_OK);
     EXPECT_EQ(std::u16string(value.bstrVal), kDeviceName);
     VariantClear(&value);
