@@ -21,6 +21,7 @@
 #include "objectfile/PropertyList.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDvd.h"
 #include "os/Registry.h"
 #include "os/Text.h"
 
@@ -95,17 +96,14 @@ uint64_t LittleEndian(const std::string& bytes, size_t at, size_t size) {
 // What ffprobe says of the file: its streams' codecs and its format, one a line ("" when it cannot
 // read it).
 std::string Probe(const std::string& path) {
-    const std::string command = "ffprobe -v error -show_entries stream=codec_name:format=format_name "
-                                "-of default=nw=1:nk=1 '" + path + "' 2>/dev/null";
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
-            text += buffer;
-        }
-        pclose(pipe);
+    const std::string out = path + ".probe";
+    std::remove(out.c_str());
+    if (TestSupport::RunProgramForStatus({"ffprobe", "-v", "error", "-show_entries",
+                                          "stream=codec_name:format=format_name", "-of", "default=nw=1:nk=1", path},
+                                         out) != 0) {
+        return "";
     }
-    return text;
+    return TestSupport::ReadFileBytes(out);
 }
 
 class TvRecordTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/KeptFiles.h"
 #include "TestSupport/ScratchFolder.h"
+#include "TestSupport/SmallDvd.h"
 #include "TestSupport/Utf16Bytes.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "os/NamedMapping.h"
@@ -404,11 +405,9 @@ TEST_F(DiscEndToEnd, ThePageOrdersARecordingsDiscWithTheRemotesKeys) {
                                 "snapshot " + shots + "reelcraftui-completed\nkey Enter\nsleep 200\n");
     EnvironmentValue backend("VELMORA_UI_BACKEND");
     backend.Set("headless");
-    const std::string command = std::string("\"") + REMOTE_PAGE_HOST + "\" --script \"" + m_folder + "/script.txt\" 2>\"" +
-                                m_folder + "/page.err\"";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << TestSupport::ReadFileBytes(m_folder + "/page.err");
+    const int status = TestSupport::RunProgramForStatus({REMOTE_PAGE_HOST, "--script", m_folder + "/script.txt"},
+                                                        m_folder + "/page.err");
+    EXPECT_EQ(status, 0) << TestSupport::ReadFileBytes(m_folder + "/page.err");
 
     // One title of the recording's length (38 frames at 25 a second), the disc ejected, the server ended.
     const std::vector<double> titles = TitleSeconds(m_image);
