@@ -1,5 +1,6 @@
 #include "PageHost.h"
 
+#include "Utility/LCurrentVersionRegistryReader.h"
 #include "Utility/LCurrentVersionRegistryWriter.h"
 
 #include "CoreKit/LString.h"
@@ -10,6 +11,7 @@
 #include "os/Clock.h"
 #include "os/Path.h"
 #include "os/ProgramFile.h"
+#include "os/Registry.h"
 #include "os/Text.h"
 
 #include <cstdio>
@@ -112,6 +114,18 @@ std::optional<short> RemoteKey(UINT virtualKey) {
     default:
         return std::nullopt;
     }
+}
+
+bool SetMissingCurrentVersion() {
+    if (!LCurrentVersionRegistryReader::GetKeyNameUnderCurrentVersion(LString()).IsEmpty()) {
+        return false;
+    }
+    static const std::u16string product = u"Software\\Kovo Corporation\\Reelcraft 2";
+    static const std::u16string version = u"2.4";
+    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine), Os::RegistryStore::Access::ReadWrite);
+    return machine.CreateKey(product) == Os::RegistryStatus::Success &&
+           machine.SetValue(product, u"CURRENTVERSION", Os::REG_SZ, version.c_str(), (version.size() + 1) * 2) ==
+               Os::RegistryStatus::Success;
 }
 
 bool SetMissingAuthoringAppPath(const std::u16string& folder) {
@@ -276,6 +290,7 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "RemotePageHost: the UI runtime did not start\n");
         return 1;
     }
+    SetMissingCurrentVersion();
     SetMissingAuthoringAppPath(Os::ProgramFolder());
     int result = 1;
     {

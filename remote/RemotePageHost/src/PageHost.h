@@ -20,6 +20,10 @@ inline constexpr int kPageHeight = 720;
 // Space as they are, Backspace as Browser Back; nothing for the others.
 std::optional<short> RemoteKey(UINT virtualKey);
 
+// Names version 2.4 the machine's current one when it names none (as the product's installation
+// does); true when it wrote it.
+bool SetMissingCurrentVersion();
+
 // Names BuildHostExe in `folder` as "AuthoringAppPath" when the machine names no server program;
 // true when it was written.
 bool SetMissingAuthoringAppPath(const std::u16string& folder);

@@ -4,6 +4,7 @@
 #include "PageHost.h"
 
 #include "CoreKit/LString.h"
+#include "Utility/LCurrentVersionRegistryReader.h"
 #include "Utility/LCurrentVersionRegistryWriter.h"
 #include "os/Registry.h"
 #include "TestSupport/ScratchFolder.h"
@@ -132,14 +133,17 @@ TEST(RemotePageHostTest, ScriptRunsOnThePageAndEndsWithItsCode) {
     }
 }
 
-TEST(RemotePageHostTest, NamesTheServerProgramOnlyWhenMissing) {
+// A machine without the product's installation: the page names version 2.4 and the server program
+// beside it, and leaves what is named alone.
+TEST(RemotePageHostTest, NamesTheVersionAndTheServerProgramOnlyWhenMissing) {
     const std::u16string root = u"Software\\Kovo Corporation\\Reelcraft 2";
     Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine),
                               Os::RegistryStore::Access::ReadWrite);
-    const std::u16string version = u"2.4";
-    ASSERT_EQ(machine.CreateKey(root), Os::RegistryStatus::Success);
-    ASSERT_EQ(machine.SetValue(root, u"CURRENTVERSION", Os::REG_SZ, version.c_str(), (version.size() + 1) * 2),
-              Os::RegistryStatus::Success);
+    machine.DeleteValue(root, u"CURRENTVERSION");
+    EXPECT_TRUE(SetMissingCurrentVersion());
+    EXPECT_FALSE(SetMissingCurrentVersion());
+    EXPECT_EQ(std::u16string(LCurrentVersionRegistryReader::GetKeyNameUnderCurrentVersion(LString()).GetUnicodeString()),
+              u"Kovo Corporation\\Reelcraft 2\\2.4");
 
     EXPECT_TRUE(SetMissingAuthoringAppPath(u"/opt/velmora/bin"));
     EXPECT_FALSE(SetMissingAuthoringAppPath(u"/elsewhere"));
