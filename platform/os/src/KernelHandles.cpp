@@ -204,6 +204,12 @@ DWORD WaitForAll(const std::vector<std::shared_ptr<Os::Event>>& events, DWORD ti
 // processes cannot be polled: for each round a thread per named event blocks on it and sets a local
 // event that the round polls with the unnamed ones; the first object in index order that is ready
 // ends the wait.
+// An unnamed event that is set now, taken (a manual-reset one stays set).
+bool TakeIfSet(Os::Event& event) {
+    pollfd fd{event.NativeHandle(), POLLIN, 0};
+    return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0 && event.Take();
+}
+
 DWORD WaitForAnyMixed(const std::vector<Waitable>& objects, DWORD timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -223,7 +229,7 @@ DWORD WaitForAnyMixed(const std::vector<Waitable>& objects, DWORD timeoutMs) {
     DWORD result = WAIT_TIMEOUT;
     for (bool done = false; !done;) {
         for (size_t i = 0; i < objects.size() && !done; ++i) {
-            const bool ready = objects[i].named ? objects[i].named->TakeIfReady(since[i]) : objects[i].event->Take();
+            const bool ready = objects[i].named ? objects[i].named->TakeIfReady(since[i]) : TakeIfSet(*objects[i].event);
             if (ready) {
                 result = WAIT_OBJECT_0 + static_cast<DWORD>(i);
                 done = true;

@@ -300,6 +300,11 @@ TEST(NamedEventHandle, IsCreatedOpenedSetAndPulsedThroughHandles) {
     HANDLE unnamed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     EXPECT_FALSE(PulseEvent(unnamed));
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
+    HANDLE mixed[] = {unnamed, first};
+    EXPECT_EQ(WaitForMultipleObjects(2, mixed, FALSE, 0), WAIT_TIMEOUT) << "an unset manual-reset event";
+    ASSERT_TRUE(SetEvent(unnamed));
+    EXPECT_EQ(WaitForMultipleObjects(2, mixed, FALSE, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(unnamed, 0), WAIT_OBJECT_0) << "a manual-reset event stays set";
     for (HANDLE handle : {first, second, opened, unnamed}) {
         EXPECT_TRUE(CloseHandle(handle));
     }
