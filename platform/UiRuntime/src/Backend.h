@@ -15,6 +15,8 @@ public:
     virtual bool Present(const uint8_t* bits, int width, int height, int stride) = 0;
     // The colour (0x00RRGGBB) last presented at (x, y), where the back end can read it back.
     virtual bool ReadPresentedPixel(int /*x*/, int /*y*/, uint32_t& /*colour*/) { return false; }
+    // True when the display takes 720 by 480 YUY2 pictures (known once the back end started).
+    virtual bool ShowsYuy2Pictures() const { return false; }
     // True when the back end shows frames: the runtime then presents the screen whenever it changed.
     virtual bool ShowsFrames() const { return false; }
     // How long the UI thread may wait before the back end wants to be polled (INFINITE: never).

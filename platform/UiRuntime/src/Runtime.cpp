@@ -493,6 +493,22 @@ bool ReadPresentedPixel(int x, int y, uint32_t& colour) {
     return state.backend->ReadPresentedPixel(x, y, colour);
 }
 
+namespace {
+std::atomic<bool> g_headlessYuy2{false};
+}
+
+void SetHeadlessYuy2Pictures(bool shows) { g_headlessYuy2 = shows; }
+
+bool DisplayShowsYuy2Pictures() {
+    RuntimeState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    if (!state.started || !state.backend) {
+        return false;
+    }
+    // The headless back end is the one that shows no frames.
+    return state.backend->ShowsFrames() ? state.backend->ShowsYuy2Pictures() : g_headlessYuy2.load();
+}
+
 bool SnapshotWindow(HWND window, const char16_t* path) {
     std::shared_ptr<Ui::Window> found = Ui::LookUpWindow(window, Ui::Access::OwnThread);
     if (!found || found->root || found->Width() < 1 || found->Height() < 1) {

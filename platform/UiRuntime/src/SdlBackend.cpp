@@ -280,8 +280,16 @@ public:
         }
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
         SDL_StartTextInput();
+        // Whether the renderer takes 720 by 480 YUY2 pictures, asked once on the UI thread.
+        if (SDL_Texture* yuy2 = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_YUY2, SDL_TEXTUREACCESS_STREAMING,
+                                                  720, 480)) {
+            m_showsYuy2 = true;
+            SDL_DestroyTexture(yuy2);
+        }
         return MakeTexture(width, height);
     }
+
+    bool ShowsYuy2Pictures() const override { return m_showsYuy2; }
 
     bool Present(const uint8_t* bits, int, int, int stride) override {
         if (SDL_UpdateTexture(m_texture, nullptr, bits, stride) != 0) {
@@ -569,6 +577,7 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
+    bool m_showsYuy2 = false;
     std::map<SDL_SystemCursor, SDL_Cursor*> m_cursors;
     UINT m_pendingKey = 0;
     Uint16 m_pendingMods = 0;

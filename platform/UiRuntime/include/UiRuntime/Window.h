@@ -415,6 +415,12 @@ UIRUNTIME_API bool PresentScreen();
 // The colour (0x00RRGGBB) the back end last showed at screen pixel (x, y), read back from the native
 // window; false for the headless back end (its screen is read with SnapshotScreen).
 UIRUNTIME_API bool ReadPresentedPixel(int x, int y, uint32_t& colour);
+// Whether the display shows 720 by 480 YUY2 pictures: SDL2 when its renderer could make a YUY2
+// texture; headless only after SetHeadlessYuy2Pictures(true). False when the runtime does not run.
+// Any thread may ask.
+UIRUNTIME_API bool DisplayShowsYuy2Pictures();
+// What the headless back end answers from now on (a test's display; false at first).
+UIRUNTIME_API void SetHeadlessYuy2Pictures(bool shows);
 // Writes the window (frame included) with its visible children, or the composed screen, as a PNG
 // file (created or replaced). What is written is what the windows last painted.
 UIRUNTIME_API bool SnapshotWindow(HWND window, const char16_t* path);
