@@ -310,7 +310,7 @@ void NolmCapturingThread::StartPreview() {
     }
     int32_t modes = 0;
     if (SUCCEEDED(video_->GetAvailablePreviewMode(&modes)) && (modes & 1) != 0) {
-        video_->PutPreviewMode((modes & 0x10000) != 0 ? 0x10001 : 1, u"", 0);
+        video_->PutPreviewMode((modes & 0x10000) != 0 ? 0x10001 : 1, IID_INolmMedia, nullptr);
     }
     const NolmWindow window = inputs_.window.Value();
     video_->PutOwner(window);
@@ -320,10 +320,12 @@ void NolmCapturingThread::StartPreview() {
     previewPlayer_->Play();
     int32_t width = 0;
     int32_t height = 0;
-    video_->GetNativeVideoSize(&width, &height);
+    int32_t aspectWidth = 0;
+    int32_t aspectHeight = 0;
+    video_->GetNativeVideoSize(&width, &height, &aspectWidth, &aspectHeight);
     source_ = Inset(width, height);
     video_->PutVideoPosition(&source_, &destination_);
-    video_->RePaint(window);
+    video_->RePaint(window, 0);
     audio_->PutAudioMix(3);
 }
 
@@ -335,7 +337,9 @@ void NolmCapturingThread::LayOutPreview() {
     if (layout_.exchange(false)) {
         int32_t width = 0;
         int32_t height = 0;
-        video_->GetNativeVideoSize(&width, &height);
+        int32_t aspectWidth = 0;
+        int32_t aspectHeight = 0;
+        video_->GetNativeVideoSize(&width, &height, &aspectWidth, &aspectHeight);
         source_ = Inset(width, height);
         destination_ = client;
         video_->PutVideoPosition(&source_, &destination_);

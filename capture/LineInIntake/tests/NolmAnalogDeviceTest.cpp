@@ -369,7 +369,7 @@ TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowWithoutItsEdgesAndFollowsItsSize
     ASSERT_EQ(Recording(device, 2).error, 0);
     std::string calls = Calls();
     for (const char* line : {"Preview GetAvailablePreviewMode 65537\n", "Preview GetNativeVideoSize 720 480\n",
-                             "Preview PutPreviewMode 65537 \"\" 0\n", "Preview PutOwner window\n",
+                             "Preview PutPreviewMode 65537\n", "Preview PutOwner window\n",
                              "Preview PutVideoPosition none | 0 0 320 240\n", "Preview PowerOn\n",
                              "Preview Play\n", "Preview PutVideoPosition 36 24 684 456 | 0 0 320 240\n",
                              "Preview RePaint\n", "Preview PutAudioMix 3\n"}) {

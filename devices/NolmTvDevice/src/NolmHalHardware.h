@@ -34,6 +34,8 @@ constexpr UINT NOLM_WM_HARDWARE_LOST = 1138;
 // Converter events of the break window.
 constexpr LONG kEventDeviceLost = 2;
 constexpr LONG kEventResourceTaken = 38;
+// The audio mode changed (the recording's and the preview's converter event).
+constexpr LONG kEventAudioMode = 21;
 
 class NolmHalHardware;
 

@@ -26,7 +26,6 @@ constexpr LONG kTimeFormatBytes = 0x10;
 constexpr LONG kTimeFormatMilliseconds = 0x20;
 // Converter events of the recording.
 constexpr LONG kEventRecordError = 5;
-constexpr LONG kEventAudioMode = 21;
 // Event 5's values: a full disk, the source's signal error.
 constexpr HRESULT NOLM_E_DISK_FULL = static_cast<HRESULT>(0x80040404u);
 constexpr HRESULT NOLM_E_SOURCE_SIGNAL = static_cast<HRESULT>(0x80043420u);

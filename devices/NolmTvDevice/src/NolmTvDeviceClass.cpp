@@ -5,6 +5,7 @@
 #include "NolmHalHardware.h"
 #include "NolmTvDeviceChronix.h"
 #include "NolmTvDeviceObject.h"
+#include "NolmTvDevicePreview.h"
 #include "NolmTvDeviceRecorder.h"
 #include "NolmTvDeviceTuner.h"
 
@@ -195,7 +196,8 @@ HRESULT CNolmTvDeviceClass::GetConverter(REFIID, INolmMedia* source, REFIID, INo
         return MakeConverter<CNolmTvDeviceChronix>(source, destination, iid, converter);
     case kQWireOutKind:
         return MakeConverter<CNolmTvDeviceQWireOut>(source, destination, iid, converter);
-    case kPreviewKind: // the preview converter is not part of the plug-in yet
+    case kPreviewKind:
+        return MakeConverter<CNolmTvDevicePreview>(source, destination, iid, converter);
     default:
         return E_FAIL;
     }

@@ -1,10 +1,11 @@
 // The module's class table (channel information, channel list, device class, TV device object, the
-// q.WIRE-out, clock-adjust, tuner and recorder converters) and its entry points.
+// q.WIRE-out, clock-adjust, tuner, recorder and preview converters) and its entry points.
 #include "NolmChannelInfo.h"
 #include "NolmChannelList.h"
 #include "NolmTvDeviceChronix.h"
 #include "NolmTvDeviceClass.h"
 #include "NolmTvDeviceObject.h"
+#include "NolmTvDevicePreview.h"
 #include "NolmTvDeviceRecorder.h"
 #include "NolmTvDeviceTuner.h"
 
@@ -37,13 +38,12 @@ StaticClassFactory g_qwireFactory(MakeModuleObject<CNolmTvDeviceQWireOut>);
 StaticClassFactory g_chronixFactory(MakeModuleObject<CNolmTvDeviceChronix>);
 StaticClassFactory g_deviceObjectFactory(MakeModuleObject<CNolmTvDeviceObject>);
 StaticClassFactory g_recorderFactory(MakeModuleObject<CNolmTvDeviceRecorder>);
+StaticClassFactory g_previewFactory(MakeModuleObject<CNolmTvDevicePreview>);
 
 // {B9321047-52D6-411E-B293-3F8E717E816F}
 constexpr GUID APPID_NolmTvDevice{0xB9321047, 0x52D6, 0x411E, {0xB2, 0x93, 0x3F, 0x8E, 0x71, 0x7E, 0x81, 0x6F}};
 // {260B1C84-AABD-45BA-9698-2859873FDC4B}
 constexpr GUID LIBID_KovoNolmTvDevice{0x260B1C84, 0xAABD, 0x45BA, {0x96, 0x98, 0x28, 0x59, 0x87, 0x3F, 0xDC, 0x4B}};
-// {BF37E3A8-02EB-4679-B2CE-F563F21814B2}: the preview converter's class, registered ahead of its code.
-constexpr CLSID CLSID_NolmTvDevicePreview{0xBF37E3A8, 0x02EB, 0x4679, {0xB2, 0xCE, 0xF5, 0x63, 0xF2, 0x18, 0x14, 0xB2}};
 
 const ModuleScripts kScripts{u"NolmTvDevice", &APPID_NolmTvDevice, u"NolmTvDevice.NOLM", &LIBID_KovoNolmTvDevice,
                              false};
@@ -91,6 +91,9 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
     }
     if (clsid == CLSID_NolmTvDeviceQWireOut) {
         return g_qwireFactory.QueryInterface(iid, object);
+    }
+    if (clsid == CLSID_NolmTvDevicePreview) {
+        return g_previewFactory.QueryInterface(iid, object);
     }
     if (clsid == CLSID_NolmTvDeviceTuner) {
         return g_tunerFactory.QueryInterface(iid, object);

@@ -4,6 +4,7 @@
 #include "NolmTvDeviceChronix.h"
 #include "NolmTvDeviceClass.h"
 #include "NolmTvDeviceObject.h"
+#include "NolmTvDevicePreview.h"
 #include "NolmTvDeviceRecorder.h"
 #include "NolmTvDeviceTuner.h"
 
@@ -182,14 +183,14 @@ TEST_F(DeviceClassTest, TheClassAnswersItsKindsAndOffersNoReaderOrWriter) {
 }
 
 TEST_F(DeviceClassTest, TheDestinationsMediaKindChoosesTheConverter) {
-    enum Made { Tuner, Recorder, Chronix, QWire, None };
+    enum Made { Tuner, Recorder, Chronix, QWire, Preview, None };
     struct Case {
         LONG sourceKind;
         LONG destinationKind; // < 0: none
         Made made;
     };
     const Case cases[] = {{5, -1, Tuner},  {5, 2, Recorder}, {5, 8, Recorder}, {5, 14, Chronix},
-                          {5, 13, QWire},  {5, 1, None},     {5, 4, None},     {4, 2, None}};
+                          {5, 13, QWire},  {5, 1, None},     {5, 4, Preview},  {4, 2, None}};
     for (const Case& c : cases) {
         NolmRef<INolmConverter> converter;
         const HRESULT hr = class_->GetConverter(IID_INolmMedia, Bag(c.sourceKind, kNameOne).Get(), IID_INolmMedia,
@@ -206,6 +207,7 @@ TEST_F(DeviceClassTest, TheDestinationsMediaKindChoosesTheConverter) {
         EXPECT_EQ(dynamic_cast<CNolmTvDeviceRecorder*>(face) != nullptr, c.made == Recorder);
         EXPECT_EQ(dynamic_cast<CNolmTvDeviceChronix*>(face) != nullptr, c.made == Chronix);
         EXPECT_EQ(dynamic_cast<CNolmTvDeviceQWireOut*>(face) != nullptr, c.made == QWire);
+        EXPECT_EQ(dynamic_cast<CNolmTvDevicePreview*>(face) != nullptr, c.made == Preview);
     }
     void* made = nullptr;
     EXPECT_EQ(class_->GetConverter(IID_INolmMedia, Bag(5).Get(), IID_INolmMedia, Bag(2).Get(), IID_INolmDeviceClass,

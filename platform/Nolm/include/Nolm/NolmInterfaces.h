@@ -454,6 +454,7 @@ constexpr LONG NL_RESOURCE_NOTICE = 2;
 
 // A window and a device context as the preview takes them (the window system's handle values).
 using NolmWindow = uintptr_t;
+using NolmDc = uintptr_t;
 
 struct NolmRect {
     LONG left = 0;
@@ -633,25 +634,118 @@ class INolmVideoOutput : public IUnknown {
 public:
     // Bit 0: previews in a window; bit 16: with the extended mode.
     virtual HRESULT GetAvailablePreviewMode(LONG* modes) = 0;
-    virtual HRESULT PutPreviewMode(LONG mode, const char16_t* name, LONG option) = 0;
+    // The preview parameters (an object answering `iid`, normally a bag) may be null.
+    virtual HRESULT PutPreviewMode(LONG mode, REFIID iid, IUnknown* parameters) = 0;
     virtual HRESULT PutOwner(NolmWindow window) = 0;
     // A null source shows the whole picture.
     virtual HRESULT PutVideoPosition(const NolmRect* source, const NolmRect* destination) = 0;
-    virtual HRESULT GetNativeVideoSize(LONG* width, LONG* height) = 0;
-    virtual HRESULT RePaint(NolmWindow window) = 0;
+    // The aspect outputs may be null where a converter does not need them.
+    virtual HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight) = 0;
+    // A null device context: the converter takes the window's own.
+    virtual HRESULT RePaint(NolmWindow window, NolmDc dc) = 0;
     virtual HRESULT PowerOn() = 0;
     virtual HRESULT PowerOff() = 0;
+    // What a converter without them does not offer.
+    virtual HRESULT GetCustomInterface(REFIID, void**) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetPreviewMode(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetColorKey(ULONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT PutColorKey(ULONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT DisplayModeChanged(NolmWindow) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetCurrentImage(LONG*, LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetVisible(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT PutVisible(LONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetStyle(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT PutStyle(LONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetZoomMode(ULONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT PutZoomMode(ULONG) { return NOLM_E_NOT_OFFERED; }
 
 protected:
     ~INolmVideoOutput() = default;
 };
 
+// {34ACA810-2FD5-4BC3-A60F-05321CFDF350}
+constexpr IID IID_INolmVideoOutput2{
+    0x34ACA810, 0x2FD5, 0x4BC3, {0xA6, 0x0F, 0x05, 0x32, 0x1C, 0xFD, 0xF3, 0x50}};
+class INolmVideoOutput2 : public INolmVideoOutput {
+public:
+    virtual HRESULT PutRendererParameter(LONG id, LONG value) = 0;
+
+protected:
+    ~INolmVideoOutput2() = default;
+};
+
 class INolmAudioOutput : public IUnknown {
 public:
+    // Bit 0x1 and bit 0x2: the two audio switches.
     virtual HRESULT PutAudioMix(LONG mix) = 0;
+    // What a converter without them does not offer.
+    virtual HRESULT PutVolume(LONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetVolume(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT PutBalance(LONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetBalance(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetSourceAudioMode(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetAudioMix(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT PutDestinationAudioDevice(REFIID, INolmMedia*) { return NOLM_E_NOT_OFFERED; }
 
 protected:
     ~INolmAudioOutput() = default;
+};
+
+// The tuner's audio modes as a TV converter reports them (lists are CoTaskMemAlloc arrays).
+// {5A71B454-0064-42EB-B47C-D4A1A8BF5BA4}
+constexpr IID IID_INolmTvAudio{0x5A71B454, 0x0064, 0x42EB, {0xB4, 0x7C, 0xD4, 0xA1, 0xA8, 0xBF, 0x5B, 0xA4}};
+class INolmTvAudio : public IUnknown {
+public:
+    virtual HRESULT GetAvailableInputAudioMode(LONG* count, LONG** modes) = 0;
+    virtual HRESULT GetAvailableOutputAudioMode(LONG* count, LONG** modes) = 0;
+    virtual HRESULT GetCurrentInputAudioMode(LONG* mode) = 0;
+    virtual HRESULT GetCurrentOutputAudioMode(LONG* mode) = 0;
+
+protected:
+    ~INolmTvAudio() = default;
+};
+
+// {11283509-254D-48D6-9D06-AFD2F316D39B}
+constexpr IID IID_INolmPowerManager{
+    0x11283509, 0x254D, 0x48D6, {0x9D, 0x06, 0xAF, 0xD2, 0xF3, 0x16, 0xD3, 0x9B}};
+class INolmPowerManager : public IUnknown {
+public:
+    virtual HRESULT Suspend(LONG reserved) = 0;
+    virtual HRESULT Resume(LONG reserved) = 0;
+
+protected:
+    ~INolmPowerManager() = default;
+};
+
+// The closed captions a converter shows: the service and whether they are visible (0 or 1).
+// {F66EC92F-713E-4E53-80D4-9FE277AB8425}
+constexpr IID IID_INolmClosedCaption{
+    0xF66EC92F, 0x713E, 0x4E53, {0x80, 0xD4, 0x9F, 0xE2, 0x77, 0xAB, 0x84, 0x25}};
+class INolmClosedCaption : public IUnknown {
+public:
+    virtual HRESULT GetCurrentService(LONG* service) = 0;
+    virtual HRESULT PutCurrentService(LONG service) = 0;
+    virtual HRESULT GetVisible(LONG* visible) = 0;
+    virtual HRESULT PutVisible(LONG visible) = 0;
+
+protected:
+    ~INolmClosedCaption() = default;
+};
+
+// The parental lock of what a converter shows: the programme's rating (system, level, content
+// bits), the locked content bits of each system and level, and whether the programme may be shown.
+// {5B7449FA-D247-4D76-B0F5-CA998C43C9CA}
+constexpr IID IID_INolmParentalLock{
+    0x5B7449FA, 0xD247, 0x4D76, {0xB0, 0xF5, 0xCA, 0x99, 0x8C, 0x43, 0xC9, 0xCA}};
+class INolmParentalLock : public IUnknown {
+public:
+    virtual HRESULT GetCurrentRating(LONG* system, LONG* level, LONG* attribute) = 0;
+    virtual HRESULT PutLockSetting(LONG system, LONG level, LONG attribute) = 0;
+    virtual HRESULT GetLockSetting(LONG system, LONG level, LONG* attribute) = 0;
+    virtual HRESULT CanShow(LONG* permission) = 0;
+
+protected:
+    ~INolmParentalLock() = default;
 };
 
 // One entry of a tuner's band table: the band is the third number.

@@ -6,9 +6,6 @@
 
 namespace Velmora {
 
-// A device context handed to a renderer's RePaint.
-using NolmDc = uintptr_t;
-
 // The video format object of the device video interface: property 0 the width, 1 the height.
 class INolmTunerVideoFormat : public IUnknown {
 public:
@@ -134,6 +131,34 @@ public:
 
 protected:
     ~INolmTunerDevice2() = default;
+};
+
+// {608C1C1D-626C-4533-8B03-97AE9225D9A6}
+constexpr IID IID_INolmTunerOutput{0x608C1C1D, 0x626C, 0x4533, {0x8B, 0x03, 0x97, 0xAE, 0x92, 0x25, 0xD9, 0xA6}};
+// The device's output interface: its output states (type 2 the one the preview reports).
+class INolmTunerOutput : public IUnknown {
+public:
+    virtual HRESULT Unused3() = 0;
+    virtual HRESULT Unused4() = 0;
+    virtual HRESULT Unused5() = 0;
+    virtual HRESULT Unused6() = 0;
+    virtual HRESULT Unused7() = 0;
+    virtual HRESULT Unused8() = 0;
+    virtual HRESULT Unused9() = 0;
+    virtual HRESULT Unused10() = 0;
+    virtual HRESULT Unused11() = 0;
+    virtual HRESULT Unused12() = 0;
+    virtual HRESULT Unused13() = 0;
+    virtual HRESULT Unused14() = 0;
+    virtual HRESULT Unused15() = 0;
+    virtual HRESULT Unused16() = 0;
+    virtual HRESULT Unused17() = 0;
+    virtual HRESULT Unused18() = 0;
+    virtual HRESULT Unused19() = 0;
+    virtual HRESULT GetOutputState(LONG type, LONG* state) = 0;
+
+protected:
+    ~INolmTunerOutput() = default;
 };
 
 // The operations every renderer offers after its initialise (and, for the custom ones, after

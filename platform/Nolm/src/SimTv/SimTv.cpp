@@ -355,9 +355,8 @@ public:
         *modes = m_tuner.previewModes;
         return Said("GetAvailablePreviewMode " + std::to_string(*modes));
     }
-    HRESULT PutPreviewMode(LONG mode, const char16_t* name, LONG option) override {
-        return Said("PutPreviewMode " + std::to_string(mode) + " \"" +
-                    (name != nullptr ? Os::Utf16ToUtf8(name) : "") + "\" " + std::to_string(option));
+    HRESULT PutPreviewMode(LONG mode, REFIID, IUnknown* parameters) override {
+        return Said("PutPreviewMode " + std::to_string(mode) + (parameters != nullptr ? " with parameters" : ""));
     }
     HRESULT PutOwner(NolmWindow window) override {
         return Said(window != 0 ? "PutOwner window" : "PutOwner none");
@@ -365,7 +364,7 @@ public:
     HRESULT PutVideoPosition(const NolmRect* source, const NolmRect* destination) override {
         return Said("PutVideoPosition " + Describe(source) + " | " + Describe(destination));
     }
-    HRESULT GetNativeVideoSize(LONG* width, LONG* height) override {
+    HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG*, LONG*) override {
         if (width == nullptr || height == nullptr) {
             return E_POINTER;
         }
@@ -373,7 +372,7 @@ public:
         *height = m_tuner.height;
         return Said("GetNativeVideoSize " + std::to_string(*width) + " " + std::to_string(*height));
     }
-    HRESULT RePaint(NolmWindow) override { return Said("RePaint"); }
+    HRESULT RePaint(NolmWindow, NolmDc) override { return Said("RePaint"); }
     HRESULT PowerOn() override { return Said("PowerOn"); }
     HRESULT PowerOff() override { return Said("PowerOff"); }
     HRESULT PutAudioMix(LONG mix) override { return Said("PutAudioMix " + std::to_string(mix)); }
@@ -530,11 +529,11 @@ private:
 // scenario's band table, supported list, colour standards, ranges and audio modes), its input (the
 // tuning requests and audio function, logged) and its picture values (each at its default at first).
 class TunerHardware final : public NolmMulti<INolmTunerDevice, INolmTunerControl, INolmTunerInput, INolmVideoProcAmp,
-                                             INolmScanner2, INolmQWireOutput, INolmTunerDevice2> {
+                                             INolmScanner2, INolmQWireOutput, INolmTunerDevice2, INolmTunerOutput> {
 public:
     TunerHardware(Tuner tuner, Log log)
         : NolmMulti(IID_INolmTunerDevice, IID_INolmTunerControl, IID_INolmTunerInput, IID_INolmVideoProcAmp,
-                    IID_INolmScanner2, IID_INolmQWireOutput, IID_INolmTunerDevice2),
+                    IID_INolmScanner2, IID_INolmQWireOutput, IID_INolmTunerDevice2, IID_INolmTunerOutput),
           m_tuner(std::move(tuner)), m_log(std::move(log)) {
         for (const auto& entry : m_tuner.procAmp) {
             m_values.push_back(entry[4]);
@@ -566,7 +565,7 @@ public:
             return E_POINTER;
         }
         *supported = iid == IID_INolmTunerControl || iid == IID_INolmTunerInput || iid == IID_INolmTunerVideo ||
-                             iid == IID_INolmTunerDevice2 ||
+                             iid == IID_INolmTunerDevice2 || iid == IID_INolmTunerOutput ||
                              (iid == IID_INolmScanner && m_tuner.scanner != 0) ||
                              (iid == IID_INolmScanner2 && m_tuner.scanner == 2) ||
                              (iid == IID_INolmQWireOutput && m_tuner.qwire)
@@ -621,6 +620,19 @@ public:
             return E_POINTER;
         }
         *code = m_tuner.rating;
+        return S_OK;
+    }
+
+    // The output interface: output state 2 is 1.
+    HRESULT GetOutputState(LONG type, LONG* state) override {
+        if (state == nullptr) {
+            return E_POINTER;
+        }
+        *state = 0;
+        if (type != 2) {
+            return E_INVALIDARG;
+        }
+        *state = 1;
         return S_OK;
     }
 

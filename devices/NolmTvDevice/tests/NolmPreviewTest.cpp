@@ -1,0 +1,215 @@
+// The preview converter and its preview hardware object over SimTv's tuner: the allowed and default
+// preview modes and the window adapter they pick, PowerOn's failures, the converter's own answers,
+// the sound under an auto scan and under the parental lock, and bad input.
+#include "HalFixture.h"
+#include "NolmHalInput.h"
+#include "NolmTvDevicePreview.h"
+
+#include "UiRuntime/Window.h"
+
+namespace Velmora::NolmDevices::HalTesting {
+namespace {
+
+// A rating of the US TV system, level 2, violence and drug content; the lock mask 0x04 forbids it.
+constexpr char kRated[] = "rating = 0x04A00024\n";
+
+class PreviewTest : public HalTest {
+protected:
+    // The tuner T with `fields`, and a preview converter over it opened with the events callback.
+    NolmRef<CNolmTvDevicePreview> Opened(const std::string& fields) {
+        Scenario("[tuner]\nname = T\n" + fields);
+        TestSupport::WriteFileBytes(m_log, "");
+        m_seen = 0;
+        NolmRef<CNolmTvDevicePreview> preview(new CNolmTvDevicePreview());
+        EXPECT_EQ(preview->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
+        EXPECT_EQ(preview->SetConverterDestination(IID_INolmMedia, Bag({{NOLM_PROPERTY_MEDIA_KIND, 4}}).Get()), S_OK);
+        EXPECT_EQ(preview->SetConverterCallback(m_events.Get()), S_OK);
+        EXPECT_EQ(preview->OpenConverter(0), S_OK);
+        return preview;
+    }
+    // The renderer flags logged since the last call.
+    std::vector<std::string> NewRendererLines() {
+        std::vector<std::string> lines = Lines("Renderer");
+        std::vector<std::string> fresh(lines.begin() + static_cast<std::ptrdiff_t>(m_seen), lines.end());
+        m_seen = lines.size();
+        return fresh;
+    }
+
+    const NolmRef<Events> m_events{new Events()};
+    size_t m_seen = 0;
+};
+
+TEST_F(PreviewTest, TheDevicesPropertiesGiveTheAllowedAndDefaultModesAndTheModeTheAdapter) {
+    struct Case {
+        const char* fields;
+        LONG allowed;
+        LONG mode; // 0: the default
+        const char* renderer; // the initialise logged, or none
+        HRESULT zoom;         // GetZoomMode: the Palvo adapters forward it
+    };
+    const Case cases[] = {
+        {"capabilities = 0x10\nextra = 3\n", 0x16121, 0, "Renderer 4096", NOLM_E_NOT_OFFERED}, // 0x10121
+        {"capabilities = 0x10\n", 0x6000, 0, "Renderer 0", S_OK},                               // 0x2000, Palvo
+        {"capabilities = 0x200\n", 0xC000, 0, "Renderer 0", S_OK},                              // 0x8000, Palvo
+        {"capabilities = 0x20\n", 0x5121, 0, "Renderer 0", NOLM_E_NOT_OFFERED},                 // 0x121
+        {"extra = 3\n", 0x14121, 0x121, "Renderer 0", NOLM_E_NOT_OFFERED},
+        {"extra = 3\n", 0x14121, 0x1, "Renderer 2", NOLM_E_NOT_OFFERED},
+        {"extra = 3\n", 0x14121, 0x10001, "Renderer 4098", NOLM_E_NOT_OFFERED},
+        {"", 0x4121, 0x100, nullptr, NOLM_E_NOT_OFFERED}, // the null adapter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fields << " mode " << c.mode);
+        const NolmRef<CNolmTvDevicePreview> preview = Opened(c.fields);
+        LONG allowed = 0;
+        ASSERT_EQ(preview->GetAvailablePreviewMode(&allowed), S_OK);
+        EXPECT_EQ(allowed, c.allowed);
+        if (c.mode != 0) {
+            ASSERT_EQ(preview->PutPreviewMode(c.mode, IID_INolmMedia, nullptr), S_OK);
+        }
+        NewRendererLines();
+        ASSERT_EQ(preview->PowerOn(), S_OK);
+        EXPECT_EQ(NewRendererLines(), c.renderer != nullptr ? std::vector<std::string>{c.renderer}
+                                                            : std::vector<std::string>{});
+        ULONG zoom = 0;
+        EXPECT_EQ(preview->GetZoomMode(&zoom), c.zoom);
+        EXPECT_EQ(preview->PowerOn(), E_FAIL) << "twice";
+        EXPECT_EQ(preview->PowerOff(), S_OK);
+        EXPECT_EQ(preview->CloseConverter(), S_OK);
+    }
+}
+
+TEST_F(PreviewTest, ARefusedModeStaysAndAFailedPowerOnIsExplainedByTheOverlayTest) {
+    ASSERT_TRUE(StartUiRuntime(UiRuntimeOptions{}));
+    NolmRef<CNolmTvDevicePreview> preview = Opened("");
+    EXPECT_EQ(preview->PutPreviewMode(0x2, IID_INolmMedia, nullptr), E_INVALIDARG);
+    NewRendererLines();
+    ASSERT_EQ(preview->PowerOn(), S_OK);
+    EXPECT_TRUE(NewRendererLines().empty()) << "mode 2 kept: the null adapter, no renderer";
+    EXPECT_EQ(preview->PowerOff(), S_OK);
+    EXPECT_EQ(preview->CloseConverter(), S_OK);
+
+    // A renderer that cannot start: with 0x20 the display's answer explains it.
+    preview = Opened("fail = Renderer\n");
+    ASSERT_EQ(preview->PutPreviewMode(0x121, IID_INolmMedia, nullptr), S_OK);
+    EXPECT_EQ(preview->PowerOn(), NOLM_E_NO_OVERLAY) << "headless: no YUY2 pictures";
+    SetHeadlessYuy2Pictures(true);
+    EXPECT_EQ(preview->PowerOn(), E_FAIL) << "a display with them: the renderer's failure";
+    SetHeadlessYuy2Pictures(false);
+    ASSERT_EQ(preview->PutPreviewMode(0x1, IID_INolmMedia, nullptr), S_OK);
+    EXPECT_EQ(preview->PowerOn(), E_FAIL) << "without 0x20 no overlay test";
+    LONG state = 0;
+    ASSERT_EQ(preview->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2) << "a failed PowerOn stops the device";
+    EXPECT_EQ(preview->CloseConverter(), S_OK);
+    StopUiRuntime();
+}
+
+TEST_F(PreviewTest, TheConverterAnswersForItselfAndPassesTheRestToThePreview) {
+    const NolmRef<CNolmTvDevicePreview> preview = Opened("");
+    ULONG caps = 0;
+    EXPECT_EQ(preview->GetPlayCaps(&caps), S_OK);
+    EXPECT_EQ(caps, 3u);
+    LONG mode = 77;
+    EXPECT_EQ(preview->GetPreviewMode(&mode), S_OK);
+    EXPECT_EQ(mode, 77) << "the caller's value";
+    NolmRef<INolmVideoOutput2> second;
+    ASSERT_EQ(preview->QueryInterface(IID_INolmVideoOutput2, second.Out()), S_OK);
+    NolmRef<INolmVideoOutput> first;
+    ASSERT_EQ(preview->QueryInterface(IID_INolmVideoOutput, first.Out()), S_OK);
+    EXPECT_EQ(static_cast<INolmVideoOutput*>(second.Get()), first.Get()) << "one table";
+    EXPECT_EQ(second->PutRendererParameter(1, 1), NOLM_E_NOT_OFFERED);
+    EXPECT_EQ(first->GetVisible(&mode), NOLM_E_NOT_OFFERED);
+    for (const IID& iid : {IID_INolmAutoScan, IID_INolmAutoScan2, IID_INolmTvAudio, IID_INolmPowerManager,
+                           IID_INolmClosedCaption, IID_INolmParentalLock, IID_INolmOutput, IID_INolmTvTuner}) {
+        NolmRef<IUnknown> face;
+        EXPECT_EQ(preview->QueryInterface(iid, face.Out()), S_OK);
+    }
+    NolmRef<INolmClosedCaption> captions;
+    ASSERT_EQ(preview->QueryInterface(IID_INolmClosedCaption, captions.Out()), S_OK);
+    EXPECT_EQ(captions->PutVisible(5), S_OK) << "anything but 1 hides them";
+    EXPECT_EQ(captions->GetVisible(&mode), S_OK);
+    EXPECT_EQ(mode, 0);
+    EXPECT_EQ(captions->PutVisible(1), S_OK);
+    EXPECT_EQ(captions->GetVisible(&mode), S_OK);
+    EXPECT_EQ(mode, 1);
+
+    ASSERT_EQ(preview->PowerOn(), S_OK);
+    ASSERT_TRUE(m_events->WaitFor(kEventOutputState));
+    EXPECT_EQ(m_events->ValuesOf(kEventOutputState), (std::vector<LONG>{1}));
+    EXPECT_EQ(preview->Stop(), S_OK);
+    LONG state = 0;
+    EXPECT_EQ(preview->GetState(&state), S_OK);
+    EXPECT_EQ(state, 1) << "the picture goes on";
+    LONG size[4] = {};
+    EXPECT_EQ(preview->GetNativeVideoSize(&size[0], &size[1], &size[2], &size[3]), S_OK);
+    EXPECT_EQ((std::vector<LONG>(size, size + 4)), (std::vector<LONG>{720, 480, 4, 3}));
+    ULONG key = 9;
+    EXPECT_EQ(preview->GetColorKey(&key), S_OK);
+    EXPECT_EQ(key, 0u);
+    EXPECT_EQ(preview->PowerOff(), S_OK);
+    EXPECT_EQ(preview->GetState(&state), S_OK);
+    EXPECT_EQ(state, 2);
+    key = 9;
+    EXPECT_EQ(preview->GetColorKey(&key), E_FAIL) << "no window adapter";
+    EXPECT_EQ(key, 0u);
+}
+
+TEST_F(PreviewTest, TheSoundKeepsStillDuringAScanAndIsMutedWhileTheLockForbids) {
+    const NolmRef<CNolmTvDevicePreview> preview = Opened(kRated);
+    ASSERT_EQ(preview->PutAudioMix(3), S_OK);
+    EXPECT_EQ(Lines("AudioSwitches").back(), "AudioSwitches 1 1");
+    // The tuner input object of the device keeps this marker while its auto scan runs.
+    const HANDLE scanning = CreateGlobalEvent((std::u16string(kScanMarkerEvent) + kDeviceName).c_str(), TRUE);
+    ASSERT_NE(scanning, nullptr);
+    const size_t before = Lines("AudioSwitches").size();
+    EXPECT_EQ(preview->PutAudioMix(1), S_FALSE);
+    EXPECT_EQ(Lines("AudioSwitches").size(), before) << "nothing set";
+    CloseHandle(scanning);
+
+    ASSERT_EQ(preview->PutLockSetting(2, 2, 0x04), S_OK);
+    EXPECT_EQ(Lines("AudioSwitches").back(), "AudioSwitches 0 0");
+    LONG mix = 0;
+    EXPECT_EQ(preview->GetAudioMix(&mix), S_OK);
+    EXPECT_EQ(mix, 3) << "the stored flags while muted";
+    ASSERT_EQ(preview->PutLockSetting(2, 2, 0x08), S_OK) << "a mask that leaves the programme";
+    EXPECT_EQ(Lines("AudioSwitches").back(), "AudioSwitches 1 1");
+    EXPECT_EQ(m_events->ValuesOf(kEventPermission), (std::vector<LONG>{0, 1}));
+    LONG rating[3] = {};
+    EXPECT_EQ(preview->GetCurrentRating(&rating[0], &rating[1], &rating[2]), S_OK);
+    EXPECT_EQ((std::vector<LONG>(rating, rating + 3)), (std::vector<LONG>{2, 2, 0x24}));
+}
+
+TEST_F(PreviewTest, BadInputIsRefused) {
+    const NolmRef<CNolmTvDevicePreview> preview = Opened("rating = 0x08000000\n");
+    ASSERT_EQ(preview->PutPreviewMode(0x4001, IID_INolmMedia, nullptr), S_OK);
+    EXPECT_EQ(preview->PowerOn(), E_POINTER) << "a custom mode without preview parameters";
+    LONG rating[3] = {};
+    EXPECT_EQ(preview->GetCurrentRating(&rating[0], &rating[1], &rating[2]), S_OK);
+    EXPECT_EQ((std::vector<LONG>(rating, rating + 3)), (std::vector<LONG>{0, 0, 1})) << "an unknown system";
+
+    LONG value = 0;
+    EXPECT_EQ(preview->GetPlayCaps(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetState(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetColorKey(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetAvailablePreviewMode(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetNativeVideoSize(&value, &value, &value, nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetAudioMix(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetCurrentInputAudioMode(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetCurrentOutputAudioMode(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetCurrentRating(&value, nullptr, &value), E_POINTER);
+    EXPECT_EQ(preview->CanShow(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetCaptionVisible(nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetOutputState(2, nullptr), E_POINTER);
+    EXPECT_EQ(preview->GetOutputState(1, &value), E_INVALIDARG);
+    EXPECT_EQ(preview->PutOwner(0), E_FAIL) << "not a window";
+    EXPECT_EQ(preview->CloseConverter(), S_OK);
+    EXPECT_EQ(preview->GetNativeVideoSize(&value, &value, &value, &value), E_FAIL) << "closed";
+
+    NolmRef<CNolmTvDevicePreview> recording(new CNolmTvDevicePreview());
+    ASSERT_EQ(recording->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
+    ASSERT_EQ(recording->SetConverterDestination(IID_INolmMedia, Bag({{NOLM_PROPERTY_MEDIA_KIND, 2}}).Get()), S_OK);
+    EXPECT_EQ(recording->OpenConverter(0), E_FAIL) << "not a preview destination";
+}
+
+} // namespace
+} // namespace Velmora::NolmDevices::HalTesting
