@@ -1,11 +1,19 @@
 // The preview converter and its preview hardware object over SimTv's tuner: the allowed and default
 // preview modes and the window adapter they pick, PowerOn's failures, the converter's own answers,
-// the sound under an auto scan and under the parental lock, and bad input.
+// the sound under an auto scan and under the parental lock, the picture in the owner window, device
+// event 4, and bad input.
 #include "HalFixture.h"
 #include "NolmHalInput.h"
 #include "NolmTvDevicePreview.h"
 
+#include "MediaFixtures/FixturePath.h"
+#include "TestSupport/KeptFiles.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Painting.h"
 #include "UiRuntime/Window.h"
+
+#include <functional>
 
 namespace Velmora::NolmDevices::HalTesting {
 namespace {
@@ -13,7 +21,7 @@ namespace {
 // A rating of the US TV system, level 2, violence and drug content; the lock mask 0x04 forbids it.
 constexpr char kRated[] = "rating = 0x04A00024\n";
 
-class PreviewTest : public HalTest {
+class TvPreviewTest : public HalTest {
 protected:
     // The tuner T with `fields`, and a preview converter over it opened with the events callback.
     NolmRef<CNolmTvDevicePreview> Opened(const std::string& fields) {
@@ -39,7 +47,7 @@ protected:
     size_t m_seen = 0;
 };
 
-TEST_F(PreviewTest, TheDevicesPropertiesGiveTheAllowedAndDefaultModesAndTheModeTheAdapter) {
+TEST_F(TvPreviewTest, TheDevicesPropertiesGiveTheAllowedAndDefaultModesAndTheModeTheAdapter) {
     struct Case {
         const char* fields;
         LONG allowed;
@@ -78,7 +86,7 @@ TEST_F(PreviewTest, TheDevicesPropertiesGiveTheAllowedAndDefaultModesAndTheModeT
     }
 }
 
-TEST_F(PreviewTest, ARefusedModeStaysAndAFailedPowerOnIsExplainedByTheOverlayTest) {
+TEST_F(TvPreviewTest, ARefusedModeStaysAndAFailedPowerOnIsExplainedByTheOverlayTest) {
     ASSERT_TRUE(StartUiRuntime(UiRuntimeOptions{}));
     NolmRef<CNolmTvDevicePreview> preview = Opened("");
     EXPECT_EQ(preview->PutPreviewMode(0x2, IID_INolmMedia, nullptr), E_INVALIDARG);
@@ -104,7 +112,7 @@ TEST_F(PreviewTest, ARefusedModeStaysAndAFailedPowerOnIsExplainedByTheOverlayTes
     StopUiRuntime();
 }
 
-TEST_F(PreviewTest, TheConverterAnswersForItselfAndPassesTheRestToThePreview) {
+TEST_F(TvPreviewTest, TheConverterAnswersForItselfAndPassesTheRestToThePreview) {
     const NolmRef<CNolmTvDevicePreview> preview = Opened("");
     ULONG caps = 0;
     EXPECT_EQ(preview->GetPlayCaps(&caps), S_OK);
@@ -154,7 +162,7 @@ TEST_F(PreviewTest, TheConverterAnswersForItselfAndPassesTheRestToThePreview) {
     EXPECT_EQ(key, 0u);
 }
 
-TEST_F(PreviewTest, TheSoundKeepsStillDuringAScanAndIsMutedWhileTheLockForbids) {
+TEST_F(TvPreviewTest, TheSoundKeepsStillDuringAScanAndIsMutedWhileTheLockForbids) {
     const NolmRef<CNolmTvDevicePreview> preview = Opened(kRated);
     ASSERT_EQ(preview->PutAudioMix(3), S_OK);
     EXPECT_EQ(Lines("AudioSwitches").back(), "AudioSwitches 1 1");
@@ -179,7 +187,7 @@ TEST_F(PreviewTest, TheSoundKeepsStillDuringAScanAndIsMutedWhileTheLockForbids) 
     EXPECT_EQ((std::vector<LONG>(rating, rating + 3)), (std::vector<LONG>{2, 2, 0x24}));
 }
 
-TEST_F(PreviewTest, BadInputIsRefused) {
+TEST_F(TvPreviewTest, BadInputIsRefused) {
     const NolmRef<CNolmTvDevicePreview> preview = Opened("rating = 0x08000000\n");
     ASSERT_EQ(preview->PutPreviewMode(0x4001, IID_INolmMedia, nullptr), S_OK);
     EXPECT_EQ(preview->PowerOn(), E_POINTER) << "a custom mode without preview parameters";
@@ -209,6 +217,96 @@ TEST_F(PreviewTest, BadInputIsRefused) {
     ASSERT_EQ(recording->SetConverterSource(IID_INolmMedia, Source().Get()), S_OK);
     ASSERT_EQ(recording->SetConverterDestination(IID_INolmMedia, Bag({{NOLM_PROPERTY_MEDIA_KIND, 2}}).Get()), S_OK);
     EXPECT_EQ(recording->OpenConverter(0), E_FAIL) << "not a preview destination";
+}
+
+// The seven bars of the stream's top two thirds (75 % colour bars).
+constexpr COLORREF kBars[] = {RGB(191, 191, 191), RGB(191, 191, 0), RGB(0, 191, 191), RGB(0, 191, 0),
+                              RGB(191, 0, 191),   RGB(191, 0, 0),   RGB(0, 0, 191)};
+// Until the renderer draws.
+constexpr COLORREF kUnpainted = RGB(255, 0, 255);
+
+bool Near(COLORREF a, COLORREF b) {
+    const auto close = [](int x, int y) { return std::abs(x - y) <= 24; };
+    return close(GetRValue(a), GetRValue(b)) && close(GetGValue(a), GetGValue(b)) &&
+           close(GetBValue(a), GetBValue(b));
+}
+
+COLORREF PixelAt(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// Handles every message waiting for this thread (the renderer's pictures are drawn here).
+void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
+        DispatchMessageW(&message);
+    }
+}
+
+// Handles this thread's messages until `done` holds.
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (Pump(); !done(); Pump()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    return true;
+}
+
+TEST_F(TvPreviewTest, TheStreamsPictureShowsInTheOwnerWindowAndDeviceEventFourEndsThePreview) {
+    ASSERT_TRUE(StartUiRuntime(UiRuntimeOptions{}));
+    const HWND window = CreateTopLevelWindow(u"tv preview", 0, 0, 320, 240);
+    ASSERT_TRUE(window);
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window, &client));
+    ASSERT_EQ((std::vector<LONG>{client.right, client.bottom}), (std::vector<LONG>{320, 240}));
+    UpdateWindow(window);
+    Pump();
+    HDC dc = GetDC(window);
+    HBRUSH magenta = CreateSolidBrush(kUnpainted);
+    FillRect(dc, &client, magenta);
+    DeleteObject(HGDIOBJ(magenta));
+    ReleaseDC(window, dc);
+
+    const std::string stream = "stream = " + MediaFixtures::FixturePath("cue_tv_32k.mpg") + "\n";
+    {
+        const NolmRef<CNolmTvDevicePreview> preview = Opened(stream);
+        ASSERT_EQ(preview->PutOwner(window.Value()), S_OK);
+        const NolmRect whole{0, 0, 320, 240};
+        ASSERT_EQ(preview->PutVideoPosition(nullptr, &whole), S_OK);
+        ASSERT_EQ(preview->PowerOn(), S_OK);
+        // The bars are 50 of the stream's 352 pixels wide.
+        const auto centre = [](size_t bar) { return static_cast<int>((bar * 50 + 25) * 320 / 352); };
+        ASSERT_TRUE(PumpUntil([&] { return Near(PixelAt(window, centre(6), 60), kBars[6]); }));
+        for (size_t bar = 0; bar < std::size(kBars); ++bar) {
+            const COLORREF seen = PixelAt(window, centre(bar), 60);
+            EXPECT_TRUE(Near(seen, kBars[bar])) << "bar " << bar << ": " << std::hex << seen;
+        }
+        const std::string path = m_folder + "/tv_preview.png";
+        EXPECT_TRUE(SnapshotWindow(window, std::u16string(path.begin(), path.end()).c_str()));
+        TestSupport::KeepForViewing(path);
+        EXPECT_EQ(preview->CloseConverter(), S_OK);
+    }
+
+    // Device event 4 as the device runs: the break window's report, and the thread has ended.
+    Scenario("[tuner]\nname = T\n" + stream + "[event]\nsource = device\nat = 0\ncode = 4\n");
+    NolmHalPreview hardware;
+    ASSERT_EQ(hardware.SetCallback(IID_INolmConverterCallback, m_events.Get()), S_OK);
+    ASSERT_EQ(hardware.Open(Source().Get(), Bag({{NOLM_PROPERTY_MEDIA_KIND, 4}}).Get(), 0), S_OK);
+    EXPECT_EQ(hardware.Open(Source().Get(), nullptr, 0), S_FALSE) << "open already";
+    ASSERT_EQ(hardware.Play(0), S_OK);
+    ASSERT_TRUE(m_events->WaitFor(kEventDeviceLost));
+    EXPECT_FALSE(hardware.IsRunning());
+    LONG state = 0;
+    EXPECT_EQ(hardware.GetState(&state), E_FAIL) << "closed by the break window";
+    EXPECT_EQ(hardware.SetCallback(IID_INolmConverterCallback, nullptr), S_OK);
+    DestroyWindow(window);
+    StopUiRuntime();
 }
 
 } // namespace

@@ -14,7 +14,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
                       "bands = 0 1 2, 3 0 0x120\nsupported = 1, 5\n"
                       "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\nname = B\n"
                       "key = pci-7\nusb = yes\nclock = 12.3456 after 1.5\nsampling = 44100, 48000\nstreamtypes = 1\n"
-                      "framerate = 5\nerror = 0x8007F001 at 0.25\npace = off\n");
+                      "framerate = 5\nerror = 0x8007F001 at 0.25\npace = off\n[event]\nsource = device\ncode = 4\n");
     ASSERT_TRUE(scenario.has_value());
     ASSERT_EQ(scenario->tuners.size(), 2u);
     const Tuner& first = scenario->tuners[0];
@@ -37,9 +37,11 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_FALSE(first.usb);
     EXPECT_EQ(scenario->tuners[1].HardwareKey(), u"pci-7");
     EXPECT_TRUE(scenario->tuners[1].usb);
-    ASSERT_EQ(scenario->events.size(), 1u);
+    ASSERT_EQ(scenario->events.size(), 2u);
     EXPECT_EQ(scenario->events[0].atMs, 1500u);
     EXPECT_EQ(scenario->events[0].code, 38);
+    EXPECT_FALSE(scenario->events[0].device);
+    EXPECT_TRUE(scenario->events[1].device) << "a device event of the video interface";
     EXPECT_EQ(scenario->failing, (std::set<std::string>{"Play", "SetChannel"}));
     EXPECT_EQ(scenario->log, "/tmp/calls");
     ASSERT_TRUE(scenario->clock.has_value());
@@ -66,7 +68,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
           "[tuner]\nbands = 0 1\n", "[tuner]\nsupported = one\n",
           "clock = 5\n", "clock = 5 before 1\n", "clock = 5 after -1\n", "clock = 5 after 1 x\n",
           "error = 0x80004005\n", "error = bad at 1\n", "error = 1 after 1\n", "error = 1 at -1\n",
-          "[tuner]\nsampling = fast\n", "pace = fast\n", "[tuner]\nframerate = 1, 2\n", "[tuner]\nstreamtypes = x\n"}) {
+          "[tuner]\nsampling = fast\n", "pace = fast\n", "[event]\nsource = tuner\n", "[tuner]\nframerate = 1, 2\n", "[tuner]\nstreamtypes = x\n"}) {
         EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
     }
 }

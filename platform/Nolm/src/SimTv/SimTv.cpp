@@ -302,6 +302,9 @@ private:
     }
     void SendEvents(uint64_t start) {
         for (const Event& event : m_scenario.events) {
+            if (event.device) {
+                continue; // the tuner's video interface sets it
+            }
             std::unique_lock<std::mutex> guard(m_lock);
             while (!m_stop && Os::MonotonicMilliseconds() - start < event.atMs) {
                 m_wake.wait_for(guard, std::chrono::milliseconds(kEventPollMs));

@@ -263,6 +263,10 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
             event.atMs = static_cast<uint64_t>(seconds * 1000.0 + 0.5);
             return true;
         }
+        if (key == "source") {
+            event.device = value == "device";
+            return value == "device" || value == "recorder";
+        }
         const auto number = Number(value);
         if (!number || (key != "code" && key != "flag")) {
             return false;

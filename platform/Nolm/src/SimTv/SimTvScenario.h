@@ -24,7 +24,9 @@
 //                      rest; 48000 and 0 when not given); framerate = CODE (every set's frame-rate
 //                      code; 4 when not given); rating = CODE (the raw rating code its second
 //                      device interface reports; 0 when not given)
-//   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N
+//   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N;
+//                      source = device: instead the device event N (0 to 10) of the tuner's video
+//                      interface set, at seconds after the interface's Run
 //   fail = Initialize|SetChannel|Play|Renderer   (anywhere) the tuner calls that fail (Renderer: the
 //                                       initialise of the tuner device's renderers)
 //   log = FILE                          (anywhere) a line for every call of the plug-in
@@ -94,6 +96,7 @@ struct Event {
     uint64_t atMs = 0;
     int32_t code = 0;
     int32_t flag = 0;
+    bool device = false; // a device event of the video interface, not a recording's
 };
 
 // What the clock-adjust renderer reports, and after how long a run.

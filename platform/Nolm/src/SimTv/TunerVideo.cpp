@@ -2,11 +2,17 @@
 
 #include "NolmBags.h"
 
+#include "SimTv/TunerPicture.h"
+
 #include "os/Win32Handles.h"
 
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <vector>
+#include <thread>
+#include <condition_variable>
+#include <chrono>
 #include <new>
 #include <string>
 
@@ -48,14 +54,15 @@ private:
 };
 
 // A renderer of the device, of whichever of the four kinds was asked for: `fail = Renderer` fails its
-// initialise; the drawing calls want it initialised.
+// initialise; the drawing calls want it initialised. Once it has an owner window it draws the tuner's
+// picture there at each owner, position and repaint.
 class TunerRenderer final : public NolmMulti<INolmTunerRenderer, INolmTunerCustomRenderer, INolmTunerPalvoRenderer,
                                              INolmTunerCustomPalvoRenderer> {
 public:
-    explicit TunerRenderer(const Scenario& scenario)
+    TunerRenderer(const Scenario& scenario, std::string stream)
         : NolmMulti(IID_INolmTunerRenderer, IID_INolmTunerCustomRenderer, IID_INolmTunerPalvoRenderer,
                     IID_INolmTunerCustomPalvoRenderer),
-          m_log(scenario.log), m_failing(scenario.failing.count("Renderer") != 0) {}
+          m_log(scenario.log), m_failing(scenario.failing.count("Renderer") != 0), m_picture(std::move(stream)) {}
 
     HRESULT Initialize(LONG flags) override {
         AppendLogLine(m_log, "Renderer " + std::to_string(flags));
@@ -74,9 +81,21 @@ public:
             return E_UNEXPECTED;
         }
         m_owner = window;
+        m_picture.SetOwner(window);
+        m_picture.Draw();
         return S_OK;
     }
-    HRESULT PutVideoPosition(const NolmRect*, const NolmRect*) override { return Ready(); }
+    HRESULT PutVideoPosition(const NolmRect*, const NolmRect* destination) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_initialized) {
+            return E_UNEXPECTED;
+        }
+        if (destination != nullptr) {
+            m_picture.SetDestination(*destination);
+        }
+        m_picture.Draw();
+        return S_OK;
+    }
     HRESULT GetColorKey(LONG* first, LONG* second, LONG* third, LONG* key) override {
         if (first == nullptr || second == nullptr || third == nullptr || key == nullptr) {
             return E_POINTER;
@@ -84,7 +103,14 @@ public:
         *first = *second = *third = *key = 0;
         return Ready();
     }
-    HRESULT RePaint(NolmWindow, NolmDc) override { return Ready(); }
+    HRESULT RePaint(NolmWindow, NolmDc) override {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_initialized) {
+            return E_UNEXPECTED;
+        }
+        m_picture.Draw();
+        return S_OK;
+    }
     HRESULT DisplayModeChanged(NolmWindow) override { return Ready(); }
     HRESULT GetCurrentImage(LONG*, LONG*) override { return E_NOTIMPL; }
     HRESULT PutZoomMode(LONG mode) override {
@@ -104,6 +130,7 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         m_initialized = false;
         m_owner = 0;
+        m_picture.SetOwner(0);
         return S_OK;
     }
 
@@ -119,6 +146,7 @@ private:
     bool m_initialized = false;
     NolmWindow m_owner = 0;
     LONG m_zoom = 0;
+    TunerPicture m_picture;
 };
 
 // The device's audio: both switches on at first; each setting of them logged "AudioSwitches A B".
@@ -249,6 +277,7 @@ public:
         }
     }
     ~TunerVideo() override {
+        EndDeviceEvents();
         for (HANDLE event : m_events) {
             if (event != nullptr) {
                 CloseHandle(event);
@@ -314,7 +343,7 @@ public:
             iid != IID_INolmTunerPalvoRenderer && iid != IID_INolmTunerCustomPalvoRenderer) {
             return Refuse(object);
         }
-        Ref<TunerRenderer> made(new (std::nothrow) TunerRenderer(CurrentScenario()));
+        Ref<TunerRenderer> made(new (std::nothrow) TunerRenderer(CurrentScenario(), m_tuner.stream));
         return Hand(static_cast<INolmTunerRenderer*>(made.Get()), iid, object);
     }
     HRESULT GetFormat(INolmTunerVideoFormat** format) override {
@@ -336,9 +365,18 @@ public:
         return Hand(m_audio.Get(), iid, object);
     }
     HRESULT Unused13() override { return E_NOTIMPL; }
-    HRESULT Run(LONG) override { return Enter(2); }
+    HRESULT Run(LONG) override {
+        const HRESULT hr = Enter(2);
+        if (SUCCEEDED(hr)) {
+            StartDeviceEvents();
+        }
+        return hr;
+    }
     HRESULT Unused15() override { return E_NOTIMPL; }
-    HRESULT Stop(LONG) override { return Enter(0); }
+    HRESULT Stop(LONG) override {
+        EndDeviceEvents();
+        return Enter(0);
+    }
     HRESULT GetState(LONG* state) override {
         if (state == nullptr) {
             return E_POINTER;
@@ -347,6 +385,7 @@ public:
         return S_OK;
     }
     HRESULT Close(LONG) override {
+        EndDeviceEvents();
         std::lock_guard<std::mutex> guard(m_lock);
         m_open = false;
         m_state = 0;
@@ -354,6 +393,43 @@ public:
     }
 
 private:
+    // The scenario's device events set, each at its time after now, on a thread of their own.
+    void StartDeviceEvents() {
+        EndDeviceEvents();
+        std::vector<Event> events;
+        for (const Event& event : CurrentScenario().events) {
+            if (event.device && event.code >= 0 && event.code < kDeviceEvents) {
+                events.push_back(event);
+            }
+        }
+        if (events.empty()) {
+            return;
+        }
+        std::lock_guard<std::mutex> guard(m_signalLock);
+        m_signalStop = false;
+        m_signaller = std::thread([this, events, start = std::chrono::steady_clock::now()] {
+            for (const Event& event : events) {
+                std::unique_lock<std::mutex> hold(m_signalLock);
+                if (m_signalWake.wait_until(hold, start + std::chrono::milliseconds(event.atMs),
+                                            [this] { return m_signalStop; })) {
+                    return;
+                }
+                SetEvent(m_events[static_cast<size_t>(event.code)]);
+            }
+        });
+    }
+    void EndDeviceEvents() {
+        std::thread signaller;
+        {
+            std::lock_guard<std::mutex> guard(m_signalLock);
+            m_signalStop = true;
+            signaller = std::move(m_signaller);
+        }
+        m_signalWake.notify_all();
+        if (signaller.joinable()) {
+            signaller.join();
+        }
+    }
     // The first record of `records`, zeros past its end or without one.
     static std::vector<int32_t> Record(const std::vector<std::vector<int32_t>>& records, size_t size) {
         std::vector<int32_t> record = records.empty() ? std::vector<int32_t>{} : records.front();
@@ -379,6 +455,10 @@ private:
     bool m_open = false;
     LONG m_state = 0;
     Ref<TunerAudio> m_audio;
+    std::mutex m_signalLock;
+    std::condition_variable m_signalWake;
+    bool m_signalStop = false;
+    std::thread m_signaller;
 };
 
 } // namespace
