@@ -163,16 +163,16 @@ TEST_F(TvPreviewTest, TheConverterAnswersForItselfAndPassesTheRestToThePreview) 
 }
 
 TEST_F(TvPreviewTest, TheSoundKeepsStillDuringAScanAndIsMutedWhileTheLockForbids) {
-    const NolmRef<CNolmTvDevicePreview> preview = Opened(kRated);
+    const NolmRef<CNolmTvDevicePreview> preview = Opened(std::string("scanner = 1\n") + kRated);
     ASSERT_EQ(preview->PutAudioMix(3), S_OK);
     EXPECT_EQ(Lines("AudioSwitches").back(), "AudioSwitches 1 1");
-    // The tuner input object of the device keeps this marker while its auto scan runs.
-    const HANDLE scanning = CreateGlobalEvent((std::u16string(kScanMarkerEvent) + kDeviceName).c_str(), TRUE);
-    ASSERT_NE(scanning, nullptr);
+    // The converter's own auto scan of the device.
+    ASSERT_EQ(preview->InitializeTuner(0), S_OK);
+    ASSERT_EQ(preview->InitializeScan(0), S_OK);
     const size_t before = Lines("AudioSwitches").size();
     EXPECT_EQ(preview->PutAudioMix(1), S_FALSE);
     EXPECT_EQ(Lines("AudioSwitches").size(), before) << "nothing set";
-    CloseHandle(scanning);
+    ASSERT_EQ(preview->UninitializeScan(0), S_OK);
 
     ASSERT_EQ(preview->PutLockSetting(2, 2, 0x04), S_OK);
     EXPECT_EQ(Lines("AudioSwitches").back(), "AudioSwitches 0 0");
