@@ -7,6 +7,8 @@
 #include "NolmExtendedStreamConverter.h"
 #include "NolmVideoCapsuleModule.h"
 
+#include "NolmShared/ModuleServices.h"
+
 #include "objectfile/SideFileReader.h"
 #include "os/Path.h"
 
@@ -124,8 +126,13 @@ int main() {
         }
     });
 
+    // The core as the converter's manager, as the core hands itself to the plug-in.
+    NolmRef<INolmCsManager> manager;
     NolmRef<INolmMedia> source;
-    if (FAILED(MakeBag(source))) {
+    if (FAILED(NolmDevices::CreateObjectFromLibrary(reinterpret_cast<const void*>(&Record), u"Nolm.dll",
+                                                    CLSID_NolmManager, nullptr, 0, IID_INolmCsManager,
+                                                    manager.Out())) ||
+        FAILED(manager->Initialize(0, 0, 0, 0)) || FAILED(MakeBag(manager.Get(), source))) {
         Bench::Abandon(kProgram, "no core library beside the benchmark");
     }
     for (const auto& [id, path] : {std::pair<LONG, std::u16string>{516, bookmarks}, {518, index}}) {
@@ -141,7 +148,9 @@ int main() {
         CUnknown* made = CNolmExtendedStreamConverter::CreateInstance(nullptr, nullptr);
         auto* converter = static_cast<CNolmExtendedStreamConverter*>(made);
         converter->NonDelegatingAddRef();
-        if (converter->SetConverterSource(source.Get()) != S_OK || converter->OpenConverter(0) != S_OK) {
+        if (converter->SetConverterCsManager(IID_INolmCsManager, manager.Get()) != S_OK ||
+            converter->SetConverterSource(IID_INolmMedia, source.Get()) != S_OK ||
+            converter->OpenConverter(0) != S_OK) {
             Bench::Abandon(kProgram, "the load pass failed");
         }
         NolmRef<INolmMediaList> types;

@@ -17,10 +17,10 @@ class CNolmTvDeviceChronix final : public NolmMulti<INolmConverter, INolmPlayer,
 public:
     CNolmTvDeviceChronix() : NolmMulti(IID_INolmConverter, IID_INolmPlayer, IID_INolmTvTuner, IID_INolmOutput) {}
 
-    // What the device class hands over with the converter (see NolmTuningConverter).
-    HRESULT SetConverterCsManager(REFIID, IUnknown*) { return S_OK; }
-    HRESULT SetConverterSource(REFIID, INolmMedia* source);
-    HRESULT SetConverterDestination(REFIID, INolmMedia* destination);
+    // What the core and the device class hand over with the converter (see NolmTuningConverter).
+    HRESULT SetConverterCsManager(REFIID, IUnknown*) override { return S_OK; }
+    HRESULT SetConverterSource(REFIID, INolmMedia* source) override;
+    HRESULT SetConverterDestination(REFIID, INolmMedia* destination) override;
 
     // Builds the graph; a destination of kind 2 or 8 closes it again (E_FAIL), another kind than 14
     // is E_FAIL with the graph left built.

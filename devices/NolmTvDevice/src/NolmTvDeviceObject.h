@@ -32,10 +32,10 @@ class CNolmTvDeviceObject final : public NolmMulti<INolmObject, INolmItem, INolm
 public:
     CNolmTvDeviceObject() : NolmMulti(IID_INolmObject, IID_INolmItem, IID_INolmContainer, IID_INolmTvDeviceInfo) {}
 
-    // What the device class hands over (the platform's INolmObject has no slots for them).
-    HRESULT SetObjectCsManager(REFIID, IUnknown*) { return S_OK; }
+    // Nothing is kept of the manager.
+    HRESULT SetObjectCsManager(REFIID, IUnknown*) override { return S_OK; }
     // Keeps the source's clone of itself. E_POINTER for a null source.
-    HRESULT SetObjectSource(REFIID iid, INolmMedia* source);
+    HRESULT SetObjectSource(REFIID iid, INolmMedia* source) override;
 
     HRESULT OpenObject(LONG mode) override;
     // Back to the state after SetObjectSource. S_OK.

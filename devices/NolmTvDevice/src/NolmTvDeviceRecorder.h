@@ -26,10 +26,10 @@ public:
     CNolmTvDeviceRecorder()
         : NolmMulti(IID_INolmConverter, IID_INolmPlayer, IID_INolmTvTuner, IID_INolmVideoQuality, IID_INolmOutput) {}
 
-    // What the device class hands over with the converter (clones kept; the clone's result).
-    HRESULT SetConverterCsManager(REFIID, IUnknown*) { return S_OK; }
-    HRESULT SetConverterSource(REFIID, INolmMedia* source);
-    HRESULT SetConverterDestination(REFIID, INolmMedia* destination);
+    // What the core and the device class hand over with the converter (clones kept; the clone's result).
+    HRESULT SetConverterCsManager(REFIID, IUnknown*) override { return S_OK; }
+    HRESULT SetConverterSource(REFIID, INolmMedia* source) override;
+    HRESULT SetConverterDestination(REFIID, INolmMedia* destination) override;
 
     // Opens the graph; a destination of another kind than 2 or 8 closes it again (E_FAIL).
     HRESULT OpenConverter(LONG option) override;

@@ -71,11 +71,13 @@ public:
         : NolmMulti<INolmConverter, XTvTuner, INolmVideoQuality, XAutoScan, Extra...>(
               IID_INolmConverter, IID_INolmTvTuner, IID_INolmVideoQuality, IID_INolmAutoScan2, iids...) {}
 
-    // What the device class hands over with the converter: nothing is kept of the manager; the bags
-    // are cloned (replacing earlier clones; the clone's result).
-    HRESULT SetConverterCsManager(REFIID, IUnknown*) { return S_OK; }
-    HRESULT SetConverterSource(REFIID, INolmMedia* source) { return CloneInto(source, m_source); }
-    HRESULT SetConverterDestination(REFIID, INolmMedia* destination) { return CloneInto(destination, m_destination); }
+    // What the core and the device class hand over with the converter: nothing is kept of the manager; the
+    // bags are cloned (replacing earlier clones; the clone's result).
+    HRESULT SetConverterCsManager(REFIID, IUnknown*) override { return S_OK; }
+    HRESULT SetConverterSource(REFIID, INolmMedia* source) override { return CloneInto(source, m_source); }
+    HRESULT SetConverterDestination(REFIID, INolmMedia* destination) override {
+        return CloneInto(destination, m_destination);
+    }
 
     HRESULT CloseConverter() override {
         MyAutoLock guard(&m_lock);

@@ -1,12 +1,11 @@
 // The module: its class table and entry points, its registration on the user hive's Software\Classes
-// (the AppID, the classes with their ProgIDs, the type library), and the core's bags and lists.
+// (the AppID, the classes with their ProgIDs, the type library), and the manager's bags and lists.
 #include "NolmExtendedStreamConverter.h"
 #include "NolmVideoCapsuleClass.h"
 #include "NolmVideoCapsuleModule.h"
 #include "NolmVideoCapsuleObject.h"
 
 #include "NolmShared/ModuleRegistration.h"
-#include "NolmShared/ModuleServices.h"
 
 #include "COM/FactoryTemplate.h"
 #include "COM/ModuleLoader.h"
@@ -49,11 +48,6 @@ const NolmDevices::ClassScript kClassScripts[] = {
 const NolmDevices::TypeLibraryScript kTypeLibrary{&LIBID_KovoNolmVideoCapsule,
                                                   u"Kovo NolmVideoCapsule 1.0 Type Library", {}, {}};
 
-template <class T> HRESULT MakeCore(REFCLSID clsid, REFIID iid, NolmRef<T>& made) {
-    return NolmDevices::CreateObjectFromLibrary(reinterpret_cast<const void*>(&g_Templates), u"Nolm.dll", clsid, nullptr,
-                                   0, iid, made.Out());
-}
-
 } // namespace
 
 HRESULT RegisterModule() {
@@ -74,12 +68,12 @@ void LockModule(bool lock) {
     }
 }
 
-HRESULT MakeBag(NolmRef<INolmMedia>& bag) {
-    return MakeCore(CLSID_NolmMedia, IID_INolmMedia, bag);
+HRESULT MakeBag(INolmCsManager* manager, NolmRef<INolmMedia>& bag) {
+    return manager != nullptr ? manager->CreateObject(1, IID_INolmMedia, bag.Out()) : E_UNEXPECTED;
 }
 
-HRESULT MakeList(NolmRef<INolmMediaList>& list) {
-    return MakeCore(CLSID_NolmMediaList, IID_INolmMediaList, list);
+HRESULT MakeList(INolmCsManager* manager, NolmRef<INolmMediaList>& list) {
+    return manager != nullptr ? manager->CreateObject(2, IID_INolmMediaList, list.Out()) : E_UNEXPECTED;
 }
 
 } // namespace Velmora::NolmVideoCapsule

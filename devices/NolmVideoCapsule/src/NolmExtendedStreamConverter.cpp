@@ -94,6 +94,8 @@ HRESULT GetLong(INolmMedia* bag, LONG id, int64_t& value) {
 // times for the time search.
 class SideStream {
 public:
+    explicit SideStream(INolmCsManager* manager) : m_manager(manager) {}
+
     HRESULT Open(const std::u16string& path) {
         if (HRESULT hr = m_reader.Open(path.c_str()); hr != S_OK) {
             return FAILED(hr) ? hr : E_FAIL;
@@ -130,7 +132,7 @@ public:
             return hr;
         }
         NolmRef<INolmMedia> bag;
-        if (const HRESULT hr = MakeBag(bag); FAILED(hr)) {
+        if (const HRESULT hr = MakeBag(m_manager, bag); FAILED(hr)) {
             return hr;
         }
         if (const HRESULT hr = FillEntry(bag.Get(), record, MaskOf(record.type)); FAILED(hr)) {
@@ -231,6 +233,7 @@ private:
         return m_reader.SetPosition(static_cast<uint64_t>(guess));
     }
 
+    INolmCsManager* m_manager;
     side_file_reader m_reader;
     io_file m_probe;
     uint64_t m_start = 0;
@@ -269,7 +272,20 @@ HRESULT CNolmExtendedStreamConverter::NonDelegatingQueryInterface(REFIID iid, vo
     return CUnknown::NonDelegatingQueryInterface(iid, object);
 }
 
-HRESULT CNolmExtendedStreamConverter::SetConverterSource(INolmMedia* source) {
+HRESULT CNolmExtendedStreamConverter::SetConverterCsManager(REFIID, IUnknown* manager) {
+    if (manager == nullptr) {
+        return E_POINTER;
+    }
+    INolmCsManager* queried = nullptr;
+    const HRESULT hr = manager->QueryInterface(IID_INolmCsManager, reinterpret_cast<void**>(&queried));
+    if (queried != nullptr) {
+        queried->Release();
+    }
+    m_manager = SUCCEEDED(hr) ? queried : nullptr;
+    return hr;
+}
+
+HRESULT CNolmExtendedStreamConverter::SetConverterSource(REFIID, INolmMedia* source) {
     if (source == nullptr) {
         return E_POINTER;
     }
@@ -295,11 +311,11 @@ HRESULT CNolmExtendedStreamConverter::SetConverterSource(INolmMedia* source) {
 }
 
 HRESULT CNolmExtendedStreamConverter::OpenConverter(LONG option) {
-    if (m_typeList) {
-        return E_UNEXPECTED; // open already
+    if (m_typeList || m_manager == nullptr) {
+        return E_UNEXPECTED; // open already, or nothing to make the lists with
     }
     const HRESULT hr = [&]() -> HRESULT {
-        if (const HRESULT made = MakeList(m_typeList); FAILED(made)) {
+        if (const HRESULT made = MakeList(m_manager, m_typeList); FAILED(made)) {
             return made;
         }
         for (Slot& slot : m_slots) {
@@ -317,7 +333,7 @@ HRESULT CNolmExtendedStreamConverter::OpenConverter(LONG option) {
                     continue;
                 }
                 NolmRef<INolmMediaList> list;
-                if (const HRESULT made = MakeList(list); FAILED(made)) {
+                if (const HRESULT made = MakeList(m_manager, list); FAILED(made)) {
                     return made;
                 }
                 slot.lists.emplace(mask, list);
@@ -326,7 +342,7 @@ HRESULT CNolmExtendedStreamConverter::OpenConverter(LONG option) {
         for (Slot& slot : m_slots) {
             for (const auto& [mask, list] : slot.lists) {
                 NolmRef<INolmMedia> type;
-                HRESULT added = MakeBag(type);
+                HRESULT added = MakeBag(m_manager, type);
                 if (SUCCEEDED(added)) {
                     added = Put(type.Get(), kEntryIndexType, VT_I4, mask);
                 }
@@ -353,7 +369,7 @@ HRESULT CNolmExtendedStreamConverter::OpenConverter(LONG option) {
         if (present != 1) {
             return E_FAIL;
         }
-        auto stream = std::make_unique<SideStream>();
+        auto stream = std::make_unique<SideStream>(m_manager);
         if (const HRESULT opened = stream->Open(only->path); FAILED(opened)) {
             return opened;
         }
@@ -381,7 +397,7 @@ HRESULT CNolmExtendedStreamConverter::LoadPass() {
             continue;
         }
         NolmRef<INolmMedia> scratch;
-        if (const HRESULT hr = MakeBag(scratch); FAILED(hr)) {
+        if (const HRESULT hr = MakeBag(m_manager, scratch); FAILED(hr)) {
             return hr;
         }
         if (FAILED(slot.reader->SetPosition(slot.resume))) {

@@ -41,10 +41,6 @@ public:
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
 
-    // The capsule's media bag: the side files of 515, 516 and 518, in this order. A converter with a
-    // source is closed first (its failure is answered).
-    HRESULT SetConverterSource(INolmMedia* source);
-
     // INolmExtendedStream (the index types and the index list of one of them).
     HRESULT GetIndexList(REFIID iid, void** list) override;
     HRESULT GetItemIndexList(REFIID typeIid, INolmMedia* type, REFIID listIid, void** list) override;
@@ -54,10 +50,17 @@ public:
     HRESULT ReadFromFile(BSTR) override { return E_NOTIMPL; }
     HRESULT RefreshIndexAndData() override;
 
-    // INolmConverter.
+    // INolmConverter. The platform manager makes the bags and lists; it is kept without a reference
+    // (it outlives the converter) and stays through CloseConverter. E_POINTER for null.
+    HRESULT SetConverterCsManager(REFIID iid, IUnknown* manager) override;
+    // The capsule's media bag: the side files of 515, 516 and 518, in this order. A converter with a
+    // source is closed first (its failure is answered).
+    HRESULT SetConverterSource(REFIID iid, INolmMedia* source) override;
+    HRESULT SetConverterDestination(REFIID, INolmMedia*) override { return E_NOTIMPL; }
+    HRESULT SetConverterCallback(INolmConverterCallback*) override { return E_NOTIMPL; }
+    // E_UNEXPECTED without a manager.
     HRESULT OpenConverter(LONG option) override;
     HRESULT CloseConverter() override;
-    HRESULT SetConverterCallback(INolmConverterCallback*) override { return E_NOTIMPL; }
 
     // INolmExtendedStream2.
     HRESULT GetIndexType(REFIID iid, void** list) override { return GetIndexList(iid, list); }
@@ -86,6 +89,7 @@ private:
     HRESULT LoadPass();
     Slot* SlotOf(int32_t mask);
 
+    INolmCsManager* m_manager = nullptr;
     NolmRef<INolmMedia> m_source;
     NolmRef<INolmMediaList> m_typeList;
     std::vector<Slot> m_slots;

@@ -161,14 +161,14 @@ HRESULT CNolmVideoCapsuleClass::GetObject(REFIID, INolmMedia* source, REFIID iid
     }
     auto* capsule = static_cast<CNolmVideoCapsuleObject*>(made);
     capsule->NonDelegatingAddRef();
-    capsule->SetObjectSource(source);
+    capsule->SetObjectSource(IID_INolmMedia, source);
     hr = capsule->NonDelegatingQueryInterface(iid, object);
     capsule->NonDelegatingRelease();
     return hr;
 }
 
-HRESULT CNolmVideoCapsuleClass::GetConverter(REFIID, INolmMedia* source, REFIID, INolmMedia*, REFIID iid,
-                                             void** converter) {
+HRESULT CNolmVideoCapsuleClass::GetConverter(REFIID, INolmMedia* source, REFIID, INolmMedia* destination,
+                                             REFIID iid, void** converter) {
     if (converter == nullptr) {
         return E_POINTER;
     }
@@ -184,7 +184,8 @@ HRESULT CNolmVideoCapsuleClass::GetConverter(REFIID, INolmMedia* source, REFIID,
     }
     auto* stream = static_cast<CNolmExtendedStreamConverter*>(made);
     stream->NonDelegatingAddRef();
-    hr = stream->SetConverterSource(source);
+    hr = stream->SetConverterSource(IID_INolmMedia, source);
+    stream->SetConverterDestination(IID_INolmMedia, destination);
     if (SUCCEEDED(hr)) {
         hr = stream->NonDelegatingQueryInterface(iid, converter);
     }

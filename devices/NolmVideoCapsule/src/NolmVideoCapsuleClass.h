@@ -37,6 +37,9 @@ public:
     HRESULT GetObject(REFIID sourceIid, INolmMedia* source, REFIID iid, void** object) override;
     HRESULT GetConverter(REFIID sourceIid, INolmMedia* source, REFIID destinationIid, INolmMedia* destination,
                          REFIID iid, void** converter) override;
+    // The class has no readers or writers: E_FAIL.
+    HRESULT GetReader(REFIID, INolmMedia*, REFIID, void**) override { return E_FAIL; }
+    HRESULT GetWriter(REFIID, INolmMedia*, REFIID, void**) override { return E_FAIL; }
 
 private:
     explicit CNolmVideoCapsuleClass(IUnknown* outer);

@@ -1,4 +1,4 @@
-// The module's count of its live objects and locks, and the core's bags and lists the plug-in fills.
+// The module's count of its live objects and locks, and the manager's bags and lists the plug-in fills.
 #pragma once
 
 #include "Nolm/NolmInterfaces.h"
@@ -14,8 +14,8 @@ HRESULT UnregisterModule();
 // Counts one lock up (true) or down (false).
 void LockModule(bool lock);
 
-// A new, empty property bag or media list of the core library beside the plug-in.
-HRESULT MakeBag(NolmRef<INolmMedia>& bag);
-HRESULT MakeList(NolmRef<INolmMediaList>& list);
+// A new, empty property bag or media list made by the platform manager; E_UNEXPECTED without one.
+HRESULT MakeBag(INolmCsManager* manager, NolmRef<INolmMedia>& bag);
+HRESULT MakeList(INolmCsManager* manager, NolmRef<INolmMediaList>& list);
 
 } // namespace Velmora::NolmVideoCapsule

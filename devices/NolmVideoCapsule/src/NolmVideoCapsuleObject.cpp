@@ -75,7 +75,7 @@ HRESULT CNolmVideoCapsuleObject::NonDelegatingQueryInterface(REFIID iid, void** 
     return CUnknown::NonDelegatingQueryInterface(iid, object);
 }
 
-HRESULT CNolmVideoCapsuleObject::SetObjectCsManager(IUnknown* manager) {
+HRESULT CNolmVideoCapsuleObject::SetObjectCsManager(REFIID, IUnknown* manager) {
     if (manager == nullptr) {
         return E_POINTER;
     }
@@ -83,7 +83,7 @@ HRESULT CNolmVideoCapsuleObject::SetObjectCsManager(IUnknown* manager) {
     return manager->QueryInterface(IID_INolmCsManager, m_manager.Out());
 }
 
-HRESULT CNolmVideoCapsuleObject::SetObjectSource(INolmMedia* source) {
+HRESULT CNolmVideoCapsuleObject::SetObjectSource(REFIID, INolmMedia* source) {
     if (source == nullptr) {
         return E_POINTER;
     }

@@ -29,12 +29,11 @@ public:
     DECLARE_IUNKNOWN
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
 
-    // The platform manager (pictures and bags come from it); E_POINTER for null.
-    HRESULT SetObjectCsManager(IUnknown* manager);
+    // INolmObject. The platform manager (pictures and bags come from it), held; E_POINTER for null.
+    HRESULT SetObjectCsManager(REFIID iid, IUnknown* manager) override;
     // A clone of the capsule's bag; its 500 and 516 name the capsule and its bookmark file.
-    HRESULT SetObjectSource(INolmMedia* source);
-
-    // INolmObject: waits up to 10 s for the bookmark file to pass 14,400 bytes, reads its head and
+    HRESULT SetObjectSource(REFIID iid, INolmMedia* source) override;
+    // Waits up to 10 s for the bookmark file to pass 14,400 bytes, reads its head and
     // makes the thumbnail from its first picture record.
     HRESULT OpenObject(LONG mode) override;
     HRESULT CloseObject() override;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
@@ -34,9 +35,52 @@ namespace {
 
 constexpr uint64_t kSecond = 10000000;
 
+std::vector<uint8_t> Picture(uint8_t seed);
+
+// The core beside the tests, initialised once: the manager the tests hand over, as the core hands
+// itself to the plug-in. Kept for the whole run.
+INolmCsManager* Manager() {
+    static INolmCsManager* const core = [] {
+        INolmCsManager* made = nullptr;
+        EXPECT_EQ(NolmDevices::CreateObjectFromLibrary(reinterpret_cast<const void*>(&Picture), u"Nolm.dll",
+                                                       CLSID_NolmManager, nullptr, 0, IID_INolmCsManager,
+                                                       reinterpret_cast<void**>(&made)),
+                  S_OK);
+        EXPECT_EQ(made->Initialize(0, 0, 0, 0), S_OK);
+        return made;
+    }();
+    return core;
+}
+
+// A manager that makes bags and lists through the core and counts them: [0] bags, [1] lists.
+class CountingManager final : public NolmMulti<INolmCsManager> {
+public:
+    CountingManager() : NolmMulti(IID_INolmCsManager) {}
+    HRESULT CreateObject(LONG kind, REFIID iid, void** object) override {
+        ++made[kind == 1 ? 0 : 1];
+        return Manager()->CreateObject(kind, iid, object);
+    }
+    HRESULT Initialize(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT GetConverter(REFIID, INolmMedia*, REFIID, INolmMedia*, REFIID, void**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT CreateMedia(LONG, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT FindClasses(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT GetObject(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT Unused8() override { return E_NOTIMPL; }
+    HRESULT Unused9() override { return E_NOTIMPL; }
+    HRESULT Unused10() override { return E_NOTIMPL; }
+    HRESULT CreateAudioRenderer(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT Unused12() override { return E_NOTIMPL; }
+    HRESULT Unused13() override { return E_NOTIMPL; }
+    HRESULT CreatePictureObject(REFIID, void**) override { return E_NOTIMPL; }
+
+    std::array<int, 2> made{};
+};
+
 NolmRef<INolmMedia> Bag(std::initializer_list<std::pair<LONG, std::u16string>> texts, LONG kind = 0) {
     NolmRef<INolmMedia> bag;
-    EXPECT_EQ(MakeBag(bag), S_OK);
+    EXPECT_EQ(MakeBag(Manager(), bag), S_OK);
     for (const auto& [id, text] : texts) {
         VARIANT v;
         VariantInit(&v);
@@ -114,7 +158,7 @@ template <class Body> void Append(const std::u16string& path, Body body) {
     ASSERT_FALSE(file.WriteFailed());
 }
 
-// A converter over `source`, opened with `option`.
+// A converter over `source` with the core as its manager, opened with `option`.
 NolmRef<INolmExtendedStream> Open(INolmMedia* source, LONG option, HRESULT expected = S_OK) {
     CNolmVideoCapsuleClass* made = static_cast<CNolmVideoCapsuleClass*>(CNolmVideoCapsuleClass::CreateInstance(nullptr, nullptr));
     NolmRef<INolmClass> klass;
@@ -125,6 +169,7 @@ NolmRef<INolmExtendedStream> Open(INolmMedia* source, LONG option, HRESULT expec
               S_OK);
     NolmRef<INolmConverter> converter;
     EXPECT_EQ(stream->QueryInterface(IID_INolmConverter, converter.Out()), S_OK);
+    EXPECT_EQ(converter->SetConverterCsManager(IID_INolmCsManager, Manager()), S_OK);
     EXPECT_EQ(converter->OpenConverter(option), expected);
     return stream;
 }
@@ -185,6 +230,9 @@ TEST(NolmVideoCapsuleClass, ClassInfoPropertiesAndRoutes) {
     EXPECT_EQ(value.lVal, 3);
     EXPECT_EQ(klass->GetProperty(11112, &value), S_OK);
     EXPECT_EQ(value.lVal, 2);
+    void* none = nullptr;
+    EXPECT_EQ(klass->GetReader(IID_INolmMedia, nullptr, IID_IUnknown, &none), E_FAIL);
+    EXPECT_EQ(klass->GetWriter(IID_INolmMedia, nullptr, IID_IUnknown, &none), E_FAIL);
 
     struct Route {
         const char* name;
@@ -271,7 +319,7 @@ TEST(NolmVideoCapsuleClass, RegistrationWritesTheScriptsAndRemovalTakesThemAway)
 }
 
 // The module as the core loads it from its plug-in folder: its exports, its class objects and a
-// converter whose bags come from the core one folder up.
+// converter that makes its lists with the manager it is handed, and opens without one.
 TEST(NolmVideoCapsuleClass, TheModuleServesItsClassesFromThePluginFolder) {
     void* module = dlopen(NOLM_VIDEO_CAPSULE_MODULE, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr) << dlerror();
@@ -318,6 +366,8 @@ TEST(NolmVideoCapsuleClass, TheModuleServesItsClassesFromThePluginFolder) {
                   S_OK);
         NolmRef<INolmConverter> converter;
         ASSERT_EQ(stream->QueryInterface(IID_INolmConverter, converter.Out()), S_OK);
+        EXPECT_EQ(converter->OpenConverter(0), E_UNEXPECTED) << "no manager yet";
+        ASSERT_EQ(converter->SetConverterCsManager(IID_INolmCsManager, Manager()), S_OK);
         ASSERT_EQ(converter->OpenConverter(0), S_OK);
         EXPECT_EQ(Types(stream.Get()), (std::vector<int64_t>{1024}));
         EXPECT_EQ(Count(Index(stream.Get(), 1024).Get()), 1);
@@ -327,8 +377,12 @@ TEST(NolmVideoCapsuleClass, TheModuleServesItsClassesFromThePluginFolder) {
     dlclose(module);
 }
 
-// The core routes recording files (11112 = 2) to the plug-in in its plug-in folder; a source the
-// plug-in does not take still gets the core's side-data converter.
+std::u16string Capsule(const std::string& folder, const char* name, LONG format, CPropertyList& properties);
+
+// The core routes recording files (11112 = 2) to the plug-in in its plug-in folder and hands itself
+// as manager to what the plug-in makes: its converter opens and lists, its capsule object makes its
+// thumbnail (neither can without a manager). A source the plug-in does not take still gets the core's
+// side-data converter.
 TEST(NolmVideoCapsuleClass, TheCoreRoutesRecordingFilesToThePlugin) {
     const std::string folder = TestSupport::MakeScratchFolder("capsule-core");
     std::filesystem::create_directories(folder + "/NolmDevices");
@@ -380,10 +434,21 @@ TEST(NolmVideoCapsuleClass, TheCoreRoutesRecordingFilesToThePlugin) {
     ASSERT_EQ(sections->GetItemProperty(0, 18002, &stop), S_OK);
     EXPECT_EQ(stop.llVal, 600000000);
 
-    NolmRef<INolmItem> capsule;
-    EXPECT_EQ(core->GetObject(IID_INolmMedia, make({{500, u"/r/r.MPG"}, {516, bookmarks}}).Get(), IID_INolmItem,
-                              capsule.Out()),
+    CPropertyList properties;
+    const std::u16string recording = Capsule(folder, "c.nlbm", 4, properties);
+    NolmRef<INolmObject> capsule;
+    ASSERT_EQ(core->GetObject(IID_INolmMedia, make({{500, u"/r/r.MPG"}, {516, recording}}).Get(),
+                              IID_INolmObject, capsule.Out()),
               S_OK);
+    ASSERT_EQ(capsule->OpenObject(0), S_OK);
+    NolmRef<INolmItem> item;
+    ASSERT_EQ(capsule->QueryInterface(IID_INolmItem, item.Out()), S_OK);
+    VARIANT thumbnail;
+    VariantInit(&thumbnail);
+    ASSERT_EQ(item->GetProperty(11182, &thumbnail), S_OK);
+    EXPECT_EQ(thumbnail.vt, VT_UNKNOWN);
+    VariantClear(&thumbnail);
+    EXPECT_EQ(capsule->CloseObject(), S_OK);
     NolmRef<INolmConverter> sideData;
     ASSERT_EQ(core->GetConverter(IID_INolmMedia, make({{500, u"/r/r.side"}}).Get(), IID_INolmMedia, target.Get(),
                                  IID_INolmConverter, sideData.Out()),
@@ -503,6 +568,44 @@ TEST(NolmExtendedStreamConverter, IndexModeListsDataAndGrowth) {
     EXPECT_EQ(Count(modes.Get()), 2);
 }
 
+// The converter makes its type list, lists and entry bags with the manager it was given, kept through
+// CloseConverter; without one it does not open.
+TEST(NolmExtendedStreamConverter, ListsAndEntriesComeFromTheManagerItWasGiven) {
+    const std::string folder = TestSupport::MakeScratchFolder("capsule-manager");
+    const std::u16string index = SideFile(folder, "m.nlix", {10});
+    Append(index, [](io_file& file) { Record(file, 4, 3, Bytes({{5, 8}, {6, 4}})); });
+    auto* made = static_cast<CNolmExtendedStreamConverter*>(
+        CNolmExtendedStreamConverter::CreateInstance(nullptr, nullptr));
+    NolmRef<INolmConverter> converter;
+    ASSERT_EQ(made->NonDelegatingQueryInterface(IID_INolmConverter, converter.Out()), S_OK);
+    ASSERT_EQ(converter->SetConverterSource(IID_INolmMedia, Bag({{518, index}}, 2).Get()), S_OK);
+    EXPECT_EQ(converter->SetConverterDestination(IID_INolmMedia, nullptr), E_NOTIMPL);
+    EXPECT_EQ(converter->SetConverterCsManager(IID_INolmCsManager, nullptr), E_POINTER);
+    EXPECT_EQ(converter->OpenConverter(0), E_UNEXPECTED);
+
+    NolmRef<CountingManager> counting(new CountingManager());
+    ASSERT_EQ(
+        converter->SetConverterCsManager(IID_INolmCsManager, static_cast<INolmCsManager*>(counting.Get())),
+        S_OK);
+    ASSERT_EQ(converter->OpenConverter(0), S_OK);
+    EXPECT_EQ(counting->made, (std::array<int, 2>{2, 2}))
+        << "type bag and scratch bag; type list and one list";
+    NolmRef<INolmExtendedStream> stream;
+    ASSERT_EQ(converter->QueryInterface(IID_INolmExtendedStream, stream.Out()), S_OK);
+    EXPECT_EQ(Count(Index(stream.Get(), 1024).Get()), 1);
+    ASSERT_EQ(converter->CloseConverter(), S_OK);
+
+    ASSERT_EQ(converter->SetConverterSource(IID_INolmMedia, Bag({{518, index}}, 2).Get()), S_OK);
+    ASSERT_EQ(converter->OpenConverter(4), S_OK);
+    NolmRef<INolmExtendedStream2> walk;
+    ASSERT_EQ(converter->QueryInterface(IID_INolmExtendedStream2, walk.Out()), S_OK);
+    NolmRef<INolmMedia> entry;
+    ASSERT_EQ(walk->NextEntry(0, 0, reinterpret_cast<INolmMedia**>(entry.Out())), S_OK);
+    EXPECT_EQ(Number(entry.Get(), 18006), 5);
+    EXPECT_EQ(counting->made, (std::array<int, 2>{4, 4}))
+        << "the manager kept: a type bag, its lists, the entry";
+}
+
 TEST(NolmExtendedStreamConverter, StreamModeWalksAndSeeks) {
     const std::string folder = TestSupport::MakeScratchFolder("capsule-stream");
     const std::u16string index = SideFile(folder, "b.nlix", {10});
@@ -596,12 +699,6 @@ void Rewrite(const std::u16string& path, CPropertyList& properties, uint32_t id,
 }
 
 TEST(NolmVideoCapsuleObject, PropertiesThumbnailAndDecodeStates) {
-    NolmRef<INolmCsManager> manager;
-    ASSERT_EQ(NolmDevices::CreateObjectFromLibrary(reinterpret_cast<const void*>(&Picture), u"Nolm.dll",
-                                                   CLSID_NolmManager, nullptr, 0, IID_INolmCsManager,
-                                                   manager.Out()),
-              S_OK);
-    ASSERT_EQ(manager->Initialize(0, 0, 0, 0), S_OK);
     const std::string folder = TestSupport::MakeScratchFolder("capsule-object");
     CPropertyList properties;
     const std::u16string bookmarks = Capsule(folder, "c.nlbm", 779, properties);
@@ -611,8 +708,9 @@ TEST(NolmVideoCapsuleObject, PropertiesThumbnailAndDecodeStates) {
     NolmRef<INolmObject> capsule;
     ASSERT_EQ(made->NonDelegatingQueryInterface(IID_INolmObject, capsule.Out()), S_OK);
     EXPECT_EQ(capsule->OpenObject(0), E_UNEXPECTED); // no source yet
-    ASSERT_EQ(made->SetObjectCsManager(manager.Get()), S_OK);
-    ASSERT_EQ(made->SetObjectSource(source.Get()), S_OK);
+    EXPECT_EQ(capsule->SetObjectCsManager(IID_INolmCsManager, nullptr), E_POINTER);
+    ASSERT_EQ(capsule->SetObjectCsManager(IID_INolmCsManager, Manager()), S_OK);
+    ASSERT_EQ(capsule->SetObjectSource(IID_INolmMedia, source.Get()), S_OK);
     NolmRef<INolmItem> item;
     NolmRef<INolmVideoDecode> decode;
     ASSERT_EQ(capsule->QueryInterface(IID_INolmItem, item.Out()), S_OK);
@@ -689,7 +787,8 @@ TEST(NolmVideoCapsuleObject, PropertiesThumbnailAndDecodeStates) {
         file.Put32(CMarkerRecord::kMarker).Put32(14420).Put16(11).Put16(0).Put64(5);
         file.Write(pixels.data(), 14390);
     });
-    ASSERT_EQ(made->SetObjectSource(Bag({{500, u"/r/g.mpg"}, {516, third}}, 2).Get()), S_OK);
+    ASSERT_EQ(capsule->SetObjectSource(IID_INolmMedia, Bag({{500, u"/r/g.mpg"}, {516, third}}, 2).Get()),
+              S_OK);
     ASSERT_EQ(capsule->CloseObject(), S_OK);
     HRESULT opened = E_FAIL;
     std::thread opener([&] { opened = capsule->OpenObject(0); });
@@ -702,7 +801,8 @@ TEST(NolmVideoCapsuleObject, PropertiesThumbnailAndDecodeStates) {
     CPropertyList other;
     const std::u16string second = Capsule(folder, "d.nlbm", 4, other);
     Rewrite(second, other, 11181, 2);
-    ASSERT_EQ(made->SetObjectSource(Bag({{500, u"/r/d.mpg"}, {516, second}}, 2).Get()), S_OK);
+    ASSERT_EQ(capsule->SetObjectSource(IID_INolmMedia, Bag({{500, u"/r/d.mpg"}, {516, second}}, 2).Get()),
+              S_OK);
     ASSERT_EQ(capsule->CloseObject(), S_OK);
     ASSERT_EQ(capsule->OpenObject(0), S_OK);
     const HRESULT decoded = decode->DecodeThumbnailFrame(&size, &picture);

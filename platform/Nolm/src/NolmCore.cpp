@@ -124,12 +124,19 @@ private:
     std::vector<BYTE> m_image;
 };
 
+// The side-data converter: the core hands it the source and target bags (its own bags only).
 class Converter final : public Unknown<INolmConverter> {
 public:
-    Converter(Ref<Bag> source, Ref<Bag> target)
-        : NolmMulti(IID_INolmConverter), m_source(std::move(source)), m_target(std::move(target)) {}
+    Converter() : NolmMulti(IID_INolmConverter) {}
 
+    HRESULT SetConverterCsManager(REFIID, IUnknown*) override { return S_OK; }
+    HRESULT SetConverterSource(REFIID, INolmMedia* source) override { return Keep(source, m_source); }
+    HRESULT SetConverterDestination(REFIID, INolmMedia* target) override { return Keep(target, m_target); }
+    HRESULT SetConverterCallback(INolmConverterCallback*) override { return S_OK; }
     HRESULT OpenConverter(LONG) override {
+        if (!m_source) {
+            return E_UNEXPECTED;
+        }
         int32_t mode = 0;
         const std::u16string path = m_source->Text(NOLM_PROPERTY_FILE_PATH);
         if (!m_source->Number(NOLM_PROPERTY_OPEN_MODE, mode) || mode != NOLM_OPEN_SIDE_DATA || path.empty()) {
@@ -150,9 +157,16 @@ public:
         m_stream = Ref<ExtendedStream>();
         return S_OK;
     }
-    HRESULT SetConverterCallback(INolmConverterCallback*) override { return S_OK; }
 
 private:
+    static HRESULT Keep(INolmMedia* media, Ref<Bag>& kept) {
+        Bag* bag = AsBag(media);
+        if (bag == nullptr) {
+            return E_INVALIDARG;
+        }
+        kept = Ref<Bag>::Share(bag);
+        return S_OK;
+    }
     HRESULT Other(REFIID iid, void** object) override {
         if (iid == IID_INolmExtendedStream && m_stream) {
             return Hand(m_stream.Get(), iid, object);
@@ -300,20 +314,27 @@ public:
             return E_FAIL;
         }
         if (INolmClass* owner = OwnerOf(source)) {
-            return owner->GetConverter(sourceIid, source, targetIid, target, iid, converter);
+            return HandManager(false, converter,
+                               owner->GetConverter(sourceIid, source, targetIid, target, iid, converter));
         }
         // A recording file goes to the plug-in of recording files; a source it does not take (a
         // side-data text) to the side-data converter.
-        if (INolmClass* files = FileClassOf(source);
-            files != nullptr && SUCCEEDED(files->GetConverter(sourceIid, source, targetIid, target, iid, converter))) {
-            return S_OK;
+        if (INolmClass* files = FileClassOf(source); files != nullptr) {
+            if (const HRESULT hr = files->GetConverter(sourceIid, source, targetIid, target, iid, converter);
+                SUCCEEDED(hr)) {
+                return HandManager(false, converter, hr);
+            }
         }
-        Bag* from = AsBag(source);
-        Bag* to = AsBag(target);
-        if (from == nullptr || to == nullptr) {
+        if (AsBag(source) == nullptr || AsBag(target) == nullptr) {
             return E_INVALIDARG;
         }
-        Ref<Converter> made(new (std::nothrow) Converter(Ref<Bag>::Share(from), Ref<Bag>::Share(to)));
+        Ref<Converter> made(new (std::nothrow) Converter());
+        if (!made) {
+            return E_OUTOFMEMORY;
+        }
+        made->SetConverterCsManager(IID_INolmCsManager, static_cast<INolmCsManager*>(this));
+        made->SetConverterSource(IID_INolmMedia, source);
+        made->SetConverterDestination(IID_INolmMedia, target);
         return Hand(made.Get(), iid, converter);
     }
     HRESULT CreateMedia(LONG kind, REFIID iid, void** media) override {
@@ -419,7 +440,10 @@ public:
         if (owner == nullptr) {
             owner = FileClassOf(source);
         }
-        return owner != nullptr ? owner->GetObject(sourceIid, source, iid, object) : E_INVALIDARG;
+        if (owner == nullptr) {
+            return E_INVALIDARG;
+        }
+        return HandManager(true, object, owner->GetObject(sourceIid, source, iid, object));
     }
 
 private:
@@ -438,6 +462,30 @@ private:
     bool Initialized() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_initialized;
+    }
+    // The core hands itself as manager to what a plug-in made for it (`*made`, one of its interfaces,
+    // with the plug-in's answer `made`) through its INolmObject or INolmConverter; what has neither
+    // takes none. A refusal releases what was made and is answered; else the plug-in's answer is.
+    HRESULT HandManager(bool object, void** made, HRESULT answer) {
+        if (FAILED(answer) || *made == nullptr) {
+            return answer;
+        }
+        auto* unknown = static_cast<IUnknown*>(*made);
+        auto* manager = static_cast<INolmCsManager*>(this);
+        HRESULT hr = S_OK;
+        if (Ref<INolmObject> handed;
+            object && SUCCEEDED(unknown->QueryInterface(IID_INolmObject, handed.Out()))) {
+            hr = handed->SetObjectCsManager(IID_INolmCsManager, manager);
+        } else if (Ref<INolmConverter> converter;
+                   !object && SUCCEEDED(unknown->QueryInterface(IID_INolmConverter, converter.Out()))) {
+            hr = converter->SetConverterCsManager(IID_INolmCsManager, manager);
+        }
+        if (FAILED(hr)) {
+            unknown->Release();
+            *made = nullptr;
+            return hr;
+        }
+        return answer;
     }
     // The plug-in that listed the source's device; null for none.
     INolmClass* OwnerOf(INolmMedia* source) {

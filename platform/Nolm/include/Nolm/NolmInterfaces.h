@@ -307,12 +307,18 @@ protected:
 // its tuner, player and outputs.
 class INolmConverter : public IUnknown {
 public:
+    // The platform manager that made the converter (an INolmCsManager queried from `manager`); a
+    // converter that keeps it holds it without a reference, so the manager outlives the converter.
+    virtual HRESULT SetConverterCsManager(REFIID iid, IUnknown* manager) = 0;
+    // The bags the converter reads from and writes to.
+    virtual HRESULT SetConverterSource(REFIID iid, INolmMedia* source) = 0;
+    virtual HRESULT SetConverterDestination(REFIID iid, INolmMedia* destination) = 0;
+    // The callback is held without a reference until it is replaced (null clears it).
+    virtual HRESULT SetConverterCallback(INolmConverterCallback* callback) = 0;
     // Reads the source; E_FAIL when it cannot be read, E_INVALIDARG for a source bag without a path
     // or with another open mode. A second OpenConverter replaces what the first read.
     virtual HRESULT OpenConverter(LONG flags) = 0;
     virtual HRESULT CloseConverter() = 0;
-    // The callback is held without a reference until it is replaced (null clears it).
-    virtual HRESULT SetConverterCallback(INolmConverterCallback* callback) = 0;
 
 protected:
     ~INolmConverter() = default;
@@ -467,6 +473,10 @@ struct NolmRect {
 // A device object of a plug-in.
 class INolmObject : public IUnknown {
 public:
+    // The platform manager that made the object (an INolmCsManager queried from `manager`).
+    virtual HRESULT SetObjectCsManager(REFIID iid, IUnknown* manager) = 0;
+    // The bag that describes the object.
+    virtual HRESULT SetObjectSource(REFIID iid, INolmMedia* source) = 0;
     virtual HRESULT OpenObject(LONG mode) = 0;
     virtual HRESULT CloseObject() = 0;
 

@@ -154,6 +154,9 @@ public:
         : NolmMulti(IID_INolmObject, IID_INolmContainer, IID_INolmTvDeviceInfo), m_tuner(std::move(tuner)),
           m_items(m_tuner.inputs), m_log(std::move(log)) {}
 
+    // The tuner comes with the object's making; nothing is kept of the manager or the bag.
+    HRESULT SetObjectCsManager(REFIID, IUnknown*) override { return S_OK; }
+    HRESULT SetObjectSource(REFIID, INolmMedia*) override { return S_OK; }
     HRESULT OpenObject(LONG mode) override {
         m_log.Line("OpenObject " + std::to_string(mode));
         return S_OK;
@@ -192,6 +195,10 @@ public:
     Converter(const char* kind, const Log& log, std::conditional_t<true, const IID&, Extra>... iids)
         : NolmMulti<INolmConverter, Extra...>(IID_INolmConverter, iids...), m_kind(kind), m_log(log) {}
 
+    // The bags come with the converter's making; nothing is kept of the manager or of later bags.
+    HRESULT SetConverterCsManager(REFIID, IUnknown*) override { return S_OK; }
+    HRESULT SetConverterSource(REFIID, INolmMedia*) override { return S_OK; }
+    HRESULT SetConverterDestination(REFIID, INolmMedia*) override { return S_OK; }
     HRESULT OpenConverter(LONG flags) override {
         Line("OpenConverter " + std::to_string(flags));
         return S_OK;
