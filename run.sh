@@ -4,6 +4,10 @@
 #   ./run.sh                        with a display: Reelcraft until you quit it; without one: the
 #                                   walk from a movie to a disc in a private X server (Xvfb)
 #   ./run.sh --walkthrough [MOVIE]  the walk, on the display when there is one
+#   ./run.sh --tuner                with a display: Reelcraft on a TV platform whose simulated tuner
+#                                   broadcasts a test stream on "TV 1" (settings in
+#                                   build/release/tuner-run/settings); without one: the walk that records
+#                                   10 s from it onto a disc, in a private X server
 #   ./run.sh MOVIE [OUT]            the disc tour of MOVIE (OUT default build/release/tour)
 #
 # The walk (examples/reelcraft_walkthrough) starts Reelcraft and works its pages as a person does,
@@ -42,6 +46,20 @@ walk() {
 
 if [ "${1:-}" = --walkthrough ]; then
   walk "${2:-$(default_movie)}"
+fi
+if [ "${1:-}" = --tuner ]; then
+  out=$(realpath -m "$build_dir/tuner-run")
+  mkdir -p "$out"
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    "$build_dir/bin/reelcraft_walkthrough" --tuner-platform "$out"
+    VELMORA_REGISTRY_DIR="$out/settings/registry" VELMORA_SIMTV="$out/wyra/tuners.txt" \
+      exec "$build_dir/bin/Reelcraft"
+  fi
+  status=0
+  scripts/ui-screenshot.sh -o "$out/shown" -t 1200 "$(realpath "$build_dir/bin/reelcraft_walkthrough")" \
+    --tuner "$out" || status=$?
+  cat "$out/shown/program.log"
+  exit "$status"
 fi
 if [ $# -ge 1 ]; then
   # The disc tour: the movie becomes a DVD that opens on the chronicle theme's menus, the VIDEO_TS

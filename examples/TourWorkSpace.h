@@ -1,39 +1,10 @@
-// The tours' work folder reports at least the space the program asks before a preview or a disc
-// (6 GB, 12 GB for a large disc): the discs they make are a few hundred megabytes, and the machines
-// they run on (a build machine with two build trees) may have less free than that. The real free
-// space is reported when it is more; every file is still written to the real disk.
+// The tours' work folder reports at least the space the program asks before a preview or a disc.
 #pragma once
 
-#include "os/DiskSpace.h"
-#include "os/Path.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <string>
-#include <sys/statvfs.h>
+#include "OsDoubles/AmpleWorkSpace.h"
 
 namespace TourSupport {
 
-class AmpleWorkSpace final : public Velmora::Os::DiskSpaceProbe {
-public:
-    static constexpr uint64_t kAtLeast = 64ULL * 1024 * 1024 * 1024;
-
-    int Query(const std::u16string& folder, Velmora::Os::DiskSpace& space) override {
-        struct statvfs info {};
-        if (statvfs(Velmora::Os::ToNativePath(folder).c_str(), &info) != 0) {
-            return errno;
-        }
-        space.freeBytes = std::max<uint64_t>(static_cast<uint64_t>(info.f_bavail) * info.f_frsize, kAtLeast);
-        space.totalBytes = std::max<uint64_t>(static_cast<uint64_t>(info.f_blocks) * info.f_frsize, 2 * kAtLeast);
-        return 0;
-    }
-};
-
-// Installs the tours' probe for the whole process (once; it lives as long as the process).
-inline void UseAmpleWorkSpace() {
-    static AmpleWorkSpace probe;
-    Velmora::Os::SetDiskSpaceProbe(&probe);
-}
+inline void UseAmpleWorkSpace() { Velmora::Os::UseAmpleWorkSpace(); }
 
 } // namespace TourSupport

@@ -23,7 +23,19 @@
 // and project in OUT stay whole until the new ones are: each new one is made beside its place and
 // swapped in (a walk killed at any moment leaves them as they were).
 //
+// With --tuner the movie is recorded from a TV tuner instead: the walk installs a TV platform in OUT
+// (OUT/wyra, the simulated tuner of the media platform, its channels "TV 1" and "VIDEO 1", broadcasting
+// the DVD stream fixture OUT/stream/dvd.vob, made with the MediaFixtures program beside the walk) with
+// OUT/settings as the program's settings folder, and step 2 becomes: the capture page's analog input,
+// channel "TV 1", "Start and stop by hand", 10 s recorded by the page's own time, stopped; the movie
+// edit page is passed over (the theme page follows the capture page), and the disc's title lasts the
+// recording with one chapter. Its picture of the recording is OUT/screens/MovieCapturePage-tuner.png.
+//
 // Usage: reelcraft_walkthrough MOVIE OUT
+//        reelcraft_walkthrough --tuner OUT
+//        reelcraft_walkthrough --tuner-platform OUT  (writes the tuner walk's TV platform and settings
+//                                                     into OUT and ends: OUT/settings/registry is the
+//                                                     settings folder, OUT/wyra/tuners.txt the tuner's)
 //        reelcraft_walkthrough --startup       (ends once the top page is first drawn)
 //        reelcraft_walkthrough --empty-window  (draws one empty runtime window and ends)
 // The walk sets up nothing a user would not have: no drive table, no environment for the program.
@@ -56,7 +68,9 @@
 #include "DiscFlowKeeper/ILProjectManagement.h"
 #include "DiscLayout/ILGlyphButton.h"
 #include "DiscLayout/ILGlyphEffectText.h"
+#include "DiscLayout/ILStructCut.h"
 #include "DiscLayout/ILStructCutList.h"
+#include "DiscLayout/ILStructMediaUnit.h"
 #include "DiscLayout/ILStructMenu.h"
 #include "DiscLayoutInterface/ILDvdStructManager.h"
 #include "GlyphPainter/ILCanvas.h"
@@ -75,9 +89,12 @@
 #include "UiRuntime/Window.h"
 #include "Utility/LRunRecord.h"
 #include "Utility/LVideoSystemSetting.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
+#include "SimTvPlatform/SimTvPlatform.h"
 #include "os/HeapPolicy.h"
+#include "os/Registry.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -108,6 +125,8 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
+#include <spawn.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -377,11 +396,15 @@ int Agree(const UiBoxInfo& box) {
 }
 
 struct Paths {
-    fs::path movie;
+    fs::path movie; // the movie imported; with a tuner, the recording once it is made
     fs::path out;
     fs::path screens;
     fs::path image;
+    bool tuner = false; // the movie recorded from the TV platform's tuner
 };
+
+// How long the walk records from the tuner, by the capture page's own time.
+constexpr int kTunerSeconds = 10;
 
 void Screenshot(const Paths& paths, const char* scene, HWND window = HWND()) {
     const fs::path picture = paths.screens / (std::string(scene) + ".png");
@@ -562,10 +585,14 @@ struct Times {
     Clock::time_point pressed;
     Clock::time_point finished;
     fs::path project;
+    fs::path recording; // the tuner's recording, once the capture page made it
 };
 
+void ImportAndEdit(Walk& walk, const Paths& paths, const std::shared_ptr<std::u16string>& pickerTitle);
+void RecordFromTheTuner(Walk& walk, const Paths& paths, Times& times);
+void ChooseThemeTitleSaveAndBurn(Walk& walk, const Paths& paths, Times& times);
+
 void Script(Walk& walk, const Paths& paths, Times& times) {
-    const fs::path movie = paths.movie;
     const auto pickerTitle = std::make_shared<std::u16string>();
     walk.boxes = Agree;
     walk.failurePicture = (paths.screens / "failed.png").string();
@@ -585,7 +612,17 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   ClickItem(u"TopPage_GoToEditModeButton");
               }});
 
-    // 2. The capture page: Import, the movie picked in the picker's window.
+    if (paths.tuner) {
+        RecordFromTheTuner(walk, paths, times);
+    } else {
+        ImportAndEdit(walk, paths, pickerTitle);
+    }
+    ChooseThemeTitleSaveAndBurn(walk, paths, times);
+}
+
+// 2. The capture page: Import, the movie picked in the picker's window; 3. the movie edit page.
+void ImportAndEdit(Walk& walk, const Paths& paths, const std::shared_ptr<std::u16string>& pickerTitle) {
+    const fs::path movie = paths.movie;
     walk.Add({"the capture page",
               [] { return SceneIs(u"MovieCapturePage") && Enabled(u"MovieCapture_ImportFromFileButton"); },
               [movie, pickerTitle, &walk] {
@@ -693,6 +730,89 @@ void Script(Walk& walk, const Paths& paths, Times& times) {
                   MenuCommand(32887);
               }});
 
+}
+
+// The file of the first chapter of the movie folder shown (empty without one).
+fs::path FirstChapterFile() {
+    ILDiscFlowKeeper* core = Core();
+    ILStructCutList* folder = core ? core->GetClipKeeper().GetSelectedMovieFolder() : nullptr;
+    ILStructCut* cut = folder && folder->GetCutCount() > 0 ? folder->GetStructCut(0) : nullptr;
+    if (cut == nullptr || cut->GetMediaUnitCount() == 0) {
+        return {};
+    }
+    const std::shared_ptr<ILAssetItem> item = cut->GetMediaUnit(0)->GetMediaItem();
+    return item ? fs::path(Os::Utf16ToUtf8(item->GetPathName().Text())) : fs::path();
+}
+
+// 2. The capture page with the tuner: the analog input, channel "TV 1", a recording started and
+// stopped by hand after 10 s of the page's time; then on to the theme page.
+void RecordFromTheTuner(Walk& walk, const Paths& paths, Times& times) {
+    walk.Add({"the capture page with its analog input",
+              [] { return SceneIs(u"MovieCapturePage") && Enabled(u"MovieCapture_InputAnalogRadio"); },
+              [] {
+                  Say("capture page");
+                  ClickItem(u"MovieCapture_InputAnalogRadio");
+              },
+              std::chrono::seconds(120)});
+    walk.Add({"the tuner's channels listed",
+              [] {
+                  auto* channels = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_AnalogDeviceCombo"));
+                  return channels != nullptr && channels->GetStringNumber() > 0 && Item(u"MovieCapture_AutoCapturingRadio");
+              },
+              [] {
+                  auto* channels = dynamic_cast<CItemComboBox*>(Item(u"MovieCapture_AnalogDeviceCombo"));
+                  const int chosen = channels->GetSelectedIndex();
+                  const std::string name = chosen >= 0 ? Os::Utf16ToUtf8(channels->GetString(chosen).GetString()) : "";
+                  if (name != "TV 1") {
+                      Fail("the capture page chose the input \"" + name + "\", not \"TV 1\"");
+                  }
+                  Say("analog input: " + name + " of " + std::to_string(channels->GetStringNumber()));
+                  // Capturing by hand: the automatic capture's check box cleared.
+                  auto* automatic = dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_AutoCapturingRadio"));
+                  if (automatic != nullptr && automatic->GetCheck()) {
+                      ClickItem(u"MovieCapture_AutoCapturingRadio");
+                  }
+              }});
+    walk.Add({"the manual recording ready",
+              [] {
+                  return ModeOf(u"MovieCapture_Start_Capturing").CompareNoCase(u"StartAnalogManual") == 0 &&
+                         Enabled(u"MovieCapture_Start_Capturing");
+              },
+              [] {
+                  Say("recording started");
+                  ClickItem(u"MovieCapture_Start_Capturing");
+              },
+              std::chrono::seconds(60)});
+    const std::string until = "00:00:" + std::to_string(kTunerSeconds);
+    walk.Add({"the recording at " + until,
+              [until] {
+                  CItem* time = Item(u"MovieCapture_TimeCode");
+                  return ModeOf(u"MovieCapture_Start_Capturing").CompareNoCase(u"Stop") == 0 && time != nullptr &&
+                         Os::Utf16ToUtf8(time->GetText().GetString()) >= until;
+              },
+              [&paths, until] {
+                  Say("recorded " + until);
+                  Screenshot(paths, "MovieCapturePage-tuner");
+                  // The stop button of the area that covers the start button while it records.
+                  ClickItem(u"MovieCaptureStopCaptureArea_Stop_Capturing");
+              },
+              std::chrono::seconds(60)});
+    walk.Add({"the recording a chapter",
+              [] { return CutCount() >= 1 && !FirstChapterFile().empty() && Enabled(u"MovieCapture_InputAnalogRadio"); },
+              [&paths, &times] {
+                  times.recording = FirstChapterFile();
+                  char line[256];
+                  std::snprintf(line, sizeof line, "recording %s: %.2f s", times.recording.string().c_str(),
+                                DiscWalk::ClipSeconds(times.recording.string()));
+                  Say(line);
+                  Screenshot(paths, "MovieCapturePage");
+                  MenuCommand(32887);
+              },
+              std::chrono::seconds(120)});
+}
+
+// 4. to 8.: the theme, the title, the project saved, the disc burnt, the program closed.
+void ChooseThemeTitleSaveAndBurn(Walk& walk, const Paths& paths, Times& times) {
     // 4. The menu theme page: the chronicle theme.
     walk.Add({"the menu theme page with its themes",
               [] {
@@ -1059,7 +1179,8 @@ int RenderMenus(const fs::path& volume, int sets, const fs::path& menus) {
     return rendered;
 }
 
-void ReadBack(const Paths& paths) {
+// The disc read back: the movie's title (from `movie`, with `chapters` chapters), the menus walked.
+void ReadBack(const Paths& paths, const fs::path& movie, int chapters) {
     // The image folder is read back beside its place and swapped in whole: an earlier one stays as
     // it was until then.
     const fs::path volume = paths.out / "DVDVolume";
@@ -1070,8 +1191,8 @@ void ReadBack(const Paths& paths) {
     }
     Say("image folder " + volume.string());
 
-    // The titles: the movie's has two chapters and lasts the movie.
-    const double movieSeconds = DiscWalk::ClipSeconds(paths.movie.string());
+    // The titles: the movie's has its chapters and lasts the movie.
+    const double movieSeconds = DiscWalk::ClipSeconds(movie.string());
     dvd_reader_t* dvd = DVDOpen(paths.image.c_str());
     ifo_handle_t* vmg = dvd ? ifoOpen(dvd, 0) : nullptr;
     int movieTitle = 0;
@@ -1087,9 +1208,9 @@ void ReadBack(const Paths& paths) {
         std::snprintf(line, sizeof line, "title %d: %d chapters, %.2f s", t + 1, title.nr_of_ptts, seconds);
         Say(line);
         if (std::fabs(seconds - movieSeconds) <= 0.5) {
-            if (title.nr_of_ptts != 2) {
+            if (title.nr_of_ptts != chapters) {
                 Fail("the movie's title " + std::to_string(t + 1) + " has " +
-                     std::to_string(title.nr_of_ptts) + " chapters, not 2");
+                     std::to_string(title.nr_of_ptts) + " chapters, not " + std::to_string(chapters));
             }
             movieTitle = t + 1;
         }
@@ -1205,10 +1326,70 @@ int EmptyWindow() {
     return 0;
 }
 
-int WalkThrough(const fs::path& movie, const fs::path& out) {
+// Runs a program of the build beside the walk with `arguments`; its exit status (-1: not started).
+int RunBeside(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv;
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    // The walk's folder leads PATH (main puts it there): the program of the same build is found first.
+    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The TV platform of a tuner walk in OUT: OUT/settings the program's settings (its registry), the
+// stream fixture made in OUT/stream, the platform in OUT/wyra. Lives as long as the walk.
+// A settings folder replaces the installation's own: its machine hive names the build's theme pack,
+// music and style set as the pack's installation would.
+void InstallPackSettings(const fs::path& registry) {
+    const fs::path data = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "share" / "velmora";
     std::error_code error;
-    Paths paths{fs::absolute(movie), fs::absolute(out), fs::absolute(out) / "screens",
-                fs::absolute(out) / "disc.iso"};
+    fs::create_directories(registry, error);
+    fs::copy_file(data / "themes" / "machine.reg", registry / "machine.reg", fs::copy_options::overwrite_existing,
+                  error);
+    if (error) {
+        Fail("the theme pack's settings cannot be copied into " + registry.string() + ": " + error.message());
+    }
+    setenv("VELMORA_REGISTRY_DIR", registry.c_str(), 1);
+    Os::RegistryStore machine(Os::RegistryHivePath(Os::RegistryHive::LocalMachine), Os::RegistryStore::Access::ReadWrite);
+    const std::u16string product = u"Software\\Kovo Corporation\\Reelcraft 2\\2.4\\";
+    const std::pair<std::u16string, std::pair<std::u16string, fs::path>> values[] = {
+        {product + u"DvdTheme", {u"ThemeFolder", data / "themes"}},
+        {product + u"DvdTheme", {u"MenuBgmFolder", data / "themes" / "Music"}},
+        {product + u"AuthoringEngine", {u"StylesFolder", data / "styles"}},
+    };
+    for (const auto& [key, value] : values) {
+        Os::RegistryKey opened;
+        if (Os::RegistryKey::Create(machine, key, opened) != Os::RegistryStatus::Success ||
+            opened.SetString(value.first, Os::Utf8ToUtf16(value.second.string())) != Os::RegistryStatus::Success) {
+            Fail("the settings folder " + registry.string() + " cannot be written");
+        }
+    }
+}
+
+Velmora::SimTvPlatform::SimTvPlatform::Installed InstallTvPlatform(const fs::path& out) {
+    InstallPackSettings(out / "settings" / "registry");
+    const fs::path streams = out / "stream";
+    if (RunBeside("MediaFixtures", {streams.string(), "dvd.vob"}) != 0) {
+        Fail("the tuner's stream cannot be made in " + streams.string() + " (MediaFixtures)");
+    }
+    Say("tuner stream " + (streams / "dvd.vob").string());
+    return Velmora::SimTvPlatform::SimTvPlatform().StreamFile((streams / "dvd.vob").string()).Install(out / "wyra");
+}
+
+int WalkThrough(const fs::path& movie, const fs::path& out, bool tuner) {
+    std::error_code error;
+    Paths paths{movie.empty() ? fs::path() : fs::absolute(movie), fs::absolute(out), fs::absolute(out) / "screens",
+                fs::absolute(out) / "disc.iso", tuner};
     fs::create_directories(paths.screens, error);
     // An earlier walk's disc, image folder and project stay until the new ones are whole; what a
     // killed walk left beside them (its staging names, recorded) goes.
@@ -1232,7 +1413,12 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     }
     // The movie is an NTSC one: the program's video system for this run.
     LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
-    Say("movie " + paths.movie.string());
+    Velmora::SimTvPlatform::SimTvPlatform::Installed platform;
+    if (tuner) {
+        platform = InstallTvPlatform(paths.out);
+    } else {
+        Say("movie " + paths.movie.string());
+    }
 
     Walk walk;
     Times times;
@@ -1263,7 +1449,11 @@ int WalkThrough(const fs::path& movie, const fs::path& out) {
     std::snprintf(burn, sizeof burn, "burn seconds %.2f",
                   std::chrono::duration<double>(times.finished - times.pressed).count());
     Say(burn);
-    ReadBack(paths);
+    if (paths.tuner) {
+        ReadBack(paths, times.recording, 1);
+    } else {
+        ReadBack(paths, paths.movie, 2);
+    }
     Say("image " + paths.image.string());
     Say("finished");
     return 0;
@@ -1287,12 +1477,23 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--empty-window") {
         return EmptyWindow();
     }
+    if (argc == 3 && std::string(argv[1]) == "--tuner-platform") {
+        // The TV platform alone, for a program started on it (./run.sh --tuner).
+        try {
+            InstallTvPlatform(fs::absolute(argv[2]));
+        } catch (const std::exception& error) {
+            Fail(std::string("the TV platform cannot be written: ") + error.what());
+        }
+        return 0;
+    }
+    const bool tuner = argc == 3 && std::string(argv[1]) == "--tuner";
     if (argc != 3) {
-        std::fprintf(stderr, "usage: reelcraft_walkthrough MOVIE OUT | --startup | --empty-window\n");
+        std::fprintf(stderr, "usage: reelcraft_walkthrough MOVIE OUT | --tuner OUT | --tuner-platform OUT | --startup | "
+                             "--empty-window\n");
         return 2;
     }
     try {
-        return WalkThrough(argv[1], argv[2]);
+        return tuner ? WalkThrough({}, argv[2], true) : WalkThrough(argv[1], argv[2], false);
     } catch (const std::exception& error) {
         Fail(std::string("stopped by ") + error.what());
     }

@@ -344,6 +344,12 @@ void RlqUxMainTopPagePanel::OnCommand(const CUxCommand& command) {
     const CString& name = command.GetName();
     const auto is = [&](const char16_t* text) { return name.CompareNoCase(text) == 0; };
     if (is(u"MovieDeviceCheck") || is(u"InputAnalogCheck") || is(u"InputQWireCheck")) {
+        // The camcorder and the video input are a choice of one: the one clicked is chosen (a click
+        // on the chosen one keeps it), the other cleared.
+        if (!is(u"MovieDeviceCheck")) {
+            SetChecked(u"TopPage_InputAnalogRadio", is(u"InputAnalogCheck"));
+            SetChecked(u"TopPage_InputQWireRadio", is(u"InputQWireCheck"));
+        }
         EnableMovieInput(!Checked(u"TopPage_MovieDeviceCheck"));
     } else if (is(u"StillDeviceCheck")) {
         EnableStillInput(!Checked(u"TopPage_StillDeviceCheck"));

@@ -432,6 +432,11 @@ void RlqUxMovieCapturePanel::OnCommand(const CUxCommand& command) {
             DeleteSelectedFolder();
             RefreshFolderList();
         } else if (SameText(second, u"qWireRadio") || SameText(second, u"AnalogRadio")) {
+            // The camcorder and the analog input are a choice of one: the one clicked is chosen (a
+            // click on the chosen one keeps it), the other cleared.
+            const bool analog = SameText(second, u"AnalogRadio");
+            SetChecked(u"MovieCapture_InputAnalogRadio", analog);
+            SetChecked(u"MovieCapture_InputQWireRadio", !analog);
             UpdateCaptureControls();
         } else if (SameText(second, u"AnalogDeviceComboSelectChanged")) {
             auto* combo = dynamic_cast<CItemComboBox*>(Find(u"MovieCapture_AnalogDeviceCombo"));

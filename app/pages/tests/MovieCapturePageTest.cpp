@@ -352,11 +352,12 @@ protected:
         }
         return rows;
     }
-    // The analog input chosen, as the radio items are clicked.
+    // The analog input chosen as a click on it chooses it (the box checked, its command sent): the
+    // camcorder's is cleared by the page.
     void ChooseAnalog() {
-        dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_InputQWireRadio"))->SetCheck(FALSE);
         dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_InputAnalogRadio"))->SetCheck(TRUE);
         Command(u"AnalogRadio");
+        EXPECT_FALSE(dynamic_cast<CItemCheckBox*>(Item(u"MovieCapture_InputQWireRadio"))->GetCheck());
     }
     // Selects exactly the chapters `indexes` in the list, as clicks do, and tells the page.
     void SelectChapters(std::initializer_list<int> indexes) {

@@ -763,10 +763,11 @@ TEST_F(TopPageAnalogTest, TheTunersInputsAreOfferedWithTheRecordingLengthThatFit
     SetTopPageProcessorFacts(3, 3000, false);
     EXPECT_FALSE(Shown(u"TopPage_TapeLengthSpin")) << "the camcorder is still the input";
 
-    // The analog input chosen: the device list, the recording length in place of the rewind choice,
-    // and no camcorder needed.
-    Item<CItemCheckBox>(u"TopPage_InputQWireRadio")->SetCheck(FALSE);
+    // The analog input chosen (as a click checks it and sends its command): the camcorder's box
+    // cleared, the device list, the recording length in place of the rewind choice, and no camcorder
+    // needed.
     Check(u"TopPage_InputAnalogRadio", true, u"InputAnalogCheck");
+    EXPECT_FALSE(Item<CItemCheckBox>(u"TopPage_InputQWireRadio")->GetCheck());
     EXPECT_TRUE(Shown(u"TopPage_SelectAnalogImportDeviceCombo"));
     EXPECT_TRUE(Shown(u"TopPage_SelectInputMovieDeviceText"));
     EXPECT_TRUE(Shown(u"TopPage_TapeLengthSpin"));

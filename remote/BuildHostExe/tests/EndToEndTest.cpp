@@ -198,11 +198,17 @@ protected:
                 Os::FromNativePath(ThemeFixtures::DESCRIPTION_FILE_NAME));
         Os::RegistryStore& user = Os::RegistryStore::ForHive(Os::RegistryHive::CurrentUser);
         const std::u16string key = kProductRoot + u"\\2.4";
-        // The program through a shell that keeps its exit status: 0 only when it ended on 1034.
+        // The program through a shell that keeps its exit status: 0 only when it ended on 1034 (and, where
+        // the disc is written, with the work folder reporting the space a disc asks for).
         m_status = m_folder + "/status";
         const std::string wrapper = m_folder + "/server.sh";
-        TestSupport::WriteFileBytes(wrapper, "#!/bin/sh\n\"" + std::string(BUILD_HOST_EXE) + "\" \"$@\" 2>\"" + m_status +
-                                                 ".err\"\necho $? > \"" + m_status + "\"\n");
+#if defined(BUILD_HOST_EXE_DISC_RUN)
+        const std::string preload = "LD_PRELOAD=\"" AMPLE_WORK_SPACE_PRELOAD "\" ";
+#else
+        const std::string preload;
+#endif
+        TestSupport::WriteFileBytes(wrapper, "#!/bin/sh\n" + preload + "\"" + std::string(BUILD_HOST_EXE) + "\" \"$@\" 2>\"" +
+                                                 m_status + ".err\"\necho $? > \"" + m_status + "\"\n");
         ASSERT_EQ(chmod(wrapper.c_str(), 0700), 0);
         PutText(user, key + u"\\General", u"AuthoringAppPath", Os::FromNativePath(wrapper));
         PutText(user, key + u"\\BuildHost", u"AuthoringThemeCategoryIndexFilePath",

@@ -2,10 +2,13 @@
 // its ApplicationPath, the platform's key with its InstalledPath, the four channel information values
 // and the TV device plug-in's key), the channel folder (the master list, the template that each tuner's
 // own list starts from, the empty device index) and the scenario of the simulated tuner, whose stream
-// is a media fixture. The scenario is named in VELMORA_SIMTV while an `Installed` lives.
+// is a media fixture (in a test) or a file of the caller's. The scenario is named in VELMORA_SIMTV
+// while an `Installed` lives.
 #pragma once
 
+#if defined(VELMORA_MEDIA_FIXTURES_DIR)
 #include "MediaFixtures/FixturePath.h"
+#endif
 #include "os/Registry.h"
 #include "os/Text.h"
 
@@ -45,9 +48,16 @@ public:
         m_channels = std::move(channels);
         return *this;
     }
+#if defined(VELMORA_MEDIA_FIXTURES_DIR)
     // The media fixture the tuner's recordings copy.
-    SimTvPlatform& Stream(std::string fixture) {
-        m_stream = std::move(fixture);
+    SimTvPlatform& Stream(const std::string& fixture) {
+        m_stream = MediaFixtures::FixturePath(fixture);
+        return *this;
+    }
+#endif
+    // The MPEG program stream file the tuner's recordings copy.
+    SimTvPlatform& StreamFile(std::string path) {
+        m_stream = std::move(path);
         return *this;
     }
     SimTvPlatform& BitRates(std::string rates) {
@@ -82,7 +92,7 @@ public:
             bands += (bands.empty() ? "bands = 0 0 " : ", 0 0 ") + Hex(channel.band);
         }
         return text + bands + "\n" + kHardware + "bitrates = " + m_bitRates + "\nstreamtypes = 2\nstream = " +
-               MediaFixtures::FixturePath(m_stream) + "\nnative = 720x480\npreviewmodes = 0x10001\n" +
+               StreamPath() + "\nnative = 720x480\npreviewmodes = 0x10001\n" +
                m_tunerLines;
     }
     // The channel files' text: an entry per channel.
@@ -156,6 +166,18 @@ private:
         "frequencies = 44000000 870000000 62500\ncapabilities = 0x48\naudioin = 8 4 0x10; 1 1 0\n"
         "audioout = 8 4; 2 0x10\n";
 
+    // The stream file: the DVD stream fixture unless one was named.
+    std::string StreamPath() const {
+#if defined(VELMORA_MEDIA_FIXTURES_DIR)
+        if (m_stream.empty()) {
+            return MediaFixtures::FixturePath("dvd.vob");
+        }
+#endif
+        if (m_stream.empty()) {
+            throw std::runtime_error("no stream file for the simulated tuner");
+        }
+        return m_stream;
+    }
     static std::string Hex(uint32_t value) {
         char text[16];
         std::snprintf(text, sizeof text, "0x%x", value);
@@ -183,7 +205,7 @@ private:
     }
 
     std::vector<Channel> m_channels{{"TV 1", 0x21, 1}, {"VIDEO 1", 0x22, 0}};
-    std::string m_stream = "dvd.vob";
+    std::string m_stream; // empty: the DVD stream fixture
     std::string m_bitRates = "8000000, 6000000";
     std::string m_tunerLines;
     std::string m_log;
