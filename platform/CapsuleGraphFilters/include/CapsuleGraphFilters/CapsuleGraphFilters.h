@@ -1,0 +1,59 @@
+// The maker's filters of the capsule plug-in's playback graph, each a module of its own under its
+// class identifier, loaded from the plug-in's folder: the MPEG feed source (libMpegFeedSrc.so) and
+// the rating filter (libRatingGate.so), with their control interfaces.
+#pragma once
+
+#include "COM/ComBase.h"
+#include "FilterGraph/DShowTypes.h"
+#include "os/Win32Handles.h"
+#include "os/Win32Types.h"
+
+namespace Velmora {
+
+// The MPEG feed source ("Mpeg Feed Source"): a capsule's main file (an MPEG program stream, also
+// while it is still recorded) as its video elementary stream (pin "Video") and its MPEG audio (pin
+// "Audio"), seekable through the pins' IMediaSeeking.
+constexpr CLSID CLSID_MpegFeedSource{0xC14479EE, 0x1A53, 0x480B, {0x88, 0xC4, 0x2E, 0x92, 0xC0, 0x66, 0x3F, 0x54}};
+
+// The side files of the capsule: the first word is kept as it is; both paths are the caller's for
+// the duration of the call.
+struct FeedSideFiles {
+    ULONG reserved;
+    LPCWSTR indexPath;    // ".nlix"
+    LPCWSTR bookmarkPath; // ".nlbm"
+};
+
+constexpr IID IID_IMpegFeedControl{0x2837A273, 0xC5C6, 0x469D, {0xA8, 0x8F, 0x6C, 0xB7, 0x91, 0x0C, 0xD2, 0x82}};
+class IMpegFeedControl : public IUnknown {
+public:
+    // Copies the two paths (either may be null). E_POINTER for a null record.
+    virtual HRESULT SetSideFiles(const FeedSideFiles* files) = 0;
+    virtual HRESULT Reserved4() = 0;
+    virtual HRESULT Reserved5() = 0;
+    // 1 while the capsule is still recorded: the bookmark file's status (11181) reads 0 or 7; 0 once
+    // it ended, failed, or when no bookmark file is given or it cannot be read.
+    virtual HRESULT GetGrowing(DWORD* growing) = 0;
+
+protected:
+    ~IMpegFeedControl() = default;
+};
+
+// The rating filter ("Rating Decoder Filter"): line-21 data passes through; the rating code at the
+// stream time of each sample comes from the script named by VELMORA_RATING_SCRIPT.
+constexpr CLSID CLSID_RatingGate{0x3670041F, 0xE2FB, 0x4E10, {0xA9, 0xF3, 0x68, 0x4C, 0x13, 0x2F, 0xCC, 0xD4}};
+constexpr IID IID_IRatingGate{0x6C260D2B, 0xE8C6, 0x4478, {0xA9, 0x94, 0xE7, 0x3A, 0x55, 0xCD, 0x4C, 0xF3}};
+// The event the rating filter hands out (`GetEvent`'s kind).
+constexpr DWORD RATING_EVENT_CHANGE = 6;
+class IRatingGate : public IUnknown {
+public:
+    // With `kind` RATING_EVENT_CHANGE: an auto-reset event (the filter's, not to be closed) signalled
+    // whenever the rating code changes. E_INVALIDARG for another kind, E_POINTER for null.
+    virtual HRESULT GetEvent(DWORD kind, HANDLE* event) = 0;
+    // The current rating code (0 before any sample).
+    virtual HRESULT GetRatingCode(DWORD* code) = 0;
+
+protected:
+    ~IRatingGate() = default;
+};
+
+} // namespace Velmora
