@@ -2,6 +2,7 @@
 // audio): its pins and types, the whole stream into two dump sinks, seeking, the growing query over
 // the bookmark file, a capsule that grows while it plays, one that shrinks, and files it refuses.
 #include "BookmarkFixture/BookmarkFile.h"
+#include "CapsuleFilterTests.h"
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestFilters.h"
@@ -28,14 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using MediaFixtures::FixturePath;
 
-std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using namespace CapsuleFilterTests;
 
 class FeedSourceTest : public ::testing::Test {
 protected:
@@ -49,7 +43,7 @@ protected:
     void TearDown() override { fs::remove_all(m_folder); }
 
     ComPtr<IBaseFilter> MakeSource() {
-        return FilterFromModule(std::string(CAPSULE_FILTERS_DIR) + "libMpegFeedSrc.so", CLSID_MpegFeedSource);
+        return FromModule("libMpegFeedSrc.so", CLSID_MpegFeedSource);
     }
     HRESULT Load(const ComPtr<IBaseFilter>& source, const fs::path& file) {
         auto load = source.As<IFileSourceFilter>(IID_IFileSourceFilter);

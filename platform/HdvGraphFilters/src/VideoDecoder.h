@@ -138,15 +138,7 @@ protected:
         int strides[4] = {-stride, 0, 0, 0};
         sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
         if (m_deinterlace) {
-            for (int row = 0; row + 1 < m_height; row += 2) {
-                uint8_t* upper = m_picture.data() + static_cast<ptrdiff_t>(row) * stride;
-                uint8_t* lower = upper + stride;
-                for (int i = 0; i < stride; ++i) {
-                    const auto mean = static_cast<uint8_t>((upper[i] + lower[i] + 1) / 2);
-                    upper[i] = mean;
-                    lower[i] = mean;
-                }
-            }
+            BlendFields(m_picture.data(), stride, m_height);
         }
         const REFERENCE_TIME frame = m_codec->framerate.num > 0
                                          ? 10'000'000LL * m_codec->framerate.den / m_codec->framerate.num

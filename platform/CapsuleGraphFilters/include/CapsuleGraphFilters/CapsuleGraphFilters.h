@@ -1,6 +1,7 @@
 // The maker's filters of the capsule plug-in's playback graph, each a module of its own under its
-// class identifier, loaded from the plug-in's folder: the MPEG feed source (libMpegFeedSrc.so) and
-// the rating filter (libRatingGate.so), with their control interfaces.
+// class identifier, loaded from the plug-in's folder: the MPEG feed source (libMpegFeedSrc.so), the
+// rating filter (libRatingGate.so), the deinterlace filter (libzjeDeinterlace.so) and the MPEG audio
+// decoder (libKMAD.so), with their control interfaces.
 #pragma once
 
 #include "COM/ComBase.h"
@@ -54,6 +55,40 @@ public:
 
 protected:
     ~IRatingGate() = default;
+};
+
+// The deinterlace filter ("ZJE Deinterlace Filter"): 32-bit pictures pass through, the two fields of
+// each blended while its mode is not 0.
+constexpr CLSID CLSID_ZjeDeinterlace{0xCF9E8E1B, 0x0240, 0x47C4, {0xA9, 0x62, 0xED, 0x38, 0x55, 0x81, 0x74, 0x78}};
+constexpr IID IID_IZjeDeinterlace{0xDEA7ECED, 0x0EC7, 0x40AA, {0x83, 0xB7, 0xD6, 0x2C, 0x69, 0x2E, 0xBC, 0x9E}};
+class IZjeDeinterlace : public IUnknown {
+public:
+    virtual HRESULT GetMode(DWORD* mode) = 0;
+    // 0 pictures pass unchanged; any other mode blends the fields.
+    virtual HRESULT SetMode(DWORD mode) = 0;
+
+protected:
+    ~IZjeDeinterlace() = default;
+};
+
+// The capsule's MPEG audio decoder ("Kovo Mpeg Audio Decoder"): the HDV audio decoder with a mix.
+constexpr CLSID CLSID_KovoCapsuleAudioDecoder{
+    0xE1F79440, 0x812F, 0x11D1, {0xBF, 0xA2, 0x00, 0xA0, 0x24, 0xEC, 0x9D, 0xA6}};
+constexpr IID IID_IKovoAudioSettings{0x0ACCCDA0, 0x1DA1, 0x11D2, {0x90, 0xFD, 0x00, 0xC0, 0x6C, 0x60, 0x2E, 0x5F}};
+// The decoder's mix values.
+enum : DWORD {
+    KMAD_MIX_STEREO = 0, // every channel as it is
+    KMAD_MIX_LEFT = 1,   // the first channel on every output channel (a bilingual programme's main sound)
+    KMAD_MIX_RIGHT = 2,  // the second channel on every output channel
+};
+class IKovoAudioSettings : public IUnknown {
+public:
+    virtual HRESULT GetMix(DWORD* mix) = 0;
+    // E_INVALIDARG for a value other than the three.
+    virtual HRESULT SetMix(DWORD mix) = 0;
+
+protected:
+    ~IKovoAudioSettings() = default;
 };
 
 } // namespace Velmora
