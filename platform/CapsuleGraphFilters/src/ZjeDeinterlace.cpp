@@ -1,6 +1,8 @@
 // The deinterlace filter ("ZJE Deinterlace Filter", libzjeDeinterlace.so): 32-bit pictures
 // (FORMAT_VideoInfo, RGB32) pass through in their own buffers; while the mode is not 0 the two
 // fields of each picture are blended.
+#include "DecoderFilter.h"
+
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
 
 #include "COM/ServerExports.h"
@@ -32,10 +34,7 @@ public:
     }
 
     HRESULT CheckInputType(const CMediaType* type) override {
-        return type->majortype == MEDIATYPE_Video && type->subtype == MEDIASUBTYPE_RGB32 &&
-                       type->formattype == FORMAT_VideoInfo && type->cbFormat >= sizeof(VIDEOINFOHEADER)
-                   ? S_OK
-                   : S_FALSE;
+        return HdvGraphFilters::IsPictureType(*type) ? S_OK : S_FALSE;
     }
     HRESULT SetMediaType(PIN_DIRECTION direction, const CMediaType* type) override {
         if (direction == PINDIR_INPUT) {

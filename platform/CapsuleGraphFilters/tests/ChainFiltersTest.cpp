@@ -3,6 +3,7 @@
 // TV recording's sound.
 #include "CapsuleFilterTests.h"
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
+#include "COM/ClassRegistry.h"
 #include "FilterDoubles/ModuleFilters.h"
 #include "FilterDoubles/TestFilters.h"
 #include "FilterDoubles/TestGraph.h"
@@ -10,6 +11,7 @@
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/Uuids.h"
 #include "FilterGraph/Vmr.h"
+#include "HdvGraphFilters/HdvGraphFilters.h"
 #include "MediaFixtures/FixturePath.h"
 #include "os/Win32Handles.h"
 
@@ -41,14 +43,15 @@ fs::path TestFolder() {
 
 // A push source into `filter` ("Input" to "Output") into a dump sink at `dump`, running.
 struct PushChain {
-    PushChain(const ComPtr<IBaseFilter>& filter, const AM_MEDIA_TYPE& type, const fs::path& dump) {
+    PushChain(const ComPtr<IBaseFilter>& filter, const AM_MEDIA_TYPE& type, const fs::path& dump,
+              const char16_t* input = u"Input", const char16_t* output = u"Output") {
         EXPECT_EQ(CreatePushSource(type, source.Out()), S_OK);
         EXPECT_EQ(CreateDumpSink(Wide(dump.string()), sink.Out()), S_OK);
         EXPECT_EQ(graph.Add(source.get(), u"Source"), S_OK);
         EXPECT_EQ(graph.Add(filter.get(), u"Filter"), S_OK);
         EXPECT_EQ(graph.Add(sink.get(), u"Sink"), S_OK);
-        EXPECT_EQ(graph.Connect(source.get(), filter.get()), S_OK);
-        EXPECT_EQ(graph.Connect(filter.get(), sink.get()), S_OK);
+        EXPECT_EQ(graph.Connect(source.get(), filter.get(), u"Output", input), S_OK);
+        EXPECT_EQ(graph.Connect(filter.get(), sink.get(), output), S_OK);
         EXPECT_EQ(graph.Run(), S_OK);
         push = source.As<IPushSource>(IID_IPushSource);
     }
@@ -181,6 +184,201 @@ TEST(KovoAudioDecoder, MixesTheChannels) {
         }
         EXPECT_EQ(wrong, 0u) << channel;
     }
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace Velmora
+
+namespace Velmora {
+namespace {
+
+CMediaType PictureType(LONG width, LONG height) {
+    CMediaType type;
+    type.majortype = MEDIATYPE_Video;
+    type.subtype = MEDIASUBTYPE_RGB32;
+    type.formattype = FORMAT_VideoInfo;
+    VIDEOINFOHEADER info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biBitCount = 32;
+    type.SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof info);
+    return type;
+}
+
+std::vector<uint32_t> Pixels(const std::string& bytes) {
+    std::vector<uint32_t> pixels(bytes.size() / 4);
+    std::memcpy(pixels.data(), bytes.data(), pixels.size() * 4);
+    return pixels;
+}
+
+// Hidden captions leave the video as it is; visible ones draw the caption picture's non-black pixels
+// over it, scaled to the video; a reset forgets the caption picture.
+TEST(CaptionMixer, DrawsTheLatestCaptionPictureWhileVisible) {
+    const fs::path folder = TestFolder();
+    ComPtr<IBaseFilter> mixer = FromModule("libCapMixer.so", CLSID_CaptionMixer);
+    ASSERT_TRUE(mixer);
+    auto control = mixer.As<ICaptionMixer>(IID_ICaptionMixer);
+    ComPtr<IBaseFilter> captions;
+    ComPtr<IBaseFilter> video;
+    ComPtr<IBaseFilter> sink;
+    ASSERT_EQ(CreatePushSource(PictureType(2, 1), captions.Out()), S_OK);
+    ASSERT_EQ(CreatePushSource(PictureType(4, 2), video.Out()), S_OK);
+    ASSERT_EQ(CreateDumpSink(Wide((folder / "out").string()), sink.Out()), S_OK);
+    TestGraph graph;
+    graph.Add(captions.get(), u"Captions");
+    graph.Add(video.get(), u"Video");
+    graph.Add(mixer.get(), u"CC Mix Filter");
+    graph.Add(sink.get(), u"Sink");
+    ASSERT_EQ(graph.Connect(captions.get(), mixer.get(), u"Output", u"Caption"), S_OK);
+    ASSERT_EQ(graph.Connect(video.get(), mixer.get(), u"Output", u"Video"), S_OK);
+    ASSERT_EQ(graph.Connect(mixer.get(), sink.get()), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    const uint32_t caption[2] = {0, 0x00FFFF00};
+    const std::vector<uint32_t> picture(8, 0x00102030);
+    const auto pushVideo = [&] {
+        EXPECT_EQ(video.As<IPushSource>(IID_IPushSource)->Deliver(reinterpret_cast<const BYTE*>(picture.data()), 32, 0, 1, 0),
+                  S_OK);
+    };
+    ASSERT_EQ(captions.As<IPushSource>(IID_IPushSource)->Deliver(reinterpret_cast<const BYTE*>(caption), 8, 0, 1, 0), S_OK);
+    DWORD visible = 9;
+    ASSERT_EQ(control->GetVisible(&visible), S_OK);
+    EXPECT_EQ(visible, 0u);
+    pushVideo();
+    ASSERT_EQ(control->SetVisible(1), S_OK);
+    pushVideo();
+    ASSERT_EQ(control->Reset(), S_OK);
+    pushVideo();
+    graph.Stop();
+    const std::vector<uint32_t> out = Pixels(ReadAll(folder / "out"));
+    ASSERT_EQ(out.size(), 24u);
+    const uint32_t b = 0x00102030;
+    const uint32_t y = 0x00FFFF00;
+    EXPECT_EQ(std::vector<uint32_t>(out.begin(), out.begin() + 8), picture);
+    EXPECT_EQ(std::vector<uint32_t>(out.begin() + 8, out.begin() + 16), (std::vector<uint32_t>{b, b, y, y, b, b, y, y}));
+    EXPECT_EQ(std::vector<uint32_t>(out.begin() + 16, out.end()), picture);
+    fs::remove_all(folder);
+}
+
+// The output size and mode count when the output connects: filled, or the input's shape centred on
+// the border colour; settings out of range are refused.
+TEST(ResizeFilter, ScalesToItsOutputSizeFilledOrKeepingTheShape) {
+    const fs::path folder = TestFolder();
+    struct Case {
+        DWORD mode;
+        uint32_t edge; // the output's first pixel
+    } const cases[] = {{RESIZE_FILL, 0x00406080}, {RESIZE_KEEP_ASPECT, 0x00123456}};
+    for (const Case& c : cases) {
+        ComPtr<IBaseFilter> resize = FromModule("libYUY2_Scale.so", CLSID_ResizeFilter);
+        ASSERT_TRUE(resize);
+        auto settings = resize.As<IResizeSettings>(IID_IResizeSettings);
+        LONG width = 0;
+        LONG height = 0;
+        ASSERT_EQ(settings->GetOutputSize(&width, &height), S_OK);
+        EXPECT_EQ(width * 1000 + height, 720480);
+        EXPECT_EQ(settings->SetOutputSize(8, 480), E_INVALIDARG);
+        EXPECT_EQ(settings->SetMode(3), E_INVALIDARG);
+        ASSERT_EQ(settings->SetOutputSize(32, 16), S_OK);
+        ASSERT_EQ(settings->SetMode(c.mode), S_OK);
+        ASSERT_EQ(settings->SetAspect(4, 3), S_OK);
+        ASSERT_EQ(settings->SetBorderColour(0x00123456), S_OK);
+        const fs::path dump = folder / ("out" + std::to_string(c.mode));
+        PushChain chain(resize, PictureType(16, 16), dump, u"In", u"Out");
+        const std::vector<uint32_t> picture(256, 0x00406080);
+        ASSERT_EQ(chain.push->Deliver(reinterpret_cast<const BYTE*>(picture.data()), 1024, 0, 1, 0), S_OK);
+        chain.graph.Stop();
+        const std::vector<uint32_t> out = Pixels(ReadAll(dump));
+        ASSERT_EQ(out.size(), 32u * 16u) << c.mode;
+        EXPECT_EQ(out[0], c.edge) << c.mode;
+        EXPECT_EQ(out[8 * 32 + 16], 0x00406080u) << c.mode; // the middle is the picture
+    }
+    fs::remove_all(folder);
+}
+
+// Connects the first free output pin of `from` to the first free input pin of `to` that takes it, as
+// the capsule graph wires its chain.
+HRESULT ConnectFree(TestGraph& graph, IBaseFilter* from, IBaseFilter* to) {
+    const auto pinsOf = [](IBaseFilter* filter, PIN_DIRECTION direction) {
+        std::vector<ComPtr<IPin>> pins;
+        ComPtr<IEnumPins> all;
+        filter->EnumPins(all.Out());
+        for (IPin* pin = nullptr; all->Next(1, &pin, nullptr) == S_OK;) {
+            ComPtr<IPin> held(pin);
+            PIN_DIRECTION own{};
+            ComPtr<IPin> peer;
+            if (SUCCEEDED(pin->QueryDirection(&own)) && own == direction && FAILED(pin->ConnectedTo(peer.Out()))) {
+                pins.push_back(held);
+            }
+        }
+        return pins;
+    };
+    for (const ComPtr<IPin>& output : pinsOf(from, PINDIR_OUTPUT)) {
+        for (const ComPtr<IPin>& input : pinsOf(to, PINDIR_INPUT)) {
+            if (SUCCEEDED(graph.Graph()->ConnectDirect(output.get(), input.get(), nullptr))) {
+                return S_OK;
+            }
+        }
+    }
+    return E_FAIL;
+}
+
+// The recording through the decoder chain with its deinterlace filter and caption branch wired by
+// free pins in the chain's order (decoder → rating filter → Line 21 decoder → caption mixer, decoder →
+// deinterlace filter → caption mixer), then the menu-background filter: every picture comes out.
+TEST(CapsuleChain, TheFiltersConnectByFreePinsInTheChainsOrder) {
+    const fs::path folder = TestFolder();
+    ComPtr<IBaseFilter> source = FromModule("libMpegFeedSrc.so", CLSID_MpegFeedSource);
+    ComPtr<IBaseFilter> decoder = FromModule("libkmvd.so", CLSID_KovoMpegVideoDecoder);
+    ComPtr<IBaseFilter> rating = FromModule("libRatingGate.so", CLSID_RatingGate);
+    ComPtr<IBaseFilter> mixer = FromModule("libCapMixer.so", CLSID_CaptionMixer);
+    ComPtr<IBaseFilter> deinterlace = FromModule("libzjeDeinterlace.so", CLSID_ZjeDeinterlace);
+    ComPtr<IBaseFilter> pageBack = FromModule("libPageBack.so", CLSID_PageBackFilter);
+    ComPtr<IBaseFilter> line21;
+    ASSERT_EQ(CoCreateInstance(CLSID_Line21Decoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter, line21.OutVoid()),
+              S_OK);
+    ComPtr<IBaseFilter> sink;
+    ASSERT_EQ(CreateDumpSink(Wide((folder / "out").string()), sink.Out()), S_OK);
+    ASSERT_TRUE(source && decoder && rating && mixer && deinterlace && pageBack);
+    // The first third of the recording is enough pictures.
+    const std::string all = ReadAll(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    const fs::path file = folder / "third.mpg";
+    std::ofstream(file, std::ios::binary).write(all.data(), static_cast<std::streamsize>(all.size() / 3));
+    ASSERT_EQ(source.As<IFileSourceFilter>(IID_IFileSourceFilter)->Load(Wide(file.string()).c_str(), nullptr), S_OK);
+    TestGraph graph;
+    for (const auto& [filter, name] : {std::pair{&source, u"Mpeg Feed Source"}, {&decoder, u"Kovo Video Decoder Filter"},
+                                       {&rating, u"Rating Decoder Filter"}, {&mixer, u"CC Mix Filter"},
+                                       {&line21, u"Line21 Decoder Filter"}, {&deinterlace, u"ZJE Deinterlace Filter"},
+                                       {&pageBack, u"Custom Filter PageBack"},
+                                       {&sink, u"Sink"}}) {
+        ASSERT_EQ(graph.Add(filter->get(), name), S_OK);
+    }
+    const std::pair<IBaseFilter*, IBaseFilter*> order[] = {
+        {source.get(), decoder.get()},  {decoder.get(), rating.get()},     {rating.get(), line21.get()},
+        {line21.get(), mixer.get()},    {decoder.get(), deinterlace.get()}, {deinterlace.get(), mixer.get()},
+        {mixer.get(), pageBack.get()},  {pageBack.get(), sink.get()}};
+    for (const auto& [from, to] : order) {
+        ASSERT_EQ(ConnectFree(graph, from, to), S_OK);
+    }
+    ComPtr<IPin> mixerCaption;
+    ASSERT_EQ(mixer->FindPin(u"Caption", mixerCaption.Out()), S_OK);
+    ComPtr<IPin> captionPeer;
+    ASSERT_EQ(mixerCaption->ConnectedTo(captionPeer.Out()), S_OK);
+    PIN_INFO info{};
+    captionPeer->QueryPinInfo(&info);
+    EXPECT_EQ(info.pFilter, line21.get());
+    if (info.pFilter != nullptr) {
+        info.pFilter->Release();
+    }
+    ASSERT_EQ(deinterlace.As<IZjeDeinterlace>(IID_IZjeDeinterlace)->SetMode(2), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    GraphEvent event{};
+    ASSERT_TRUE(graph.WaitFor(EC_COMPLETE, event, 20000));
+    graph.Stop();
+    const uintmax_t bytes = fs::file_size(folder / "out");
+    EXPECT_GT(bytes, 0u);
+    EXPECT_EQ(bytes % (352 * 240 * 4), 0u);
+    EXPECT_GE(bytes / (352 * 240 * 4), 10u);
     fs::remove_all(folder);
 }
 

@@ -1,7 +1,8 @@
 // The maker's filters of the capsule plug-in's playback graph, each a module of its own under its
 // class identifier, loaded from the plug-in's folder: the MPEG feed source (libMpegFeedSrc.so), the
-// rating filter (libRatingGate.so), the deinterlace filter (libzjeDeinterlace.so) and the MPEG audio
-// decoder (libKMAD.so), with their control interfaces.
+// rating filter (libRatingGate.so), the deinterlace filter (libzjeDeinterlace.so), the MPEG audio
+// decoder (libKMAD.so), the caption mixer (libCapMixer.so), the resize filter (libYUY2_Scale.so) and
+// the menu-background filter (libPageBack.so), with their control interfaces.
 #pragma once
 
 #include "COM/ComBase.h"
@@ -90,5 +91,53 @@ public:
 protected:
     ~IKovoAudioSettings() = default;
 };
+
+// The caption mixer ("CC Mix Filter"): inputs "Caption" (the Line 21 decoder's pictures) and "Video"
+// (32-bit pictures), output "Output": the video, with the latest caption picture drawn over it while
+// the captions are visible.
+constexpr CLSID CLSID_CaptionMixer{0x993BEB8E, 0x164E, 0x49D7, {0xA7, 0x39, 0x72, 0x53, 0x37, 0x6A, 0x6B, 0xBB}};
+constexpr IID IID_ICaptionMixer{0x07526A49, 0x9DFA, 0x4890, {0x95, 0x43, 0xF4, 0xAB, 0x3A, 0xA4, 0x5B, 0xA9}};
+class ICaptionMixer : public IUnknown {
+public:
+    // Forgets the caption picture held (a seek, a new caption service).
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT SetVisible(DWORD visible) = 0;
+    virtual HRESULT GetVisible(DWORD* visible) = 0;
+
+protected:
+    ~ICaptionMixer() = default;
+};
+
+// The resize filter ("Resize Filter"): 32-bit pictures of any size into 32-bit pictures of its output
+// size. The settings count when its output connects.
+constexpr CLSID CLSID_ResizeFilter{0xA7AD17EF, 0x140B, 0x483B, {0x83, 0xD0, 0x59, 0x46, 0x73, 0x40, 0x3F, 0xEE}};
+constexpr IID IID_IResizeSettings{0xAB99D1B8, 0x941A, 0x4F17, {0x81, 0xB0, 0x14, 0x44, 0xD9, 0x8F, 0xB9, 0xD8}};
+enum : DWORD {
+    RESIZE_FILL = 1,        // the picture fills the output
+    RESIZE_KEEP_ASPECT = 2, // the picture keeps its shape, centred, the rest the border colour
+};
+class IResizeSettings : public IUnknown {
+public:
+    // E_INVALIDARG outside 16 x 16 to 4096 x 4096.
+    virtual HRESULT SetOutputSize(LONG width, LONG height) = 0;
+    virtual HRESULT GetOutputSize(LONG* width, LONG* height) = 0;
+    virtual HRESULT Reserved5() = 0;
+    virtual HRESULT Reserved6() = 0;
+    // RESIZE_FILL or RESIZE_KEEP_ASPECT, else E_INVALIDARG.
+    virtual HRESULT SetMode(DWORD mode) = 0;
+    virtual HRESULT GetMode(DWORD* mode) = 0;
+    // The picture's display aspect (width by height) kept with the output (4 by 3 at first).
+    virtual HRESULT SetAspect(LONG x, LONG y) = 0;
+    virtual HRESULT GetAspect(LONG* x, LONG* y) = 0;
+    // The border colour (0x00RRGGBB).
+    virtual HRESULT SetBorderColour(DWORD colour) = 0;
+
+protected:
+    ~IResizeSettings() = default;
+};
+
+// The menu-background filter ("Custom Filter PageBack"): the capsule's pictures pass through on
+// their way to the renderer of the menu-background path.
+constexpr CLSID CLSID_PageBackFilter{0x4C3D6E2A, 0x9B71, 0x4F05, {0x8E, 0x2D, 0x6A, 0x51, 0x0C, 0x93, 0xB7, 0x28}};
 
 } // namespace Velmora

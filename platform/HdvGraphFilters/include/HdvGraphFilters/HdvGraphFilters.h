@@ -34,6 +34,10 @@ inline void BlendFields(uint8_t* picture, int stride, int height) {
     }
 }
 
+// The video decoder's third pin "Line21 Out": the closed captions of field 1 that the pictures carry
+// (their ATSC user data), one byte pair a sample (MEDIATYPE_AUXLine21Data of FilterGraph/Vmr.h).
+constexpr GUID MEDIASUBTYPE_Line21_BytePair{0x6E8D4A22, 0x310C, 0x11D0, {0xB7, 0x9A, 0x00, 0xAA, 0x00, 0x37, 0x67, 0xA7}};
+
 // The video decoder's numbered properties.
 enum : DWORD {
     KMVD_PROPERTY_DEINTERLACE = 0x401, // 1: the two fields of each picture are blended
