@@ -41,12 +41,18 @@ HRESULT CDecoderInputPin::Receive(IMediaSample* sample) {
 HRESULT CDecoderInputPin::EndOfStream() {
     CAutoLock lock(m_decoder->ReceiveLock());
     m_decoder->Drain();
+    if (CBaseOutputPin* extra = m_decoder->ExtraOutput(); extra != nullptr && extra->IsConnected()) {
+        extra->DeliverEndOfStream();
+    }
     return m_decoder->Output()->DeliverEndOfStream();
 }
 
 HRESULT CDecoderInputPin::BeginFlush() {
     const HRESULT hr = CBaseInputPin::BeginFlush();
     m_decoder->Output()->DeliverBeginFlush();
+    if (CBaseOutputPin* extra = m_decoder->ExtraOutput(); extra != nullptr && extra->IsConnected()) {
+        extra->DeliverBeginFlush();
+    }
     return hr;
 }
 
@@ -56,11 +62,17 @@ HRESULT CDecoderInputPin::EndFlush() {
         m_decoder->Reset();
     }
     m_decoder->Output()->DeliverEndFlush();
+    if (CBaseOutputPin* extra = m_decoder->ExtraOutput(); extra != nullptr && extra->IsConnected()) {
+        extra->DeliverEndFlush();
+    }
     return CBaseInputPin::EndFlush();
 }
 
 HRESULT CDecoderInputPin::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) {
     CBasePin::NewSegment(start, stop, rate);
+    if (CBaseOutputPin* extra = m_decoder->ExtraOutput(); extra != nullptr && extra->IsConnected()) {
+        extra->DeliverNewSegment(start, stop, rate);
+    }
     return m_decoder->Output()->DeliverNewSegment(start, stop, rate);
 }
 
@@ -111,7 +123,10 @@ CDecoderFilter::CDecoderFilter(const char16_t* name, IUnknown* outer, REFCLSID c
 CDecoderFilter::~CDecoderFilter() = default;
 
 CBasePin* CDecoderFilter::GetPin(int n) {
-    return n == 0 ? static_cast<CBasePin*>(&m_input) : n == 1 ? static_cast<CBasePin*>(&m_output) : nullptr;
+    return n == 0   ? static_cast<CBasePin*>(&m_input)
+           : n == 1 ? static_cast<CBasePin*>(&m_output)
+           : n == 2 ? ExtraOutput()
+                    : nullptr;
 }
 
 HRESULT CDecoderFilter::Stop() {

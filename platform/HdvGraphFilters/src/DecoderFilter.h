@@ -1,9 +1,11 @@
-// A filter with one input and one output pin that turns each input sample into zero or more output
+// A filter with one input and one output pin (and perhaps a second output) that turns each input sample into zero or more output
 // samples of another type (the decoders): the pins ask the filter what they take and offer, the
 // input hands each sample to `Decode`, which delivers through `DeliverOutput`.
 #pragma once
 
 #include "FilterGraph/BaseFilter.h"
+#include "FilterGraph/Formats.h"
+#include "FilterGraph/Uuids.h"
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/OutputPin.h"
@@ -12,6 +14,32 @@
 #include <memory>
 
 namespace Velmora::HdvGraphFilters {
+
+// Bottom-up 32-bit pictures (RGB32, FORMAT_VideoInfo): whether `type` is one, and the type of one of
+// `width` x `height`.
+inline bool IsPictureType(const CMediaType& type) {
+    return type.majortype == MEDIATYPE_Video && type.subtype == MEDIASUBTYPE_RGB32 &&
+           type.formattype == FORMAT_VideoInfo && type.cbFormat >= sizeof(VIDEOINFOHEADER);
+}
+
+inline HRESULT SetPictureType(CMediaType& type, LONG width, LONG height) {
+    type.InitMediaType();
+    type.majortype = MEDIATYPE_Video;
+    type.subtype = MEDIASUBTYPE_RGB32;
+    type.formattype = FORMAT_VideoInfo;
+    type.bFixedSizeSamples = TRUE;
+    type.lSampleSize = static_cast<ULONG>(width * height * 4);
+    VIDEOINFOHEADER info{};
+    info.rcSource = {0, 0, width, height};
+    info.rcTarget = info.rcSource;
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biSizeImage = type.lSampleSize;
+    return type.SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof info) ? S_OK : E_OUTOFMEMORY;
+}
 
 class CDecoderFilter;
 
@@ -46,7 +74,7 @@ public:
     CDecoderFilter(const char16_t* name, IUnknown* outer, REFCLSID clsid, HRESULT* hr);
     ~CDecoderFilter() override;
 
-    int GetPinCount() override { return 2; }
+    int GetPinCount() override { return ExtraOutput() != nullptr ? 3 : 2; }
     CBasePin* GetPin(int n) override;
     HRESULT Stop() override;
 
@@ -62,6 +90,10 @@ public:
     virtual void Reset() = 0;
     // At the end of the stream: gives out what it still holds.
     virtual void Drain() = 0;
+
+    // A second output after the first (none unless a decoder has one): it gets the stream's end,
+    // flushes and new segments as the first does.
+    virtual CBaseOutputPin* ExtraOutput() { return nullptr; }
 
     // Receive, end of stream and flushes.
     CCritSec* ReceiveLock() { return &m_receiveLock; }

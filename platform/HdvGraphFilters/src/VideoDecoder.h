@@ -55,24 +55,7 @@ public:
         m_height = std::abs(ReadFormatLong(type.pbFormat + Mpeg2FormatLayout::kBitmapHeight));
         return m_width > 0 && m_height > 0 && m_width <= 4096 && m_height <= 4096 ? S_OK : E_INVALIDARG;
     }
-    HRESULT OutputType(CMediaType& type) override {
-        type.InitMediaType();
-        type.majortype = MEDIATYPE_Video;
-        type.subtype = MEDIASUBTYPE_RGB32;
-        type.formattype = FORMAT_VideoInfo;
-        type.bFixedSizeSamples = TRUE;
-        type.lSampleSize = static_cast<ULONG>(OutputBufferSize());
-        VIDEOINFOHEADER info{};
-        info.rcSource = {0, 0, m_width, m_height};
-        info.rcTarget = info.rcSource;
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = m_width;
-        info.bmiHeader.biHeight = m_height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biSizeImage = type.lSampleSize;
-        return type.SetFormat(reinterpret_cast<const BYTE*>(&info), sizeof info) ? S_OK : E_OUTOFMEMORY;
-    }
+    HRESULT OutputType(CMediaType& type) override { return SetPictureType(type, m_width, m_height); }
     LONG OutputBufferSize() override { return m_width * m_height * 4; }
 
     // IKovoVideoDecoder
@@ -138,15 +121,7 @@ protected:
         int strides[4] = {-stride, 0, 0, 0};
         sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
         if (m_deinterlace) {
-            for (int row = 0; row + 1 < m_height; row += 2) {
-                uint8_t* upper = m_picture.data() + static_cast<ptrdiff_t>(row) * stride;
-                uint8_t* lower = upper + stride;
-                for (int i = 0; i < stride; ++i) {
-                    const auto mean = static_cast<uint8_t>((upper[i] + lower[i] + 1) / 2);
-                    upper[i] = mean;
-                    lower[i] = mean;
-                }
-            }
+            BlendFields(m_picture.data(), stride, m_height);
         }
         const REFERENCE_TIME frame = m_codec->framerate.num > 0
                                          ? 10'000'000LL * m_codec->framerate.den / m_codec->framerate.num

@@ -18,7 +18,10 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -35,8 +38,9 @@ std::string ModuleBeside(const char* name) {
     return ModuleFolderOf(reinterpret_cast<const void*>(&FreeMediaType)) + name;
 }
 
-// One GOP of `frames` pictures (two B pictures between references) of a moving gradient.
-Bytes EncodeVideo(int width, int height, int frames) {
+// One GOP of `frames` pictures (two B pictures between references) of a moving gradient; picture i
+// carries the field-1 caption pair `captions[i]` (ATSC user data) when given.
+Bytes EncodeVideo(int width, int height, int frames, const std::vector<std::array<uint8_t, 2>>* captions = nullptr) {
     const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
     AVCodecContext* context = avcodec_alloc_context3(codec);
     context->width = width;
@@ -76,6 +80,13 @@ Bytes EncodeVideo(int width, int height, int frames) {
             }
         }
         frame->pts = i;
+        av_frame_remove_side_data(frame, AV_FRAME_DATA_A53_CC);
+        if (captions != nullptr && static_cast<size_t>(i) < captions->size()) {
+            AVFrameSideData* data = av_frame_new_side_data(frame, AV_FRAME_DATA_A53_CC, 3);
+            data->data[0] = 0xFC; // valid, field 1
+            data->data[1] = (*captions)[static_cast<size_t>(i)][0];
+            data->data[2] = (*captions)[static_cast<size_t>(i)][1];
+        }
         avcodec_send_frame(context, frame);
         drain();
     }
@@ -240,6 +251,47 @@ TEST(HdvVideoDecoder, PassesThePictureTypesItIsToldAsPicturesOfTheFormatsSize) {
     EXPECT_GT(counts[1], 1u) << "I and P";
     EXPECT_LT(counts[1], counts[0]) << "B pictures dropped";
     EXPECT_EQ(counts[2], 1u) << "the GOP's I picture alone";
+}
+
+// The pictures' field-1 captions come out of "Line21 Out" as line-21 byte pairs in display order,
+// at their pictures' times; the HDV graphs leave the pin free.
+TEST(HdvVideoDecoder, GivesThePicturesCaptionsOnItsLine21Pin) {
+    const std::vector<std::array<uint8_t, 2>> captions = {{0x94, 0x20}, {0xC1, 0xC2}, {0x45, 0x46}, {0x94, 0x2F}};
+    const Bytes stream = EncodeVideo(64, 48, 6, &captions);
+    ComPtr<IBaseFilter> decoder = FilterFromModule(ModuleBeside("libkmvd.so"), CLSID_KovoMpegVideoDecoder);
+    ASSERT_TRUE(decoder);
+    const std::string base = (std::filesystem::temp_directory_path() / ("hdvgraph-cc-" + std::to_string(::getpid()))).string();
+    ComPtr<IBaseFilter> source;
+    ComPtr<IBaseFilter> pictures;
+    ComPtr<IBaseFilter> pairs;
+    ASSERT_EQ(CreatePushSource(VideoType(64, 48), source.Out()), S_OK);
+    ASSERT_EQ(CreateDumpSink(std::u16string(base.begin(), base.end()) + u".rgb", pictures.Out()), S_OK);
+    ASSERT_EQ(CreateDumpSink(std::u16string(base.begin(), base.end()) + u".cc", pairs.Out()), S_OK);
+    TestGraph graph;
+    graph.Add(source.get(), u"Source");
+    graph.Add(decoder.get(), u"Decoder");
+    graph.Add(pictures.get(), u"Pictures");
+    graph.Add(pairs.get(), u"Pairs");
+    ASSERT_EQ(graph.Connect(source.get(), decoder.get(), u"Output", u"In"), S_OK);
+    ASSERT_EQ(graph.Connect(decoder.get(), pictures.get(), u"Out"), S_OK);
+    ASSERT_EQ(graph.Connect(decoder.get(), pairs.get(), u"Line21 Out"), S_OK);
+    ASSERT_EQ(graph.Run(), S_OK);
+    auto push = source.As<IPushSource>(IID_IPushSource);
+    ASSERT_EQ(push->Deliver(stream.data(), static_cast<LONG>(stream.size()), 0, 0, PUSH_SYNC_POINT), S_OK);
+    push->DeliverEndOfStream();
+    GraphEvent complete{};
+    EXPECT_TRUE(graph.WaitFor(EC_COMPLETE, complete, 5000));
+    graph.Stop();
+    std::ifstream in(base + ".cc", std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(got, std::string("\x94\x20\xC1\xC2\x45\x46\x94\x2F", 8));
+    std::ifstream log(base + ".cc.txt");
+    std::string first;
+    std::getline(log, first);
+    EXPECT_EQ(first.rfind("2 0 333666 ", 0), 0u) << first;
+    for (const char* suffix : {".rgb", ".rgb.txt", ".cc", ".cc.txt"}) {
+        std::filesystem::remove(base + suffix);
+    }
 }
 
 TEST(HdvVideoDecoder, TakesOnlyMpeg2VideoWithAFormatBlock) {

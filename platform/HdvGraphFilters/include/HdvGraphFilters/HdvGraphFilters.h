@@ -8,6 +8,7 @@
 #include "COM/ComBase.h"
 #include "os/Win32Types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Velmora {
@@ -18,6 +19,24 @@ constexpr CLSID CLSID_KovoMpegAudioDecoder{
     0x08091097, 0x9634, 0x4D6B, {0xBE, 0x98, 0x75, 0xFE, 0xEE, 0x60, 0x72, 0x9E}};
 constexpr CLSID CLSID_VideoTypeChange{
     0x594AE2B9, 0x994D, 0x4EFC, {0x90, 0x05, 0xF9, 0xFC, 0xA7, 0xC1, 0x63, 0xD4}};
+
+// De-interlacing of a picture of `height` rows of `stride` bytes: each pair of rows (the two fields'
+// lines) becomes their mean.
+inline void BlendFields(uint8_t* picture, int stride, int height) {
+    for (int row = 0; row + 1 < height; row += 2) {
+        uint8_t* upper = picture + static_cast<ptrdiff_t>(row) * stride;
+        uint8_t* lower = upper + stride;
+        for (int i = 0; i < stride; ++i) {
+            const auto mean = static_cast<uint8_t>((upper[i] + lower[i] + 1) / 2);
+            upper[i] = mean;
+            lower[i] = mean;
+        }
+    }
+}
+
+// The video decoder's third pin "Line21 Out": the closed captions of field 1 that the pictures carry
+// (their ATSC user data), one byte pair a sample (MEDIATYPE_AUXLine21Data of FilterGraph/Vmr.h).
+constexpr GUID MEDIASUBTYPE_Line21_BytePair{0x6E8D4A22, 0x310C, 0x11D0, {0xB7, 0x9A, 0x00, 0xAA, 0x00, 0x37, 0x67, 0xA7}};
 
 // The video decoder's numbered properties.
 enum : DWORD {

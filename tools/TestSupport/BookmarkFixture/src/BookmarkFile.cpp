@@ -88,4 +88,32 @@ bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
     return WriteFile(path, lengthMs, spans, &audioModes);
 }
 
+bool UpdateBookmarkStatus(const std::string& path, int32_t status, int64_t lengthMs) {
+    // Where the values lie, then a file that writes over them.
+    CPropertyList list;
+    if (!ReadFileProperties(Os::FromNativePath(path).c_str(), list)) {
+        return false;
+    }
+    CObjectFile file;
+    if (file.Open(Os::FromNativePath(path).c_str(), CObjectFile::MODE_UPDATE) != S_OK) {
+        return false;
+    }
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_I4;
+    value.lVal = status;
+    VARIANT length;
+    VariantInit(&length);
+    length.vt = VT_I8;
+    length.llVal = lengthMs;
+    for (const auto& [id, update] : {std::pair{kPropertyStatus, value}, std::pair{kPropertyDuration, length}}) {
+        const CPropertyList::Entry* entry = list.Update(id, update);
+        if (entry == nullptr || !entry->HasPosition() || FAILED(file.Seek(static_cast<int64_t>(entry->position)))) {
+            return false;
+        }
+        CPropertyList::WriteValue(file, *entry);
+    }
+    return !file.WriteFailed();
+}
+
 } // namespace BookmarkFixture

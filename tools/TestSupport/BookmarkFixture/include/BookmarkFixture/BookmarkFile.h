@@ -19,4 +19,8 @@ bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
                        const std::vector<std::pair<int64_t, int64_t>>& spans,
                        const std::vector<std::pair<int64_t, uint32_t>>& audioModes);
 
+// Writes the recording's status (11181: 7 while recording, 2 once it ended) and its length in ms over
+// the values in the file at `path`, in place, as the recorder updates them. False when it cannot.
+bool UpdateBookmarkStatus(const std::string& path, int32_t status, int64_t lengthMs);
+
 } // namespace BookmarkFixture
