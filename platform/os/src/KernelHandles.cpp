@@ -200,16 +200,16 @@ DWORD WaitForAll(const std::vector<std::shared_ptr<Os::Event>>& events, DWORD ti
     }
 }
 
-// A wait on unnamed and named events together (without wait-all). The named events of other
-// processes cannot be polled: for each round a thread per named event blocks on it and sets a local
-// event that the round polls with the unnamed ones; the first object in index order that is ready
-// ends the wait.
 // An unnamed event that is set now, taken (a manual-reset one stays set).
 bool TakeIfSet(Os::Event& event) {
     pollfd fd{event.NativeHandle(), POLLIN, 0};
     return poll(&fd, 1, 0) > 0 && (fd.revents & POLLIN) != 0 && event.Take();
 }
 
+// A wait on unnamed and named events together (without wait-all). The named events of other
+// processes cannot be polled: for each round a thread per named event blocks on it and sets a local
+// event that the round polls with the unnamed ones; the first object in index order that is ready
+// ends the wait.
 DWORD WaitForAnyMixed(const std::vector<Waitable>& objects, DWORD timeoutMs) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
