@@ -1,6 +1,7 @@
-// The capsule analyzer over the media-platform core beside the library (libNolm.so) and side files of
-// its format: chapter points and section boundaries of the sections, the in-points it gives a movie,
-// the audio modes and the bilingual mark, and the values it logs and skips.
+// The capsule analyzer over the media-platform core beside the library (libNolm.so) and recordings'
+// bookmark files, read by the capsule plug-in the core routes them to: chapter points and section
+// boundaries of the sections, the in-points it gives a movie, the audio modes and the bilingual mark
+// (the damaged values it logs and skips: CapsuleDamageTest.cpp).
 #include "CapsuleAnalyzer.h"
 #include "FlowTestSupport.h"
 
@@ -32,14 +33,6 @@ std::string NextCapsule(const char* extension) {
     static const std::string folder = TestSupport::MakeScratchFolder("capsules");
     static int count = 0;
     return folder + "/capsule" + std::to_string(++count) + extension;
-}
-
-// The core's side-data text with these lines after its header: the one way to hand the analyzer
-// values of the wrong type.
-std::string SideFile(const std::string& lines) {
-    const std::string path = NextCapsule(".side");
-    TestSupport::WriteFileBytes(path, "NolmSideData 1\n" + lines);
-    return path;
 }
 
 using Span = std::pair<int64_t, int64_t>;
@@ -129,20 +122,6 @@ TEST_F(CapsuleAnalyzerTest, ADamagedTimeFarAwayGivesABoundedNumberOfChapters) {
         Path16(Bookmarks({Section(0, 1), {900000000000000, 900000000000001}}))));
     EXPECT_EQ(analyzer.GetChapterPoints().size(), 999u);
     EXPECT_EQ(analyzer.GetChapterPoints().back(), kMinute + 998 * 10 * kMinute);
-}
-
-TEST_F(CapsuleAnalyzerTest, DamagedValuesAreLoggedAndSkippedOneByOne) {
-    const FlowTest::LogTail tail;
-    ASSERT_TRUE(analyzer.Analyze(Path16(SideFile("section 0 broken\nsection -5 600000000\naudio 0 x2\naudio -3 2\n"))));
-    EXPECT_EQ(analyzer.GetSectionTimes(), (Times{0, 60000}));
-    EXPECT_TRUE(analyzer.GetAudioModes().size() == 1 && analyzer.GetAudioModeTimes().empty());
-    EXPECT_EQ(tail.Lines("CapsuleAnalyzer"),
-              (std::vector<std::string>{"CapsuleAnalyzer StopTime variant 8 ", "CapsuleAnalyzer StartTime minus ",
-                                        "CapsuleAnalyzer AudioChannelMode variant 8 ",
-                                        "CapsuleAnalyzer StartTime time minus "}));
-    EXPECT_EQ(analyzer.GetAudioMode(0), LAudioFormat::AM_UNKNOWN) << "lists of different lengths";
-    EXPECT_FALSE(analyzer.Analyze(Path16(TestSupport::ScratchRoot() + "/no-such.side")));
-    EXPECT_FALSE(CapsuleAnalyzer().Analyze(Path16(Bookmarks({Section(0, 1)})))) << "not initialised";
 }
 
 TEST_F(CapsuleAnalyzerTest, AudioModesByTimeAndTheirFlags) {

@@ -78,9 +78,9 @@ TEST_F(ImportFacadeTest, ImportMovieFilesWantsThreeListsOfOneLength) {
     Facade f;
     ILContentsImporter& importer = *f.facade->GetContentsImporter();
     const std::string folder = TestSupport::MakeScratchFolder("import-lists");
-    EXPECT_FALSE(importer.ImportMovieFiles(Files(folder, {"a.mpg", "b.mpg"}), Files(folder, {"a.side"}),
+    EXPECT_FALSE(importer.ImportMovieFiles(Files(folder, {"a.mpg", "b.mpg"}), Files(folder, {"a.nlbm"}),
                                            Names({u"A", u"B"})));
-    EXPECT_FALSE(importer.ImportMovieFiles(Files(folder, {"a.mpg"}), Files(folder, {"a.side"}), Names({u"A", u"B"})));
+    EXPECT_FALSE(importer.ImportMovieFiles(Files(folder, {"a.mpg"}), Files(folder, {"a.nlbm"}), Names({u"A", u"B"})));
     EXPECT_FALSE(importer.ImportMovieFiles(LFileList(), LFileList(), LStringArray()));
     EXPECT_TRUE(f.packages.log.With("cuts and divide").empty());
     EXPECT_TRUE(f.packages.clips == nullptr || f.packages.clips->Cuts().empty()) << "nothing was imported";

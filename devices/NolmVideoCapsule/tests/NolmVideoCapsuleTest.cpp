@@ -381,8 +381,8 @@ std::u16string Capsule(const std::string& folder, const char* name, LONG format,
 
 // The core routes recording files (11112 = 2) to the plug-in in its plug-in folder and hands itself
 // as manager to what the plug-in makes: its converter opens and lists, its capsule object makes its
-// thumbnail (neither can without a manager). A source the plug-in does not take still gets the core's
-// side-data converter.
+// thumbnail (neither can without a manager). A source the plug-in does not take gets its refusal: the
+// core has no converter of its own.
 TEST(NolmVideoCapsuleClass, TheCoreRoutesRecordingFilesToThePlugin) {
     const std::string folder = TestSupport::MakeScratchFolder("capsule-core");
     std::filesystem::create_directories(folder + "/NolmDevices");
@@ -449,12 +449,12 @@ TEST(NolmVideoCapsuleClass, TheCoreRoutesRecordingFilesToThePlugin) {
     EXPECT_EQ(thumbnail.vt, VT_UNKNOWN);
     VariantClear(&thumbnail);
     EXPECT_EQ(capsule->CloseObject(), S_OK);
-    NolmRef<INolmConverter> sideData;
-    ASSERT_EQ(core->GetConverter(IID_INolmMedia, make({{500, u"/r/r.side"}}).Get(), IID_INolmMedia, target.Get(),
-                                 IID_INolmConverter, sideData.Out()),
-              S_OK);
-    NolmRef<INolmExtendedStream2> none;
-    EXPECT_EQ(sideData->QueryInterface(IID_INolmExtendedStream2, none.Out()), E_NOINTERFACE);
+    NolmRef<INolmConverter> none;
+    EXPECT_EQ(core->GetConverter(IID_INolmMedia, make({{500, u"/r/r.side"}}).Get(), IID_INolmMedia, target.Get(),
+                                 IID_INolmConverter, none.Out()),
+              E_FAIL)
+        << "a file without side files: the plug-in's refusal, the core makes no converter of its own";
+    EXPECT_EQ(none.Get(), nullptr);
 }
 
 // The picture decoder beside the module: one picture at a time position, at the movie's size or the

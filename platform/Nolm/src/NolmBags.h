@@ -2,23 +2,28 @@
 // own), and the reading of a bag's numbers and texts.
 #pragma once
 
-#include "SideData.h"
-
 #include "COM/TaskMemory.h"
 #include "Nolm/NolmInterfaces.h"
 #include "Nolm/NolmObjects.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <new>
 #include <string>
 #include <typeinfo>
+#include <variant>
 #include <vector>
 
 namespace Velmora::NolmStandIn {
 
 template <class T> using Ref = NolmRef<T>;
+
+// A property value: a 32-bit or 64-bit integer, or a text.
+using Value = std::variant<int32_t, int64_t, std::u16string>;
+// One entry: its properties by id.
+using Entry = std::map<int32_t, Value>;
 
 // Frees what GetAllProperties or GetItemProperties answered.
 inline void FreeProperties(ULONG count, LONG* ids, VARIANT* values) {

@@ -1,9 +1,7 @@
 // The media-platform core stand-in: the core object, property bags, media lists and pictures, the
-// converter that reads a recording's side file, its extended stream and index lists, and the library's
-// class objects.
+// routes to its device plug-ins, and the library's class objects.
 #include "NolmBags.h"
 #include "ResourceManager.h"
-#include "SideData.h"
 
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
@@ -29,51 +27,6 @@ using namespace Velmora::NolmStandIn;
 namespace {
 
 template <class Interface> using Unknown = NolmUnknown<Interface>;
-
-// The two extended data items of a recording - its sections and its audio modes - and their entries.
-class ExtendedStream final : public Unknown<INolmExtendedStream> {
-public:
-    ExtendedStream() : NolmMulti(IID_INolmExtendedStream) {}
-
-    bool Fill(const SideData& data) {
-        const std::pair<int32_t, const std::vector<Entry>*> kinds[] = {
-            {NOLM_EXTENDED_SECTIONS, &data.sections}, {NOLM_EXTENDED_AUDIO_MODES, &data.audioModes}};
-        std::vector<Ref<Bag>> items;
-        for (const auto& [kind, entries] : kinds) {
-            Ref<Bag> item = MakeBag({{NOLM_PROPERTY_EXTENDED_KIND, Value(kind)}});
-            Ref<IndexList> list = MakeList(*entries);
-            if (!item || !list) {
-                return false;
-            }
-            m_entries.emplace(item.Get(), list);
-            items.push_back(item);
-        }
-        m_items = Ref<IndexList>(new (std::nothrow) IndexList(std::move(items)));
-        return static_cast<bool>(m_items);
-    }
-    HRESULT GetIndexList(REFIID iid, void** list) override { return Hand(m_items.Get(), iid, list); }
-    HRESULT GetItemIndexList(REFIID, INolmMedia* item, REFIID listIid, void** list) override {
-        if (list == nullptr) {
-            return E_POINTER;
-        }
-        *list = nullptr;
-        for (const auto& [bag, entries] : m_entries) {
-            if (static_cast<INolmMedia*>(bag) == item) {
-                return Hand(entries.Get(), listIid, list);
-            }
-        }
-        return E_INVALIDARG;
-    }
-    HRESULT GetData(REFIID, IUnknown*, LONG, LONG*, BYTE**) override { return E_NOTIMPL; }
-    HRESULT PutData(REFIID, IUnknown*, LONG, LONG, BYTE*) override { return E_NOTIMPL; }
-    HRESULT WriteToFile(BSTR) override { return E_NOTIMPL; }
-    HRESULT ReadFromFile(BSTR) override { return E_NOTIMPL; }
-    HRESULT RefreshIndexAndData() override { return E_NOTIMPL; }
-
-private:
-    Ref<IndexList> m_items;
-    std::map<Bag*, Ref<IndexList>> m_entries;
-};
 
 // A device's still: its properties and one image block (a BITMAPINFOHEADER and the pixels).
 class Picture final : public Unknown<INolmPicture> {
@@ -122,60 +75,6 @@ private:
     std::mutex m_lock;
     Properties m_properties;
     std::vector<BYTE> m_image;
-};
-
-// The side-data converter: the core hands it the source and target bags (its own bags only).
-class Converter final : public Unknown<INolmConverter> {
-public:
-    Converter() : NolmMulti(IID_INolmConverter) {}
-
-    HRESULT SetConverterCsManager(REFIID, IUnknown*) override { return S_OK; }
-    HRESULT SetConverterSource(REFIID, INolmMedia* source) override { return Keep(source, m_source); }
-    HRESULT SetConverterDestination(REFIID, INolmMedia* target) override { return Keep(target, m_target); }
-    HRESULT SetConverterCallback(INolmConverterCallback*) override { return S_OK; }
-    HRESULT OpenConverter(LONG) override {
-        if (!m_source) {
-            return E_UNEXPECTED;
-        }
-        int32_t mode = 0;
-        const std::u16string path = m_source->Text(NOLM_PROPERTY_FILE_PATH);
-        if (!m_source->Number(NOLM_PROPERTY_OPEN_MODE, mode) || mode != NOLM_OPEN_SIDE_DATA || path.empty()) {
-            return E_INVALIDARG;
-        }
-        const std::optional<SideData> data = ReadSideData(Os::Utf16ToUtf8(path));
-        if (!data) {
-            return E_FAIL;
-        }
-        Ref<ExtendedStream> stream(new (std::nothrow) ExtendedStream());
-        if (!stream || !stream->Fill(*data)) {
-            return E_OUTOFMEMORY;
-        }
-        m_stream = stream;
-        return S_OK;
-    }
-    HRESULT CloseConverter() override {
-        m_stream = Ref<ExtendedStream>();
-        return S_OK;
-    }
-
-private:
-    static HRESULT Keep(INolmMedia* media, Ref<Bag>& kept) {
-        Bag* bag = AsBag(media);
-        if (bag == nullptr) {
-            return E_INVALIDARG;
-        }
-        kept = Ref<Bag>::Share(bag);
-        return S_OK;
-    }
-    HRESULT Other(REFIID iid, void** object) override {
-        if (iid == IID_INolmExtendedStream && m_stream) {
-            return Hand(m_stream.Get(), iid, object);
-        }
-        return E_NOINTERFACE;
-    }
-    Ref<Bag> m_source;
-    Ref<Bag> m_target;
-    Ref<ExtendedStream> m_stream;
 };
 
 // A device plug-in the core loaded: its library, its class and the kinds it serves.
@@ -317,25 +216,13 @@ public:
             return HandManager(false, converter,
                                owner->GetConverter(sourceIid, source, targetIid, target, iid, converter));
         }
-        // A recording file goes to the plug-in of recording files; a source it does not take (a
-        // side-data text) to the side-data converter.
+        // A recording file goes to the plug-in of recording files; the core makes no converter of
+        // its own.
         if (INolmClass* files = FileClassOf(source); files != nullptr) {
-            if (const HRESULT hr = files->GetConverter(sourceIid, source, targetIid, target, iid, converter);
-                SUCCEEDED(hr)) {
-                return HandManager(false, converter, hr);
-            }
+            return HandManager(false, converter,
+                               files->GetConverter(sourceIid, source, targetIid, target, iid, converter));
         }
-        if (AsBag(source) == nullptr || AsBag(target) == nullptr) {
-            return E_INVALIDARG;
-        }
-        Ref<Converter> made(new (std::nothrow) Converter());
-        if (!made) {
-            return E_OUTOFMEMORY;
-        }
-        made->SetConverterCsManager(IID_INolmCsManager, static_cast<INolmCsManager*>(this));
-        made->SetConverterSource(IID_INolmMedia, source);
-        made->SetConverterDestination(IID_INolmMedia, target);
-        return Hand(made.Get(), iid, converter);
+        return E_INVALIDARG;
     }
     HRESULT CreateMedia(LONG kind, REFIID iid, void** media) override {
         return kind == kBagKind ? CreateObject(kind, iid, media) : (media != nullptr ? E_INVALIDARG : E_POINTER);

@@ -722,7 +722,7 @@ TEST(NolmPluginsTest, ADeviceThatWentIsNoLongerRoutedToItsPluginUntilItIsListedA
         ASSERT_EQ(classes->GetCount(&count), S_OK);
         EXPECT_EQ(count, 1);
         EXPECT_EQ(converter(), E_NOTIMPL) << "the plug-in's answer; it reports the device gone";
-        EXPECT_EQ(converter(), S_OK) << "the core's own converter, the device no longer its plug-in's";
+        EXPECT_EQ(converter(), E_INVALIDARG) << "the device no longer its plug-in's, and the core has no converter";
     }
 }
 

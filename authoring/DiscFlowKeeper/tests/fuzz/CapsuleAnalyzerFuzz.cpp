@@ -1,6 +1,6 @@
-// Fuzzes the capsule analyzer's walk over a capsule's side data: the input is written as the side
-// file the media-platform core (libNolm.so beside the program) reads. The chapter points it gives
-// start at 0 and run forwards, and every time has an audio mode.
+// Fuzzes the capsule analyzer's walk over a capsule's side data: the input is written as the bookmark
+// file that the media-platform core (libNolm.so beside the program) hands to its capsule plug-in. The
+// chapter points it gives start at 0 and run forwards, and every time has an audio mode.
 #include "CapsuleAnalyzer.h"
 
 #include "CoreKit/LString.h"
@@ -33,7 +33,7 @@ CapsuleAnalyzer* Analyzer() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string path = Fuzz::InputPath("fuzz_discflow_capsule", "capsule.side");
+    static const std::string path = Fuzz::InputPath("fuzz_discflow_capsule", "capsule.nlbm");
     if (!Fuzz::WriteInput(path, data, size)) {
         return 0;
     }

@@ -302,9 +302,9 @@ protected:
     ~INolmDeviceCallback() = default;
 };
 
-// A converter from a source to a destination. The side-data converter opens the recording the source
-// bag names and is queried for INolmExtendedStream once open; a device plug-in's converters answer
-// its tuner, player and outputs.
+// A converter from a source to a destination. A recording file's converter (its plug-in's) opens the
+// side files the source bag names and is queried for INolmExtendedStream once open; a device
+// plug-in's converters answer its tuner, player and outputs.
 class INolmConverter : public IUnknown {
 public:
     // The platform manager that made the converter (an INolmCsManager queried from `manager`); a
