@@ -21,6 +21,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -31,7 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kPollMs = 100;
 // A still background without a length of its own is shown for 15 seconds.
 constexpr double kStillMenuSeconds = 15.0;
 // The width of the frame drawn around a highlighted or selected button.
@@ -416,7 +416,7 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const fs::path&
 }
 
 void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const BuildTarget& target,
-                   IBuildProgress& progress, double at) {
+                   IBuildProgress& progress, double at, const std::function<void(Os::ChildProgram& child)>& feed) {
     const bool logged = !target.logPath.empty();
     if (logged && setup.standardOutput.kind == Os::ChildStream::Kind::Null) {
         setup.standardOutput = {Os::ChildStream::Kind::Capture, {}};
@@ -429,6 +429,17 @@ void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const Buil
     if (started != 0) {
         throw BuildFailure{AS_ERR_BACKEND,
                            u"(" + std::u16string(name) + (started == ENOENT ? u" is not installed)" : u")")};
+    }
+    std::optional<BuildFailure> fed;
+    if (feed) {
+        try {
+            feed(child);
+        } catch (const BuildFailure& failure) {
+            if (failure.code == AS_ERR_CANCELLED) {
+                child.Cancel();
+            }
+            fed = failure;
+        }
     }
     while (!child.Wait(kPollMs)) {
         if (!child.WasCancelled() && progress.Report(at, nullptr)) {
@@ -445,6 +456,9 @@ void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const Buil
         LString detail;
         detail.Format(u"(%s ended with %d)", name, child.ExitCode());
         throw BuildFailure{AS_ERR_WRITE_FAILED, detail.Text()};
+    }
+    if (fed) {
+        throw *fed;
     }
 }
 

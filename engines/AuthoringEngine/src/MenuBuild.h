@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -77,8 +78,11 @@ void BuildMenuPages(const ProjectModel& project, MenuPlan& plan, const std::file
 // Runs a child program of the build to its end, polling `progress` for a stop (the child is then
 // cancelled and AS_ERR_CANCELLED thrown). What it says on the standard streams `setup` leaves
 // unset goes to the engine's log, line by line in the log's own encoding. A failure to start or a failed end
-// throws BuildFailure naming `name`.
+// throws BuildFailure naming `name`. With `feed`, the child is fed by it on this thread once it runs
+// (an input it reads through a pipe); the child is then waited for, and a failure of the feed (a cancel stops the
+// child at once) is thrown when the child itself succeeded.
 void RunBuildChild(Os::ChildProgramSetup setup, const char16_t* name, const BuildTarget& target,
-                   IBuildProgress& progress, double at);
+                   IBuildProgress& progress, double at,
+                   const std::function<void(Os::ChildProgram& child)>& feed = {});
 
 } // namespace Velmora::AsEngine

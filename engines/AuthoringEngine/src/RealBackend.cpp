@@ -18,12 +18,20 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <map>
 #include <set>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Velmora::AsEngine {
 namespace {
@@ -618,11 +626,17 @@ std::vector<ChosenSubtitle> ChosenSubtitles(const std::vector<SubtitleStream>& s
     return chosen;
 }
 
+// The named pipe in the build's folder that dvdauthor reads a piped title from.
+constexpr char kPipedTitleFile[] = "title-pipe";
+// No title comes through a pipe.
+constexpr size_t kNoPipedTitle = SIZE_MAX;
+
 // The titles of title set `set`: their sound and subpicture streams, then each title with its
-// subpicture forms, pictures, chapters (cells where seamless breaks are) and post link.
+// subpicture forms, pictures, chapters (cells where seamless breaks are) and post link. Title
+// `pipedTitle` (0 the first) is read from the pipe kPipedTitleFile.
 void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
                  const std::vector<TitleStreams>& titleStreams, const fs::path& folder, size_t set,
-                 bool titleSetMenus) {
+                 bool titleSetMenus, size_t pipedTitle) {
     w.WriteStartElement(u"titles");
     w.WriteStartElement(u"video");
     w.WriteAttributeString(u"format", project.tv == 2 ? u"pal" : u"ntsc");
@@ -686,7 +700,8 @@ void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan
         w.WriteStartElement(u"vob");
         LString file;
         file.Format(u"title%02u.mpg", static_cast<unsigned>(i + 1));
-        w.WriteAttributeString(u"file", LString(TextOf(folder / Os::Utf16ToUtf8(file.Text()))));
+        const fs::path vob = i == pipedTitle ? folder / kPipedTitleFile : folder / Os::Utf16ToUtf8(file.Text());
+        w.WriteAttributeString(u"file", LString(TextOf(vob)));
         if (plan.breakTimes[i].empty()) {
             w.WriteAttributeString(u"chapters", ChapterList(plan.chapterTimes[i]));
         } else {
@@ -706,11 +721,11 @@ void WriteTitles(LXmlFileWriter& w, const ProjectModel& project, const TitlePlan
 }
 
 // The dvdauthor control file: the video manager (first play, the title key), then a title set per
-// shape of picture, the first with the menus.
+// shape of picture, the first with the menus; title `pipedTitle` read from a pipe.
 // Paths appear only as attribute values, which the writer escapes.
 void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const MenuPlan& menus,
                     const std::vector<TitleStreams>& titleStreams, const fs::path& folder, const fs::path& output,
-                    const fs::path& xml) {
+                    const fs::path& xml, size_t pipedTitle) {
     LXmlFileWriter w;
     w.Open(LString(TextOf(xml)));
     w.WriteStartElement(u"dvdauthor");
@@ -754,19 +769,169 @@ void WriteAuthorXml(const ProjectModel& project, const TitlePlan& plan, const Me
         } else if (titleSetMenus) {
             WriteForwardingMenus(w, project, plan);
         }
-        WriteTitles(w, project, plan, menus, titleStreams, folder, set, titleSetMenus);
+        WriteTitles(w, project, plan, menus, titleStreams, folder, set, titleSetMenus, pipedTitle);
         w.WriteEndElement();
     }
     w.WriteEndElement();
     WriteWorkingXml(w, xml);
 }
 
+// SIGPIPE held back on this thread while it writes into a pipe whose reader may go: the write fails
+// with EPIPE instead. A SIGPIPE raised meanwhile is taken when it ends.
+class SigPipeHeld {
+public:
+    SigPipeHeld() {
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, &before_);
+    }
+    ~SigPipeHeld() {
+        if (sigismember(&before_, SIGPIPE) == 0) {
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            const timespec none{};
+            while (sigtimedwait(&pipe, nullptr, &none) == SIGPIPE) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+    }
+    SigPipeHeld(const SigPipeHeld&) = delete;
+    SigPipeHeld& operator=(const SigPipeHeld&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
+// A named pipe a child program reads one input from, written by the build while the child runs:
+// the bytes never reach the disk. The writing end opens once the child has opened its reading end
+// (before that, a write would find no reader); it closes when every byte is written, which the child
+// reads as the input's end.
+class ChildInputPipe {
+public:
+    explicit ChildInputPipe(fs::path path) : path_(std::move(path)) {
+        if (mkfifo(path_.c_str(), 0600) != 0) {
+            throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path_)};
+        }
+    }
+    ~ChildInputPipe() {
+        Close();
+        std::error_code ignored;
+        fs::remove(path_, ignored);
+    }
+    ChildInputPipe(const ChildInputPipe&) = delete;
+    ChildInputPipe& operator=(const ChildInputPipe&) = delete;
+
+    // Waits for `child` to open the pipe and opens the writing end: false when the child ended
+    // first or `stop` answered true (asked every poll interval).
+    bool Open(Os::ChildProgram& child, const std::function<bool()>& stop) {
+        Asker asker(stop);
+        while ((end_ = OpenWriter()) < 0) {
+            if (errno != ENXIO || child.WaitOrReady(kOpenPollMs, -1, 0) || asker.Stop()) {
+                stopped_ = asker.stopped;
+                return false;
+            }
+        }
+        // Larger than the usual 64 KiB: fewer turns between the two sides (a refusal changes nothing).
+        fcntl(end_, F_SETPIPE_SZ, 1 << 20);
+        return true;
+    }
+
+    // Writes `bytes` while the child reads them; false when the child ended or closed its end
+    // first, or `stop` (asked every poll interval while the child reads nothing) answered true.
+    bool Write(const uint8_t* bytes, size_t size, Os::ChildProgram& child, const std::function<bool()>& stop) {
+        Asker asker(stop);
+        while (size > 0) {
+            const ssize_t written = write(end_, bytes, size);
+            if (written > 0) {
+                bytes += written;
+                size -= static_cast<size_t>(written);
+                continue;
+            }
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written == 0 || errno != EAGAIN || child.WaitOrReady(kPollMs, end_, POLLOUT) || asker.Stop()) {
+                stopped_ = asker.stopped;
+                return false; // EPIPE: the child closed its end
+            }
+        }
+        return true;
+    }
+
+    // Whether Open or Write ended because `stop` answered true.
+    bool Stopped() const { return stopped_; }
+
+    // The child reads the end of its input (dvdauthor reads each input once, as a pipe allows).
+    void Close() {
+        if (end_ >= 0) {
+            close(end_);
+            end_ = -1;
+        }
+    }
+
+private:
+    // How often the pipe is tried for the child's reading end.
+    static constexpr uint32_t kOpenPollMs = 2;
+
+    // Asks `stop` at most once every poll interval.
+    struct Asker {
+        explicit Asker(const std::function<bool()>& s) : stop(s), asked(std::chrono::steady_clock::now()) {}
+        bool Stop() {
+            const auto now = std::chrono::steady_clock::now();
+            if (now - asked < std::chrono::milliseconds(kPollMs)) {
+                return false;
+            }
+            asked = now;
+            stopped = stop();
+            return stopped;
+        }
+        const std::function<bool()>& stop;
+        std::chrono::steady_clock::time_point asked;
+        bool stopped = false;
+    };
+
+    // The writing end when a reader has the pipe open; else -1 with ENXIO.
+    int OpenWriter() const { return open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
+
+    fs::path path_;
+    int end_ = -1;
+    bool stopped_ = false;
+};
+
 // Runs dvdauthor over `xml`, what it says going to the engine's log; polls the progress for a stop.
-void RunDvdAuthor(const fs::path& xml, const BuildTarget& target, IBuildProgress& progress, double at) {
+// With a `piped` multiplex, dvdauthor reads that title as it is written, from the pipe
+// kPipedTitleFile in `folder`: the title is never written to the disk.
+void RunDvdAuthor(const fs::path& xml, const BuildTarget& target, IBuildProgress& progress, double at,
+                  TitleMultiplex& piped, const fs::path& folder) {
     Os::ChildProgramSetup setup;
     setup.program = u"dvdauthor";
     setup.arguments = {u"-x", TextOf(xml)};
-    RunBuildChild(setup, u"dvdauthor", target, progress, at);
+    if (!piped) {
+        RunBuildChild(setup, u"dvdauthor", target, progress, at);
+        return;
+    }
+    ChildInputPipe pipe(folder / kPipedTitleFile);
+    RunBuildChild(setup, u"dvdauthor", target, progress, at, [&](Os::ChildProgram& child) {
+        const auto stop = [&] { return progress.Report(at, nullptr); };
+        const auto failed = [&](const BuildFailure& failure) {
+            pipe.Close();
+            return pipe.Stopped() ? BuildFailure{AS_ERR_CANCELLED, {}} : failure;
+        };
+        const BuildFailure unread{AS_ERR_WRITE_FAILED, u"(dvdauthor did not read the title through)"};
+        if (!pipe.Open(child, stop)) {
+            throw failed(unread);
+        }
+        const SigPipeHeld held;
+        try {
+            piped.Write([&](const uint8_t* bytes, size_t size) { return pipe.Write(bytes, size, child, stop); },
+                        progress, at);
+        } catch (const BuildFailure& failure) {
+            throw failed(failure);
+        }
+        pipe.Close();
+    });
 }
 
 // Every file the build reads must still be there; a missing one is named.
@@ -915,6 +1080,9 @@ private:
             titleStreams.push_back(StreamsOf(project, *program, &target.logPath));
         }
         std::set<fs::path> names{"VIDEO_TS", "AUDIO_TS"};
+        // One title's new multiplex may go to dvdauthor through a pipe instead of a file.
+        TitleMultiplex piped;
+        size_t pipedTitle = kNoPipedTitle;
         const std::vector<const char16_t*> texts = StateTexts(project, target);
         const double step = 1.0 / static_cast<double>(texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
@@ -928,12 +1096,12 @@ private:
             } else if (text == u"Building Menus...") {
                 BuildMenuPages(project, menus, work.Path(), target, progress, at, at + step);
             } else if (text == u"Planning project: MULTIPLEXING") {
-                RenderTitles(project, plan, titleStreams, work.Path(), target, progress, at, at + step,
-                             effects);
+                pipedTitle = RenderTitles(project, plan, titleStreams, work.Path(), target, progress, at,
+                                          at + step, effects, piped);
             } else if (text == u"Building navigation information... ") {
                 const fs::path xml = work.Path() / "dvdauthor.xml";
-                WriteAuthorXml(project, plan, menus, titleStreams, work.Path(), staged, xml);
-                RunDvdAuthor(xml, target, progress, at);
+                WriteAuthorXml(project, plan, menus, titleStreams, work.Path(), staged, xml, pipedTitle);
+                RunDvdAuthor(xml, target, progress, at, piped, work.Path());
                 FixFolderPlaybackTimes(staged / "VIDEO_TS");
                 std::error_code ignored;
                 fs::create_directories(staged / "AUDIO_TS", ignored);
@@ -962,10 +1130,14 @@ private:
         LFILE_LOG(u"RenderTitles - reading %s as it is\n", source.c_str());
     }
 
-    static void RenderTitles(const ProjectModel& project, const TitlePlan& plan,
-                             const std::vector<TitleStreams>& titleStreams, const fs::path& folder,
-                             const BuildTarget& target, IBuildProgress& progress, double from, double to,
-                             const SlidePlugins* effects) {
+    // Renders the titles into `folder`. The first title whose sound is multiplexed again and that has
+    // no subtitles to add leaves that multiplex in `piped` for dvdauthor to read from a pipe: its
+    // number (0 the first) is returned, kNoPipedTitle when there is none.
+    static size_t RenderTitles(const ProjectModel& project, const TitlePlan& plan,
+                               const std::vector<TitleStreams>& titleStreams, const fs::path& folder,
+                               const BuildTarget& target, IBuildProgress& progress, double from, double to,
+                               const SlidePlugins* effects, TitleMultiplex& piped) {
+        size_t pipedTitle = kNoPipedTitle;
         const double share = (to - from) / static_cast<double>(std::max<size_t>(1, plan.programs.size()));
         // Every title of the title set carries the sound streams the set declares: as many as the
         // title with the most, at least one (silence for a title without sound).
@@ -1001,10 +1173,15 @@ private:
                 RenderMovieTitle(project, static_cast<const Movie&>(program), TextOf(title), progress, start,
                                  pictures);
             }
+            const bool pipeable = pipedTitle == kNoPipedTitle && streams.subtitles.empty();
             MatchSound(project, streams.sound, streams.sourceSound, &program, soundStreams, plan.lengths[i],
-                       title, progress, pictures, start + share);
+                       title, progress, pictures, start + share, pipeable ? &piped : nullptr);
+            if (pipeable && piped) {
+                pipedTitle = i;
+            }
             MuxSubtitles(project, program, streams.subtitles, title, target, progress, start + share);
         }
+        return pipedTitle;
     }
 };
 

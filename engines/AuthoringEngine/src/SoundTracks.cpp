@@ -287,7 +287,7 @@ public:
             avformat_close_input(&input.format);
         }
         if (output_ != nullptr) {
-            if (output_->pb != nullptr) {
+            if (output_->pb != nullptr && ownsOutput_) {
                 avio_closep(&output_->pb);
             }
             avformat_free_context(output_);
@@ -317,9 +317,25 @@ public:
     // Writes the pictures of the first input and the sound of the others into `path`; the sound
     // starts with the pictures' first time.
     void Write(const fs::path& path, IBuildProgress& progress, double at) {
-        if (avformat_alloc_output_context2(&output_, nullptr, "dvd", nullptr) < 0 || output_ == nullptr) {
+        AVIOContext* file = nullptr;
+        if (avio_open(&file, path.string().c_str(), AVIO_FLAG_WRITE) < 0) {
             throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
         }
+        ownsOutput_ = true;
+        Write(file, path, progress, at);
+        if (avio_closep(&output_->pb) < 0) {
+            throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
+        }
+    }
+    // The same into `into` (flushed at the end, left open); failures name `path`.
+    void Write(AVIOContext* into, const fs::path& path, IBuildProgress& progress, double at) {
+        if (avformat_alloc_output_context2(&output_, nullptr, "dvd", nullptr) < 0 || output_ == nullptr) {
+            if (ownsOutput_) {
+                avio_closep(&into);
+            }
+            throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
+        }
+        output_->pb = into;
         const AVStream* pictures = inputs_[0].format->streams[inputs_[0].stream];
         const int64_t start = pictures->start_time == AV_NOPTS_VALUE ? 0 : pictures->start_time;
         for (Input& input : inputs_) {
@@ -335,9 +351,6 @@ public:
                 const int64_t own = from->start_time == AV_NOPTS_VALUE ? 0 : from->start_time;
                 input.shift = av_rescale_q(start, pictures->time_base, from->time_base) - own;
             }
-        }
-        if (avio_open(&output_->pb, path.string().c_str(), AVIO_FLAG_WRITE) < 0) {
-            throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
         }
         output_->packet_size = 2048;
         AVDictionary* options = nullptr;
@@ -373,7 +386,11 @@ public:
             }
             Next(*earliest);
         }
-        if (av_write_trailer(output_) < 0 || avio_closep(&output_->pb) < 0) {
+        if (av_write_trailer(output_) < 0) {
+            throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
+        }
+        avio_flush(output_->pb);
+        if (output_->pb->error < 0) {
             throw BuildFailure{AS_ERR_WRITE_FAILED, TextOf(path)};
         }
     }
@@ -424,6 +441,7 @@ private:
 
     std::vector<Input> inputs_;
     AVFormatContext* output_ = nullptr;
+    bool ownsOutput_ = false; // its output opened by Write (else the caller's)
 };
 
 // ISO 639-2 codes (bibliographic and terminology) of the languages of ISO 639-1, with their
@@ -625,6 +643,51 @@ std::vector<const Track*> SoundTracksOf(const ProjectModel& project, const Progr
     return tracks;
 }
 
+struct TitleMultiplex::Parts {
+    fs::path title;
+    Remux remux;                                           // its inputs opened
+    std::vector<std::unique_ptr<RemoveUnlessKept>> sounds; // the AC-3 files it reads
+};
+
+TitleMultiplex::TitleMultiplex() = default;
+TitleMultiplex::TitleMultiplex(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
+TitleMultiplex::~TitleMultiplex() = default;
+TitleMultiplex::TitleMultiplex(TitleMultiplex&&) noexcept = default;
+TitleMultiplex& TitleMultiplex::operator=(TitleMultiplex&&) noexcept = default;
+
+void TitleMultiplex::Write(const Sink& sink, IBuildProgress& progress, double at) {
+    if (!parts_) {
+        return;
+    }
+    constexpr int kBufferBytes = 1 << 16;
+    struct Into {
+        const Sink* sink;
+        static int Put(void* opaque, uint8_t* bytes, int size) {
+            return (*static_cast<Into*>(opaque)->sink)(bytes, static_cast<size_t>(size)) ? size : AVERROR(EPIPE);
+        }
+    } into{&sink};
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferBytes));
+    AVIOContext* context =
+        buffer ? avio_alloc_context(buffer, kBufferBytes, 1, &into, nullptr, &Into::Put, nullptr) : nullptr;
+    if (context == nullptr) {
+        av_free(buffer);
+        throw BuildFailure{AS_ERR_OUT_OF_MEMORY, {}};
+    }
+    const auto release = [&context] {
+        av_freep(&context->buffer);
+        avio_context_free(&context);
+    };
+    try {
+        parts_->remux.Write(context, parts_->title, progress, at);
+    } catch (...) {
+        parts_.reset(); // the multiplex's output first, then its context
+        release();
+        throw;
+    }
+    parts_.reset();
+    release();
+}
+
 void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& tracks, double length,
                   const fs::path& title, IBuildProgress& progress, double from, double to) {
     if (!tracks.empty()) {
@@ -634,7 +697,8 @@ void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& 
 
 void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tracks,
                 const std::vector<SourceSound>& own, const Program* program, size_t count, double length,
-                const fs::path& title, IBuildProgress& progress, double from, double to) {
+                const fs::path& title, IBuildProgress& progress, double from, double to,
+                TitleMultiplex* later) {
     const std::vector<SourceSound> sources = tracks.empty() ? own : std::vector<SourceSound>{};
     count = std::min(std::max({count, tracks.size(), sources.size()}), kMaxSoundStreams);
     // The title is opened once, for its sound's kind and then for the new multiplex. Without tracks
@@ -688,15 +752,22 @@ void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tr
         }
         RenderSoundParts(project, parts, length, sounds.back()->path, progress, start, start + share, layout);
     }
-    RemoveUnlessKept muxed{base + "-sound.mpg"};
-    {
-        Remux remux;
-        remux.Add(titleFile, title, AVMEDIA_TYPE_VIDEO);
-        for (const auto& sound : sounds) {
-            remux.Add(sound->path, AVMEDIA_TYPE_AUDIO);
-        }
-        remux.Write(muxed.path, progress, to - share);
+    auto parts = std::make_unique<TitleMultiplex::Parts>();
+    parts->title = title;
+    parts->remux.Add(titleFile, title, AVMEDIA_TYPE_VIDEO);
+    for (const auto& sound : sounds) {
+        parts->remux.Add(sound->path, AVMEDIA_TYPE_AUDIO);
     }
+    parts->sounds = std::move(sounds);
+    if (later != nullptr) {
+        *later = TitleMultiplex(std::move(parts));
+        LFILE_LOG(u"MatchSound - %u sound streams for %s, multiplexed later\n", static_cast<unsigned>(count),
+                  TextOf(title).c_str());
+        return;
+    }
+    RemoveUnlessKept muxed{base + "-sound.mpg"};
+    parts->remux.Write(muxed.path, progress, to - share);
+    parts.reset();
     std::error_code error;
     fs::rename(muxed.path, title, error);
     if (error) {

@@ -5,8 +5,11 @@
 #include "EngineModel.h"
 #include "IBuildBackend.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,31 @@ std::vector<const Track*> SoundTracksOf(const ProjectModel& project, const Progr
 void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& tracks, double length,
                   const std::filesystem::path& title, IBuildProgress& progress, double from, double to);
 
+// A title's new multiplex that MatchSound left to be written later: the title's pictures and the AC-3
+// streams rendered for it, whose files it removes when it goes. Empty when nothing is left to write.
+class TitleMultiplex {
+public:
+    // Takes the next bytes of the program stream, in order; false stops the multiplex.
+    using Sink = std::function<bool(const uint8_t* bytes, size_t size)>;
+
+    TitleMultiplex();
+    ~TitleMultiplex();
+    TitleMultiplex(TitleMultiplex&&) noexcept;
+    TitleMultiplex& operator=(TitleMultiplex&&) noexcept;
+
+    explicit operator bool() const { return parts_ != nullptr; }
+    // Writes the program stream into `sink`, polling `progress` at `at` for a stop. Throws
+    // BuildFailure: AS_ERR_CANCELLED for a stop, AS_ERR_WRITE_FAILED naming the title when the
+    // multiplex fails or the sink refused bytes.
+    void Write(const Sink& sink, IBuildProgress& progress, double at);
+
+    struct Parts; // what MatchSound opened and rendered
+    explicit TitleMultiplex(std::unique_ptr<Parts> parts);
+
+private:
+    std::unique_ptr<Parts> parts_;
+};
+
 // Makes the sound of the DVD program stream `title` `count` AC-3 streams (at least as many as
 // `tracks`, or as `own`): the tracks rendered as ReplaceSound renders them; for a title without
 // tracks, the sound streams `own` of its movie's source files, each from the picture segments' files
@@ -62,9 +90,11 @@ void ReplaceSound(const ProjectModel& project, const std::vector<const Track*>& 
 // 448 kb/s for three channels or more; for a title with neither, its own sound (rendered as AC-3
 // from the title itself); then silence for the rest. A title's one AC-3 sound that already has the
 // channels wanted is kept as it is. Every title of a title set so carries the sound streams the set
-// declares. Throws as ReplaceSound.
+// declares. With `later`, a new multiplex is not written over `title` but left in `later` (which the
+// navigation builder then reads from a pipe); `title` stays as it was. Throws as ReplaceSound.
 void MatchSound(const ProjectModel& project, const std::vector<const Track*>& tracks,
                 const std::vector<SourceSound>& own, const Program* program, size_t count, double length,
-                const std::filesystem::path& title, IBuildProgress& progress, double from, double to);
+                const std::filesystem::path& title, IBuildProgress& progress, double from, double to,
+                TitleMultiplex* later = nullptr);
 
 } // namespace Velmora::AsEngine

@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kMpeg2ProgramStream = 1; // the probe's stream types of an MPEG-2 program stream
 constexpr int kMpeg2VideoStream = 4;   // and of MPEG-2 video alone
-constexpr uint32_t kPollMs = 100;
 
 // Waits for a render's end, keeping its progress and the first failure it reported.
 class RenderWatch : public IQivRenderNotify {

@@ -25,6 +25,9 @@ constexpr uint32_t kEncodedVideoBitRate = 6000000;
 constexpr uint32_t kEncodedVideoPeakBitRate = 8000000;
 constexpr uint32_t kEncodedAudioBitRate = 224000;
 
+// How often a build step that waits on a render or a child program asks its progress whether to stop.
+constexpr uint32_t kPollMs = 100;
+
 // Removes the file `path` at the end of the scope unless `keep` was set (or it is gone already).
 struct RemoveUnlessKept {
     explicit RemoveUnlessKept(std::filesystem::path file) : path(std::move(file)) {}

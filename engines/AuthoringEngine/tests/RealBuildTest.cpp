@@ -384,6 +384,59 @@ TEST_F(RealBuild, AStopWhileDvdauthorRunsEndsWith48AndKeepsTheEarlierBuild) {
     EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
 }
 
+// A title whose sound is multiplexed again reaches dvdauthor through a pipe, never as a file. A
+// stand-in dvdauthor first on PATH: one that never reads it is stopped with the build; one that
+// fails before reading it is named with its exit code; one that ends well before it read the whole
+// title fails the build, which never takes a short title. The earlier build stays each time.
+TEST_F(RealBuild, APipedTitleEndsWithTheBuildsStopOrDvdauthorsFailureAndIsNeverTakenShort) {
+    struct Case {
+        const char* name;
+        const char* script;
+        AS_Error result;
+        const char16_t* message; // in the build's error message
+    };
+    const Case cases[] = {
+        {"stop", "#!/bin/sh\nsleep 60\n", AS_ERR_CANCELLED, nullptr},
+        {"fails first", "#!/bin/sh\nexit 3\n", AS_ERR_WRITE_FAILED, u"dvdauthor ended with 3"},
+        {"ends early", "#!/bin/sh\nhead -c 100000 \"$(dirname \"$2\")/title-pipe\" >/dev/null\n",
+         AS_ERR_WRITE_FAILED, u"title01.mpg"},
+    };
+    const std::string bin = outParent + "/../stand-in-bin";
+    fs::create_directories(bin);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    ASSERT_EQ(setenv("PATH", (bin + ":" + path).c_str(), 1), 0);
+    struct RestorePath {
+        std::string path;
+        ~RestorePath() { setenv("PATH", path.c_str(), 1); }
+    } restore{path};
+    // MPEG-2 with MP2 sound, which the title gets as AC-3; 3 MB, more than the pipe holds.
+    const std::string clip = MakeClip("mp2.mpg", 3.0,
+                                      {u"720x480", u"-c:v", u"mpeg2video", u"-b:v", u"8M", u"-minrate", u"8M",
+                                       u"-maxrate", u"8M", u"-bufsize", u"1835k", u"-aspect", u"4:3", u"-c:a",
+                                       u"mp2", u"-f", u"dvd"});
+    ASSERT_GT(fs::file_size(clip), 2u << 20);
+    AS_Movie movie{};
+    AddMovie(clip, movie);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::WriteFileBytes(bin + "/dvdauthor", c.script);
+        fs::permissions(bin + "/dvdauthor", fs::perms::owner_all);
+        fs::create_directories(output + "/VIDEO_TS");
+        TestSupport::WriteFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO", "earlier build");
+        stop = Stop{};
+        stop.atText = c.result == AS_ERR_CANCELLED ? u"Building navigation information... " : u"";
+        EXPECT_EQ(BuildInto(project, output), c.result);
+        EXPECT_EQ(ChildCount(), 0);
+        EXPECT_EQ(TestSupport::ReadFileBytes(output + "/VIDEO_TS/VIDEO_TS.IFO"), "earlier build");
+        EXPECT_EQ(std::distance(fs::directory_iterator(outParent), fs::directory_iterator()), 1);
+        if (c.message != nullptr) {
+            Out message;
+            ASSERT_EQ(AS_Project_GetErrorMessage(&project, &message), AS_OK);
+            EXPECT_NE(message.Text().find(c.message), std::u16string::npos) << U8(message.Text());
+        }
+    }
+}
+
 TEST_F(RealBuild, ASourceRemovedAfterImportIsNamedAndNothingIsWritten) {
     AS_Movie movie{};
     const std::string path = DvdClip("gone.mpg", 1.0);

@@ -235,6 +235,10 @@ int ChildProgram::Start(const ChildProgramSetup& setup) {
 }
 
 bool ChildProgram::Wait(uint32_t timeoutMs) {
+    return WaitOrReady(timeoutMs, -1, 0);
+}
+
+bool ChildProgram::WaitOrReady(uint32_t timeoutMs, int descriptor, short events) {
     if (!IsStarted()) {
         std::lock_guard<std::mutex> hold(mutex_);
         return reaped_;
@@ -261,10 +265,13 @@ bool ChildProgram::Wait(uint32_t timeoutMs) {
         if (pidFd_ < 0) {
             waitMs = std::min<uint64_t>(waitMs, 20); // no pidfd: look again shortly
         }
-        pollfd watched[2] = {{pidFd_, POLLIN, 0}, {captureFd_, POLLIN, 0}};
-        poll(watched, 2, static_cast<int>(std::min<uint64_t>(waitMs, 60000)));
+        pollfd watched[3] = {{pidFd_, POLLIN, 0}, {captureFd_, POLLIN, 0}, {descriptor, events, 0}};
+        poll(watched, 3, static_cast<int>(std::min<uint64_t>(waitMs, 60000)));
         if (watched[1].revents != 0) {
             DrainCapture();
+        }
+        if (watched[2].revents != 0 && watched[0].revents == 0) {
+            return false;
         }
     }
 }

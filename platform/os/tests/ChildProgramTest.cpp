@@ -15,6 +15,7 @@
 #include <fstream>
 #include <poll.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -228,6 +229,46 @@ TEST(ChildProgram, TheExitDescriptorShowsTheEndAndADetachedChildRunsOn) {
     EXPECT_EQ(kill(pid, 0), 0) << "the runner's end did not end the child";
     kill(pid, SIGKILL);
     EXPECT_EQ(waitpid(pid, nullptr, 0), pid);
+}
+
+// A parent that feeds its child's input while it waits: the child's output is read meanwhile, so
+// a child that writes back every byte (cat) takes them all; the wait ends when the pipe has room or
+// the child ends, never by its time.
+TEST(ChildProgram, WaitOrReadyReadsTheOutputWhileTheParentFeedsTheChild) {
+    const std::string fifo = TestSupport::MakeScratchFolder("fed") + "/input";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int held = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ChildProgramSetup setup = Captured("cat", {});
+    setup.standardInput = U(fifo);
+    ChildProgram child;
+    ASSERT_EQ(child.Start(setup), 0);
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    close(held);
+    std::string bytes(600000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>('a' + i % 23);
+    }
+    for (size_t sent = 0; sent < bytes.size();) {
+        const ssize_t written = write(writer, bytes.data() + sent, bytes.size() - sent);
+        if (written > 0) {
+            sent += static_cast<size_t>(written);
+            continue;
+        }
+        ASSERT_EQ(errno, EAGAIN);
+        ASSERT_FALSE(child.WaitOrReady(60000, writer, POLLOUT));
+        pollfd room{writer, POLLOUT, 0};
+        ASSERT_EQ(poll(&room, 1, 0), 1) << "the wait ended by its time";
+    }
+    close(writer);
+    int never[2];
+    ASSERT_EQ(pipe(never), 0);
+    EXPECT_TRUE(child.WaitOrReady(60000, never[0], POLLIN));
+    close(never[0]);
+    close(never[1]);
+    EXPECT_TRUE(child.Succeeded());
+    EXPECT_TRUE(child.CapturedOutput() == bytes);
 }
 
 TEST(ChildProgram, CapturedOutputIsBounded) {

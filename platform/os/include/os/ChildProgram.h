@@ -63,6 +63,10 @@ public:
     // (kWaitForever waits as long as it takes). A cancelled child that outlives its grace is killed
     // here. False at once when no child was started.
     bool Wait(uint32_t timeoutMs);
+    // Waits as Wait does, but returns false as soon as `descriptor` is ready for `events` (poll's
+    // bits) while the child runs: for an owner that feeds the child's input, the child's captured
+    // output read meanwhile so that neither waits on the other.
+    bool WaitOrReady(uint32_t timeoutMs, int descriptor, short events);
 
     // Asks the child's process group to end (SIGTERM); the next wait kills it (SIGKILL) when it still
     // runs 2 seconds later. Nothing happens when the child has been reaped already.
