@@ -1,0 +1,108 @@
+// The playback graph of one video capsule: the capsule's main file through the MPEG feed source, its
+// sound through the audio decoder; the position, the rate and the audio operations the converter
+// forwards. After Open the graph is open, not built: the build step (video branch, renderers) is not
+// part of it yet, so a seek is kept for it and a rate is only kept.
+#pragma once
+
+#include "CapsuleGraphFilters/CapsuleGraphFilters.h"
+#include "Nolm/NolmInterfaces.h"
+#include "Nolm/NolmObjects.h"
+#include "NolmShared/MyCritSec.h"
+#include "NolmShared/NolmGraph.h"
+#include "NolmShared/NolmParentalLock.h"
+#include "UiRuntime/Handles.h"
+
+#include <memory>
+
+namespace Velmora::NolmVideoCapsule {
+
+// The message posted to the notify window for each graph event.
+constexpr UINT kCapsuleGraphMessage = 32939;
+
+class NolmCapsuleGraph : public NolmDevices::NolmGraph {
+public:
+    // `module`: an address inside the module beside which the graph's filter libraries lie (the
+    // plug-in's own when null).
+    explicit NolmCapsuleGraph(const void* module = nullptr);
+    ~NolmCapsuleGraph() override;
+
+    // The source and the audio side: the feed source with the side files and the main file, the
+    // deinterlace decision, the audio decoder connected to the source, the graph's seeking in media
+    // time and its IBasicAudio. On failure the graph is closed and the failure returned.
+    HRESULT Open(const char16_t* sourcePath, const char16_t* bookmarkPath, const char16_t* indexPath, LONG width,
+                 LONG height);
+    // Releases everything. S_OK.
+    HRESULT Close();
+
+    void SetManager(INolmCsManager* manager) { m_manager = manager; }
+    // The media event posts kCapsuleGraphMessage (lParam 1) to `window`.
+    HRESULT SetNotifyWindow(OAHWND window);
+    HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG timeoutMs);
+    HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2);
+    // Keeps `window` when it is a window (S_OK); else forgets the owner (E_FAIL).
+    HRESULT PutOwner(HWND window);
+
+    // Not built: the position is kept for the build (S_OK).
+    HRESULT Seek(LONGLONG ms);
+    HRESULT GetPosition(LONGLONG* ms);
+    HRESULT GetDuration(LONGLONG* ms);
+    // Exactly 0: the rate becomes 1.0 and E_INVALIDARG.
+    HRESULT SetRate(double rate);
+    HRESULT GetRate(double* rate);
+
+    // Audio operations of the converter's INolmAudioOutput.
+    HRESULT PutVolume(LONG volume);
+    HRESULT GetVolume(LONG* volume);
+    HRESULT PutBalance(LONG balance);
+    HRESULT GetBalance(LONG* balance);
+    // 1 and 2 one channel on both, 3 stereo.
+    HRESULT GetAudioMix(LONG* mix);
+    HRESULT PutAudioMix(LONG mix);
+    // Keeps the device's bag for the next build (none for null).
+    HRESULT PutDestinationAudioDevice(REFIID iid, IUnknown* device);
+
+    // Whether the capsule file is still growing (the feed control's answer).
+    HRESULT IsGrowing(DWORD* growing);
+
+    // Wiring (the base's ConnectFilters and DisconnectFilter besides); E_FAIL for a null filter or pin
+    // and without a graph. The first pin of `direction` named `name` (any name for null), with a
+    // reference for the caller; E_FAIL when none matches or `*pin` already holds one.
+    HRESULT FindPin(IBaseFilter* filter, PIN_DIRECTION direction, const char16_t* name, IPin** pin);
+    // A free `output` to the first free input pin of `filter` that takes it (S_OK for a connected one).
+    HRESULT ConnectPin(IPin* output, IBaseFilter* filter);
+
+    // What Open decided: bit 1 a deinterlace filter may be used, bit 2 the caption branch.
+    DWORD Features() const { return m_features; }
+    DWORD DeinterlaceMode() const { return m_deinterlaceMode; }
+
+private:
+    HRESULT OpenSource(const char16_t* sourcePath, const char16_t* bookmarkPath, const char16_t* indexPath);
+    HRESULT OpenAudio();
+    void ReadDeinterlaceSetting(LONG width, LONG height);
+    HRESULT LibraryFilter(const char16_t* library, REFCLSID clsid, NolmRef<IBaseFilter>& filter);
+
+    const void* m_module;
+    NolmDevices::MyCritSec m_positionLock;
+    HWND m_owner = nullptr;
+    OAHWND m_notifyWindow = 0;
+    double m_rate = 1.0;
+    bool m_built = false;
+    LONGLONG m_pendingPosition = 0;
+    DWORD m_previewMode = 0;
+    DWORD m_features = 0;
+    DWORD m_deinterlaceMode = 2;
+    bool m_muted = false;
+    LONG m_restoreVolume = 0;
+    NolmRef<IBaseFilter> m_sourceFilter;
+    NolmRef<IMpegFeedControl> m_sourceControl;
+    NolmRef<IBaseFilter> m_audioDecoder;
+    NolmRef<IKovoAudioSettings> m_decoderSettings;
+    NolmRef<IPin> m_decoderOutput;
+    NolmRef<IMediaSeeking> m_seeking;
+    NolmRef<IBasicAudio> m_basicAudio;
+    NolmRef<INolmMedia> m_audioDevice;
+    std::unique_ptr<NolmDevices::NolmParentalLock> m_parentalLock;
+    INolmCsManager* m_manager = nullptr;
+};
+
+} // namespace Velmora::NolmVideoCapsule
