@@ -14,7 +14,6 @@ namespace Velmora::NolmVideoCapsule {
 
 namespace {
 
-constexpr HRESULT kNotOffered = static_cast<HRESULT>(0x80040400);
 constexpr DWORD kSpecialRenderPath = 0x1000;
 constexpr char16_t kPluginInfoKey[] = u"SOFTWARE\\Kovo Corporation\\NolmPluginInfo\\NolmVideoCapsule";
 

@@ -16,6 +16,9 @@
 
 namespace Velmora::NolmVideoCapsule {
 
+// The media platform's "not offered" result.
+constexpr HRESULT kNotOffered = static_cast<HRESULT>(0x80040400);
+
 // The message posted to the notify window for each graph event.
 constexpr UINT kCapsuleGraphMessage = 32939;
 
@@ -64,6 +67,11 @@ public:
     // Whether the capsule file is still growing (the feed control's answer).
     HRESULT IsGrowing(DWORD* growing);
 
+    // An object of `clsid` from the filter library `library` beside the module.
+    HRESULT LibraryFilter(const char16_t* library, REFCLSID clsid, NolmRef<IBaseFilter>& filter);
+    IBaseFilter* SourceFilter() const { return m_sourceFilter.Get(); }
+    using NolmGraph::ConnectFilters;
+    using NolmGraph::DisconnectFilter;
     // Wiring (the base's ConnectFilters and DisconnectFilter besides); E_FAIL for a null filter or pin
     // and without a graph. The first pin of `direction` named `name` (any name for null), with a
     // reference for the caller; E_FAIL when none matches or `*pin` already holds one.
@@ -79,7 +87,6 @@ private:
     HRESULT OpenSource(const char16_t* sourcePath, const char16_t* bookmarkPath, const char16_t* indexPath);
     HRESULT OpenAudio();
     void ReadDeinterlaceSetting(LONG width, LONG height);
-    HRESULT LibraryFilter(const char16_t* library, REFCLSID clsid, NolmRef<IBaseFilter>& filter);
 
     const void* m_module;
     NolmDevices::MyCritSec m_positionLock;

@@ -1,6 +1,8 @@
 // The capsule's playback graph over the TV recording: the source and audio side after Open, the
-// position and rate kept before the build, the audio mix, and the files Open refuses.
+// position and rate kept before the build, the audio mix, the files Open refuses, and the decoder
+// chain's branches.
 #include "NolmCapsuleGraph.h"
+#include "NolmDecoderChain.h"
 
 #include "COM/ComBase.h"
 #include "MediaFixtures/FixturePath.h"
@@ -11,6 +13,7 @@
 
 #include <dlfcn.h>
 #include <string>
+#include <vector>
 
 namespace Velmora::NolmVideoCapsule {
 namespace {
@@ -105,6 +108,112 @@ TEST_F(CapsuleGraphTest, OpenRefusesWhatIsNoCapsuleAndClosesTheGraph) {
     }
     NolmCapsuleGraph graph(m_anchor);
     EXPECT_EQ(graph.Open(nullptr, nullptr, nullptr, 720, 480), E_FAIL);
+}
+
+// The filter upstream of `filter`'s input pin `pin`.
+NolmRef<IBaseFilter> Upstream(IBaseFilter* filter, const char16_t* pin) {
+    NolmRef<IPin> input;
+    NolmRef<IPin> peer;
+    PIN_INFO info{};
+    if (FAILED(filter->FindPin(pin, reinterpret_cast<IPin**>(input.Out()))) ||
+        FAILED(input->ConnectedTo(reinterpret_cast<IPin**>(peer.Out()))) || FAILED(peer->QueryPinInfo(&info))) {
+        return {};
+    }
+    return NolmRef<IBaseFilter>(info.pFilter);
+}
+
+DWORD DecoderDeinterlace(IBaseFilter* decoder) {
+    NolmRef<IKovoVideoDecoder> settings;
+    DWORD value = 99;
+    if (SUCCEEDED(decoder->QueryInterface(IID_IKovoVideoDecoder, settings.Out()))) {
+        settings->GetProperty(KMVD_PROPERTY_DEINTERLACE, &value);
+    }
+    return value;
+}
+
+// The decoder's own deinterlacing follows the value while the chain has no deinterlace filter;
+// SetChain(3) adds the caption branch and the deinterlace filter and wires them in the chain's order;
+// SetChain(3) again only deinterlaces again; SetChain(0) takes the four away.
+TEST_F(CapsuleGraphTest, DecoderChainAddsAndWiresItsBranches) {
+    NolmCapsuleGraph graph(m_anchor);
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    ASSERT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 720, 480), S_OK);
+    NolmKmvdChain chain(&graph);
+    ASSERT_EQ(chain.Create(), S_OK);
+    NolmRef<IBaseFilter> decoder = FilterNamed(graph, u"Kovo Video Decoder Filter");
+    ASSERT_TRUE(decoder);
+    EXPECT_EQ(DecoderDeinterlace(decoder.Get()), 1u) << "SetChain(0) at creation deinterlaces";
+    ASSERT_EQ(chain.ConnectInput(graph.SourceFilter()), S_OK);
+    EXPECT_EQ(Upstream(decoder.Get(), u"In").Get(), graph.SourceFilter());
+    EXPECT_EQ(chain.SetDeinterlace(2), S_OK);
+    EXPECT_EQ(DecoderDeinterlace(decoder.Get()), 0u);
+    EXPECT_EQ(chain.GetRatingCode(nullptr), static_cast<HRESULT>(0x80040400));
+
+    EXPECT_EQ(chain.SetDeinterlaceMode(3), S_OK);
+    ASSERT_EQ(chain.SetChain(3), S_OK);
+    DWORD flags = 0;
+    EXPECT_EQ(chain.GetChain(&flags), S_OK);
+    EXPECT_EQ(flags, 3u);
+    const char16_t* const added[] = {u"Rating Decoder Filter", u"CC Mix Filter", u"Line21 Decoder Filter",
+                                     u"ZJE Deinterlace Filter"};
+    NolmRef<IBaseFilter> rating = FilterNamed(graph, added[0]);
+    NolmRef<IBaseFilter> mixer = FilterNamed(graph, added[1]);
+    NolmRef<IBaseFilter> line21 = FilterNamed(graph, added[2]);
+    NolmRef<IBaseFilter> deinterlace = FilterNamed(graph, added[3]);
+    ASSERT_TRUE(rating && mixer && line21 && deinterlace);
+    // Added in this order, after the source, the audio decoder and the video decoder.
+    NolmRef<IEnumFilters> filters;
+    ASSERT_EQ(graph.GraphBuilder()->EnumFilters(reinterpret_cast<IEnumFilters**>(filters.Out())), S_OK);
+    std::vector<std::u16string> names;
+    for (IBaseFilter* filter = nullptr; filters->Next(1, &filter, nullptr) == S_OK;) {
+        FILTER_INFO info{};
+        filter->QueryFilterInfo(&info);
+        names.emplace_back(info.achName);
+        if (info.pGraph != nullptr) {
+            info.pGraph->Release();
+        }
+        filter->Release();
+    }
+    ASSERT_EQ(names.size(), 7u);
+    EXPECT_EQ(std::vector<std::u16string>(names.end() - 4, names.end()),
+              std::vector<std::u16string>(std::begin(added), std::end(added)));
+    EXPECT_EQ(Upstream(rating.Get(), u"Input").Get(), decoder.Get());
+    EXPECT_EQ(Upstream(line21.Get(), u"Line21 In").Get(), rating.Get());
+    EXPECT_EQ(Upstream(mixer.Get(), u"Caption").Get(), line21.Get());
+    EXPECT_EQ(Upstream(deinterlace.Get(), u"Input").Get(), decoder.Get());
+    EXPECT_EQ(Upstream(mixer.Get(), u"Video").Get(), deinterlace.Get());
+    NolmRef<IZjeDeinterlace> control;
+    ASSERT_EQ(deinterlace->QueryInterface(IID_IZjeDeinterlace, control.Out()), S_OK);
+    DWORD mode = 99;
+    EXPECT_EQ(control->GetMode(&mode), S_OK);
+    EXPECT_EQ(mode, 3u) << "the filter deinterlaces in the kept mode";
+    EXPECT_EQ(DecoderDeinterlace(decoder.Get()), 0u) << "the decoder's own deinterlacing is off";
+    IPin* output = nullptr;
+    ASSERT_EQ(chain.GetOutputPin(&output), S_OK);
+    NolmRef<IPin> heldOutput(output);
+    PIN_INFO outputInfo{};
+    ASSERT_EQ(output->QueryPinInfo(&outputInfo), S_OK);
+    NolmRef<IBaseFilter> outputFilter(outputInfo.pFilter);
+    EXPECT_EQ(outputFilter.Get(), mixer.Get());
+    DWORD rated = 99;
+    EXPECT_EQ(chain.GetRatingCode(&rated), S_OK);
+
+    // Again: the same filters, deinterlacing again.
+    ASSERT_EQ(control->SetMode(0), S_OK);
+    ASSERT_EQ(chain.SetChain(3), S_OK);
+    EXPECT_EQ(FilterNamed(graph, added[3]).Get(), deinterlace.Get());
+    EXPECT_EQ(FilterNamed(graph, added[0]).Get(), rating.Get());
+    EXPECT_EQ(control->GetMode(&mode), S_OK);
+    EXPECT_EQ(mode, 3u);
+    EXPECT_EQ(chain.SetDeinterlace(2), S_OK);
+    EXPECT_EQ(control->GetMode(&mode), S_OK);
+    EXPECT_EQ(mode, 0u);
+
+    ASSERT_EQ(chain.SetChain(0), S_OK);
+    for (const char16_t* name : added) {
+        EXPECT_FALSE(FilterNamed(graph, name)) << std::string(name, name + std::char_traits<char16_t>::length(name));
+    }
+    EXPECT_EQ(DecoderDeinterlace(decoder.Get()), 1u);
 }
 
 } // namespace
