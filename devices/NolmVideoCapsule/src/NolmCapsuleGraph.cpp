@@ -1,8 +1,12 @@
 // The capsule's playback graph: source and audio side, position, rate, audio operations and wiring.
 #include "NolmCapsuleGraph.h"
 
+#include "NolmDecoderChain.h"
+#include "NolmRenderPath.h"
+
 #include "NolmShared/ModuleServices.h"
 #include "COM/ClassRegistry.h"
+#include "FilterGraph/Formats.h"
 #include "FilterGraph/Uuids.h"
 #include "UiRuntime/Window.h"
 #include "os/Win32Registry.h"
@@ -15,6 +19,10 @@ namespace Velmora::NolmVideoCapsule {
 namespace {
 
 constexpr DWORD kSpecialRenderPath = 0x1000;
+constexpr DWORD kOverlayPaths = 0x8000 | 0x2000 | 0x1000;
+constexpr DWORD kOtherPaths = kOverlayPaths | 0x4000;
+constexpr DWORD kDefaultMode = 0x10121;
+constexpr DWORD kPlainDecoderModes = 0x10000 | kOverlayPaths;
 constexpr char16_t kPluginInfoKey[] = u"SOFTWARE\\Kovo Corporation\\NolmPluginInfo\\NolmVideoCapsule";
 
 // An address inside this plug-in, for the libraries beside it.
@@ -157,7 +165,195 @@ HRESULT NolmCapsuleGraph::OpenAudio() {
     return hr;
 }
 
+HRESULT NolmCapsuleGraph::PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media) {
+    if (m_renderPath) {
+        return S_FALSE;
+    }
+    if ((mode & kOtherPaths) != 0) {
+        return kNotOffered;
+    }
+    m_renderPath = std::make_unique<NolmVmrPath>();
+    const HRESULT hr = m_renderPath->Init(mode, iid, media);
+    if (SUCCEEDED(hr)) {
+        m_previewMode = mode;
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Build() {
+    if (GraphBuilder() == nullptr) {
+        return E_FAIL;
+    }
+    NolmGraph::Stop();
+    HRESULT hr = m_renderPath ? S_OK : PutPreviewMode(kDefaultMode, GUID_NULL, nullptr);
+    if (SUCCEEDED(hr)) {
+        hr = m_renderPath->Create(this, m_owner);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = AddAudioRenderer();
+    }
+    if (SUCCEEDED(hr) && !m_chain) {
+        hr = MakeDecoderChain();
+    }
+    if (SUCCEEDED(hr)) {
+        IPin* output = nullptr;
+        hr = m_chain->GetOutputPin(&output);
+        NolmRef<IPin> held(output);
+        if (SUCCEEDED(hr)) {
+            hr = m_renderPath->ConnectPin(output);
+        }
+        if (FAILED(hr) && (m_previewMode & kOverlayPaths) == 0) {
+            hr = E_FAIL;
+        }
+    }
+    if (SUCCEEDED(hr)) {
+        if (!m_basicAudio) {
+            GraphBuilder()->QueryInterface(IID_IBasicAudio, m_basicAudio.Out());
+        }
+        m_built = true;
+        if (m_pendingPosition != 0) {
+            Seek(m_pendingPosition);
+            m_pendingPosition = 0;
+        }
+        hr = Pause();
+    }
+    if (FAILED(hr)) {
+        Teardown();
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::MakeDecoderChain() {
+    // The plain decoder's chain is not offered: every mode decodes with the maker's decoder.
+    auto chain = std::make_unique<NolmKmvdChain>(this);
+    if (FAILED(chain->Create())) {
+        return E_FAIL;
+    }
+    m_chain = std::move(chain);
+    HRESULT hr = m_chain->ConnectInput(m_sourceFilter.Get());
+    DWORD flags = 0;
+    if (SUCCEEDED(hr) && (m_features & 1) != 0 && (m_previewMode & kOverlayPaths) == 0) {
+        hr = m_chain->SetDeinterlaceMode(m_deinterlaceMode);
+        flags |= 1;
+    }
+    if (SUCCEEDED(hr) && (m_features & 2) != 0 && (m_previewMode & kSpecialRenderPath) == 0) {
+        m_chain->SetCaptionVisible(m_captionVisible);
+        m_chain->SetCaptionService(m_captionService);
+        flags |= 2;
+    }
+    if (SUCCEEDED(hr)) {
+        m_chainFlags = flags;
+        hr = m_chain->SetChain(flags);
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::AddAudioRenderer() {
+    HRESULT hr = S_OK;
+    if ((m_previewMode & kSpecialRenderPath) != 0 || m_audioDevice) {
+        // The special path's renderer and the core's device renderers are not offered yet.
+        hr = kNotOffered;
+    } else {
+        hr = CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = AddFilter(m_audioRenderer.Get(), u"Audio Renderer");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = ConnectPin(m_decoderOutput.Get(), m_audioRenderer.Get());
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Teardown() {
+    if (GraphBuilder() == nullptr) {
+        return E_FAIL;
+    }
+    HRESULT result = Halt();
+    result = SUCCEEDED(result) ? S_OK : result;
+    if (m_audioRenderer) {
+        RemoveFilter(m_audioRenderer.Get());
+        m_audioRenderer.Reset();
+    }
+    if (m_renderPath) {
+        m_renderPath->Disconnect();
+        m_renderPath->Remove();
+        m_renderPath.reset();
+    }
+    m_chain.reset();
+    m_built = false;
+    return result;
+}
+
+HRESULT NolmCapsuleGraph::WaitForState(LONG wanted) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        LONG state = -1;
+        const HRESULT hr = GetState(&state);
+        if ((hr == S_OK || hr == VFW_S_CANT_CUE) && state == wanted) {
+            return S_OK;
+        }
+        if (FAILED(hr)) {
+            return hr;
+        }
+        if (hr != VFW_S_STATE_INTERMEDIATE && hr != S_OK) {
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::Play() {
+    if (!m_built) {
+        return E_FAIL;
+    }
+    m_deinterlaceSetting = (m_previewMode & kOverlayPaths) != 0 ? 2 : 1;
+    m_chain->SetDeinterlace(m_deinterlaceSetting);
+    HRESULT hr = kNotOffered;
+    if (m_rate > 0.9999 && m_rate < 1.0001) {
+        hr = NolmGraph::Run();
+        if (hr == S_FALSE) {
+            hr = WaitForState(State_Running);
+        }
+    }
+    if (SUCCEEDED(hr)) {
+        m_playing = true;
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Pause() {
+    if (!m_built) {
+        return E_FAIL;
+    }
+    HRESULT hr = NolmGraph::Pause();
+    if (hr == S_FALSE) {
+        hr = WaitForState(State_Paused);
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Stop() {
+    if (!m_built) {
+        return E_FAIL;
+    }
+    Pause();
+    Seek(0);
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::Halt() {
+    if (!m_built) {
+        return S_FALSE;
+    }
+    return NolmGraph::Stop();
+}
+
 HRESULT NolmCapsuleGraph::Close() {
+    if (m_built) {
+        m_playing = false;
+        Halt();
+        Teardown();
+    }
     m_decoderOutput.Reset();
     m_sourceControl.Reset();
     m_decoderSettings.Reset();
@@ -209,6 +405,9 @@ HRESULT NolmCapsuleGraph::Seek(LONGLONG ms) {
         return E_FAIL;
     }
     NolmDevices::MyAutoLock guard(&m_positionLock);
+    if (m_chain) {
+        m_chain->ResetCaptionMixer();
+    }
     LONGLONG position = ms * 10'000;
     return m_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
 }
@@ -257,8 +456,15 @@ HRESULT NolmCapsuleGraph::SetRate(double rate) {
         m_rate = 1.0;
         return E_INVALIDARG;
     }
-    // Playing again at the new rate belongs to the build step; an open graph only keeps it.
+    const double old = m_rate;
     m_rate = rate;
+    if (m_playing) {
+        const HRESULT hr = Play();
+        if (FAILED(hr)) {
+            m_rate = old;
+            return hr;
+        }
+    }
     return S_OK;
 }
 

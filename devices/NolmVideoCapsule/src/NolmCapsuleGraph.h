@@ -1,7 +1,8 @@
 // The playback graph of one video capsule: the capsule's main file through the MPEG feed source, its
-// sound through the audio decoder; the position, the rate and the audio operations the converter
-// forwards. After Open the graph is open, not built: the build step (video branch, renderers) is not
-// part of it yet, so a seek is kept for it and a rate is only kept.
+// sound through the audio decoder, its picture through the decoder chain and a render path; the
+// position, the rate and the audio operations the converter forwards. Open leaves the graph open;
+// Build makes it built and paused, Teardown open again. Only the default render path is offered, and
+// rates other than 1 (played by a scan thread) are not yet.
 #pragma once
 
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
@@ -15,6 +16,9 @@
 #include <memory>
 
 namespace Velmora::NolmVideoCapsule {
+
+class NolmDecoderChain;
+class NolmRenderPath;
 
 // The media platform's "not offered" result.
 constexpr HRESULT kNotOffered = static_cast<HRESULT>(0x80040400);
@@ -44,6 +48,22 @@ public:
     HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2);
     // Keeps `window` when it is a window (S_OK); else forgets the owner (E_FAIL).
     HRESULT PutOwner(HWND window);
+
+    // Makes the render path of `mode` (S_FALSE when one exists): the Video Mixing Renderer when none
+    // of 0x8000, 0x2000, 0x1000, 0x4000 is set; those paths are not offered (0x80040400).
+    HRESULT PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media);
+    // Render path (the default one without PutPreviewMode) in the owner window, audio renderer, decoder
+    // chain, the chain's picture to the path; then paused at the kept position. Failures tear down.
+    HRESULT Build();
+    HRESULT Teardown();
+    // E_FAIL when not built. Play runs at rate 1 (0x80040400 for another rate); Stop pauses at 0.
+    HRESULT Play();
+    HRESULT Pause() override;
+    HRESULT Stop() override;
+    // S_FALSE when not built; else the graph's Stop.
+    HRESULT Halt();
+    bool IsBuilt() const { return m_built; }
+    NolmDecoderChain* DecoderChain() const { return m_chain.get(); }
 
     // Not built: the position is kept for the build (S_OK).
     HRESULT Seek(LONGLONG ms);
@@ -86,6 +106,10 @@ public:
 private:
     HRESULT OpenSource(const char16_t* sourcePath, const char16_t* bookmarkPath, const char16_t* indexPath);
     HRESULT OpenAudio();
+    HRESULT MakeDecoderChain();
+    HRESULT AddAudioRenderer();
+    // Waits (100 ms at a time, 12 times at most) while the graph is between states.
+    HRESULT WaitForState(LONG wanted);
     void ReadDeinterlaceSetting(LONG width, LONG height);
 
     const void* m_module;
@@ -94,6 +118,14 @@ private:
     OAHWND m_notifyWindow = 0;
     double m_rate = 1.0;
     bool m_built = false;
+    bool m_playing = false;
+    DWORD m_deinterlaceSetting = 1;
+    DWORD m_chainFlags = 0;
+    DWORD m_captionVisible = 0;
+    DWORD m_captionService = 1;
+    std::unique_ptr<NolmRenderPath> m_renderPath;
+    std::unique_ptr<NolmDecoderChain> m_chain;
+    NolmRef<IBaseFilter> m_audioRenderer;
     LONGLONG m_pendingPosition = 0;
     DWORD m_previewMode = 0;
     DWORD m_features = 0;

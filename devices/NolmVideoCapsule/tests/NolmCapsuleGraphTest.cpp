@@ -1,12 +1,15 @@
 // The capsule's playback graph over the TV recording: the source and audio side after Open, the
-// position and rate kept before the build, the audio mix, the files Open refuses, and the decoder
-// chain's branches.
+// position and rate kept before the build, the audio mix, the files Open refuses, the decoder
+// chain's branches, and the build into a window.
 #include "NolmCapsuleGraph.h"
 #include "NolmDecoderChain.h"
+#include "NolmRenderPath.h"
 
 #include "COM/ComBase.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
+#include "UiDriver/TestDriver.h"
+#include "UiRuntime/Window.h"
 #include "os/Path.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +217,79 @@ TEST_F(CapsuleGraphTest, DecoderChainAddsAndWiresItsBranches) {
         EXPECT_FALSE(FilterNamed(graph, name)) << std::string(name, name + std::char_traits<char16_t>::length(name));
     }
     EXPECT_EQ(DecoderDeinterlace(decoder.Get()), 1u);
+}
+
+HWND MakeOwner() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.lpszClassName = u"CapsuleGraphOwner";
+    RegisterClassW(&windowClass);
+    return CreateWindowExW(0, u"CapsuleGraphOwner", u"Capsule", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, HWND{},
+                           HMENU{}, HINSTANCE{}, nullptr);
+}
+
+// Without an owner the default path cannot be made and Build fails, open again; a second preview mode
+// is refused. With an owner Build makes the Video Mixing Renderer path, the sound renderer and the
+// decoder chain and leaves the graph paused at the position asked for before; a rate next to 1 plays.
+TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_50s.mpg"));
+    NolmCapsuleGraph graph(m_anchor);
+    ASSERT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    EXPECT_EQ(graph.Play(), E_FAIL);
+    EXPECT_EQ(graph.Halt(), S_FALSE);
+    EXPECT_EQ(graph.Build(), E_FAIL) << "no owner window";
+    EXPECT_FALSE(graph.IsBuilt());
+    EXPECT_FALSE(FilterNamed(graph, u"VMR Filter"));
+    EXPECT_FALSE(FilterNamed(graph, u"Audio Renderer"));
+
+    EXPECT_EQ(graph.PutPreviewMode(0, GUID_NULL, nullptr), S_OK);
+    EXPECT_EQ(graph.PutPreviewMode(0x2000, GUID_NULL, nullptr), S_FALSE);
+    const HWND owner = MakeOwner();
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(graph.PutOwner(HWND{}), E_FAIL);
+    ASSERT_EQ(graph.PutOwner(owner), S_OK);
+    EXPECT_EQ(graph.Seek(5000), S_OK);
+    LONGLONG ms = 0;
+    EXPECT_EQ(graph.GetPosition(&ms), S_OK);
+    EXPECT_EQ(ms, 5000);
+    ASSERT_EQ(graph.Build(), S_OK);
+    EXPECT_TRUE(graph.IsBuilt());
+    LONG state = -1;
+    EXPECT_EQ(graph.GetState(&state), S_OK);
+    EXPECT_EQ(state, 1) << "paused";
+    EXPECT_EQ(graph.GetPosition(&ms), S_OK);
+    EXPECT_EQ(ms, 5000);
+    NolmRef<IBaseFilter> renderer = FilterNamed(graph, u"VMR Filter");
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(Upstream(renderer.Get(), u"VMR Input0").Get(), FilterNamed(graph, u"CC Mix Filter").Get());
+    ASSERT_TRUE(FilterNamed(graph, u"Audio Renderer"));
+    DWORD flags = 0;
+    ASSERT_NE(graph.DecoderChain(), nullptr);
+    EXPECT_EQ(graph.DecoderChain()->GetChain(&flags), S_OK);
+    EXPECT_EQ(flags, 2u) << "the caption branch, no deinterlace filter for 352 x 240";
+
+    EXPECT_EQ(graph.SetRate(1.00005), S_OK);
+    EXPECT_EQ(graph.Play(), S_OK);
+    EXPECT_EQ(graph.GetState(&state), S_OK);
+    EXPECT_EQ(state, 2) << "running";
+    EXPECT_EQ(graph.SetRate(0), E_INVALIDARG);
+    double rate = 0;
+    EXPECT_EQ(graph.GetRate(&rate), S_OK);
+    EXPECT_EQ(rate, 1.0);
+    EXPECT_EQ(graph.Stop(), S_OK);
+    EXPECT_EQ(graph.GetState(&state), S_OK);
+    EXPECT_EQ(state, 1);
+
+    EXPECT_EQ(graph.Teardown(), S_OK);
+    EXPECT_FALSE(graph.IsBuilt());
+    EXPECT_FALSE(FilterNamed(graph, u"VMR Filter"));
+    EXPECT_FALSE(FilterNamed(graph, u"Audio Renderer"));
+    EXPECT_FALSE(FilterNamed(graph, u"Kovo Video Decoder Filter"));
+    EXPECT_TRUE(FilterNamed(graph, u"Kovo Mpeg Audio Decoder"));
+    EXPECT_EQ(graph.Close(), S_OK);
+    DestroyWindow(owner);
 }
 
 } // namespace
