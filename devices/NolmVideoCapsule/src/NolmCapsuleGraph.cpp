@@ -1,6 +1,7 @@
 // The capsule's playback graph: source and audio side, position, rate, audio operations and wiring.
 #include "NolmCapsuleGraph.h"
 
+#include "NolmCapsuleScan.h"
 #include "NolmDecoderChain.h"
 #include "NolmRenderPath.h"
 
@@ -8,10 +9,12 @@
 #include "COM/ClassRegistry.h"
 #include "FilterGraph/Formats.h"
 #include "FilterGraph/Uuids.h"
+#include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
 #include "os/Win32Registry.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace Velmora::NolmVideoCapsule {
@@ -308,12 +311,15 @@ HRESULT NolmCapsuleGraph::Play() {
     }
     m_deinterlaceSetting = (m_previewMode & kOverlayPaths) != 0 ? 2 : 1;
     m_chain->SetDeinterlace(m_deinterlaceSetting);
-    HRESULT hr = kNotOffered;
+    StopScan();
+    HRESULT hr = S_OK;
     if (m_rate > 0.9999 && m_rate < 1.0001) {
         hr = NolmGraph::Run();
         if (hr == S_FALSE) {
             hr = WaitForState(State_Running);
         }
+    } else {
+        hr = StartScan(m_rate);
     }
     if (SUCCEEDED(hr)) {
         m_playing = true;
@@ -325,6 +331,7 @@ HRESULT NolmCapsuleGraph::Pause() {
     if (!m_built) {
         return E_FAIL;
     }
+    StopScan();
     HRESULT hr = NolmGraph::Pause();
     if (hr == S_FALSE) {
         hr = WaitForState(State_Paused);
@@ -336,6 +343,7 @@ HRESULT NolmCapsuleGraph::Stop() {
     if (!m_built) {
         return E_FAIL;
     }
+    StopScan();
     Pause();
     Seek(0);
     return S_OK;
@@ -345,11 +353,80 @@ HRESULT NolmCapsuleGraph::Halt() {
     if (!m_built) {
         return S_FALSE;
     }
+    StopScan();
     return NolmGraph::Stop();
+}
+
+HRESULT NolmCapsuleGraph::StartScan(double rate) {
+    StopScan();
+    NolmGraph::Pause();
+    DWORD growing = 0;
+    IsGrowing(&growing);
+    auto scan = std::make_unique<NolmCapsuleScan>(this, rate, growing);
+    const HRESULT hr = scan->Start();
+    if (SUCCEEDED(hr)) {
+        m_scan = std::move(scan);
+    }
+    return hr;
+}
+
+void NolmCapsuleGraph::StopScan() {
+    if (m_scan) {
+        m_scan->Stop();
+        m_scan.reset();
+        m_playing = false;
+    }
+}
+
+void NolmCapsuleGraph::PostNotice(LPARAM notice) {
+    PostMessageW(HWND(static_cast<uint32_t>(m_notifyWindow)), kCapsuleGraphMessage, 0, notice);
+}
+
+HRESULT NolmCapsuleGraph::ScanStep(double rate, DWORD& growing, HANDLE stop) {
+    NolmDevices::MyAutoLock guard(&m_positionLock);
+    LONGLONG position = 0;
+    LONGLONG duration = 0;
+    HRESULT hr = GetPosition(&position);
+    if (SUCCEEDED(hr)) {
+        hr = GetDuration(&duration);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const LONGLONG next = position + static_cast<LONGLONG>(rate * 200);
+    if (next < 0) {
+        Seek(0);
+        PostNotice(3);
+        return S_FALSE;
+    }
+    if (growing != 0) {
+        if (next <= duration - 3000) {
+            IsGrowing(&growing);
+        } else if (duration > 3000) {
+            Seek(duration - 3000);
+            PostNotice(4);
+            return S_FALSE;
+        }
+    } else if (next > duration) {
+        Seek(duration);
+        PostNotice(2);
+        return S_FALSE;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    hr = Seek(next);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (took.count() < 200) {
+        WaitForSingleObject(stop, static_cast<DWORD>(200 - took.count()));
+    }
+    return S_OK;
 }
 
 HRESULT NolmCapsuleGraph::Close() {
     if (m_built) {
+        StopScan();
         m_playing = false;
         Halt();
         Teardown();

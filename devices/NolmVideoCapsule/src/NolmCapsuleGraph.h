@@ -1,8 +1,8 @@
 // The playback graph of one video capsule: the capsule's main file through the MPEG feed source, its
 // sound through the audio decoder, its picture through the decoder chain and a render path; the
 // position, the rate and the audio operations the converter forwards. Open leaves the graph open;
-// Build makes it built and paused, Teardown open again. Only the default render path is offered, and
-// rates other than 1 (played by a scan thread) are not yet.
+// Build makes it built and paused, Teardown open again; a rate other than 1 plays by the scan thread.
+// Only the default render path is offered.
 #pragma once
 
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
@@ -17,6 +17,7 @@
 
 namespace Velmora::NolmVideoCapsule {
 
+class NolmCapsuleScan;
 class NolmDecoderChain;
 class NolmRenderPath;
 
@@ -56,13 +57,20 @@ public:
     // chain, the chain's picture to the path; then paused at the kept position. Failures tear down.
     HRESULT Build();
     HRESULT Teardown();
-    // E_FAIL when not built. Play runs at rate 1 (0x80040400 for another rate); Stop pauses at 0.
+    // E_FAIL when not built. Play runs at a rate within 0.0001 of 1, else starts the scan thread;
+    // Play, Pause, Stop and Halt end a running scan first. Stop pauses at 0.
     HRESULT Play();
     HRESULT Pause() override;
     HRESULT Stop() override;
     // S_FALSE when not built; else the graph's Stop.
     HRESULT Halt();
     bool IsBuilt() const { return m_built; }
+    bool IsScanning() const { return static_cast<bool>(m_scan); }
+    // One step of the scan thread at `rate`, under the position lock: S_OK to go on, S_FALSE when the
+    // scan reached its end (after posting 2 at the end, 3 at the start, 4 near the end of a capsule
+    // still recorded, as lParam of kCapsuleGraphMessage); a failure ends it without a notice. The
+    // step waits on `stop` for the rest of its 200 ms.
+    HRESULT ScanStep(double rate, DWORD& growing, HANDLE stop);
     NolmDecoderChain* DecoderChain() const { return m_chain.get(); }
 
     // Not built: the position is kept for the build (S_OK).
@@ -110,6 +118,9 @@ private:
     HRESULT AddAudioRenderer();
     // Waits (100 ms at a time, 12 times at most) while the graph is between states.
     HRESULT WaitForState(LONG wanted);
+    HRESULT StartScan(double rate);
+    void StopScan();
+    void PostNotice(LPARAM notice);
     void ReadDeinterlaceSetting(LONG width, LONG height);
 
     const void* m_module;
@@ -125,6 +136,7 @@ private:
     DWORD m_captionService = 1;
     std::unique_ptr<NolmRenderPath> m_renderPath;
     std::unique_ptr<NolmDecoderChain> m_chain;
+    std::unique_ptr<NolmCapsuleScan> m_scan;
     NolmRef<IBaseFilter> m_audioRenderer;
     LONGLONG m_pendingPosition = 0;
     DWORD m_previewMode = 0;

@@ -7,15 +7,19 @@
 
 #include "COM/ComBase.h"
 #include "MediaFixtures/FixturePath.h"
+#include "BookmarkFixture/BookmarkFile.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
 #include "UiRuntime/Window.h"
+#include "UiRuntime/Messages.h"
 #include "os/Path.h"
 
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace Velmora::NolmVideoCapsule {
@@ -272,6 +276,7 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
 
     EXPECT_EQ(graph.SetRate(1.00005), S_OK);
     EXPECT_EQ(graph.Play(), S_OK);
+    EXPECT_FALSE(graph.IsScanning()) << "a rate next to 1 plays without the scan thread";
     EXPECT_EQ(graph.GetState(&state), S_OK);
     EXPECT_EQ(state, 2) << "running";
     EXPECT_EQ(graph.SetRate(0), E_INVALIDARG);
@@ -289,6 +294,73 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     EXPECT_FALSE(FilterNamed(graph, u"Kovo Video Decoder Filter"));
     EXPECT_TRUE(FilterNamed(graph, u"Kovo Mpeg Audio Decoder"));
     EXPECT_EQ(graph.Close(), S_OK);
+    DestroyWindow(owner);
+}
+
+// The notice the scan posts (lParam 2, 3 or 4) to `window`; the graph's event notices (1) pass by.
+LPARAM WaitForScanNotice(HWND window) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        MSG message{};
+        while (PeekMessageW(&message, window, kCapsuleGraphMessage, kCapsuleGraphMessage, PM_REMOVE)) {
+            if (message.lParam != 1) {
+                return message.lParam;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return 0;
+}
+
+struct ScanCase {
+    const char* fixture;
+    bool recorded;  // a bookmark of 20,000 ms says it is still recorded
+    LONGLONG from;  // ms; negative: so far before the end
+    double rate;
+    LPARAM notice;
+    LONGLONG at;    // where it ends; negative: so far before the end
+};
+
+// A scan seeks the paused graph in steps of rate × 200 ms and ends at the end (2), at the start (3)
+// or, for a capsule still recorded, 3 s before its end (4).
+TEST_F(CapsuleGraphTest, ScanStepsToTheEndTheStartOrNearTheEndOfARecording) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const std::string folder = TestSupport::MakeScratchFolder("capsule-scan");
+    const std::string bookmark = folder + "/growing.nlbm";
+    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmark, 20000, {}));
+    ASSERT_TRUE(BookmarkFixture::UpdateBookmarkStatus(bookmark, 7, 20000));
+    const std::u16string bookmarkPath = Os::FromNativePath(bookmark);
+    const HWND owner = MakeOwner();
+    ASSERT_TRUE(owner);
+    for (const ScanCase& c : {ScanCase{"cue_tv_50s.mpg", false, -1000, 4.0, 2, 0},
+                              ScanCase{"cue_tv_50s.mpg", false, 300, -2.0, 3, 0},
+                              ScanCase{"cue_tv_32k.mpg", true, 16700, 2.0, 4, 17000}}) {
+        SCOPED_TRACE(c.notice);
+        NolmCapsuleGraph graph(m_anchor);
+        const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath(c.fixture));
+        ASSERT_EQ(graph.Open(path.c_str(), c.recorded ? bookmarkPath.c_str() : nullptr, nullptr, 352, 240), S_OK);
+        ASSERT_EQ(graph.PutOwner(owner), S_OK);
+        ASSERT_EQ(graph.SetNotifyWindow(static_cast<OAHWND>(owner.Value())), S_OK);
+        ASSERT_EQ(graph.Build(), S_OK);
+        LONGLONG duration = 0;
+        ASSERT_EQ(graph.GetDuration(&duration), S_OK);
+        if (c.recorded) {
+            EXPECT_EQ(duration, 20000);
+        }
+        const LONGLONG from = c.from < 0 ? duration + c.from : c.from;
+        ASSERT_EQ(graph.Seek(from), S_OK);
+        ASSERT_EQ(graph.SetRate(c.rate), S_OK);
+        ASSERT_EQ(graph.Play(), S_OK);
+        EXPECT_TRUE(graph.IsScanning());
+        EXPECT_EQ(WaitForScanNotice(owner), c.notice);
+        LONGLONG position = -1;
+        EXPECT_EQ(graph.GetPosition(&position), S_OK);
+        EXPECT_EQ(position, c.notice == 2 ? duration : c.at);
+        EXPECT_EQ(graph.Pause(), S_OK);
+        EXPECT_FALSE(graph.IsScanning());
+        EXPECT_EQ(graph.Close(), S_OK);
+    }
     DestroyWindow(owner);
 }
 
