@@ -5,6 +5,7 @@
 #include "NolmDecoderChain.h"
 #include "NolmRenderPath.h"
 
+#include "COM/ClassRegistry.h"
 #include "COM/ComBase.h"
 #include "MediaFixtures/FixturePath.h"
 #include "BookmarkFixture/BookmarkFile.h"
@@ -18,6 +19,7 @@
 
 #include <dlfcn.h>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -362,6 +364,44 @@ TEST_F(CapsuleGraphTest, ScanStepsToTheEndTheStartOrNearTheEndOfARecording) {
         EXPECT_EQ(graph.Close(), S_OK);
     }
     DestroyWindow(owner);
+}
+
+// Beside a feed source without the audio decoder's file: Open takes the decoder's registered class,
+// and fails (the graph closed) when the class is not registered either.
+TEST_F(CapsuleGraphTest, AudioDecoderFromItsRegisteredClassWhenItsFileIsGone) {
+    const std::string folder = TestSupport::MakeScratchFolder("capsule-kmad");
+    const std::string feed = folder + "/libMpegFeedSrc.so";
+    std::filesystem::copy_file(CAPSULE_FEED_SOURCE_MODULE, feed);
+    void* module = ::dlopen(feed.c_str(), RTLD_NOW);
+    ASSERT_NE(module, nullptr) << ::dlerror();
+    const void* anchor = ::dlsym(module, "DllGetClassObject");
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    {
+        NolmCapsuleGraph graph(anchor);
+        EXPECT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(graph.GraphBuilder(), nullptr);
+    }
+    const std::string kmad = std::string(CAPSULE_FEED_SOURCE_MODULE).substr(
+                                 0, std::string(CAPSULE_FEED_SOURCE_MODULE).find_last_of('/')) + "/libKMAD.so";
+    void* decoderModule = ::dlopen(kmad.c_str(), RTLD_NOW);
+    ASSERT_NE(decoderModule, nullptr);
+    using GetClassObject = HRESULT (*)(REFCLSID, REFIID, void**);
+    const auto getClassObject = reinterpret_cast<GetClassObject>(::dlsym(decoderModule, "DllGetClassObject"));
+    ASSERT_NE(getClassObject, nullptr);
+    NolmRef<IUnknown> factory;
+    ASSERT_EQ(getClassObject(CLSID_KovoCapsuleAudioDecoder, IID_IClassFactory, factory.Out()), S_OK);
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_KovoCapsuleAudioDecoder, factory.Get(), CLSCTX_INPROC_SERVER,
+                                    REGCLS_MULTIPLEUSE, &cookie),
+              S_OK);
+    {
+        NolmCapsuleGraph graph(anchor);
+        EXPECT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), S_OK);
+        LONG mix = 0;
+        EXPECT_EQ(graph.GetAudioMix(&mix), S_OK);
+        EXPECT_EQ(mix, 3);
+    }
+    EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
 }
 
 } // namespace
