@@ -23,7 +23,7 @@ namespace {
 
 constexpr DWORD kSpecialRenderPath = 0x1000;
 constexpr DWORD kOverlayPaths = 0x8000 | 0x2000 | 0x1000;
-constexpr DWORD kOtherPaths = kOverlayPaths | 0x4000;
+constexpr DWORD kPageBackPath = 0x4000;
 constexpr DWORD kDefaultMode = 0x10121;
 constexpr DWORD kPlainDecoderModes = 0x10000 | kOverlayPaths;
 constexpr char16_t kPluginInfoKey[] = u"SOFTWARE\\Kovo Corporation\\NolmPluginInfo\\NolmVideoCapsule";
@@ -172,10 +172,14 @@ HRESULT NolmCapsuleGraph::PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media
     if (m_renderPath) {
         return S_FALSE;
     }
-    if ((mode & kOtherPaths) != 0) {
+    if ((mode & kOverlayPaths) != 0) {
         return kNotOffered;
     }
-    m_renderPath = std::make_unique<NolmVmrPath>();
+    if ((mode & kPageBackPath) != 0) {
+        m_renderPath = std::make_unique<NolmPageBackPath>();
+    } else {
+        m_renderPath = std::make_unique<NolmVmrPath>();
+    }
     const HRESULT hr = m_renderPath->Init(mode, iid, media);
     if (SUCCEEDED(hr)) {
         m_previewMode = mode;

@@ -2,7 +2,7 @@
 // sound through the audio decoder, its picture through the decoder chain and a render path; the
 // position, the rate and the audio operations the converter forwards. Open leaves the graph open;
 // Build makes it built and paused, Teardown open again; a rate other than 1 plays by the scan thread.
-// Only the default render path is offered.
+// The overlay render paths are not offered.
 #pragma once
 
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
@@ -50,8 +50,9 @@ public:
     // Keeps `window` when it is a window (S_OK); else forgets the owner (E_FAIL).
     HRESULT PutOwner(HWND window);
 
-    // Makes the render path of `mode` (S_FALSE when one exists): the Video Mixing Renderer when none
-    // of 0x8000, 0x2000, 0x1000, 0x4000 is set; those paths are not offered (0x80040400).
+    // Makes the render path of `mode` (S_FALSE when one exists): the menu-background path for 0x4000,
+    // else the Video Mixing Renderer; the overlay paths (0x8000, 0x2000, 0x1000) are not offered
+    // (0x80040400).
     HRESULT PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media);
     // Render path (the default one without PutPreviewMode) in the owner window, audio renderer, decoder
     // chain, the chain's picture to the path; then paused at the kept position. Failures tear down.

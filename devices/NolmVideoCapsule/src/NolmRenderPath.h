@@ -1,11 +1,14 @@
 // The capsule graph's render paths: how the decoded picture reaches the client's window. The default
-// path is the Video Mixing Renderer, windowless, clipped to the owner window. Operations a path does
-// not offer answer 0x80040400.
+// path is the Video Mixing Renderer, windowless, clipped to the owner window; the menu-background path
+// puts a filter the preview media name in front of it. Operations a path does not offer answer
+// 0x80040400.
 #pragma once
 
 #include "NolmCapsuleGraph.h"
 
 #include "FilterGraph/Vmr.h"
+
+#include <string>
 
 namespace Velmora::NolmVideoCapsule {
 
@@ -65,6 +68,43 @@ private:
     DWORD m_mode = 0;
     NolmRef<IBaseFilter> m_renderer;
     NolmRef<IVMRWindowlessControl> m_control;
+};
+
+// The menu-background path (mode bit 0x4000): the filter the preview media name ("Custom Filter
+// PageBack") in front of the Video Mixing Renderer.
+class NolmPageBackPath final : public NolmRenderPath {
+public:
+    ~NolmPageBackPath() override { Remove(); }
+
+    // E_POINTER without media, E_INVALIDARG without bit 0x4000. From the media: 11145, the filter's
+    // class (text); 11177, when present, the file name of its library beside the plug-in, E_INVALIDARG
+    // when it names a folder.
+    HRESULT Init(DWORD mode, REFIID iid, IUnknown* media) override;
+    // The Video Mixing Renderer path, then the filter: its registered class, else the 11177 library
+    // beside the plug-in, else "PageBack.ax" there.
+    HRESULT Create(NolmCapsuleGraph* graph, HWND window) override;
+    HRESULT ConnectPin(IPin* pin) override;
+    HRESULT ConnectFilter(IBaseFilter* filter) override;
+    HRESULT Disconnect() override;
+    HRESULT Remove() override;
+    HRESULT GetPreviewMode(DWORD* mode) override { return m_vmr.GetPreviewMode(mode); }
+    HRESULT GetCustomInterface(REFIID iid, void** object) override;
+    HRESULT SetVideoPosition(const RECT* source, const RECT* destination) override {
+        return m_vmr.SetVideoPosition(source, destination);
+    }
+    HRESULT GetColorKey(DWORD* key) override { return m_vmr.GetColorKey(key); }
+    HRESULT PutColorKey(DWORD key) override { return m_vmr.PutColorKey(key); }
+    HRESULT RePaint(HWND window, LONG_PTR dc) override { return m_vmr.RePaint(window, dc); }
+    HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight) override {
+        return m_vmr.GetNativeVideoSize(width, height, aspectWidth, aspectHeight);
+    }
+
+private:
+    NolmVmrPath m_vmr;
+    NolmCapsuleGraph* m_graph = nullptr;
+    CLSID m_clsid{};
+    std::u16string m_library;
+    NolmRef<IBaseFilter> m_filter;
 };
 
 } // namespace Velmora::NolmVideoCapsule

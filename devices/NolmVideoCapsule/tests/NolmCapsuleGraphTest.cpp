@@ -3,10 +3,12 @@
 // chain's branches, and the build into a window.
 #include "NolmCapsuleGraph.h"
 #include "NolmDecoderChain.h"
+#include "NolmVideoCapsuleModule.h"
 #include "NolmRenderPath.h"
 
 #include "COM/ClassRegistry.h"
 #include "COM/ComBase.h"
+#include "COM/Variant.h"
 #include "MediaFixtures/FixturePath.h"
 #include "BookmarkFixture/BookmarkFile.h"
 #include "TestSupport/ScratchFolder.h"
@@ -402,6 +404,68 @@ TEST_F(CapsuleGraphTest, AudioDecoderFromItsRegisteredClassWhenItsFileIsGone) {
         EXPECT_EQ(mix, 3);
     }
     EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
+}
+
+// A preview media bag with the menu-background filter's class (11145) and, when given, its library (11177).
+NolmRef<INolmMedia> PageBackMedia(const std::u16string& clsid, const std::u16string& library) {
+    NolmRef<INolmMedia> bag;
+    EXPECT_EQ(MakeBag(bag), S_OK);
+    for (const auto& [id, text] : {std::pair{11145L, clsid}, {11177L, library}}) {
+        if (!text.empty() && bag) {
+            VARIANT value{};
+            value.vt = VT_BSTR;
+            value.bstrVal = SysAllocString(text.c_str());
+            EXPECT_EQ(bag->PutProperty(id, value), S_OK);
+            VariantClear(&value);
+        }
+    }
+    return bag;
+}
+
+// The menu-background path takes its filter's class and a library file beside the plug-in from the
+// preview media, never a library in another folder; built, the filter sits between the decoder chain
+// and the renderer.
+TEST_F(CapsuleGraphTest, PageBackPathTakesOnlyAFileBesideThePlugin) {
+    const std::u16string clsid = GuidText(CLSID_PageBackFilter);
+    struct InitCase {
+        DWORD mode;
+        std::u16string clsid;
+        std::u16string library;
+        HRESULT result;
+    };
+    for (const InitCase& c : {InitCase{0x4000, clsid, u"", S_OK}, InitCase{0x4000, clsid, u"PageBack.ax", S_OK},
+                              InitCase{0x0100, clsid, u"", E_INVALIDARG},
+                              InitCase{0x4000, clsid, u"../lib/PageBack.ax", E_INVALIDARG},
+                              InitCase{0x4000, clsid, u"/tmp/PageBack.ax", E_INVALIDARG},
+                              InitCase{0x4000, clsid, u"..", E_INVALIDARG},
+                              InitCase{0x4000, u"", u"PageBack.ax", E_INVALIDARG}}) {
+        NolmPageBackPath path;
+        NolmRef<INolmMedia> media = PageBackMedia(c.clsid, c.library);
+        EXPECT_EQ(path.Init(c.mode, IID_INolmMedia, media.Get()), c.result)
+            << std::string(c.library.begin(), c.library.end());
+    }
+    NolmPageBackPath path;
+    EXPECT_EQ(path.Init(0x4000, IID_INolmMedia, nullptr), E_POINTER);
+
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const HWND owner = MakeOwner();
+    ASSERT_TRUE(owner);
+    NolmCapsuleGraph graph(m_anchor);
+    const std::u16string file = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    ASSERT_EQ(graph.Open(file.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    ASSERT_EQ(graph.PutOwner(owner), S_OK);
+    NolmRef<INolmMedia> media = PageBackMedia(clsid, u"");
+    ASSERT_EQ(graph.PutPreviewMode(0x4000, IID_INolmMedia, media.Get()), S_OK);
+    ASSERT_EQ(graph.Build(), S_OK);
+    NolmRef<IBaseFilter> pageBack = FilterNamed(graph, u"Custom Filter PageBack");
+    ASSERT_TRUE(pageBack);
+    EXPECT_EQ(Upstream(pageBack.Get(), u"Input").Get(), FilterNamed(graph, u"CC Mix Filter").Get());
+    EXPECT_EQ(Upstream(FilterNamed(graph, u"VMR Filter").Get(), u"VMR Input0").Get(), pageBack.Get());
+    EXPECT_EQ(graph.Teardown(), S_OK);
+    EXPECT_FALSE(FilterNamed(graph, u"Custom Filter PageBack"));
+    EXPECT_EQ(graph.Close(), S_OK);
+    DestroyWindow(owner);
 }
 
 } // namespace
