@@ -24,6 +24,8 @@ namespace {
 constexpr DWORD kSpecialRenderPath = 0x1000;
 constexpr DWORD kOverlayPaths = 0x8000 | 0x2000 | 0x1000;
 constexpr DWORD kPageBackPath = 0x4000;
+// The sound renderer of the special render path.
+constexpr CLSID kSpecialAudioRenderer{0x6E73A21F, 0x541C, 0x484C, {0xBF, 0xFC, 0x6C, 0xAD, 0x5F, 0x10, 0x86, 0x23}};
 constexpr DWORD kDefaultMode = 0x10121;
 constexpr DWORD kPlainDecoderModes = 0x10000 | kOverlayPaths;
 constexpr char16_t kPluginInfoKey[] = u"SOFTWARE\\Kovo Corporation\\NolmPluginInfo\\NolmVideoCapsule";
@@ -257,9 +259,13 @@ HRESULT NolmCapsuleGraph::MakeDecoderChain() {
 
 HRESULT NolmCapsuleGraph::AddAudioRenderer() {
     HRESULT hr = S_OK;
-    if ((m_previewMode & kSpecialRenderPath) != 0 || m_audioDevice) {
-        // The special path's renderer and the core's device renderers are not offered yet.
-        hr = kNotOffered;
+    if ((m_previewMode & kSpecialRenderPath) != 0) {
+        hr = CoCreateInstance(kSpecialAudioRenderer, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
+    } else if (m_audioDevice) {
+        // The core makes the renderer of a destination device.
+        hr = m_manager != nullptr ? m_manager->CreateAudioRenderer(IID_INolmMedia, m_audioDevice.Get(), IID_IBaseFilter,
+                                                                  m_audioRenderer.Out())
+                                  : E_FAIL;
     } else {
         hr = CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
     }

@@ -9,6 +9,8 @@
 #include "COM/ClassRegistry.h"
 #include "COM/ComBase.h"
 #include "COM/Variant.h"
+#include "FilterGraph/Formats.h"
+#include "FilterGraph/Uuids.h"
 #include "MediaFixtures/FixturePath.h"
 #include "BookmarkFixture/BookmarkFile.h"
 #include "TestSupport/ScratchFolder.h"
@@ -464,6 +466,69 @@ TEST_F(CapsuleGraphTest, PageBackPathTakesOnlyAFileBesideThePlugin) {
     EXPECT_EQ(Upstream(FilterNamed(graph, u"VMR Filter").Get(), u"VMR Input0").Get(), pageBack.Get());
     EXPECT_EQ(graph.Teardown(), S_OK);
     EXPECT_FALSE(FilterNamed(graph, u"Custom Filter PageBack"));
+    EXPECT_EQ(graph.Close(), S_OK);
+    DestroyWindow(owner);
+}
+
+// The core's manager as the graph uses it: only CreateAudioRenderer, which makes a null renderer and
+// keeps the device it was given.
+class FakeManager final : public INolmCsManager {
+public:
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    uint32_t AddRef() override { return 1; }
+    uint32_t Release() override { return 1; }
+    HRESULT Initialize(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT GetConverter(REFIID, INolmMedia*, REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT CreateMedia(LONG, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT FindClasses(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT GetObject(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT Unused8() override { return E_NOTIMPL; }
+    HRESULT Unused9() override { return E_NOTIMPL; }
+    HRESULT Unused10() override { return E_NOTIMPL; }
+    HRESULT CreateAudioRenderer(REFIID, INolmMedia* device, REFIID filterIid, void** renderer) override {
+        device_ = device;
+        return CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, filterIid, renderer);
+    }
+    HRESULT Unused12() override { return E_NOTIMPL; }
+    HRESULT Unused13() override { return E_NOTIMPL; }
+    HRESULT CreateObject(LONG, REFIID, void**) override { return E_NOTIMPL; }
+    HRESULT CreatePictureObject(REFIID, void**) override { return E_NOTIMPL; }
+
+    INolmMedia* device_ = nullptr;
+};
+
+CLSID ClassOf(IBaseFilter* filter) {
+    CLSID clsid{};
+    if (filter != nullptr) {
+        filter->GetClassID(&clsid);
+    }
+    return clsid;
+}
+
+// With a destination device the sound renderer comes from the core's manager (E_FAIL without one);
+// without, it is the DirectSound renderer.
+TEST_F(CapsuleGraphTest, SoundRendererOfTheDestinationDevice) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const HWND owner = MakeOwner();
+    ASSERT_TRUE(owner);
+    const std::u16string file = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    NolmRef<INolmMedia> device;
+    ASSERT_EQ(MakeBag(device), S_OK);
+    FakeManager manager;
+    NolmCapsuleGraph graph(m_anchor);
+    ASSERT_EQ(graph.Open(file.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    ASSERT_EQ(graph.PutOwner(owner), S_OK);
+    ASSERT_EQ(graph.PutDestinationAudioDevice(IID_INolmMedia, device.Get()), S_OK);
+    EXPECT_EQ(graph.Build(), E_FAIL) << "no manager to make the device's renderer";
+    graph.SetManager(&manager);
+    ASSERT_EQ(graph.Build(), S_OK);
+    EXPECT_EQ(manager.device_, device.Get());
+    EXPECT_EQ(ClassOf(FilterNamed(graph, u"Audio Renderer").Get()), CLSID_NullRenderer);
+    ASSERT_EQ(graph.Teardown(), S_OK);
+    ASSERT_EQ(graph.PutDestinationAudioDevice(IID_INolmMedia, nullptr), S_OK);
+    ASSERT_EQ(graph.Build(), S_OK);
+    EXPECT_EQ(ClassOf(FilterNamed(graph, u"Audio Renderer").Get()), CLSID_DSoundRender);
     EXPECT_EQ(graph.Close(), S_OK);
     DestroyWindow(owner);
 }
