@@ -533,5 +533,37 @@ TEST_F(CapsuleGraphTest, SoundRendererOfTheDestinationDevice) {
     DestroyWindow(owner);
 }
 
+// A main file cut short plays to where it ends.
+TEST_F(CapsuleGraphTest, TruncatedCapsulePlaysToItsEnd) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const HWND owner = MakeOwner();
+    ASSERT_TRUE(owner);
+    const std::string whole = TestSupport::ReadFileBytes(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    const std::string cut = TestSupport::MakeScratchFolder("capsule-cut") + "/cut.mpg";
+    TestSupport::WriteFileBytes(cut, whole.substr(0, whole.size() / 4 + 777));
+    const std::u16string file = Os::FromNativePath(cut);
+    NolmCapsuleGraph graph(m_anchor);
+    ASSERT_EQ(graph.Open(file.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    ASSERT_EQ(graph.PutOwner(owner), S_OK);
+    ASSERT_EQ(graph.Build(), S_OK);
+    ASSERT_EQ(graph.Play(), S_OK);
+    LONG code = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (code != EC_COMPLETE && std::chrono::steady_clock::now() < until) {
+        LONG_PTR first = 0;
+        LONG_PTR second = 0;
+        session.Advance(100); // the renderers wait on the session's clock
+        UiTestSession::Pump();
+        if (graph.GetEvent(&code, &first, &second, 20) == S_OK) {
+            graph.FreeEventParams(code, first, second);
+            EXPECT_NE(code, EC_ERRORABORT);
+        }
+    }
+    EXPECT_EQ(code, EC_COMPLETE);
+    EXPECT_EQ(graph.Close(), S_OK);
+    DestroyWindow(owner);
+}
+
 } // namespace
 } // namespace Velmora::NolmVideoCapsule
