@@ -12,6 +12,7 @@
 #include "FilterGraph/Formats.h"
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
+#include "FilterGraph/SinkSupport.h"
 #include "FilterGraph/Uuids.h"
 
 #include <algorithm>
@@ -58,9 +59,12 @@ public:
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+    // IMediaSeeking and IMediaPosition pass to the filter upstream of the video input.
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
 
 private:
     CCaptionMixer* m_mixer;
+    CSinkPosition m_position;
 };
 
 class CCaptionMixer final : public CBaseFilter, public ICaptionMixer {
@@ -225,6 +229,13 @@ HRESULT CMixerInput::NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, doubl
 
 CMixerOutput::CMixerOutput(CCaptionMixer* mixer, CCritSec* lock, HRESULT* hr)
     : CBaseOutputPin(u"Caption mixer output", mixer, lock, hr, u"Output"), m_mixer(mixer) {}
+
+HRESULT CMixerOutput::NonDelegatingQueryInterface(REFIID iid, void** object) {
+    if (CSinkPosition::IsPositionInterface(iid)) {
+        return m_position.QueryInterface(static_cast<IPin*>(this), &m_mixer->Video(), iid, object);
+    }
+    return CBaseOutputPin::NonDelegatingQueryInterface(iid, object);
+}
 
 HRESULT CMixerOutput::CheckMediaType(const CMediaType* type) {
     if (!m_mixer->Video().IsConnected()) {

@@ -382,5 +382,58 @@ TEST(CapsuleChain, TheFiltersConnectByFreePinsInTheChainsOrder) {
     fs::remove_all(folder);
 }
 
+// The graph's seeking reaches the source through both branches: the decoders, an in-place filter, the
+// caption mixer's video input and the renderers. The position after a seek is its target, also once
+// the graph is paused there and after a second seek while paused.
+TEST(CapsuleChain, GraphSeekingPassesUpstreamToTheSource) {
+    ComPtr<IBaseFilter> source = FromModule("libMpegFeedSrc.so", CLSID_MpegFeedSource);
+    ComPtr<IBaseFilter> decoder = FromModule("libkmvd.so", CLSID_KovoMpegVideoDecoder);
+    ComPtr<IBaseFilter> deinterlace = FromModule("libzjeDeinterlace.so", CLSID_ZjeDeinterlace);
+    ComPtr<IBaseFilter> mixer = FromModule("libCapMixer.so", CLSID_CaptionMixer);
+    ComPtr<IBaseFilter> audio = FromModule("libKMAD.so", CLSID_KovoCapsuleAudioDecoder);
+    ComPtr<IBaseFilter> videoRenderer;
+    ComPtr<IBaseFilter> audioRenderer;
+    for (ComPtr<IBaseFilter>* renderer : {&videoRenderer, &audioRenderer}) {
+        ASSERT_EQ(CoCreateInstance(CLSID_NullRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                   renderer->OutVoid()),
+                  S_OK);
+    }
+    ASSERT_TRUE(source && decoder && deinterlace && mixer && audio);
+    ASSERT_EQ(source.As<IFileSourceFilter>(IID_IFileSourceFilter)
+                  ->Load(Wide(MediaFixtures::FixturePath("cue_tv_32k.mpg")).c_str(), nullptr),
+              S_OK);
+    TestGraph graph;
+    for (const auto& [filter, name] : {std::pair{&source, u"Source"}, {&decoder, u"Video decoder"},
+                                       {&deinterlace, u"Deinterlace"}, {&mixer, u"Mixer"}, {&audio, u"Audio decoder"},
+                                       {&videoRenderer, u"Video renderer"}, {&audioRenderer, u"Audio renderer"}}) {
+        ASSERT_EQ(graph.Add(filter->get(), name), S_OK);
+    }
+    ASSERT_EQ(ConnectFree(graph, source.get(), decoder.get()), S_OK);
+    ASSERT_EQ(ConnectFree(graph, decoder.get(), deinterlace.get()), S_OK);
+    ASSERT_EQ(graph.Connect(deinterlace.get(), mixer.get(), u"Output", u"Video"), S_OK);
+    ASSERT_EQ(ConnectFree(graph, mixer.get(), videoRenderer.get()), S_OK);
+    ASSERT_EQ(ConnectFree(graph, source.get(), audio.get()), S_OK);
+    ASSERT_EQ(ConnectFree(graph, audio.get(), audioRenderer.get()), S_OK);
+    ComPtr<IMediaSeeking> seeking;
+    ASSERT_EQ(graph.Graph()->QueryInterface(IID_IMediaSeeking, seeking.OutVoid()), S_OK);
+    LONGLONG duration = 0;
+    ASSERT_EQ(seeking->GetDuration(&duration), S_OK);
+    EXPECT_GT(duration, 15'000'000);
+    const auto seekTo = [&](LONGLONG target) {
+        LONGLONG at = target;
+        EXPECT_EQ(seeking->SetPositions(&at, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning), S_OK);
+        LONGLONG position = -1;
+        EXPECT_EQ(seeking->GetCurrentPosition(&position), S_OK);
+        EXPECT_EQ(position, target);
+    };
+    seekTo(10'000'000);
+    ASSERT_EQ(graph.Pause(), S_OK);
+    LONGLONG position = -1;
+    EXPECT_EQ(seeking->GetCurrentPosition(&position), S_OK);
+    EXPECT_EQ(position, 10'000'000) << "paused at the seek's target";
+    seekTo(5'000'000);
+    EXPECT_EQ(graph.Stop(), S_OK);
+}
+
 } // namespace
 } // namespace Velmora

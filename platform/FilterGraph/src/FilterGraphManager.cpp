@@ -780,9 +780,9 @@ public:
         CAutoLock lock(&m_lock);
         REFERENCE_TIME now = 0;
         if (m_state == State_Running && m_clock != nullptr && SUCCEEDED(m_clock->GetTime(&now))) {
-            *current = now - m_streamStart;
+            *current = m_positionBase + now - m_streamStart;
         } else {
-            *current = m_pausedStreamTime;
+            *current = m_positionBase + m_pausedStreamTime;
         }
         return S_OK;
     }
@@ -800,16 +800,37 @@ public:
         return S_OK;
     }
     HRESULT SetPositions(LONGLONG* current, DWORD currentFlags, LONGLONG* stop, DWORD stopFlags) override {
+        CAutoLock lock(&m_lock);
+        const bool moves = current != nullptr &&
+                           (currentFlags & AM_SEEKING_PositioningBitsMask) != AM_SEEKING_NoPositioning;
+        // A running graph pauses for the seek and runs again from the new place.
+        const bool running = moves && m_state == State_Running;
+        if (running) {
+            Pause();
+        }
+        LONGLONG target = 0;
+        if (moves) {
+            GetCurrentPosition(&target);
+            target = (currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_RelativePositioning
+                         ? target + *current
+                         : *current;
+        }
         const HRESULT hr = ForEachSeeking([&](IMediaSeeking* seeking) {
             LONGLONG ownCurrent = current != nullptr ? *current : 0;
             LONGLONG ownStop = stop != nullptr ? *stop : 0;
             return seeking->SetPositions(current != nullptr ? &ownCurrent : nullptr, currentFlags,
                                          stop != nullptr ? &ownStop : nullptr, stopFlags);
         });
-        if (SUCCEEDED(hr) && current != nullptr &&
-            (currentFlags & AM_SEEKING_PositioningBitsMask) == AM_SEEKING_AbsolutePositioning) {
-            CAutoLock lock(&m_lock);
+        if (SUCCEEDED(hr) && moves) {
+            // The stream time starts again at 0 at the seek's target.
+            m_positionBase = target;
             m_pausedStreamTime = 0;
+        }
+        if (running) {
+            const HRESULT ran = Run(0);
+            if (SUCCEEDED(hr) && FAILED(ran)) {
+                return ran;
+            }
         }
         return hr;
     }
@@ -1005,6 +1026,8 @@ private:
     bool m_noClock = false;
     REFERENCE_TIME m_streamStart = 0;
     REFERENCE_TIME m_pausedStreamTime = 0;
+    // The media position at stream time 0: the target of the last seek.
+    REFERENCE_TIME m_positionBase = 0;
     double m_rate = 1.0;
     std::atomic<bool> m_aborted{false};
     GraphEvents m_events;

@@ -145,6 +145,13 @@ CTransInPlaceOutputPin::CTransInPlaceOutputPin(const char16_t* objectName, CTran
                                                HRESULT* hr, LPCWSTR pinName)
     : CBaseOutputPin(objectName, filter, filter->FilterLock(), hr, pinName), m_pTIPFilter(filter) {}
 
+HRESULT CTransInPlaceOutputPin::NonDelegatingQueryInterface(REFIID iid, void** object) {
+    if (CSinkPosition::IsPositionInterface(iid)) {
+        return m_position.QueryInterface(static_cast<IPin*>(this), m_pTIPFilter->InputPin(), iid, object);
+    }
+    return CBaseOutputPin::NonDelegatingQueryInterface(iid, object);
+}
+
 HRESULT CTransInPlaceOutputPin::CheckMediaType(const CMediaType* mediaType) {
     CTransInPlaceInputPin* input = m_pTIPFilter->InputPin();
     if (input != nullptr && input->IsConnected()) {

@@ -103,6 +103,13 @@ HRESULT CDecoderOutputPin::GetMediaType(int position, CMediaType* type) {
     return m_decoder->OutputType(*type);
 }
 
+HRESULT CDecoderOutputPin::NonDelegatingQueryInterface(REFIID iid, void** object) {
+    if (CSinkPosition::IsPositionInterface(iid)) {
+        return m_position.QueryInterface(static_cast<IPin*>(this), m_decoder->Input(), iid, object);
+    }
+    return CBaseOutputPin::NonDelegatingQueryInterface(iid, object);
+}
+
 HRESULT CDecoderOutputPin::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) {
     ALLOCATOR_PROPERTIES wanted = *request;
     wanted.cBuffers = std::max<LONG>(wanted.cBuffers, 4);

@@ -9,6 +9,7 @@
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/OutputPin.h"
+#include "FilterGraph/SinkSupport.h"
 #include "FilterGraph/Sync.h"
 
 #include <memory>
@@ -64,9 +65,12 @@ public:
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+    // IMediaSeeking and IMediaPosition pass to the filter upstream of the input.
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
 
 private:
     CDecoderFilter* m_decoder;
+    CSinkPosition m_position;
 };
 
 class CDecoderFilter : public CBaseFilter {

@@ -49,8 +49,9 @@ private:
     bool m_set = false;
 };
 
-// The pass-through of IMediaPosition and IMediaSeeking to the filter upstream of a sink's pin: a part of
-// the sink's aggregate, made on the first request for either and kept until the holder goes.
+// The pass-through of IMediaPosition and IMediaSeeking to the filter upstream of a sink's pin (or of a
+// transform's input, for its output pin): a part of the holder's aggregate, made on the first request
+// for either and kept until the holder goes.
 class FILTERGRAPH_API CSinkPosition {
 public:
     CSinkPosition() = default;

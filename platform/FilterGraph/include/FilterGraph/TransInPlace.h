@@ -6,6 +6,7 @@
 #include "FilterGraph/BaseFilter.h"
 #include "FilterGraph/InputPin.h"
 #include "FilterGraph/OutputPin.h"
+#include "FilterGraph/SinkSupport.h"
 
 namespace Velmora {
 
@@ -59,8 +60,12 @@ public:
     // Takes `allocator` in place of the one decided (the input pin's, shared).
     void ReplaceAllocator(IMemAllocator* allocator);
 
+    // IMediaSeeking and IMediaPosition pass to the filter upstream of the input.
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
+
 private:
     CTransInPlaceFilter* m_pTIPFilter;
+    CSinkPosition m_position;
 };
 
 // Derived filters say which input types they take (CheckInputType) and change samples (Transform: S_OK

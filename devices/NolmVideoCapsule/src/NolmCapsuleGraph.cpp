@@ -1,0 +1,709 @@
+// The capsule's playback graph: source and audio side, position, rate, audio operations and wiring.
+#include "NolmCapsuleGraph.h"
+
+#include "NolmCapsuleScan.h"
+#include "NolmDecoderChain.h"
+#include "NolmRenderPath.h"
+
+#include "NolmShared/ModuleServices.h"
+#include "COM/ClassRegistry.h"
+#include "FilterGraph/Formats.h"
+#include "FilterGraph/Uuids.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Window.h"
+#include "os/Win32Registry.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace Velmora::NolmVideoCapsule {
+
+namespace {
+
+constexpr DWORD kSpecialRenderPath = 0x1000;
+constexpr DWORD kOverlayPaths = 0x8000 | 0x2000 | 0x1000;
+constexpr DWORD kPageBackPath = 0x4000;
+// The sound renderer of the special render path.
+constexpr CLSID kSpecialAudioRenderer{0x6E73A21F, 0x541C, 0x484C, {0xBF, 0xFC, 0x6C, 0xAD, 0x5F, 0x10, 0x86, 0x23}};
+constexpr DWORD kDefaultMode = 0x10121;
+constexpr DWORD kPlainDecoderModes = 0x10000 | kOverlayPaths;
+constexpr char16_t kPluginInfoKey[] = u"SOFTWARE\\Kovo Corporation\\NolmPluginInfo\\NolmVideoCapsule";
+
+// An address inside this plug-in, for the libraries beside it.
+const int g_capsuleGraphAnchor = 0;
+
+// The pins of `filter` in pin order, each with a reference of its own.
+HRESULT PinsOf(IBaseFilter* filter, std::vector<NolmRef<IPin>>& pins) {
+    NolmRef<IEnumPins> all;
+    const HRESULT hr = filter->EnumPins(reinterpret_cast<IEnumPins**>(all.Out()));
+    if (FAILED(hr)) {
+        return hr;
+    }
+    for (IPin* pin = nullptr; all->Next(1, &pin, nullptr) == S_OK;) {
+        pins.emplace_back(pin);
+    }
+    return S_OK;
+}
+
+HRESULT NotImplToNotOffered(HRESULT hr) {
+    return hr == E_NOTIMPL ? kNotOffered : hr;
+}
+
+} // namespace
+
+NolmCapsuleGraph::NolmCapsuleGraph(const void* module)
+    : m_module(module != nullptr ? module : &g_capsuleGraphAnchor) {}
+
+NolmCapsuleGraph::~NolmCapsuleGraph() {
+    Close();
+}
+
+HRESULT NolmCapsuleGraph::Open(const char16_t* sourcePath, const char16_t* bookmarkPath, const char16_t* indexPath,
+                               LONG width, LONG height) {
+    if (sourcePath == nullptr) {
+        return E_FAIL;
+    }
+    HRESULT hr = CreateGraph();
+    if (SUCCEEDED(hr)) {
+        hr = OpenSource(sourcePath, bookmarkPath, indexPath);
+    }
+    if (SUCCEEDED(hr)) {
+        ReadDeinterlaceSetting(width, height);
+        hr = OpenAudio();
+    }
+    if (SUCCEEDED(hr)) {
+        hr = GraphBuilder()->QueryInterface(IID_IMediaSeeking, m_seeking.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        m_seeking->SetTimeFormat(&TIME_FORMAT_MEDIA_TIME);
+        // The graph answers IBasicAudio once a renderer with a volume is in it; until then the
+        // volume operations answer E_FAIL.
+        GraphBuilder()->QueryInterface(IID_IBasicAudio, m_basicAudio.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        m_parentalLock = std::make_unique<NolmDevices::NolmParentalLock>();
+    }
+    if (FAILED(hr)) {
+        Close();
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::LibraryFilter(const char16_t* library, REFCLSID clsid, NolmRef<IBaseFilter>& filter) {
+    return NolmDevices::CreateObjectFromLibrary(m_module, library, clsid, nullptr, 0, IID_IBaseFilter, filter.Out());
+}
+
+HRESULT NolmCapsuleGraph::OpenSource(const char16_t* sourcePath, const char16_t* bookmarkPath,
+                                     const char16_t* indexPath) {
+    HRESULT hr = LibraryFilter(u"MpegFeedSrc.ax", CLSID_MpegFeedSource, m_sourceFilter);
+    if (SUCCEEDED(hr)) {
+        hr = AddFilter(m_sourceFilter.Get(), u"Mpeg Feed Source");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_sourceFilter->QueryInterface(IID_IMpegFeedControl, m_sourceControl.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        const FeedSideFiles files{0, indexPath, bookmarkPath};
+        hr = m_sourceControl->SetSideFiles(&files);
+    }
+    NolmRef<IFileSourceFilter> file;
+    if (SUCCEEDED(hr)) {
+        hr = m_sourceFilter->QueryInterface(IID_IFileSourceFilter, file.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = file->Load(sourcePath, nullptr);
+    }
+    return hr;
+}
+
+void NolmCapsuleGraph::ReadDeinterlaceSetting(LONG width, LONG height) {
+    m_features = 2;
+    const bool small = width == 352 && (height == 240 || height == 288);
+    HKEY key = nullptr;
+    if (small || RegOpenKeyExW(HKEY_LOCAL_MACHINE, kPluginInfoKey, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    const auto readDword = [key](const char16_t* name, DWORD& value) {
+        DWORD kind = 0;
+        DWORD bytes = sizeof value;
+        DWORD read = 0;
+        if (RegQueryValueExW(key, name, nullptr, &kind, reinterpret_cast<BYTE*>(&read), &bytes) != ERROR_SUCCESS ||
+            kind != Os::REG_DWORD || bytes != sizeof read) {
+            return false;
+        }
+        value = read;
+        return true;
+    };
+    DWORD enabled = 0;
+    if (readDword(u"ZJE Deinterlace", enabled) && enabled != 0) {
+        m_features |= 1;
+        readDword(u"DeinterMode", m_deinterlaceMode);
+    }
+    RegCloseKey(key);
+}
+
+HRESULT NolmCapsuleGraph::OpenAudio() {
+    HRESULT hr = LibraryFilter(u"KMAD.ax", CLSID_KovoCapsuleAudioDecoder, m_audioDecoder);
+    if (FAILED(hr)) {
+        // The decoder's registered class serves as well as its file.
+        hr = CoCreateInstance(CLSID_KovoCapsuleAudioDecoder, nullptr, CLSCTX_ALL, IID_IBaseFilter,
+                              m_audioDecoder.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = AddFilter(m_audioDecoder.Get(), u"Kovo Mpeg Audio Decoder");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_audioDecoder->QueryInterface(IID_IKovoAudioSettings, m_decoderSettings.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = m_decoderSettings->SetMix(KMAD_MIX_STEREO);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = ConnectFilters(m_sourceFilter.Get(), m_audioDecoder.Get());
+    }
+    if (SUCCEEDED(hr)) {
+        IPin* output = nullptr;
+        hr = FindPin(m_audioDecoder.Get(), PINDIR_OUTPUT, nullptr, &output);
+        m_decoderOutput = NolmRef<IPin>(output);
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media) {
+    if (m_renderPath) {
+        return S_FALSE;
+    }
+    if ((mode & kOverlayPaths) != 0) {
+        return kNotOffered;
+    }
+    if ((mode & kPageBackPath) != 0) {
+        m_renderPath = std::make_unique<NolmPageBackPath>();
+    } else {
+        m_renderPath = std::make_unique<NolmVmrPath>();
+    }
+    const HRESULT hr = m_renderPath->Init(mode, iid, media);
+    if (SUCCEEDED(hr)) {
+        m_previewMode = mode;
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Build() {
+    if (GraphBuilder() == nullptr) {
+        return E_FAIL;
+    }
+    NolmGraph::Stop();
+    HRESULT hr = m_renderPath ? S_OK : PutPreviewMode(kDefaultMode, GUID_NULL, nullptr);
+    if (SUCCEEDED(hr)) {
+        hr = m_renderPath->Create(this, m_owner);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = AddAudioRenderer();
+    }
+    if (SUCCEEDED(hr) && !m_chain) {
+        hr = MakeDecoderChain();
+    }
+    if (SUCCEEDED(hr)) {
+        IPin* output = nullptr;
+        hr = m_chain->GetOutputPin(&output);
+        NolmRef<IPin> held(output);
+        if (SUCCEEDED(hr)) {
+            hr = m_renderPath->ConnectPin(output);
+        }
+        if (FAILED(hr) && (m_previewMode & kOverlayPaths) == 0) {
+            hr = E_FAIL;
+        }
+    }
+    if (SUCCEEDED(hr)) {
+        if (!m_basicAudio) {
+            GraphBuilder()->QueryInterface(IID_IBasicAudio, m_basicAudio.Out());
+        }
+        m_built = true;
+        if (m_pendingPosition != 0) {
+            Seek(m_pendingPosition);
+            m_pendingPosition = 0;
+        }
+        hr = Pause();
+    }
+    if (FAILED(hr)) {
+        Teardown();
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::MakeDecoderChain() {
+    // The plain decoder's chain is not offered: every mode decodes with the maker's decoder.
+    auto chain = std::make_unique<NolmKmvdChain>(this);
+    if (FAILED(chain->Create())) {
+        return E_FAIL;
+    }
+    m_chain = std::move(chain);
+    HRESULT hr = m_chain->ConnectInput(m_sourceFilter.Get());
+    DWORD flags = 0;
+    if (SUCCEEDED(hr) && (m_features & 1) != 0 && (m_previewMode & kOverlayPaths) == 0) {
+        hr = m_chain->SetDeinterlaceMode(m_deinterlaceMode);
+        flags |= 1;
+    }
+    if (SUCCEEDED(hr) && (m_features & 2) != 0 && (m_previewMode & kSpecialRenderPath) == 0) {
+        m_chain->SetCaptionVisible(m_captionVisible);
+        m_chain->SetCaptionService(m_captionService);
+        flags |= 2;
+    }
+    if (SUCCEEDED(hr)) {
+        m_chainFlags = flags;
+        hr = m_chain->SetChain(flags);
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::AddAudioRenderer() {
+    HRESULT hr = S_OK;
+    if ((m_previewMode & kSpecialRenderPath) != 0) {
+        hr = CoCreateInstance(kSpecialAudioRenderer, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
+    } else if (m_audioDevice) {
+        // The core makes the renderer of a destination device.
+        hr = m_manager != nullptr ? m_manager->CreateAudioRenderer(IID_INolmMedia, m_audioDevice.Get(), IID_IBaseFilter,
+                                                                  m_audioRenderer.Out())
+                                  : E_FAIL;
+    } else {
+        hr = CoCreateInstance(CLSID_DSoundRender, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
+    }
+    if (SUCCEEDED(hr)) {
+        hr = AddFilter(m_audioRenderer.Get(), u"Audio Renderer");
+    }
+    if (SUCCEEDED(hr)) {
+        hr = ConnectPin(m_decoderOutput.Get(), m_audioRenderer.Get());
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Teardown() {
+    if (GraphBuilder() == nullptr) {
+        return E_FAIL;
+    }
+    HRESULT result = Halt();
+    result = SUCCEEDED(result) ? S_OK : result;
+    if (m_audioRenderer) {
+        RemoveFilter(m_audioRenderer.Get());
+        m_audioRenderer.Reset();
+    }
+    if (m_renderPath) {
+        m_renderPath->Disconnect();
+        m_renderPath->Remove();
+        m_renderPath.reset();
+    }
+    m_chain.reset();
+    m_built = false;
+    return result;
+}
+
+HRESULT NolmCapsuleGraph::WaitForState(LONG wanted) {
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        LONG state = -1;
+        const HRESULT hr = GetState(&state);
+        if ((hr == S_OK || hr == VFW_S_CANT_CUE) && state == wanted) {
+            return S_OK;
+        }
+        if (FAILED(hr)) {
+            return hr;
+        }
+        if (hr != VFW_S_STATE_INTERMEDIATE && hr != S_OK) {
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::Play() {
+    if (!m_built) {
+        return E_FAIL;
+    }
+    m_deinterlaceSetting = (m_previewMode & kOverlayPaths) != 0 ? 2 : 1;
+    m_chain->SetDeinterlace(m_deinterlaceSetting);
+    StopScan();
+    HRESULT hr = S_OK;
+    if (m_rate > 0.9999 && m_rate < 1.0001) {
+        hr = NolmGraph::Run();
+        if (hr == S_FALSE) {
+            hr = WaitForState(State_Running);
+        }
+    } else {
+        hr = StartScan(m_rate);
+    }
+    if (SUCCEEDED(hr)) {
+        m_playing = true;
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Pause() {
+    if (!m_built) {
+        return E_FAIL;
+    }
+    StopScan();
+    HRESULT hr = NolmGraph::Pause();
+    if (hr == S_FALSE) {
+        hr = WaitForState(State_Paused);
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::Stop() {
+    if (!m_built) {
+        return E_FAIL;
+    }
+    StopScan();
+    Pause();
+    Seek(0);
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::Halt() {
+    if (!m_built) {
+        return S_FALSE;
+    }
+    StopScan();
+    return NolmGraph::Stop();
+}
+
+HRESULT NolmCapsuleGraph::StartScan(double rate) {
+    StopScan();
+    NolmGraph::Pause();
+    DWORD growing = 0;
+    IsGrowing(&growing);
+    auto scan = std::make_unique<NolmCapsuleScan>(this, rate, growing);
+    const HRESULT hr = scan->Start();
+    if (SUCCEEDED(hr)) {
+        m_scan = std::move(scan);
+    }
+    return hr;
+}
+
+void NolmCapsuleGraph::StopScan() {
+    if (m_scan) {
+        m_scan->Stop();
+        m_scan.reset();
+        m_playing = false;
+    }
+}
+
+void NolmCapsuleGraph::PostNotice(LPARAM notice) {
+    PostMessageW(HWND(static_cast<uint32_t>(m_notifyWindow)), kCapsuleGraphMessage, 0, notice);
+}
+
+HRESULT NolmCapsuleGraph::ScanStep(double rate, DWORD& growing, HANDLE stop) {
+    NolmDevices::MyAutoLock guard(&m_positionLock);
+    LONGLONG position = 0;
+    LONGLONG duration = 0;
+    HRESULT hr = GetPosition(&position);
+    if (SUCCEEDED(hr)) {
+        hr = GetDuration(&duration);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const LONGLONG next = position + static_cast<LONGLONG>(rate * 200);
+    if (next < 0) {
+        Seek(0);
+        PostNotice(3);
+        return S_FALSE;
+    }
+    if (growing != 0) {
+        if (next <= duration - 3000) {
+            IsGrowing(&growing);
+        } else if (duration > 3000) {
+            Seek(duration - 3000);
+            PostNotice(4);
+            return S_FALSE;
+        }
+    } else if (next > duration) {
+        Seek(duration);
+        PostNotice(2);
+        return S_FALSE;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    hr = Seek(next);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    if (took.count() < 200) {
+        WaitForSingleObject(stop, static_cast<DWORD>(200 - took.count()));
+    }
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::Close() {
+    if (m_built) {
+        StopScan();
+        m_playing = false;
+        Halt();
+        Teardown();
+    }
+    m_decoderOutput.Reset();
+    m_sourceControl.Reset();
+    m_decoderSettings.Reset();
+    m_audioDecoder.Reset();
+    m_sourceFilter.Reset();
+    m_seeking.Reset();
+    m_basicAudio.Reset();
+    DestroyGraph();
+    m_manager = nullptr;
+    m_parentalLock.reset();
+    m_audioDevice.Reset();
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::SetNotifyWindow(OAHWND window) {
+    if (MediaEvent() == nullptr) {
+        return E_FAIL;
+    }
+    const HRESULT hr = MediaEvent()->SetNotifyWindow(window, kCapsuleGraphMessage, 1);
+    if (SUCCEEDED(hr)) {
+        m_notifyWindow = window;
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG timeoutMs) {
+    return MediaEvent() != nullptr ? MediaEvent()->GetEvent(code, param1, param2, timeoutMs) : E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2) {
+    return MediaEvent() != nullptr ? MediaEvent()->FreeEventParams(code, param1, param2) : E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::PutOwner(HWND window) {
+    if (IsWindow(window)) {
+        m_owner = window;
+        return S_OK;
+    }
+    m_owner = nullptr;
+    return E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::Seek(LONGLONG ms) {
+    if (!m_built) {
+        m_pendingPosition = ms;
+        return S_OK;
+    }
+    if (!m_seeking) {
+        return E_FAIL;
+    }
+    NolmDevices::MyAutoLock guard(&m_positionLock);
+    if (m_chain) {
+        m_chain->ResetCaptionMixer();
+    }
+    LONGLONG position = ms * 10'000;
+    return m_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+}
+
+HRESULT NolmCapsuleGraph::GetPosition(LONGLONG* ms) {
+    if (!m_seeking) {
+        return E_FAIL;
+    }
+    if (ms == nullptr) {
+        return E_POINTER;
+    }
+    NolmDevices::MyAutoLock guard(&m_positionLock);
+    if (!m_built && m_pendingPosition != 0) {
+        *ms = m_pendingPosition;
+        return S_OK;
+    }
+    LONGLONG position = 0;
+    const HRESULT hr = m_seeking->GetCurrentPosition(&position);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    LONGLONG duration = 0;
+    if (SUCCEEDED(m_seeking->GetDuration(&duration))) {
+        *ms = std::min(position, duration) / 10'000;
+    }
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::GetDuration(LONGLONG* ms) {
+    if (!m_seeking) {
+        return E_FAIL;
+    }
+    if (ms == nullptr) {
+        return E_POINTER;
+    }
+    LONGLONG duration = 0;
+    const HRESULT hr = m_seeking->GetDuration(&duration);
+    if (SUCCEEDED(hr)) {
+        *ms = duration / 10'000;
+    }
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::SetRate(double rate) {
+    if (rate == 0.0) {
+        m_rate = 1.0;
+        return E_INVALIDARG;
+    }
+    const double old = m_rate;
+    m_rate = rate;
+    if (m_playing) {
+        const HRESULT hr = Play();
+        if (FAILED(hr)) {
+            m_rate = old;
+            return hr;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::GetRate(double* rate) {
+    if (rate == nullptr) {
+        return E_POINTER;
+    }
+    *rate = m_rate;
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::PutVolume(LONG volume) {
+    if ((m_previewMode & kSpecialRenderPath) != 0) {
+        return kNotOffered;
+    }
+    if (!m_basicAudio) {
+        return E_FAIL;
+    }
+    if (m_muted) {
+        m_restoreVolume = volume;
+        return S_OK;
+    }
+    return NotImplToNotOffered(m_basicAudio->put_Volume(volume));
+}
+
+HRESULT NolmCapsuleGraph::GetVolume(LONG* volume) {
+    if ((m_previewMode & kSpecialRenderPath) != 0) {
+        return kNotOffered;
+    }
+    if (!m_basicAudio) {
+        return E_FAIL;
+    }
+    if (m_muted) {
+        if (volume == nullptr) {
+            return E_POINTER;
+        }
+        *volume = m_restoreVolume;
+        return S_OK;
+    }
+    return NotImplToNotOffered(m_basicAudio->get_Volume(volume));
+}
+
+HRESULT NolmCapsuleGraph::PutBalance(LONG balance) {
+    if ((m_previewMode & kSpecialRenderPath) != 0) {
+        return kNotOffered;
+    }
+    return m_basicAudio ? NotImplToNotOffered(m_basicAudio->put_Balance(balance)) : E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::GetBalance(LONG* balance) {
+    if ((m_previewMode & kSpecialRenderPath) != 0) {
+        return kNotOffered;
+    }
+    return m_basicAudio ? NotImplToNotOffered(m_basicAudio->get_Balance(balance)) : E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::GetAudioMix(LONG* mix) {
+    if (mix == nullptr) {
+        return E_POINTER;
+    }
+    if (!m_decoderSettings) {
+        return E_FAIL;
+    }
+    DWORD value = 0;
+    const HRESULT hr = m_decoderSettings->GetMix(&value);
+    if (FAILED(hr)) {
+        return hr;
+    }
+    switch (value) {
+    case KMAD_MIX_STEREO:
+        *mix = 3;
+        return S_OK;
+    case KMAD_MIX_LEFT:
+    case KMAD_MIX_RIGHT:
+        *mix = static_cast<LONG>(value);
+        return S_OK;
+    default:
+        return E_FAIL;
+    }
+}
+
+HRESULT NolmCapsuleGraph::PutAudioMix(LONG mix) {
+    if (!m_decoderSettings) {
+        return E_FAIL;
+    }
+    DWORD value = 0;
+    switch (mix) {
+    case 1:
+    case 2:
+        value = static_cast<DWORD>(mix);
+        break;
+    case 3:
+        value = KMAD_MIX_STEREO;
+        break;
+    default:
+        return E_INVALIDARG;
+    }
+    return m_decoderSettings->SetMix(value);
+}
+
+HRESULT NolmCapsuleGraph::PutDestinationAudioDevice(REFIID, IUnknown* device) {
+    m_audioDevice.Reset();
+    return device != nullptr ? device->QueryInterface(IID_INolmMedia, m_audioDevice.Out()) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::IsGrowing(DWORD* growing) {
+    return m_sourceControl ? m_sourceControl->GetGrowing(growing) : E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::FindPin(IBaseFilter* filter, PIN_DIRECTION direction, const char16_t* name, IPin** pin) {
+    if (filter == nullptr || pin == nullptr || GraphBuilder() == nullptr || *pin != nullptr) {
+        return E_FAIL;
+    }
+    std::vector<NolmRef<IPin>> pins;
+    PinsOf(filter, pins);
+    for (const NolmRef<IPin>& candidate : pins) {
+        PIN_DIRECTION own{};
+        PIN_INFO info{};
+        if (FAILED(candidate->QueryDirection(&own)) || own != direction || FAILED(candidate->QueryPinInfo(&info))) {
+            continue;
+        }
+        if (info.pFilter != nullptr) {
+            info.pFilter->Release();
+        }
+        if (name == nullptr || std::u16string_view(info.achName) == name) {
+            *pin = candidate.Get();
+            (*pin)->AddRef();
+            return S_OK;
+        }
+    }
+    return E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::ConnectPin(IPin* output, IBaseFilter* filter) {
+    if (output == nullptr || filter == nullptr || GraphBuilder() == nullptr) {
+        return E_FAIL;
+    }
+    if (!IsFreePin(output, PINDIR_OUTPUT)) {
+        return S_OK;
+    }
+    std::vector<NolmRef<IPin>> inputs;
+    PinsOf(filter, inputs);
+    HRESULT hr = E_FAIL;
+    for (const NolmRef<IPin>& input : inputs) {
+        if (IsFreePin(input.Get(), PINDIR_INPUT)) {
+            hr = GraphBuilder()->ConnectDirect(output, input.Get(), nullptr);
+            if (SUCCEEDED(hr)) {
+                return hr;
+            }
+        }
+    }
+    return hr;
+}
+
+} // namespace Velmora::NolmVideoCapsule

@@ -1,0 +1,160 @@
+// The playback graph of one video capsule: the capsule's main file through the MPEG feed source, its
+// sound through the audio decoder, its picture through the decoder chain and a render path; the
+// position, the rate and the audio operations the converter forwards. Open leaves the graph open;
+// Build makes it built and paused, Teardown open again; a rate other than 1 plays by the scan thread.
+// The overlay render paths are not offered.
+#pragma once
+
+#include "CapsuleGraphFilters/CapsuleGraphFilters.h"
+#include "Nolm/NolmInterfaces.h"
+#include "Nolm/NolmObjects.h"
+#include "NolmShared/MyCritSec.h"
+#include "NolmShared/NolmGraph.h"
+#include "NolmShared/NolmParentalLock.h"
+#include "UiRuntime/Handles.h"
+
+#include <memory>
+
+namespace Velmora::NolmVideoCapsule {
+
+class NolmCapsuleScan;
+class NolmDecoderChain;
+class NolmRenderPath;
+
+// The media platform's "not offered" result.
+constexpr HRESULT kNotOffered = static_cast<HRESULT>(0x80040400);
+
+// The message posted to the notify window for each graph event.
+constexpr UINT kCapsuleGraphMessage = 32939;
+
+class NolmCapsuleGraph : public NolmDevices::NolmGraph {
+public:
+    // `module`: an address inside the module beside which the graph's filter libraries lie (the
+    // plug-in's own when null).
+    explicit NolmCapsuleGraph(const void* module = nullptr);
+    ~NolmCapsuleGraph() override;
+
+    // The source and the audio side: the feed source with the side files and the main file, the
+    // deinterlace decision, the audio decoder connected to the source, the graph's seeking in media
+    // time and its IBasicAudio. On failure the graph is closed and the failure returned.
+    HRESULT Open(const char16_t* sourcePath, const char16_t* bookmarkPath, const char16_t* indexPath, LONG width,
+                 LONG height);
+    // Releases everything. S_OK.
+    HRESULT Close();
+
+    void SetManager(INolmCsManager* manager) { m_manager = manager; }
+    // The media event posts kCapsuleGraphMessage (lParam 1) to `window`.
+    HRESULT SetNotifyWindow(OAHWND window);
+    HRESULT GetEvent(LONG* code, LONG_PTR* param1, LONG_PTR* param2, LONG timeoutMs);
+    HRESULT FreeEventParams(LONG code, LONG_PTR param1, LONG_PTR param2);
+    // Keeps `window` when it is a window (S_OK); else forgets the owner (E_FAIL).
+    HRESULT PutOwner(HWND window);
+
+    // Makes the render path of `mode` (S_FALSE when one exists): the menu-background path for 0x4000,
+    // else the Video Mixing Renderer; the overlay paths (0x8000, 0x2000, 0x1000) are not offered
+    // (0x80040400).
+    HRESULT PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media);
+    // Render path (the default one without PutPreviewMode) in the owner window, audio renderer, decoder
+    // chain, the chain's picture to the path; then paused at the kept position. Failures tear down.
+    HRESULT Build();
+    HRESULT Teardown();
+    // E_FAIL when not built. Play runs at a rate within 0.0001 of 1, else starts the scan thread;
+    // Play, Pause, Stop and Halt end a running scan first. Stop pauses at 0.
+    HRESULT Play();
+    HRESULT Pause() override;
+    HRESULT Stop() override;
+    // S_FALSE when not built; else the graph's Stop.
+    HRESULT Halt();
+    bool IsBuilt() const { return m_built; }
+    bool IsScanning() const { return static_cast<bool>(m_scan); }
+    // One step of the scan thread at `rate`, under the position lock: S_OK to go on, S_FALSE when the
+    // scan reached its end (after posting 2 at the end, 3 at the start, 4 near the end of a capsule
+    // still recorded, as lParam of kCapsuleGraphMessage); a failure ends it without a notice. The
+    // step waits on `stop` for the rest of its 200 ms.
+    HRESULT ScanStep(double rate, DWORD& growing, HANDLE stop);
+    NolmDecoderChain* DecoderChain() const { return m_chain.get(); }
+
+    // Not built: the position is kept for the build (S_OK).
+    HRESULT Seek(LONGLONG ms);
+    HRESULT GetPosition(LONGLONG* ms);
+    HRESULT GetDuration(LONGLONG* ms);
+    // Exactly 0: the rate becomes 1.0 and E_INVALIDARG.
+    HRESULT SetRate(double rate);
+    HRESULT GetRate(double* rate);
+
+    // Audio operations of the converter's INolmAudioOutput.
+    HRESULT PutVolume(LONG volume);
+    HRESULT GetVolume(LONG* volume);
+    HRESULT PutBalance(LONG balance);
+    HRESULT GetBalance(LONG* balance);
+    // 1 and 2 one channel on both, 3 stereo.
+    HRESULT GetAudioMix(LONG* mix);
+    HRESULT PutAudioMix(LONG mix);
+    // Keeps the device's bag for the next build (none for null).
+    HRESULT PutDestinationAudioDevice(REFIID iid, IUnknown* device);
+
+    // Whether the capsule file is still growing (the feed control's answer).
+    HRESULT IsGrowing(DWORD* growing);
+
+    // An object of `clsid` from the filter library `library` beside the module.
+    HRESULT LibraryFilter(const char16_t* library, REFCLSID clsid, NolmRef<IBaseFilter>& filter);
+    IBaseFilter* SourceFilter() const { return m_sourceFilter.Get(); }
+    using NolmGraph::ConnectFilters;
+    using NolmGraph::DisconnectFilter;
+    // Wiring (the base's ConnectFilters and DisconnectFilter besides); E_FAIL for a null filter or pin
+    // and without a graph. The first pin of `direction` named `name` (any name for null), with a
+    // reference for the caller; E_FAIL when none matches or `*pin` already holds one.
+    HRESULT FindPin(IBaseFilter* filter, PIN_DIRECTION direction, const char16_t* name, IPin** pin);
+    // A free `output` to the first free input pin of `filter` that takes it (S_OK for a connected one).
+    HRESULT ConnectPin(IPin* output, IBaseFilter* filter);
+
+    // What Open decided: bit 1 a deinterlace filter may be used, bit 2 the caption branch.
+    DWORD Features() const { return m_features; }
+    DWORD DeinterlaceMode() const { return m_deinterlaceMode; }
+
+private:
+    HRESULT OpenSource(const char16_t* sourcePath, const char16_t* bookmarkPath, const char16_t* indexPath);
+    HRESULT OpenAudio();
+    HRESULT MakeDecoderChain();
+    HRESULT AddAudioRenderer();
+    // Waits (100 ms at a time, 12 times at most) while the graph is between states.
+    HRESULT WaitForState(LONG wanted);
+    HRESULT StartScan(double rate);
+    void StopScan();
+    void PostNotice(LPARAM notice);
+    void ReadDeinterlaceSetting(LONG width, LONG height);
+
+    const void* m_module;
+    NolmDevices::MyCritSec m_positionLock;
+    HWND m_owner = nullptr;
+    OAHWND m_notifyWindow = 0;
+    double m_rate = 1.0;
+    bool m_built = false;
+    bool m_playing = false;
+    DWORD m_deinterlaceSetting = 1;
+    DWORD m_chainFlags = 0;
+    DWORD m_captionVisible = 0;
+    DWORD m_captionService = 1;
+    std::unique_ptr<NolmRenderPath> m_renderPath;
+    std::unique_ptr<NolmDecoderChain> m_chain;
+    std::unique_ptr<NolmCapsuleScan> m_scan;
+    NolmRef<IBaseFilter> m_audioRenderer;
+    LONGLONG m_pendingPosition = 0;
+    DWORD m_previewMode = 0;
+    DWORD m_features = 0;
+    DWORD m_deinterlaceMode = 2;
+    bool m_muted = false;
+    LONG m_restoreVolume = 0;
+    NolmRef<IBaseFilter> m_sourceFilter;
+    NolmRef<IMpegFeedControl> m_sourceControl;
+    NolmRef<IBaseFilter> m_audioDecoder;
+    NolmRef<IKovoAudioSettings> m_decoderSettings;
+    NolmRef<IPin> m_decoderOutput;
+    NolmRef<IMediaSeeking> m_seeking;
+    NolmRef<IBasicAudio> m_basicAudio;
+    NolmRef<INolmMedia> m_audioDevice;
+    std::unique_ptr<NolmDevices::NolmParentalLock> m_parentalLock;
+    INolmCsManager* m_manager = nullptr;
+};
+
+} // namespace Velmora::NolmVideoCapsule
