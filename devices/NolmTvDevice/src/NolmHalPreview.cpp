@@ -264,6 +264,12 @@ HRESULT NolmHalPreview::GetNativeVideoSize(LONG* width, LONG* height, LONG* aspe
 
 HRESULT NolmHalPreview::RePaintOwn(NolmWindow window) {
     const HWND handle = WindowOf(window);
+    // A window's drawing context belongs to the window's own thread; from another thread (the client's
+    // capture thread powers the preview on) the renderer paints without one, through its own way to
+    // the window.
+    if (handle && GetWindowThreadProcessId(handle, nullptr) != GetCurrentThreadId()) {
+        return m_window->RePaint(window, 0);
+    }
     const HDC dc = GetDC(handle);
     const HRESULT hr = m_window->RePaint(window, dc.Value());
     if (dc) {

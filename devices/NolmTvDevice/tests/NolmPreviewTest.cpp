@@ -13,7 +13,9 @@
 #include "UiRuntime/Painting.h"
 #include "UiRuntime/Window.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace Velmora::NolmDevices::HalTesting {
 namespace {
@@ -267,19 +269,34 @@ TEST_F(TvPreviewTest, TheStreamsPictureShowsInTheOwnerWindowAndDeviceEventFourEn
     ASSERT_EQ((std::vector<LONG>{client.right, client.bottom}), (std::vector<LONG>{320, 240}));
     UpdateWindow(window);
     Pump();
-    HDC dc = GetDC(window);
-    HBRUSH magenta = CreateSolidBrush(kUnpainted);
-    FillRect(dc, &client, magenta);
-    DeleteObject(HGDIOBJ(magenta));
-    ReleaseDC(window, dc);
 
     const std::string stream = "stream = " + MediaFixtures::FixturePath("cue_tv_32k.mpg") + "\n";
-    {
+    // Powered on on the window's thread, and on another one (as a client's capture thread does).
+    for (const bool otherThread : {false, true}) {
+        SCOPED_TRACE(otherThread ? "another thread" : "the window's thread");
+        HDC dc = GetDC(window);
+        HBRUSH magenta = CreateSolidBrush(kUnpainted);
+        FillRect(dc, &client, magenta);
+        DeleteObject(HGDIOBJ(magenta));
+        ReleaseDC(window, dc);
         const NolmRef<CNolmTvDevicePreview> preview = Opened(stream);
         ASSERT_EQ(preview->PutOwner(window.Value()), S_OK);
         const NolmRect whole{0, 0, 320, 240};
         ASSERT_EQ(preview->PutVideoPosition(nullptr, &whole), S_OK);
-        ASSERT_EQ(preview->PowerOn(), S_OK);
+        if (otherThread) {
+            HRESULT powered = E_FAIL;
+            std::atomic<bool> done{false};
+            std::thread powering([&] {
+                powered = preview->PowerOn();
+                done = true;
+            });
+            const bool ended = PumpUntil([&] { return done.load(); });
+            powering.join();
+            ASSERT_TRUE(ended);
+            ASSERT_EQ(powered, S_OK);
+        } else {
+            ASSERT_EQ(preview->PowerOn(), S_OK);
+        }
         // The bars are 50 of the stream's 352 pixels wide.
         const auto centre = [](size_t bar) { return static_cast<int>((bar * 50 + 25) * 320 / 352); };
         ASSERT_TRUE(PumpUntil([&] { return Near(PixelAt(window, centre(6), 60), kBars[6]); }));
@@ -287,9 +304,11 @@ TEST_F(TvPreviewTest, TheStreamsPictureShowsInTheOwnerWindowAndDeviceEventFourEn
             const COLORREF seen = PixelAt(window, centre(bar), 60);
             EXPECT_TRUE(Near(seen, kBars[bar])) << "bar " << bar << ": " << std::hex << seen;
         }
-        const std::string path = m_folder + "/tv_preview.png";
-        EXPECT_TRUE(SnapshotWindow(window, std::u16string(path.begin(), path.end()).c_str()));
-        TestSupport::KeepForViewing(path);
+        if (!otherThread) {
+            const std::string path = m_folder + "/tv_preview.png";
+            EXPECT_TRUE(SnapshotWindow(window, std::u16string(path.begin(), path.end()).c_str()));
+            TestSupport::KeepForViewing(path);
+        }
         EXPECT_EQ(preview->CloseConverter(), S_OK);
     }
 

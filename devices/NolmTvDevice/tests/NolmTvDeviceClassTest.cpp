@@ -283,11 +283,19 @@ TEST_F(DeviceClassTest, TunersAreListedAndTheirChangesReachTheCallbackOnceOpen) 
     EXPECT_EQ(heard[2].event, 39);
     EXPECT_EQ(heard[2].text, u"notice");
 
+    // A scenario that does not parse lists no tuner: the last one goes.
+    TestSupport::WriteFileBytes(scenario_, "[tuner]\nname = A\nkey = A\nnot a line\n");
+    heard = events->WaitFor(4);
+    ASSERT_EQ(heard.size(), 4u);
+    EXPECT_EQ(heard[3].event, 2);
+    EXPECT_EQ(heard[3].text, kNameOne);
+    EXPECT_EQ(Listed(), std::vector<std::u16string>{});
+
     // Without a callback, changes are dropped; closed, nothing is watched.
     ASSERT_EQ(devices_->SetDeviceCallback(IID_INolmDeviceCallback, nullptr), S_OK);
     SetEvent(changed);
     EXPECT_EQ(class_->CloseClass(), S_OK);
-    EXPECT_EQ(events->SoFar().size(), 3u);
+    EXPECT_EQ(events->SoFar().size(), 4u);
     ResetEvent(changed);
     CloseHandle(changed);
 }
