@@ -1,6 +1,7 @@
 // The capsule's playback graph over the TV recording: the source and audio side after Open, the
 // position and rate kept before the build, the audio mix, the files Open refuses, the decoder
 // chain's branches, and the build into a window.
+#include "CoreManager.h"
 #include "NolmCapsuleGraph.h"
 #include "NolmDecoderChain.h"
 #include "NolmVideoCapsuleModule.h"
@@ -411,7 +412,7 @@ TEST_F(CapsuleGraphTest, AudioDecoderFromItsRegisteredClassWhenItsFileIsGone) {
 // A preview media bag with the menu-background filter's class (11145) and, when given, its library (11177).
 NolmRef<INolmMedia> PageBackMedia(const std::u16string& clsid, const std::u16string& library) {
     NolmRef<INolmMedia> bag;
-    EXPECT_EQ(MakeBag(bag), S_OK);
+    EXPECT_EQ(MakeBag(CoreManager(), bag), S_OK);
     for (const auto& [id, text] : {std::pair{11145L, clsid}, {11177L, library}}) {
         if (!text.empty() && bag) {
             VARIANT value{};
@@ -514,7 +515,7 @@ TEST_F(CapsuleGraphTest, SoundRendererOfTheDestinationDevice) {
     ASSERT_TRUE(owner);
     const std::u16string file = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
     NolmRef<INolmMedia> device;
-    ASSERT_EQ(MakeBag(device), S_OK);
+    ASSERT_EQ(MakeBag(CoreManager(), device), S_OK);
     FakeManager manager;
     NolmCapsuleGraph graph(m_anchor);
     ASSERT_EQ(graph.Open(file.c_str(), nullptr, nullptr, 352, 240), S_OK);

@@ -3,6 +3,7 @@
 #include "NolmVideoCapsuleClass.h"
 #include "NolmVideoCapsuleModule.h"
 #include "NolmVideoCapsuleObject.h"
+#include "CoreManager.h"
 
 #include "NolmShared/ModuleServices.h"
 
@@ -37,20 +38,8 @@ constexpr uint64_t kSecond = 10000000;
 
 std::vector<uint8_t> Picture(uint8_t seed);
 
-// The core beside the tests, initialised once: the manager the tests hand over, as the core hands
-// itself to the plug-in. Kept for the whole run.
-INolmCsManager* Manager() {
-    static INolmCsManager* const core = [] {
-        INolmCsManager* made = nullptr;
-        EXPECT_EQ(NolmDevices::CreateObjectFromLibrary(reinterpret_cast<const void*>(&Picture), u"Nolm.dll",
-                                                       CLSID_NolmManager, nullptr, 0, IID_INolmCsManager,
-                                                       reinterpret_cast<void**>(&made)),
-                  S_OK);
-        EXPECT_EQ(made->Initialize(0, 0, 0, 0), S_OK);
-        return made;
-    }();
-    return core;
-}
+// The core the tests hand over as manager.
+INolmCsManager* Manager() { return CoreManager(); }
 
 // A manager that makes bags and lists through the core and counts them: [0] bags, [1] lists.
 class CountingManager final : public NolmMulti<INolmCsManager> {
