@@ -82,7 +82,11 @@ HRESULT NolmCapsuleGraph::Open(const char16_t* sourcePath, const char16_t* bookm
         GraphBuilder()->QueryInterface(IID_IBasicAudio, m_basicAudio.Out());
     }
     if (SUCCEEDED(hr)) {
+        // Each opening starts unlocked, nothing rated yet.
         m_parentalLock = std::make_unique<NolmDevices::NolmParentalLock>();
+        m_ratingCode = 0;
+        m_permission = 1;
+        m_muted = false;
     }
     if (FAILED(hr)) {
         Close();
@@ -226,6 +230,17 @@ HRESULT NolmCapsuleGraph::Build() {
         }
         hr = Pause();
     }
+    if (SUCCEEDED(hr)) {
+        {
+            // The sound renderer is new: nothing of it is silenced yet.
+            NolmDevices::MyAutoLock guard(&m_ratingLock);
+            m_muted = false;
+        }
+        if ((m_chainFlags & 2) != 0) {
+            CheckRating(false);
+            hr = m_ratingThread.Start();
+        }
+    }
     if (FAILED(hr)) {
         Teardown();
     }
@@ -282,6 +297,7 @@ HRESULT NolmCapsuleGraph::Teardown() {
     if (GraphBuilder() == nullptr) {
         return E_FAIL;
     }
+    m_ratingThread.Stop();
     HRESULT result = Halt();
     result = SUCCEEDED(result) ? S_OK : result;
     if (m_audioRenderer) {
@@ -327,6 +343,9 @@ HRESULT NolmCapsuleGraph::Play() {
         hr = NolmGraph::Run();
         if (hr == S_FALSE) {
             hr = WaitForState(State_Running);
+        }
+        if (SUCCEEDED(hr) && (m_chainFlags & 2) != 0) {
+            CheckRating(true);
         }
     } else {
         hr = StartScan(m_rate);
@@ -388,8 +407,121 @@ void NolmCapsuleGraph::StopScan() {
     }
 }
 
-void NolmCapsuleGraph::PostNotice(LPARAM notice) {
-    PostMessageW(HWND(static_cast<uint32_t>(m_notifyWindow)), kCapsuleGraphMessage, 0, notice);
+void NolmCapsuleGraph::PostNotice(LPARAM notice, WPARAM value) {
+    if (m_notifyWindow != 0) {
+        PostMessageW(HWND(static_cast<uint32_t>(m_notifyWindow)), kCapsuleGraphMessage, value, notice);
+    }
+}
+
+HRESULT NolmCapsuleGraph::CheckRating(bool force) {
+    NolmDevices::MyAutoLock guard(&m_ratingLock);
+    if (!m_chain) {
+        return S_OK;
+    }
+    if (!m_parentalLock) {
+        return E_FAIL;
+    }
+    DWORD code = 0;
+    const HRESULT answer = m_chain->GetRatingCode(&code);
+    if (answer == kNotOffered) {
+        return S_FALSE;
+    }
+    if (FAILED(answer)) {
+        return answer;
+    }
+    if (force || code != m_ratingCode) {
+        m_ratingCode = code;
+        PostNotice(5);
+    }
+    HRESULT hr = m_parentalLock->SetRatingCode(code);
+    int32_t permission = 1;
+    if (SUCCEEDED(hr)) {
+        hr = m_parentalLock->CanShow(&permission);
+    }
+    if (FAILED(hr)) {
+        return hr;
+    }
+    if (force || permission != m_permission) {
+        m_permission = permission;
+        PostNotice(6, static_cast<WPARAM>(permission));
+    }
+    if (m_basicAudio && (m_previewMode & kSpecialRenderPath) == 0) {
+        if (permission == 0 && !m_muted) {
+            m_basicAudio->get_Volume(&m_restoreVolume);
+            m_basicAudio->put_Volume(-10000);
+            m_muted = true;
+        } else if (permission == 1 && m_muted) {
+            m_basicAudio->put_Volume(m_restoreVolume);
+            m_muted = false;
+        }
+    }
+    return answer;
+}
+
+HRESULT NolmCapsuleGraph::RatingThread::ThreadMain() {
+    HANDLE changed = nullptr;
+    NolmDecoderChain* chain = m_graph->DecoderChain();
+    if (chain == nullptr || FAILED(chain->GetRatingEvent(&changed))) {
+        return E_FAIL;
+    }
+    const HANDLE events[2] = {StopEvent(), changed};
+    for (;;) {
+        const DWORD woke = WaitForMultipleObjects(2, events, FALSE, INFINITE);
+        if (woke != WAIT_OBJECT_0 + 1) {
+            // The stop event, or a wait that failed: either way the thread is done.
+            return woke == WAIT_OBJECT_0 ? S_OK : E_FAIL;
+        }
+        m_graph->CheckRating(false);
+    }
+}
+
+HRESULT NolmCapsuleGraph::GetCurrentRating(LONG* system, LONG* level, LONG* attribute) {
+    if (!m_parentalLock) {
+        return E_FAIL;
+    }
+    if (system == nullptr || level == nullptr || attribute == nullptr) {
+        return E_POINTER;
+    }
+    int32_t values[3] = {};
+    const HRESULT hr = m_parentalLock->GetCurrentRating(&values[0], &values[1], &values[2]);
+    *system = values[0];
+    *level = values[1];
+    *attribute = values[2];
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::PutLockSetting(LONG system, LONG level, LONG attribute) {
+    if (!m_parentalLock) {
+        return E_FAIL;
+    }
+    const HRESULT hr = m_parentalLock->PutLockSetting(system, level, attribute);
+    return SUCCEEDED(hr) ? CheckRating(false) : hr;
+}
+
+HRESULT NolmCapsuleGraph::GetLockSetting(LONG system, LONG level, LONG* attribute) {
+    if (!m_parentalLock) {
+        return E_FAIL;
+    }
+    if (attribute == nullptr) {
+        return E_POINTER;
+    }
+    int32_t mask = 0;
+    const HRESULT hr = m_parentalLock->GetLockSetting(system, level, &mask);
+    *attribute = mask;
+    return hr;
+}
+
+HRESULT NolmCapsuleGraph::CanShow(LONG* permission) {
+    if (!m_parentalLock) {
+        return E_FAIL;
+    }
+    if (permission == nullptr) {
+        return E_POINTER;
+    }
+    int32_t value = 1;
+    const HRESULT hr = m_parentalLock->CanShow(&value);
+    *permission = value;
+    return hr;
 }
 
 HRESULT NolmCapsuleGraph::ScanStep(double rate, DWORD& growing, HANDLE stop) {
@@ -570,6 +702,7 @@ HRESULT NolmCapsuleGraph::PutVolume(LONG volume) {
     if (!m_basicAudio) {
         return E_FAIL;
     }
+    NolmDevices::MyAutoLock guard(&m_ratingLock);
     if (m_muted) {
         m_restoreVolume = volume;
         return S_OK;
@@ -584,6 +717,7 @@ HRESULT NolmCapsuleGraph::GetVolume(LONG* volume) {
     if (!m_basicAudio) {
         return E_FAIL;
     }
+    NolmDevices::MyAutoLock guard(&m_ratingLock);
     if (m_muted) {
         if (volume == nullptr) {
             return E_POINTER;

@@ -11,6 +11,7 @@
 #include "NolmShared/MyCritSec.h"
 #include "NolmShared/NolmGraph.h"
 #include "NolmShared/NolmParentalLock.h"
+#include "NolmShared/NolmThread.h"
 #include "UiRuntime/Handles.h"
 
 #include <memory>
@@ -93,6 +94,19 @@ public:
     // Keeps the device's bag for the next build (none for null).
     HRESULT PutDestinationAudioDevice(REFIID iid, IUnknown* device);
 
+    // The parental lock's operations (E_FAIL while the graph is not open). A successful PutLockSetting
+    // runs the rating check and answers its result.
+    HRESULT GetCurrentRating(LONG* system, LONG* level, LONG* attribute);
+    HRESULT PutLockSetting(LONG system, LONG level, LONG attribute);
+    HRESULT GetLockSetting(LONG system, LONG level, LONG* attribute);
+    HRESULT CanShow(LONG* permission);
+    // The rating filter's code to the parental lock: posts 5 (wParam 0) for a new code and 6 (wParam
+    // the permission) for a new permission, both when `force`; silences the sound while the programme
+    // may not be shown and puts the kept volume back after. S_FALSE without a rating filter, S_OK
+    // without a decoder chain, E_FAIL when not open.
+    HRESULT CheckRating(bool force);
+    bool IsAudioMuted() const { return m_muted; }
+
     // Whether the capsule file is still growing (the feed control's answer).
     HRESULT IsGrowing(DWORD* growing);
 
@@ -121,7 +135,20 @@ private:
     HRESULT WaitForState(LONG wanted);
     HRESULT StartScan(double rate);
     void StopScan();
-    void PostNotice(LPARAM notice);
+    void PostNotice(LPARAM notice, WPARAM value = 0);
+
+    // Waits for the rating filter's change event and runs the rating check on each.
+    class RatingThread final : public NolmDevices::NolmThread {
+    public:
+        explicit RatingThread(NolmCapsuleGraph* graph) : m_graph(graph) {}
+        ~RatingThread() { Stop(); }
+
+    protected:
+        HRESULT ThreadMain() override;
+
+    private:
+        NolmCapsuleGraph* m_graph;
+    };
     void ReadDeinterlaceSetting(LONG width, LONG height);
 
     const void* m_module;
@@ -143,6 +170,10 @@ private:
     DWORD m_previewMode = 0;
     DWORD m_features = 0;
     DWORD m_deinterlaceMode = 2;
+    // Serialises the rating check with the volume operations that share the mute mark.
+    NolmDevices::MyCritSec m_ratingLock;
+    DWORD m_ratingCode = 0;
+    int32_t m_permission = 1;
     bool m_muted = false;
     LONG m_restoreVolume = 0;
     NolmRef<IBaseFilter> m_sourceFilter;
@@ -155,6 +186,8 @@ private:
     NolmRef<INolmMedia> m_audioDevice;
     std::unique_ptr<NolmDevices::NolmParentalLock> m_parentalLock;
     INolmCsManager* m_manager = nullptr;
+    // Last: stopped before the members it reads go.
+    RatingThread m_ratingThread{this};
 };
 
 } // namespace Velmora::NolmVideoCapsule

@@ -25,6 +25,9 @@
 #include <dlfcn.h>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
+#include <tuple>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -368,6 +371,120 @@ TEST_F(CapsuleGraphTest, ScanStepsToTheEndTheStartOrNearTheEndOfARecording) {
         EXPECT_FALSE(graph.IsScanning());
         EXPECT_EQ(graph.Close(), S_OK);
     }
+    DestroyWindow(owner);
+}
+
+// The next (wParam, lParam) posted to `window` other than the graph's event notice; (0, 0) when none
+// comes within the limit.
+using Notice = std::pair<WPARAM, LPARAM>;
+Notice WaitForNotice(HWND window) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+        MSG message{};
+        while (PeekMessageW(&message, window, kCapsuleGraphMessage, kCapsuleGraphMessage, PM_REMOVE)) {
+            if (message.lParam != 1) {
+                return {message.wParam, message.lParam};
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return {0, 0};
+}
+
+// One line-21 byte pair at stream time 0 into the rating filter of a built graph, as the decoder
+// gives a picture's captions.
+void FeedRatingFilter(NolmCapsuleGraph& graph) {
+    NolmRef<IBaseFilter> rating = FilterNamed(graph, u"Rating Decoder Filter");
+    ASSERT_TRUE(rating);
+    IPin* input = nullptr;
+    ASSERT_EQ(graph.FindPin(rating.Get(), PINDIR_INPUT, nullptr, &input), S_OK);
+    NolmRef<IPin> heldInput(input);
+    NolmRef<IMemInputPin> receiver;
+    ASSERT_EQ(input->QueryInterface(IID_IMemInputPin, receiver.Out()), S_OK);
+    NolmRef<IMemAllocator> allocator;
+    ASSERT_EQ(receiver->GetAllocator(reinterpret_cast<IMemAllocator**>(allocator.Out())), S_OK);
+    IMediaSample* sample = nullptr;
+    ASSERT_EQ(allocator->GetBuffer(&sample, nullptr, nullptr, 0), S_OK);
+    BYTE* bytes = nullptr;
+    ASSERT_EQ(sample->GetPointer(&bytes), S_OK);
+    bytes[0] = bytes[1] = 0x80;
+    sample->SetActualDataLength(2);
+    REFERENCE_TIME start = 0;
+    REFERENCE_TIME stop = 1;
+    sample->SetTime(&start, &stop);
+    EXPECT_EQ(receiver->Receive(sample), S_OK);
+    sample->Release();
+}
+
+std::vector<std::string> VolumesPut(const std::string& log) {
+    std::vector<std::string> volumes;
+    std::istringstream lines(TestSupport::ReadFileBytes(log));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("put_Volume", 0) == 0) {
+            volumes.push_back(line);
+        }
+    }
+    return volumes;
+}
+
+// A US TV rating (level 2, V and D) whose V is locked for its level: the graph posts the new code (5)
+// and the permission 0 (6) and silences the sound; a volume put meanwhile is kept, and lifting the lock
+// posts the permission 1 and puts the kept volume. An unknown level is refused without a check.
+TEST_F(CapsuleGraphTest, LockedRatingSilencesTheSoundUntilTheLockIsLifted) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    const std::string folder = TestSupport::MakeScratchFolder("capsule-rating");
+    const std::string script = folder + "/rating.txt";
+    const std::string log = folder + "/render.log";
+    TestSupport::WriteFileBytes(script, "0 0x04A00024\n");
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    NolmCapsuleGraph graph(m_anchor);
+    LONG system = -1;
+    LONG level = -1;
+    LONG attribute = -1;
+    EXPECT_EQ(graph.GetCurrentRating(&system, &level, &attribute), E_FAIL) << "not open";
+    EXPECT_EQ(graph.PutLockSetting(2, 2, 0x04), E_FAIL);
+    ASSERT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    EXPECT_EQ(graph.GetCurrentRating(&system, &level, &attribute), S_OK);
+    EXPECT_EQ(std::tuple(system, level, attribute), std::tuple(0L, 0L, 0L));
+    EXPECT_EQ(graph.PutLockSetting(1, 7, 0x01), E_INVALIDARG);
+    EXPECT_EQ(graph.PutLockSetting(2, 2, 0x04), S_OK) << "no decoder chain yet";
+    const HWND owner = MakeOwner();
+    ASSERT_TRUE(owner);
+    ASSERT_EQ(graph.PutOwner(owner), S_OK);
+    ASSERT_EQ(graph.SetNotifyWindow(static_cast<OAHWND>(owner.Value())), S_OK);
+    ::setenv("VELMORA_RATING_SCRIPT", script.c_str(), 1);
+    ::setenv("VELMORA_RENDER_LOG", log.c_str(), 1);
+    const HRESULT built = graph.Build();
+    ::unsetenv("VELMORA_RATING_SCRIPT");
+    ASSERT_EQ(built, S_OK);
+
+    FeedRatingFilter(graph);
+    EXPECT_EQ(WaitForNotice(owner), Notice(0, 5)) << "a new code";
+    EXPECT_EQ(WaitForNotice(owner), Notice(0, 6)) << "not to be shown";
+    LONG volume = 1;
+    EXPECT_EQ(graph.GetVolume(&volume), S_OK); // waits for the check to end
+    EXPECT_EQ(volume, 0) << "the volume to put back";
+    EXPECT_TRUE(graph.IsAudioMuted());
+    EXPECT_EQ(VolumesPut(log), std::vector<std::string>{"put_Volume -10000"});
+    EXPECT_EQ(graph.GetCurrentRating(&system, &level, &attribute), S_OK);
+    EXPECT_EQ(std::tuple(system, level, attribute), std::tuple(2L, 2L, 0x24L));
+    LONG permission = 1;
+    EXPECT_EQ(graph.CanShow(&permission), S_OK);
+    EXPECT_EQ(permission, 0);
+
+    EXPECT_EQ(graph.PutVolume(-2000), S_OK);
+    EXPECT_EQ(graph.GetVolume(&volume), S_OK);
+    EXPECT_EQ(volume, -2000);
+    EXPECT_EQ(VolumesPut(log).size(), 1u) << "kept while silenced";
+    EXPECT_EQ(graph.PutLockSetting(2, 2, 0), S_OK);
+    EXPECT_EQ(WaitForNotice(owner), Notice(1, 6));
+    EXPECT_FALSE(graph.IsAudioMuted());
+    EXPECT_EQ(VolumesPut(log), (std::vector<std::string>{"put_Volume -10000", "put_Volume -2000"}));
+    ::unsetenv("VELMORA_RENDER_LOG");
+    EXPECT_EQ(graph.Close(), S_OK);
+    EXPECT_EQ(graph.CheckRating(true), S_OK) << "no decoder chain";
+    EXPECT_EQ(graph.CanShow(&permission), E_FAIL);
     DestroyWindow(owner);
 }
 
