@@ -60,6 +60,7 @@
 #include "CommonControls/FileDialogs.h"
 
 #include "AssetItem/ILAssetItemManager.h"
+#include "AssetItemInterface/ILAssetItem.h"
 #include "ClipKeeper/ILClipKeeper.h"
 #include "ClipPreviewer/ClipPlayInfo.h"
 #include "ClipPreviewer/ILClipPreviewerManager.h"
@@ -89,10 +90,11 @@
 #include "UiRuntime/Window.h"
 #include "Utility/LRunRecord.h"
 #include "Utility/LVideoSystemSetting.h"
-#include "AssetItemInterface/ILAssetItem.h"
 #include "Ux/Ux.h"
 #include "Ux/UxControls.h"
 #include "SimTvPlatform/SimTvPlatform.h"
+#include "os/ChildProgram.h"
+#include "os/Event.h"
 #include "os/HeapPolicy.h"
 #include "os/Registry.h"
 #include "os/Text.h"
@@ -125,8 +127,6 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -1326,28 +1326,20 @@ int EmptyWindow() {
     return 0;
 }
 
-// Runs a program of the build beside the walk with `arguments`; its exit status (-1: not started).
-int RunBeside(const std::string& program, const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    for (std::string& word : words) {
-        argv.push_back(word.data());
+// Runs a program of the build beside the walk with `arguments` (the walk's folder leads PATH, as main
+// puts it there, so the program of the same build is found first); true when it returned 0.
+bool RunBeside(const std::string& program, const std::vector<std::string>& arguments) {
+    Os::ChildProgramSetup setup;
+    setup.program = Os::Utf8ToUtf16(program);
+    for (const std::string& argument : arguments) {
+        setup.arguments.push_back(Os::Utf8ToUtf16(argument));
     }
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    // The walk's folder leads PATH (main puts it there): the program of the same build is found first.
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-        return -1;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    setup.standardOutput.kind = Os::ChildStream::Kind::Inherit;
+    setup.standardError.kind = Os::ChildStream::Kind::Inherit;
+    Os::ChildProgram child;
+    return child.Start(setup) == 0 && child.Wait(Os::kWaitForever) && child.Succeeded();
 }
 
-// The TV platform of a tuner walk in OUT: OUT/settings the program's settings (its registry), the
-// stream fixture made in OUT/stream, the platform in OUT/wyra. Lives as long as the walk.
 // A settings folder replaces the installation's own: its machine hive names the build's theme pack,
 // music and style set as the pack's installation would.
 void InstallPackSettings(const fs::path& registry) {
@@ -1376,10 +1368,12 @@ void InstallPackSettings(const fs::path& registry) {
     }
 }
 
+// The TV platform of a tuner walk in OUT: OUT/settings the program's settings (its registry), the
+// stream fixture made in OUT/stream, the platform in OUT/wyra. Lives as long as the walk.
 Velmora::SimTvPlatform::SimTvPlatform::Installed InstallTvPlatform(const fs::path& out) {
     InstallPackSettings(out / "settings" / "registry");
     const fs::path streams = out / "stream";
-    if (RunBeside("MediaFixtures", {streams.string(), "dvd.vob"}) != 0) {
+    if (!RunBeside("MediaFixtures", {streams.string(), "dvd.vob"})) {
         Fail("the tuner's stream cannot be made in " + streams.string() + " (MediaFixtures)");
     }
     Say("tuner stream " + (streams / "dvd.vob").string());
