@@ -113,6 +113,8 @@ class Checker:
         self.root = os.path.normpath(source_root)
         self.extra = extra_files or {}   # path -> added lines, for the self-test
         self.faults = []
+        self.existing = {}               # (folder, header) -> whether folder/header is a file
+        self.first_holder = {}           # (roots, header) -> the owners of the first root holding it
         # Header folders: public ones (a library's include folder) and internal ones (a
         # deliverable's src/, which its objects compile with).
         self.public_roots = {}
@@ -126,6 +128,23 @@ class Checker:
                 for folder in target.includes:
                     if folder not in target.public_includes:
                         self.internal_roots.setdefault(folder, set()).add(target.name)
+
+    def has(self, folder, header):
+        """Whether folder/header exists; asked a few million times, so each answer is kept."""
+        key = (folder, header)
+        found = self.existing.get(key)
+        if found is None:
+            found = self.existing[key] = os.path.exists(os.path.join(folder, header))
+        return found
+
+    def holder(self, roots, header):
+        """The owners of the first of `roots` (by folder name) that holds header, else nothing; most
+        includes are the system's own and miss every root, so the answer is kept per header."""
+        key = (id(roots), header)
+        if key not in self.first_holder:
+            self.first_holder[key] = next((owners for folder, owners in sorted(roots.items())
+                                           if self.has(folder, header)), None)
+        return self.first_holder[key]
 
     def inside(self, path):
         return path == self.root or path.startswith(self.root + os.sep)
@@ -186,29 +205,30 @@ class Checker:
                     allowed.add(folder)
             own = {f for f in target.includes if f.startswith(target.dir + os.sep)
                    and f not in self.public_roots and f not in self.internal_roots}
+            folders = sorted(allowed | own)
             for path in self.files_of(target):
                 for number, line in enumerate(self.lines(path), 1):
                     match = INCLUDE.match(line)
                     if match:
-                        self.check_one(target, path, number, match.group(1), match.group(2), allowed | own)
-                        self.check_layer(path, number, match.group(1), match.group(2), allowed | own)
+                        self.check_one(target, path, number, match.group(1), match.group(2), folders)
+                        self.check_layer(path, number, match.group(1), match.group(2), folders)
 
     def check_one(self, target, path, number, quote, header, allowed):
-        if quote == '"' and os.path.exists(os.path.join(os.path.dirname(path), header)):
+        if quote == '"' and self.has(os.path.dirname(path), header):
             return
-        if any(os.path.exists(os.path.join(folder, header)) for folder in allowed):
+        if any(self.has(folder, header) for folder in allowed):
             return
         for roots, kind in ((self.public_roots, "a header"), (self.internal_roots, "an internal header")):
-            for folder, owners in sorted(roots.items()):
-                if os.path.exists(os.path.join(folder, header)):
-                    owner = deliverable(sorted(owners)[0])
-                    user = deliverable(target.name) if target.type == "OBJECT_LIBRARY" else target.name
-                    how = (f"which {user} does not link" if kind == "a header"
-                           else f"which only {owner} and what links {owner}_objects may include")
-                    spelled = f'"{header}"' if quote == '"' else f"<{header}>"
-                    self.faults.append(f"{os.path.relpath(path, self.root)}:{number}: #include {spelled}: "
-                                       f"{kind} of {owner}, {how}")
-                    return
+            owners = self.holder(roots, header)
+            if owners:
+                owner = deliverable(sorted(owners)[0])
+                user = deliverable(target.name) if target.type == "OBJECT_LIBRARY" else target.name
+                how = (f"which {user} does not link" if kind == "a header"
+                       else f"which only {owner} and what links {owner}_objects may include")
+                spelled = f'"{header}"' if quote == '"' else f"<{header}>"
+                self.faults.append(f"{os.path.relpath(path, self.root)}:{number}: #include {spelled}: "
+                                   f"{kind} of {owner}, {how}")
+                return
 
     def top_folder(self, path):
         return os.path.relpath(path, self.root).split(os.sep)[0]
@@ -220,10 +240,10 @@ class Checker:
             return
         test = os.sep + "tests" + os.sep in path
         candidates = [os.path.dirname(path)] if quote == '"' else []
-        for folder in candidates + sorted(folders):
-            found = os.path.join(folder, header)
-            if not os.path.exists(found):
+        for folder in candidates + folders:
+            if not self.has(folder, header):
                 continue
+            found = os.path.join(folder, header)
             if not self.inside(found):
                 return
             top = self.top_folder(found)
