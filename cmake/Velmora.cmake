@@ -308,6 +308,90 @@ function(_velmora_write_graph)
   endforeach()
   file(WRITE ${CMAKE_BINARY_DIR}/velmora-graph.txt "${content}")
 endfunction()
+# The standard headers the tree's own code includes most, parsed once per build instead of once per
+# unit: a library's batch of files spent four tenths of its compile parsing them (0.8 s of 2.1 s under
+# clang, as much under GCC). A precompiled header serves only units compiled with the same
+# code-generation flags (clang refuses any other), so the code falls into a few classes: libraries
+# and their objects (position-independent) or programs (position-independent executables), each with
+# the optimisation and fuzzer-coverage flags of its own, and one header is built per class that has
+# code (by a target `VelmoraStandardHeaders_N`), then reused by every target of the class. -pthread is
+# given to all of them, so that the libraries reached through the threads library do not make a class
+# of their own (it only defines _REENTRANT, which glibc ignores). Tests have their own header
+# (velmora_test_headers); targets that precompile headers themselves, or whose flags change
+# floating-point code, are left alone. The headers are those cmake/StandardHeaders.h lists;
+# -DVELMORA_STANDARD_HEADERS=OFF compiles without.
+option(VELMORA_STANDARD_HEADERS "Compile the tree's own code against precompiled standard headers" ON)
+function(_velmora_share_standard_headers)
+  if(NOT VELMORA_STANDARD_HEADERS)
+    return()
+  endif()
+  _velmora_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  set(classes "")
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(OBJECT_LIBRARY|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(own ${target} PRECOMPILE_HEADERS)
+    get_target_property(reused ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+    get_target_property(sources ${target} SOURCES)
+    if(own OR reused OR NOT sources OR NOT sources MATCHES "\\.(cpp|cc|cxx)(;|$)")
+      continue()
+    endif()
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(NOT options)
+      set(options "")
+    endif()
+    if(options MATCHES "-ffp-contract|fast-math")
+      continue()
+    endif()
+    # The class: the kind of position independence and the flags that change code generation or the
+    # predefined macros (GCC leaves __cpp_runtime_arrays out under -Wpedantic).
+    set(flags "")
+    foreach(option IN LISTS options)
+      if(option MATCHES "^(-O[0-3s]|-fsanitize|-fno-sanitize|-Wpedantic$)|:-O[0-3s]>$")
+        list(APPEND flags "${option}")
+      endif()
+    endforeach()
+    set(kind library)
+    if(type STREQUAL "EXECUTABLE")
+      set(kind program)
+    endif()
+    list(JOIN flags " " key)
+    set(key "${kind} ${key}")
+    list(FIND classes "${key}" index)
+    if(index EQUAL -1)
+      list(LENGTH classes index)
+      list(APPEND classes "${key}")
+      set(owner VelmoraStandardHeaders_${index})
+      if(kind STREQUAL "program")
+        add_executable(${owner} ${CMAKE_SOURCE_DIR}/cmake/StandardHeaders.cpp)
+      else()
+        add_library(${owner} OBJECT ${CMAKE_SOURCE_DIR}/cmake/StandardHeaders.cpp)
+      endif()
+      # The owner's flags are the class's alone (not the folder's defaults, which a target may drop).
+      set_target_properties(${owner} PROPERTIES EXCLUDE_FROM_ALL ON COMPILE_OPTIONS "${flags};-pthread")
+      if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        # Without a time stamp in the header, a rebuilt header of the same content keeps ccache's hits.
+        target_compile_options(${owner} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>)
+      endif()
+      target_precompile_headers(${owner} PRIVATE
+        "$<$<COMPILE_LANGUAGE:CXX>:${CMAKE_SOURCE_DIR}/cmake/StandardHeaders.h>")
+    endif()
+    target_compile_options(${target} PRIVATE -pthread)
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:SHELL:-Xclang -fno-pch-timestamp>)
+    endif()
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC 12 at -O3 then reports bounds and string-copy faults inside libstdc++'s string
+      # concatenation for correct callers, as it does for the tests (velmora_test_options): the
+      # header's code no longer counts as a system header's there.
+      target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+    endif()
+    target_precompile_headers(${target} REUSE_FROM VelmoraStandardHeaders_${index})
+  endforeach()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _velmora_share_standard_headers)
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _velmora_write_graph)
 
 include(${CMAKE_CURRENT_LIST_DIR}/PngResources.cmake)

@@ -37,7 +37,7 @@ ON_BN_CLICKED(DialogIds::IDC_HELP_BUTTON, &DlgSuperChapterSelect::OnHelp)
 END_MESSAGE_MAP()
 
 DlgSuperChapterSelect::DlgSuperChapterSelect(ILStructCutList* cutList, int groupSize, CWnd* parent)
-    : TolvaneDialog2(IDD, parent), m_cutList(cutList), m_groupSize(groupSize),
+    : TolvaneDialog2(IDD, parent), m_cutList(cutList),
       m_stage(std::make_unique<CUxStageForSuperChapterSelectListView>(groupSize)) {}
 
 DlgSuperChapterSelect::~DlgSuperChapterSelect() = default;

@@ -235,7 +235,7 @@ CommandThreadFormatAndWrite::CommandThreadFormatAndWrite(const CommandContext& c
                                                          const LString& volumeLabel,
                                                          const LString& temporaryFolder)
     : CommandThread(BURNER_KEEPER_COMMAND_FORMAT, context), format_(*context.sdk, formatKind),
-      write_(*context.sdk, imageFolder, volumeLabel, temporaryFolder), formatKind_(formatKind),
+      write_(*context.sdk, imageFolder, volumeLabel, temporaryFolder),
       volumeLabel_(volumeLabel), temporaryFolder_(temporaryFolder), imageFolder_(imageFolder) {}
 
 uint32_t CommandThreadFormatAndWrite::EstimateTime() {

@@ -108,7 +108,6 @@ private:
 
     CommandFormat format_;
     CommandWrite write_;
-    int formatKind_;
     LString volumeLabel_;
     LString temporaryFolder_;
     LString imageFolder_;

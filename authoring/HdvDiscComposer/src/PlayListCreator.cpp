@@ -24,7 +24,7 @@ std::u16string number(long long value) {
     return AsciiText(std::to_string(value));
 }
 
-std::u16string quoted(std::u16string_view value) {
+std::u16string QuotedValue(std::u16string_view value) {
     return u"\"" + EscapeMarkup(value) + u"\"";
 }
 
@@ -183,8 +183,8 @@ bool NlPLCreator::buildText(std::u16string& text, const BurnDiscClipInfoList& li
     text += u"\" >\r\n";
     text += u"\t<head>\r\n";
     text += u"\t\t<meta name=\"Generator\" content=" +
-            quoted(list.GetAppName().Text() + u" " + list.GetAppVersion().Text()) + u" />\r\n";
-    text += u"\t\t<meta name=\"Title\" content=" + quoted(list.GetProjectTitle().Text()) + u" />\r\n";
+            QuotedValue(list.GetAppName().Text() + u" " + list.GetAppVersion().Text()) + u" />\r\n";
+    text += u"\t\t<meta name=\"Title\" content=" + QuotedValue(list.GetProjectTitle().Text()) + u" />\r\n";
     text += u"\t</head>\r\n";
     text += u"\t<body>\r\n\t\t<seq>\r\n";
     // The list is not changed: each clip is measured through a copy.
@@ -201,7 +201,7 @@ void NlPLCreator::appendVideo(std::u16string& text, BurnDiscClipInfo& clip) {
     const LVideoTimeSpan& span = clip.GetSpan();
     const int64_t inMs = span.GetInMilliSec();
     const int64_t outMs = span.GetOutMilliSec();
-    text.append(kIndent).append(u"<video src=").append(quoted(u"./" + videoFileName(clip))).append(u" ");
+    text.append(kIndent).append(u"<video src=").append(QuotedValue(u"./" + videoFileName(clip))).append(u" ");
     if (!m.IsWholeFile()) {
         text.append(u"clipBegin=\"").append(FormatPlayTime(static_cast<uint64_t>(inMs)).Text());
         text.append(u"\" clipEnd=\"")
@@ -285,7 +285,7 @@ bool WPLCreator::buildText(std::u16string& text, const BurnDiscClipInfoList& lis
     std::set<std::u16string> written;
     for (const BurnDiscClipInfo& clip : list) {
         if (written.insert(clip.GetOutputFile().GetPathName().Text()).second) {
-            text += u"\t\t\t<media src=" + quoted(u"./" + videoFileName(clip)) + u" />\r\n";
+            text += u"\t\t\t<media src=" + QuotedValue(u"./" + videoFileName(clip)) + u" />\r\n";
         }
     }
     text += u"\t\t</seq>\r\n\t</body>\r\n</smil>\r\n";

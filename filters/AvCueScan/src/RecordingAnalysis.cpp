@@ -213,8 +213,7 @@ struct CRecordingAnalysis::Engine {
 
 CRecordingAnalysis::CRecordingAnalysis(CThumbnailFileWriter* thumbnails, CBookmarkFileWriter* bookmarks,
                                        Settings settings)
-    : m_thumbnails(thumbnails),
-      m_bookmarks(bookmarks),
+    : m_bookmarks(bookmarks),
       m_settings(std::move(settings)),
       m_frameDuration(FrameDuration(m_settings.frameRateCode)) {
     m_stage = std::make_unique<CStartPointStage>(thumbnails, bookmarks, m_frameDuration,

@@ -121,7 +121,6 @@ private:
     void StopEngine();
     int64_t Frames(int64_t ms) const;
 
-    CThumbnailFileWriter* m_thumbnails;
     CBookmarkFileWriter* m_bookmarks;
     Settings m_settings;
     int64_t m_frameDuration;

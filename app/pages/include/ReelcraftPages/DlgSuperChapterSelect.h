@@ -45,7 +45,6 @@ private:
     void FillChapterList();
 
     ILStructCutList* m_cutList;
-    int m_groupSize;
     std::unique_ptr<CUxStageForSuperChapterSelectListView> m_stage;
     PendingObserverSet m_pending;
     DlgThumbnailViewer m_host;
