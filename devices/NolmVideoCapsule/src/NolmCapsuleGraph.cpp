@@ -615,6 +615,47 @@ HRESULT NolmCapsuleGraph::PutOwner(HWND window) {
     return E_FAIL;
 }
 
+HRESULT NolmCapsuleGraph::GetCustomInterface(REFIID iid, void** object) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetCustomInterface(iid, object); });
+}
+
+HRESULT NolmCapsuleGraph::GetPreviewMode(DWORD* mode) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetPreviewMode(mode); });
+}
+
+HRESULT NolmCapsuleGraph::GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight) {
+    return OnRenderPath(
+        [&](NolmRenderPath& path) { return path.GetNativeVideoSize(width, height, aspectWidth, aspectHeight); });
+}
+
+HRESULT NolmCapsuleGraph::RePaint(HWND window, LONG_PTR dc) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.RePaint(window, dc); });
+}
+
+HRESULT NolmCapsuleGraph::GetColorKey(DWORD* key) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetColorKey(key); });
+}
+
+HRESULT NolmCapsuleGraph::PutColorKey(DWORD key) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.PutColorKey(key); });
+}
+
+HRESULT NolmCapsuleGraph::DisplayModeChanged(HWND window) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.DisplayModeChanged(window); });
+}
+
+HRESULT NolmCapsuleGraph::GetCurrentImage(LONG* size, BYTE** image) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetCurrentImage(size, image); });
+}
+
+HRESULT NolmCapsuleGraph::GetZoomMode(DWORD* mode) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetZoomMode(mode); });
+}
+
+HRESULT NolmCapsuleGraph::PutZoomMode(DWORD mode) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.PutZoomMode(mode); });
+}
+
 HRESULT NolmCapsuleGraph::Seek(LONGLONG ms) {
     if (!m_built) {
         m_pendingPosition = ms;

@@ -59,6 +59,18 @@ public:
     // chain, the chain's picture to the path; then paused at the kept position. Failures tear down.
     HRESULT Build();
     HRESULT Teardown();
+
+    // The render path's operations, its answers passed back; E_FAIL without a render path.
+    HRESULT GetCustomInterface(REFIID iid, void** object);
+    HRESULT GetPreviewMode(DWORD* mode);
+    HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight);
+    HRESULT RePaint(HWND window, LONG_PTR dc);
+    HRESULT GetColorKey(DWORD* key);
+    HRESULT PutColorKey(DWORD key);
+    HRESULT DisplayModeChanged(HWND window);
+    HRESULT GetCurrentImage(LONG* size, BYTE** image);
+    HRESULT GetZoomMode(DWORD* mode);
+    HRESULT PutZoomMode(DWORD mode);
     // E_FAIL when not built. Play runs at a rate within 0.0001 of 1, else starts the scan thread;
     // Play, Pause, Stop and Halt end a running scan first. Stop pauses at 0.
     HRESULT Play();
@@ -136,6 +148,7 @@ private:
     HRESULT StartScan(double rate);
     void StopScan();
     void PostNotice(LPARAM notice, WPARAM value = 0);
+    template <class Call> HRESULT OnRenderPath(Call call) { return m_renderPath ? call(*m_renderPath) : E_FAIL; }
 
     // Waits for the rating filter's change event and runs the rating check on each.
     class RatingThread final : public NolmDevices::NolmThread {

@@ -6,6 +6,9 @@
 #include "NolmShared/ModuleServices.h"
 #include "COM/Variant.h"
 #include "UiRuntime/Metrics.h"
+#include "UiRuntime/Window.h"
+
+#include <cstring>
 
 namespace Velmora::NolmVideoCapsule {
 
@@ -166,6 +169,40 @@ HRESULT NolmVmrPath::RePaint(HWND window, LONG_PTR dc) {
         return E_FAIL;
     }
     return m_control->RepaintVideo(AsOaWindow(window ? window : m_window), dc);
+}
+
+HRESULT NolmVmrPath::DisplayModeChanged(HWND window) {
+    if (!m_control) {
+        return E_FAIL;
+    }
+    HRESULT hr = m_control->DisplayModeChanged();
+    if (FAILED(hr)) {
+        return hr;
+    }
+    const HWND target = window ? window : m_window;
+    HDC dc = target ? GetDC(target) : HDC{};
+    if (!dc) {
+        return E_FAIL;
+    }
+    hr = m_control->RepaintVideo(AsOaWindow(target), static_cast<LONG_PTR>(dc.Value()));
+    ReleaseDC(target, dc);
+    return hr;
+}
+
+HRESULT NolmVmrPath::GetCurrentImage(LONG* size, BYTE** image) {
+    if (size == nullptr || image == nullptr) {
+        return E_POINTER;
+    }
+    if (!m_control) {
+        return E_FAIL;
+    }
+    const HRESULT hr = m_control->GetCurrentImage(image);
+    if (SUCCEEDED(hr)) {
+        VideoBitmapHeader header{};
+        std::memcpy(&header, *image, sizeof header);
+        *size = static_cast<LONG>(header.biSize + header.biClrUsed * 4 + header.biSizeImage);
+    }
+    return hr;
 }
 
 HRESULT NolmVmrPath::GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight) {

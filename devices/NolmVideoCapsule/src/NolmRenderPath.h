@@ -31,6 +31,9 @@ public:
     virtual HRESULT GetColorKey(DWORD*) { return kNotOffered; }
     virtual HRESULT PutColorKey(DWORD) { return kNotOffered; }
     virtual HRESULT RePaint(HWND, LONG_PTR) { return kNotOffered; }
+    virtual HRESULT DisplayModeChanged(HWND) { return kNotOffered; }
+    // `*image`: a packed DIB in task memory, the caller's to free; `*size` its bytes.
+    virtual HRESULT GetCurrentImage(LONG*, BYTE**) { return kNotOffered; }
     virtual HRESULT GetNativeVideoSize(LONG*, LONG*, LONG*, LONG*) { return kNotOffered; }
     virtual HRESULT PutZoomMode(DWORD) { return kNotOffered; }
     virtual HRESULT GetZoomMode(DWORD*) { return kNotOffered; }
@@ -56,6 +59,11 @@ public:
     HRESULT PutColorKey(DWORD key) override;
     // E_FAIL without the renderer or for a null device context.
     HRESULT RePaint(HWND window, LONG_PTR dc) override;
+    // The renderer learns of the new display mode and repaints into `window` (the owner for null);
+    // E_FAIL without a device context of it.
+    HRESULT DisplayModeChanged(HWND window) override;
+    // The picture shown, header and rows; the size counts the header, its colour table and the rows.
+    HRESULT GetCurrentImage(LONG* size, BYTE** image) override;
     HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight) override;
 
     IBaseFilter* Renderer() const { return m_renderer.Get(); }
@@ -95,6 +103,8 @@ public:
     HRESULT GetColorKey(DWORD* key) override { return m_vmr.GetColorKey(key); }
     HRESULT PutColorKey(DWORD key) override { return m_vmr.PutColorKey(key); }
     HRESULT RePaint(HWND window, LONG_PTR dc) override { return m_vmr.RePaint(window, dc); }
+    HRESULT DisplayModeChanged(HWND window) override { return m_vmr.DisplayModeChanged(window); }
+    HRESULT GetCurrentImage(LONG* size, BYTE** image) override { return m_vmr.GetCurrentImage(size, image); }
     HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight) override {
         return m_vmr.GetNativeVideoSize(width, height, aspectWidth, aspectHeight);
     }

@@ -9,6 +9,7 @@
 
 #include "COM/ClassRegistry.h"
 #include "COM/ComBase.h"
+#include "COM/TaskMemory.h"
 #include "COM/Variant.h"
 #include "FilterGraph/Formats.h"
 #include "FilterGraph/Uuids.h"
@@ -16,6 +17,7 @@
 #include "BookmarkFixture/BookmarkFile.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Window.h"
 #include "UiRuntime/Messages.h"
 #include "os/Path.h"
@@ -23,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -242,6 +246,40 @@ HWND MakeOwner() {
                            HMENU{}, HINSTANCE{}, nullptr);
 }
 
+// The paused picture as the Video Mixing Renderer path hands it out: a 32-bit DIB of the capsule's
+// size whose byte count is the header's and the rows'; a change of display mode repaints it into the
+// owner window (snapshot capsule_graph_current_image.png).
+void ExpectCurrentImage(UiTestSession& session, NolmCapsuleGraph& graph, HWND owner) {
+    LONG size = 0;
+    BYTE* image = nullptr;
+    EXPECT_EQ(graph.GetCurrentImage(nullptr, &image), E_POINTER);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HRESULT hr = E_FAIL;
+    while ((hr = graph.GetCurrentImage(&size, &image)) == E_FAIL && std::chrono::steady_clock::now() < until) {
+        UiTestSession::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(hr, S_OK);
+    VideoBitmapHeader header{};
+    std::memcpy(&header, image, sizeof header);
+    EXPECT_EQ(header.biWidth, 352);
+    EXPECT_EQ(header.biHeight, 240);
+    EXPECT_EQ(header.biBitCount, 32);
+    EXPECT_EQ(size, static_cast<LONG>(sizeof header + 352 * 240 * 4));
+    const BYTE* rows = image + sizeof header;
+    const bool allBlack = std::all_of(rows, rows + 352 * 240 * 4, [](BYTE b) { return b == 0; });
+    EXPECT_FALSE(allBlack) << "the picture at 5,000 ms";
+
+    ASSERT_EQ(graph.DisplayModeChanged(HWND{}), S_OK);
+    HDC dc = GetDC(owner);
+    const COLORREF centre = GetPixel(dc, 80, 60);
+    ReleaseDC(owner, dc);
+    const BYTE* middle = rows + (120 * 352 + 176) * 4;
+    EXPECT_EQ(centre, RGB(middle[2], middle[1], middle[0])) << "the picture repainted into the owner";
+    CoTaskMemFree(image);
+    EXPECT_FALSE(session.Snapshot(owner, u"capsule_graph_current_image.png").empty());
+}
+
 // Without an owner the default path cannot be made and Build fails, open again; a second preview mode
 // is refused. With an owner Build makes the Video Mixing Renderer path, the sound renderer and the
 // decoder chain and leaves the graph paused at the position asked for before; a rate next to 1 plays.
@@ -263,6 +301,10 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     const HWND owner = MakeOwner();
     ASSERT_TRUE(owner);
     EXPECT_EQ(graph.PutOwner(HWND{}), E_FAIL);
+    LONG size = 0;
+    BYTE* image = nullptr;
+    EXPECT_EQ(graph.GetCurrentImage(&size, &image), E_FAIL) << "the path is not made yet";
+    EXPECT_EQ(graph.DisplayModeChanged(HWND{}), E_FAIL);
     ASSERT_EQ(graph.PutOwner(owner), S_OK);
     EXPECT_EQ(graph.Seek(5000), S_OK);
     LONGLONG ms = 0;
@@ -279,6 +321,7 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     ASSERT_TRUE(renderer);
     EXPECT_EQ(Upstream(renderer.Get(), u"VMR Input0").Get(), FilterNamed(graph, u"CC Mix Filter").Get());
     ASSERT_TRUE(FilterNamed(graph, u"Audio Renderer"));
+    ExpectCurrentImage(session, graph, owner);
     DWORD flags = 0;
     ASSERT_NE(graph.DecoderChain(), nullptr);
     EXPECT_EQ(graph.DecoderChain()->GetChain(&flags), S_OK);
