@@ -248,12 +248,21 @@ HRESULT NolmCapsuleGraph::Build() {
 }
 
 HRESULT NolmCapsuleGraph::MakeDecoderChain() {
-    // The plain decoder's chain is not offered: every mode decodes with the maker's decoder.
-    auto chain = std::make_unique<NolmKmvdChain>(this);
-    if (FAILED(chain->Create())) {
-        return E_FAIL;
+    // Without a deinterlace filter, and in the modes that do not use one, the system's decoder when
+    // it is there; the maker's otherwise.
+    if ((m_features & 1) == 0 || (m_previewMode & kPlainDecoderModes) != 0) {
+        auto plain = std::make_unique<NolmPlainDecoderChain>(this);
+        if (SUCCEEDED(plain->Create())) {
+            m_chain = std::move(plain);
+        }
     }
-    m_chain = std::move(chain);
+    if (!m_chain) {
+        auto kmvd = std::make_unique<NolmKmvdChain>(this);
+        if (FAILED(kmvd->Create())) {
+            return E_FAIL;
+        }
+        m_chain = std::move(kmvd);
+    }
     HRESULT hr = m_chain->ConnectInput(m_sourceFilter.Get());
     DWORD flags = 0;
     if (SUCCEEDED(hr) && (m_features & 1) != 0 && (m_previewMode & kOverlayPaths) == 0) {

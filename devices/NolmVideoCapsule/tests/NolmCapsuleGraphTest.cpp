@@ -6,8 +6,10 @@
 #include "NolmDecoderChain.h"
 #include "NolmVideoCapsuleModule.h"
 #include "NolmRenderPath.h"
+#include "OverlayRenderers/AggregateDouble.h"
 
 #include "COM/ClassRegistry.h"
+#include "COM/ClassFactory.h"
 #include "COM/ComBase.h"
 #include "COM/TaskMemory.h"
 #include "COM/Variant.h"
@@ -246,6 +248,106 @@ HWND MakeOwner() {
                            HMENU{}, HINSTANCE{}, nullptr);
 }
 
+// The system's video decoder as the tests stand it in: the maker's decoder (libkmvd.so beside the
+// feed source) with the system decoder's property set, which keeps what property 3 was set to.
+class PlainDecoderDouble final : public CAggregateDouble, public IKsPropertySet {
+public:
+    PlainDecoderDouble() : CAggregateDouble(u"Plain decoder stand-in") {}
+    DECLARE_IUNKNOWN
+
+    static HRESULT Make(REFIID iid, void** object) {
+        auto* decoder = new PlainDecoderDouble;
+        decoder->NonDelegatingAddRef();
+        HRESULT hr = decoder->MakePart(FilterLibrary("libkmvd.so"), CLSID_KovoMpegVideoDecoder);
+        if (SUCCEEDED(hr)) {
+            hr = decoder->NonDelegatingQueryInterface(iid, object);
+        }
+        decoder->NonDelegatingRelease();
+        return hr;
+    }
+    static std::string FilterLibrary(const std::string& name) {
+        const std::string feed = CAPSULE_FEED_SOURCE_MODULE;
+        return feed.substr(0, feed.find_last_of('/') + 1) + name;
+    }
+
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IKsPropertySet) {
+            return GetInterface(static_cast<IKsPropertySet*>(this), object);
+        }
+        return CAggregateDouble::NonDelegatingQueryInterface(iid, object);
+    }
+    HRESULT Set(REFGUID set, DWORD id, void*, DWORD, void* data, DWORD length) override {
+        if (set != PROPSETID_PlainVideoDecoder || id != kPlainDecoderDeinterlace || length != sizeof(DWORD)) {
+            return E_NOTIMPL;
+        }
+        std::memcpy(&s_deinterlace, data, sizeof s_deinterlace);
+        return S_OK;
+    }
+    HRESULT Get(REFGUID, DWORD, void*, DWORD, void*, DWORD, DWORD*) override { return E_NOTIMPL; }
+    HRESULT QuerySupported(REFGUID, DWORD, DWORD*) override { return E_NOTIMPL; }
+
+    // The last value of property 3.
+    static inline DWORD s_deinterlace = 0;
+};
+
+// The system decoder registered while it lives.
+class RegisteredPlainDecoder {
+public:
+    RegisteredPlainDecoder() {
+        m_ok = CoRegisterClassObject(CLSID_PlainVideoDecoder, &m_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                     &m_cookie) == S_OK;
+    }
+    ~RegisteredPlainDecoder() { CoRevokeClassObject(m_cookie); }
+    bool Ok() const { return m_ok; }
+
+private:
+    StaticClassFactory m_factory{&PlainDecoderDouble::Make};
+    DWORD m_cookie = 0;
+    bool m_ok = false;
+};
+
+// The system decoder's chain: property 3 follows the value (0 as 1) without the deinterlace filter.
+TEST_F(CapsuleGraphTest, PlainDecoderChainSetsTheDecodersDeinterlacing) {
+    NolmCapsuleGraph graph(m_anchor);
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    ASSERT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    {
+        NolmPlainDecoderChain chain(&graph);
+        EXPECT_EQ(chain.Create(), REGDB_E_CLASSNOTREG) << "no system decoder registered";
+        EXPECT_EQ(chain.SetDeinterlace(1), E_POINTER);
+    }
+    RegisteredPlainDecoder registered;
+    ASSERT_TRUE(registered.Ok());
+    NolmPlainDecoderChain chain(&graph);
+    ASSERT_EQ(chain.Create(), S_OK);
+    EXPECT_TRUE(FilterNamed(graph, u"Video Decoder Filter"));
+    EXPECT_EQ(PlainDecoderDouble::s_deinterlace, 1u) << "SetChain(0) at creation deinterlaces";
+    for (const auto& [value, property] : {std::pair<DWORD, DWORD>{2, 2}, {0, 1}, {4, 2}, {3, 1}}) {
+        EXPECT_EQ(chain.SetDeinterlace(value), S_OK);
+        EXPECT_EQ(PlainDecoderDouble::s_deinterlace, property) << value;
+    }
+}
+
+// With the system decoder there, the default mode builds its chain, wired to the caption mixer.
+TEST_F(CapsuleGraphTest, DefaultModeBuildsThePlainDecodersChain) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    RegisteredPlainDecoder registered;
+    ASSERT_TRUE(registered.Ok());
+    NolmCapsuleGraph graph(m_anchor);
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    ASSERT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    const HWND owner = MakeOwner();
+    ASSERT_EQ(graph.PutOwner(owner), S_OK);
+    ASSERT_EQ(graph.Build(), S_OK);
+    NolmRef<IBaseFilter> decoder = FilterNamed(graph, u"Video Decoder Filter");
+    ASSERT_TRUE(decoder);
+    EXPECT_FALSE(FilterNamed(graph, u"Kovo Video Decoder Filter"));
+    EXPECT_EQ(Upstream(FilterNamed(graph, u"CC Mix Filter").Get(), u"Video").Get(), decoder.Get());
+    EXPECT_EQ(graph.Close(), S_OK);
+    DestroyWindow(owner);
+}
+
 // The paused picture as the Video Mixing Renderer path hands it out: a 32-bit DIB of the capsule's
 // size whose byte count is the header's and the rows'; a change of display mode repaints it into the
 // owner window (snapshot capsule_graph_current_image.png).
@@ -321,6 +423,7 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     ASSERT_TRUE(renderer);
     EXPECT_EQ(Upstream(renderer.Get(), u"VMR Input0").Get(), FilterNamed(graph, u"CC Mix Filter").Get());
     ASSERT_TRUE(FilterNamed(graph, u"Audio Renderer"));
+    EXPECT_TRUE(FilterNamed(graph, u"Kovo Video Decoder Filter")) << "the system decoder is not there";
     ExpectCurrentImage(session, graph, owner);
     DWORD flags = 0;
     ASSERT_NE(graph.DecoderChain(), nullptr);
