@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace Velmora::NolmVideoCapsule {
@@ -24,8 +25,8 @@ namespace {
 constexpr DWORD kSpecialRenderPath = 0x1000;
 constexpr DWORD kOverlayPaths = 0x8000 | 0x2000 | 0x1000;
 constexpr DWORD kPageBackPath = 0x4000;
-// The sound renderer of the special render path.
-constexpr CLSID kSpecialAudioRenderer{0x6E73A21F, 0x541C, 0x484C, {0xBF, 0xFC, 0x6C, 0xAD, 0x5F, 0x10, 0x86, 0x23}};
+constexpr DWORD kHydrelPath = 0x8000;
+constexpr DWORD kPalvoPath = 0x2000;
 constexpr DWORD kDefaultMode = 0x10121;
 constexpr DWORD kPlainDecoderModes = 0x10000 | kOverlayPaths;
 constexpr char16_t kPluginInfoKey[] = u"SOFTWARE\\Kovo Corporation\\NolmPluginInfo\\NolmVideoCapsule";
@@ -178,10 +179,13 @@ HRESULT NolmCapsuleGraph::PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media
     if (m_renderPath) {
         return S_FALSE;
     }
-    if ((mode & kOverlayPaths) != 0) {
-        return kNotOffered;
-    }
-    if ((mode & kPageBackPath) != 0) {
+    if ((mode & kHydrelPath) != 0) {
+        m_renderPath = std::make_unique<NolmHydrelPath>();
+    } else if ((mode & kPalvoPath) != 0) {
+        m_renderPath = std::make_unique<NolmPalvoPath>();
+    } else if ((mode & kSpecialRenderPath) != 0) {
+        m_renderPath = std::make_unique<NolmCitrelPath>();
+    } else if ((mode & kPageBackPath) != 0) {
         m_renderPath = std::make_unique<NolmPageBackPath>();
     } else {
         m_renderPath = std::make_unique<NolmVmrPath>();
@@ -240,6 +244,11 @@ HRESULT NolmCapsuleGraph::Build() {
             CheckRating(false);
             hr = m_ratingThread.Start();
         }
+        DWORD growing = 0;
+        if ((m_previewMode & kPalvoPath) != 0 && SUCCEEDED(IsGrowing(&growing)) && growing != 0) {
+            // The Palvo renderer settles on a capsule still recorded before it is asked to play.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
     }
     if (FAILED(hr)) {
         Teardown();
@@ -284,7 +293,7 @@ HRESULT NolmCapsuleGraph::MakeDecoderChain() {
 HRESULT NolmCapsuleGraph::AddAudioRenderer() {
     HRESULT hr = S_OK;
     if ((m_previewMode & kSpecialRenderPath) != 0) {
-        hr = CoCreateInstance(kSpecialAudioRenderer, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
+        hr = CoCreateInstance(CLSID_CitrelAudioRenderer, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
     } else if (m_audioDevice) {
         // The core makes the renderer of a destination device.
         hr = m_manager != nullptr ? m_manager->CreateAudioRenderer(IID_INolmMedia, m_audioDevice.Get(), IID_IBaseFilter,
@@ -370,6 +379,12 @@ HRESULT NolmCapsuleGraph::Pause() {
         return E_FAIL;
     }
     StopScan();
+    if ((m_previewMode & kOverlayPaths) != 0 && m_deinterlaceSetting == 2) {
+        // The overlay renderers pause on a picture the decoder has deinterlaced.
+        m_deinterlaceSetting = 1;
+        m_chain->SetDeinterlace(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     HRESULT hr = NolmGraph::Pause();
     if (hr == S_FALSE) {
         hr = WaitForState(State_Paused);
@@ -398,6 +413,10 @@ HRESULT NolmCapsuleGraph::Halt() {
 HRESULT NolmCapsuleGraph::StartScan(double rate) {
     StopScan();
     NolmGraph::Pause();
+    if ((m_previewMode & kOverlayPaths) != 0) {
+        m_deinterlaceSetting = 1;
+        m_chain->SetDeinterlace(1);
+    }
     DWORD growing = 0;
     IsGrowing(&growing);
     auto scan = std::make_unique<NolmCapsuleScan>(this, rate, growing);
@@ -661,6 +680,13 @@ HRESULT NolmCapsuleGraph::GetZoomMode(DWORD* mode) {
     return OnRenderPath([&](NolmRenderPath& path) { return path.GetZoomMode(mode); });
 }
 
+HRESULT NolmCapsuleGraph::PutRendererParameter(LONG value1, LONG value2) {
+    if ((m_previewMode & kHydrelPath) == 0) {
+        return kNotOffered;
+    }
+    return OnRenderPath([&](NolmRenderPath& path) { return path.PutRendererParameter(value1, value2); });
+}
+
 HRESULT NolmCapsuleGraph::PutZoomMode(DWORD mode) {
     return OnRenderPath([&](NolmRenderPath& path) { return path.PutZoomMode(mode); });
 }
@@ -678,7 +704,20 @@ HRESULT NolmCapsuleGraph::Seek(LONGLONG ms) {
         m_chain->ResetCaptionMixer();
     }
     LONGLONG position = ms * 10'000;
-    return m_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    const bool restore = (m_previewMode & kOverlayPaths) != 0 && m_deinterlaceSetting == 2 && m_chain;
+    if (restore) {
+        // The overlay renderers take the seek's picture undeinterlaced.
+        m_deinterlaceSetting = 1;
+        m_chain->SetDeinterlace(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(140));
+    }
+    const HRESULT hr =
+        m_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    if (restore) {
+        m_deinterlaceSetting = 2;
+        m_chain->SetDeinterlace(2);
+    }
+    return hr;
 }
 
 HRESULT NolmCapsuleGraph::GetPosition(LONGLONG* ms) {

@@ -2,7 +2,6 @@
 // sound through the audio decoder, its picture through the decoder chain and a render path; the
 // position, the rate and the audio operations the converter forwards. Open leaves the graph open;
 // Build makes it built and paused, Teardown open again; a rate other than 1 plays by the scan thread.
-// The overlay render paths are not offered.
 #pragma once
 
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
@@ -51,9 +50,9 @@ public:
     // Keeps `window` when it is a window (S_OK); else forgets the owner (E_FAIL).
     HRESULT PutOwner(HWND window);
 
-    // Makes the render path of `mode` (S_FALSE when one exists): the menu-background path for 0x4000,
-    // else the Video Mixing Renderer; the overlay paths (0x8000, 0x2000, 0x1000) are not offered
-    // (0x80040400).
+    // Makes the render path of `mode` (S_FALSE when one exists), by its first bit of 0x8000 (Hydrel),
+    // 0x2000 (Palvo), 0x1000 (Citrel), 0x4000 (menu background), else the Video Mixing Renderer. The
+    // path is kept also when its Init fails.
     HRESULT PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media);
     // Render path (the default one without PutPreviewMode) in the owner window, audio renderer, decoder
     // chain, the chain's picture to the path; then paused at the kept position. Failures tear down.
@@ -71,6 +70,8 @@ public:
     HRESULT GetCurrentImage(LONG* size, BYTE** image);
     HRESULT GetZoomMode(DWORD* mode);
     HRESULT PutZoomMode(DWORD mode);
+    // The Hydrel renderer's parameter: 0x80040400 unless the preview mode has 0x8000.
+    HRESULT PutRendererParameter(LONG value1, LONG value2);
     // E_FAIL when not built. Play runs at a rate within 0.0001 of 1, else starts the scan thread;
     // Play, Pause, Stop and Halt end a running scan first. Stop pauses at 0.
     HRESULT Play();
