@@ -223,6 +223,9 @@ HRESULT NolmCapsuleGraph::Build() {
             hr = E_FAIL;
         }
     }
+    if (SUCCEEDED(hr) && m_destinationRect && (m_previewMode & kSpecialRenderPath) == 0) {
+        hr = m_renderPath->SetVideoPosition(m_sourceRect ? &*m_sourceRect : nullptr, &*m_destinationRect);
+    }
     if (SUCCEEDED(hr)) {
         if (!m_basicAudio) {
             GraphBuilder()->QueryInterface(IID_IBasicAudio, m_basicAudio.Out());
@@ -610,6 +613,8 @@ HRESULT NolmCapsuleGraph::Close() {
     m_basicAudio.Reset();
     DestroyGraph();
     m_manager = nullptr;
+    m_sourceRect.reset();
+    m_destinationRect.reset();
     m_parentalLock.reset();
     m_audioDevice.Reset();
     return S_OK;
@@ -641,6 +646,18 @@ HRESULT NolmCapsuleGraph::PutOwner(HWND window) {
     }
     m_owner = nullptr;
     return E_FAIL;
+}
+
+HRESULT NolmCapsuleGraph::PutVideoPosition(const RECT* source, const RECT* destination) {
+    if (m_built) {
+        const HRESULT hr = m_renderPath->SetVideoPosition(source, destination);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    m_sourceRect = source != nullptr ? std::optional<RECT>(*source) : std::nullopt;
+    m_destinationRect = destination != nullptr ? std::optional<RECT>(*destination) : std::nullopt;
+    return S_OK;
 }
 
 HRESULT NolmCapsuleGraph::GetCustomInterface(REFIID iid, void** object) {

@@ -14,6 +14,7 @@
 #include "UiRuntime/Handles.h"
 
 #include <memory>
+#include <optional>
 
 namespace Velmora::NolmVideoCapsule {
 
@@ -50,6 +51,10 @@ public:
     // Keeps `window` when it is a window (S_OK); else forgets the owner (E_FAIL).
     HRESULT PutOwner(HWND window);
 
+    // Built: the render path's video position first (its failure is returned, nothing kept). Keeps a
+    // copy of each rectangle given and forgets the one given as null; Build hands the kept ones to the
+    // path (not the Citrel one). S_OK.
+    HRESULT PutVideoPosition(const RECT* source, const RECT* destination);
     // Makes the render path of `mode` (S_FALSE when one exists), by its first bit of 0x8000 (Hydrel),
     // 0x2000 (Palvo), 0x1000 (Citrel), 0x4000 (menu background), else the Video Mixing Renderer. The
     // path is kept also when its Init fails.
@@ -176,6 +181,8 @@ private:
     DWORD m_chainFlags = 0;
     DWORD m_captionVisible = 0;
     DWORD m_captionService = 1;
+    std::optional<RECT> m_sourceRect;
+    std::optional<RECT> m_destinationRect;
     std::unique_ptr<NolmRenderPath> m_renderPath;
     std::unique_ptr<NolmDecoderChain> m_chain;
     std::unique_ptr<NolmCapsuleScan> m_scan;

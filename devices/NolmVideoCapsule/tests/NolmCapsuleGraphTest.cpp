@@ -416,6 +416,8 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     LONGLONG ms = 0;
     EXPECT_EQ(graph.GetPosition(&ms), S_OK);
     EXPECT_EQ(ms, 5000);
+    const RECT kept{0, 0, 160, 120};
+    EXPECT_EQ(graph.PutVideoPosition(nullptr, &kept), S_OK) << "kept for the build";
     ASSERT_EQ(graph.Build(), S_OK);
     EXPECT_TRUE(graph.IsBuilt());
     LONG state = -1;
@@ -426,6 +428,13 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     NolmRef<IBaseFilter> renderer = FilterNamed(graph, u"VMR Filter");
     ASSERT_TRUE(renderer);
     EXPECT_EQ(Upstream(renderer.Get(), u"VMR Input0").Get(), FilterNamed(graph, u"CC Mix Filter").Get());
+    NolmRef<IVMRWindowlessControl> control;
+    ASSERT_EQ(renderer->QueryInterface(IID_IVMRWindowlessControl, control.Out()), S_OK);
+    RECT source{};
+    RECT destination{};
+    EXPECT_EQ(control->GetVideoPosition(&source, &destination), S_OK);
+    EXPECT_EQ(destination.right, 160) << "the kept position given to the renderer";
+    EXPECT_EQ(destination.bottom, 120);
     ASSERT_TRUE(FilterNamed(graph, u"Audio Renderer"));
     EXPECT_TRUE(FilterNamed(graph, u"Kovo Video Decoder Filter")) << "the system decoder is not there";
     ExpectCurrentImage(session, graph, owner);
