@@ -275,10 +275,6 @@ HRESULT NolmKmvdChain::SetDeinterlace(DWORD value) {
     return m_settings->SetProperty(KMVD_PROPERTY_DEINTERLACE, value % 2 != 0 ? 1 : 0);
 }
 
-} // namespace Velmora::NolmVideoCapsule
-
-namespace Velmora::NolmVideoCapsule {
-
 HRESULT NolmPlainDecoderChain::Create() {
     HRESULT hr = CoCreateInstance(CLSID_PlainVideoDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                                   m_decoder.Out());

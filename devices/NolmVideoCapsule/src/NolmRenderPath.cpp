@@ -357,10 +357,6 @@ HRESULT NolmPageBackPath::GetCustomInterface(REFIID iid, void** object) {
     return m_filter ? m_filter->QueryInterface(iid, object) : E_FAIL;
 }
 
-} // namespace Velmora::NolmVideoCapsule
-
-namespace Velmora::NolmVideoCapsule {
-
 HRESULT NolmResizeInsert::Insert(NolmCapsuleGraph* graph, IPin* pin, DWORD mode, IBaseFilter* renderer) {
     HRESULT hr = S_OK;
     if (!m_filter) {
