@@ -219,6 +219,9 @@ HRESULT NolmCapsuleGraph::Build() {
             hr = E_FAIL;
         }
     }
+    if (SUCCEEDED(hr) && m_destinationRect && (m_previewMode & kSpecialRenderPath) == 0) {
+        hr = m_renderPath->SetVideoPosition(m_sourceRect ? &*m_sourceRect : nullptr, &*m_destinationRect);
+    }
     if (SUCCEEDED(hr)) {
         if (!m_basicAudio) {
             GraphBuilder()->QueryInterface(IID_IBasicAudio, m_basicAudio.Out());
@@ -584,6 +587,8 @@ HRESULT NolmCapsuleGraph::Close() {
     m_manager = nullptr;
     m_parentalLock.reset();
     m_audioDevice.Reset();
+    m_sourceRect.reset();
+    m_destinationRect.reset();
     return S_OK;
 }
 
@@ -838,6 +843,43 @@ HRESULT NolmCapsuleGraph::ConnectPin(IPin* output, IBaseFilter* filter) {
         }
     }
     return hr;
+}
+
+HRESULT NolmCapsuleGraph::PutVideoPosition(const RECT* source, const RECT* destination) {
+    if (m_built && m_renderPath) {
+        if (const HRESULT hr = m_renderPath->SetVideoPosition(source, destination); FAILED(hr)) {
+            return hr;
+        }
+    }
+    m_sourceRect = source != nullptr ? std::optional<RECT>(*source) : std::nullopt;
+    m_destinationRect = destination != nullptr ? std::optional<RECT>(*destination) : std::nullopt;
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::GetCaptionService(DWORD* service) {
+    if (service == nullptr) {
+        return E_POINTER;
+    }
+    *service = m_captionService;
+    return m_chain ? m_chain->GetCaptionService(service) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::PutCaptionService(DWORD service) {
+    m_captionService = service;
+    return m_chain ? m_chain->SetCaptionService(service) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::GetCaptionVisible(DWORD* visible) {
+    if (visible == nullptr) {
+        return E_POINTER;
+    }
+    *visible = m_captionVisible;
+    return m_chain ? m_chain->GetCaptionVisible(visible) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::PutCaptionVisible(DWORD visible) {
+    m_captionVisible = visible;
+    return m_chain ? m_chain->SetCaptionVisible(visible) : S_OK;
 }
 
 } // namespace Velmora::NolmVideoCapsule

@@ -15,6 +15,7 @@
 #include "UiRuntime/Handles.h"
 
 #include <memory>
+#include <optional>
 
 namespace Velmora::NolmVideoCapsule {
 
@@ -122,6 +123,17 @@ public:
     // A free `output` to the first free input pin of `filter` that takes it (S_OK for a connected one).
     HRESULT ConnectPin(IPin* output, IBaseFilter* filter);
 
+    // The video window's side for the converter: the render path (none before a preview mode or a
+    // build); the video position, handed to a built path and kept for the next build (a null
+    // rectangle drops the kept one); the captions' service and visibility, kept for the decoder chain
+    // and given to it when there is one.
+    NolmRenderPath* RenderPath() const { return m_renderPath.get(); }
+    HRESULT PutVideoPosition(const RECT* source, const RECT* destination);
+    HRESULT GetCaptionService(DWORD* service);
+    HRESULT PutCaptionService(DWORD service);
+    HRESULT GetCaptionVisible(DWORD* visible);
+    HRESULT PutCaptionVisible(DWORD visible);
+
     // What Open decided: bit 1 a deinterlace filter may be used, bit 2 the caption branch.
     DWORD Features() const { return m_features; }
     DWORD DeinterlaceMode() const { return m_deinterlaceMode; }
@@ -166,6 +178,8 @@ private:
     std::unique_ptr<NolmDecoderChain> m_chain;
     std::unique_ptr<NolmCapsuleScan> m_scan;
     NolmRef<IBaseFilter> m_audioRenderer;
+    std::optional<RECT> m_sourceRect;
+    std::optional<RECT> m_destinationRect;
     LONGLONG m_pendingPosition = 0;
     DWORD m_previewMode = 0;
     DWORD m_features = 0;
