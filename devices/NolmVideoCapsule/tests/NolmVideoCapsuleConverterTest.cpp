@@ -326,6 +326,9 @@ TEST_F(CapsuleConverterTest, OpensFinishedAndGrowingCapsulesOnceTheyArePlayable)
         if (c.result == S_OK) {
             EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300)) << "waited";
             EXPECT_EQ(made.converter->OpenConverter(0), E_FAIL) << "open already";
+            LONG mode = 0;
+            EXPECT_EQ(made.audio->GetSourceAudioMode(&mode), S_OK) << "the monitor runs without a callback";
+            EXPECT_EQ(mode, NOLM_AUDIO_STEREO);
         }
         EXPECT_EQ(made.converter->CloseConverter(), S_OK);
     }
@@ -437,6 +440,11 @@ TEST_F(CapsuleConverterTest, PlaysPausesScansAndEndsAFinishedCapsule) {
     ASSERT_TRUE(Until(m_session, [&] { return count(NOLM_EVENT_ERROR) > 0; }));
     EXPECT_EQ(events.Of(NOLM_EVENT_ERROR).front(), (Event{NOLM_EVENT_ERROR, kStopped, VT_I4, kSourceFileGone}));
     EXPECT_EQ(made.State(), kStopped);
+    // The abort ended the index monitor: asking for the audio mode starts a new one.
+    const size_t modes = count(kEventAudioMode);
+    LONG mode = 0;
+    EXPECT_EQ(made.audio->GetSourceAudioMode(&mode), S_OK);
+    EXPECT_EQ(count(kEventAudioMode), modes + 1);
     EXPECT_EQ(made.converter->CloseConverter(), S_OK);
     DestroyWindow(owner);
 }
