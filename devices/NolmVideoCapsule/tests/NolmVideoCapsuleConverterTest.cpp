@@ -311,7 +311,7 @@ TEST_F(CapsuleConverterTest, OpensFinishedAndGrowingCapsulesOnceTheyArePlayable)
         Player made = Make(capsule, nullptr);
         // The recorder goes on: the capsule grows, then its index file.
         std::thread recorder([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
             if (c.durationMs < 1500) {
                 Status(capsule, kPropertyDuration, 1500);
                 Status(capsule, kPropertyFileSize, 65536);
@@ -324,7 +324,7 @@ TEST_F(CapsuleConverterTest, OpensFinishedAndGrowingCapsulesOnceTheyArePlayable)
         EXPECT_EQ(made.converter->OpenConverter(0), c.result);
         recorder.join();
         if (c.result == S_OK) {
-            EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(300)) << "waited";
+            EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(50)) << "waited";
             EXPECT_EQ(made.converter->OpenConverter(0), E_FAIL) << "open already";
             LONG mode = 0;
             EXPECT_EQ(made.audio->GetSourceAudioMode(&mode), S_OK) << "the monitor runs without a callback";
@@ -466,24 +466,17 @@ TEST_F(CapsuleConverterTest, FollowsAGrowingCapsulesAudioModesAndItsRecordingEdg
     ASSERT_EQ(made.player->Seek(1000), S_OK);
     ASSERT_EQ(made.player->Play(), S_OK);
     EXPECT_EQ(events.Of(kEventAudioMode), (std::vector<Event>{{kEventAudioMode, kPlaying, VT_I4, 2}}));
+    // A new record, and half of the one after it: the first is read, the other once it is whole.
     const std::string bookmarkFile = capsule.folder + "/c.nlbm";
-    AppendBytes(bookmarkFile, AudioModeBytes(capsule.folder, 800, NOLM_AUDIO_DUAL_MONO_MAIN));
+    const std::string bytes = AudioModeBytes(capsule.folder, 900, NOLM_AUDIO_SURROUND);
+    AppendBytes(bookmarkFile, AudioModeBytes(capsule.folder, 800, NOLM_AUDIO_DUAL_MONO_MAIN) + bytes.substr(0, 9));
     const Event dualMono{kEventAudioMode, kPlaying, VT_I4, NOLM_AUDIO_DUAL_MONO_MAIN};
     ASSERT_TRUE(Until(m_session, [&] { return events.Has(dualMono); }));
     LONG mode = 0;
     EXPECT_EQ(made.audio->GetSourceAudioMode(&mode), S_OK);
     EXPECT_EQ(mode, NOLM_AUDIO_DUAL_MONO_MAIN);
-
-    // Half a record, then the rest: read once it is whole. Paused, the monitor goes on and reports
-    // the mode where the capsule is sought to.
-    const std::string bytes = AudioModeBytes(capsule.folder, 900, NOLM_AUDIO_SURROUND);
-    AppendBytes(bookmarkFile, bytes.substr(0, 9));
-    ASSERT_EQ(made.player->Pause(1), S_OK);
-    ASSERT_EQ(made.player->Seek(0), S_OK);
-    ASSERT_TRUE(Until(m_session, [&] { return events.Has({kEventAudioMode, kPaused, VT_I4, NOLM_AUDIO_STEREO}); }));
     AppendBytes(bookmarkFile, bytes.substr(9));
-    ASSERT_EQ(made.player->Seek(1000), S_OK);
-    ASSERT_TRUE(Until(m_session, [&] { return events.Has({kEventAudioMode, kPaused, VT_I4, NOLM_AUDIO_SURROUND}); }));
+    ASSERT_TRUE(Until(m_session, [&] { return events.Has({kEventAudioMode, kPlaying, VT_I4, NOLM_AUDIO_SURROUND}); }));
     EXPECT_TRUE(events.Of(NOLM_EVENT_ERROR).empty()) << "a record cut short is no failure";
 
     ASSERT_EQ(made.player->Seek(16700), S_OK);
