@@ -432,6 +432,7 @@ TEST_F(CapsuleConverterTest, PlaysPausesScansAndEndsAFinishedCapsule) {
     ASSERT_EQ(made.player->Stop(), S_OK);
     EXPECT_EQ(made.State(), kStopped);
     EXPECT_EQ(made.Position(), 0);
+    EXPECT_EQ(count(kEventEnd), 2u) << "the graph's end while paused at the end tells nothing";
 
     ASSERT_EQ(made.player->Play(), S_OK);
     std::filesystem::resize_file(capsule.folder + "/c.mpg", 0);
