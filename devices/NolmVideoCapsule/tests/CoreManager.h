@@ -2,6 +2,7 @@
 // the plug-in's objects, as the core hands itself to them. Kept for the whole run.
 #pragma once
 
+#include "Nolm/NolmInterfaces.h"
 #include "Nolm/NolmObjects.h"
 #include "NolmShared/ModuleServices.h"
 
