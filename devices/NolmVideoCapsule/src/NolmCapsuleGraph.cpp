@@ -649,7 +649,7 @@ HRESULT NolmCapsuleGraph::PutOwner(HWND window) {
 }
 
 HRESULT NolmCapsuleGraph::PutVideoPosition(const RECT* source, const RECT* destination) {
-    if (m_built) {
+    if (m_built && m_renderPath) {
         const HRESULT hr = m_renderPath->SetVideoPosition(source, destination);
         if (FAILED(hr)) {
             return hr;
@@ -944,6 +944,32 @@ HRESULT NolmCapsuleGraph::ConnectPin(IPin* output, IBaseFilter* filter) {
         }
     }
     return hr;
+}
+
+HRESULT NolmCapsuleGraph::GetCaptionService(DWORD* service) {
+    if (service == nullptr) {
+        return E_POINTER;
+    }
+    *service = m_captionService;
+    return m_chain ? m_chain->GetCaptionService(service) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::PutCaptionService(DWORD service) {
+    m_captionService = service;
+    return m_chain ? m_chain->SetCaptionService(service) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::GetCaptionVisible(DWORD* visible) {
+    if (visible == nullptr) {
+        return E_POINTER;
+    }
+    *visible = m_captionVisible;
+    return m_chain ? m_chain->GetCaptionVisible(visible) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::PutCaptionVisible(DWORD visible) {
+    m_captionVisible = visible;
+    return m_chain ? m_chain->SetCaptionVisible(visible) : S_OK;
 }
 
 } // namespace Velmora::NolmVideoCapsule

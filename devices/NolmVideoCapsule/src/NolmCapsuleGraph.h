@@ -140,6 +140,15 @@ public:
     // A free `output` to the first free input pin of `filter` that takes it (S_OK for a connected one).
     HRESULT ConnectPin(IPin* output, IBaseFilter* filter);
 
+    // The video window's side for the converter: the render path (none before a preview mode or a
+    // build; the video position is PutVideoPosition above); the captions' service and visibility,
+    // kept for the decoder chain and given to it when there is one.
+    NolmRenderPath* RenderPath() const { return m_renderPath.get(); }
+    HRESULT GetCaptionService(DWORD* service);
+    HRESULT PutCaptionService(DWORD service);
+    HRESULT GetCaptionVisible(DWORD* visible);
+    HRESULT PutCaptionVisible(DWORD visible);
+
     // What Open decided: bit 1 a deinterlace filter may be used, bit 2 the caption branch.
     DWORD Features() const { return m_features; }
     DWORD DeinterlaceMode() const { return m_deinterlaceMode; }

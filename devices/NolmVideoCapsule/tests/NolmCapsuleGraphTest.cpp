@@ -3,6 +3,7 @@
 // chain's branches, and the build into a window.
 #include "CapsuleGraphFixture.h"
 #include "CoreManager.h"
+#include "RatingFeed.h"
 #include "NolmCapsuleGraph.h"
 #include "NolmDecoderChain.h"
 #include "NolmVideoCapsuleModule.h"
@@ -506,42 +507,6 @@ Notice WaitForNotice(HWND window) {
     return {0, 0};
 }
 
-// One line-21 byte pair at stream time 0 into the rating filter of a built graph, as the decoder
-// gives a picture's captions.
-void FeedRatingFilter(NolmCapsuleGraph& graph) {
-    NolmRef<IBaseFilter> rating = FilterNamed(graph, u"Rating Decoder Filter");
-    ASSERT_TRUE(rating);
-    IPin* input = nullptr;
-    ASSERT_EQ(graph.FindPin(rating.Get(), PINDIR_INPUT, nullptr, &input), S_OK);
-    NolmRef<IPin> heldInput(input);
-    NolmRef<IMemInputPin> receiver;
-    ASSERT_EQ(input->QueryInterface(IID_IMemInputPin, receiver.Out()), S_OK);
-    NolmRef<IMemAllocator> allocator;
-    ASSERT_EQ(receiver->GetAllocator(reinterpret_cast<IMemAllocator**>(allocator.Out())), S_OK);
-    IMediaSample* sample = nullptr;
-    ASSERT_EQ(allocator->GetBuffer(&sample, nullptr, nullptr, 0), S_OK);
-    BYTE* bytes = nullptr;
-    ASSERT_EQ(sample->GetPointer(&bytes), S_OK);
-    bytes[0] = bytes[1] = 0x80;
-    sample->SetActualDataLength(2);
-    REFERENCE_TIME start = 0;
-    REFERENCE_TIME stop = 1;
-    sample->SetTime(&start, &stop);
-    EXPECT_EQ(receiver->Receive(sample), S_OK);
-    sample->Release();
-}
-
-std::vector<std::string> VolumesPut(const std::string& log) {
-    std::vector<std::string> volumes;
-    std::istringstream lines(TestSupport::ReadFileBytes(log));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("put_Volume", 0) == 0) {
-            volumes.push_back(line);
-        }
-    }
-    return volumes;
-}
-
 // A US TV rating (level 2, V and D) whose V is locked for its level: the graph posts the new code (5)
 // and the permission 0 (6) and silences the sound; a volume put meanwhile is kept, and lifting the lock
 // posts the permission 1 and puts the kept volume. An unknown level is refused without a check.
@@ -574,7 +539,7 @@ TEST_F(CapsuleGraphTest, LockedRatingSilencesTheSoundUntilTheLockIsLifted) {
     ::unsetenv("VELMORA_RATING_SCRIPT");
     ASSERT_EQ(built, S_OK);
 
-    FeedRatingFilter(graph);
+    FeedRatingFilter(FilterNamed(graph, u"Rating Decoder Filter").Get());
     EXPECT_EQ(WaitForNotice(owner), Notice(0, 5)) << "a new code";
     EXPECT_EQ(WaitForNotice(owner), Notice(0, 6)) << "not to be shown";
     LONG volume = 1;
