@@ -86,7 +86,7 @@ public:
     HRESULT DisplayModeChanged(NolmWindow window) override {
         return Preview(&NolmHalPreview::DisplayModeChanged, window);
     }
-    HRESULT GetCurrentImage(LONG* size, LONG* image) override {
+    HRESULT GetCurrentImage(LONG* size, BYTE** image) override {
         return Preview(&NolmHalPreview::GetCurrentImage, size, image);
     }
     HRESULT GetZoomMode(ULONG* mode) override {

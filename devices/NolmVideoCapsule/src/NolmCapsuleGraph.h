@@ -143,7 +143,6 @@ public:
     // The video window's side for the converter: the render path (none before a preview mode or a
     // build; the video position is PutVideoPosition above); the captions' service and visibility,
     // kept for the decoder chain and given to it when there is one.
-    NolmRenderPath* RenderPath() const { return m_renderPath.get(); }
     HRESULT GetCaptionService(DWORD* service);
     HRESULT PutCaptionService(DWORD service);
     HRESULT GetCaptionVisible(DWORD* visible);

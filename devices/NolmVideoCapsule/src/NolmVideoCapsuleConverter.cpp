@@ -6,6 +6,7 @@
 #include "NolmVideoCapsuleModule.h"
 #include "NolmVideoCapsuleObject.h"
 
+#include "CapsuleGraphFilters/OverlayRenderers.h"
 #include "COM/ClassRegistry.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
@@ -50,14 +51,6 @@ constexpr LPARAM kNoticeRating = 5;
 constexpr LPARAM kNoticePermission = 6;
 // The preview modes that end a capsule on its last picture.
 constexpr LONG kSeekToEndModes = 0x1000 | 0x2000;
-
-// The overlay renderers the available modes probe for, and the interface they are asked for.
-// {CE337231-1FCE-443C-8019-118FD5DAFC01}
-constexpr CLSID kPalvoProbe{0xCE337231, 0x1FCE, 0x443C, {0x80, 0x19, 0x11, 0x8F, 0xD5, 0xDA, 0xFC, 0x01}};
-// {191331D4-D4C8-43D5-BAE9-D239B73E10B8}
-constexpr CLSID kHydrelProbe{0x191331D4, 0xD4C8, 0x43D5, {0xBA, 0xE9, 0xD2, 0x39, 0xB7, 0x3E, 0x10, 0xB8}};
-// {FB66C6A6-9005-49E2-98A7-D37C8A521965}
-constexpr IID kProbeInterface{0xFB66C6A6, 0x9005, 0x49E2, {0x98, 0xA7, 0xD3, 0x7C, 0x8A, 0x52, 0x19, 0x65}};
 
 char g_windowAnchor;
 
@@ -136,9 +129,10 @@ HRESULT Text(INolmMedia* bag, LONG id, std::u16string& text) {
     return hr;
 }
 
+// The overlay hardware's probe of `clsid` can be made.
 bool CanCreate(REFCLSID clsid) {
     NolmRef<IUnknown> probe;
-    return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, kProbeInterface, probe.Out()));
+    return SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IOverlayProbe, probe.Out()));
 }
 
 RECT ToRect(const NolmRect& rect) {
@@ -599,7 +593,7 @@ HRESULT CNolmVideoCapsuleConverter::GetAvailablePreviewMode(LONG* modes) {
     if (modes == nullptr) {
         return E_POINTER;
     }
-    *modes = 0x4121 | (CanCreate(kPalvoProbe) ? 0x2000 : 0) | (CanCreate(kHydrelProbe) ? 0x8000 : 0);
+    *modes = 0x4121 | (CanCreate(CLSID_PalvoProbe) ? 0x2000 : 0) | (CanCreate(CLSID_HydrelProbe) ? 0x8000 : 0);
     return S_OK;
 }
 
@@ -628,10 +622,8 @@ HRESULT CNolmVideoCapsuleConverter::PutVideoPosition(const NolmRect* source, con
                                      destination != nullptr ? &destinationRect : nullptr);
 }
 
-// The render path's operations: E_FAIL without a graph or a path.
-#define CAPSULE_RENDER_PATH(call)                                                                                     \
-    NolmRenderPath* path = m_graph ? m_graph->RenderPath() : nullptr;                                                 \
-    return path != nullptr ? path->call : E_FAIL
+// The render path's operations, through the graph: E_FAIL without a graph or a path.
+#define CAPSULE_RENDER_PATH(call) return m_graph ? m_graph->call : E_FAIL
 
 HRESULT CNolmVideoCapsuleConverter::GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth,
                                                        LONG* aspectHeight) {
@@ -666,21 +658,20 @@ HRESULT CNolmVideoCapsuleConverter::PutZoomMode(ULONG mode) {
     CAPSULE_RENDER_PATH(PutZoomMode(mode));
 }
 
+HRESULT CNolmVideoCapsuleConverter::DisplayModeChanged(NolmWindow window) {
+    CAPSULE_RENDER_PATH(DisplayModeChanged(HWND(static_cast<uint32_t>(window))));
+}
+
+HRESULT CNolmVideoCapsuleConverter::GetCurrentImage(LONG* size, BYTE** image) {
+    CAPSULE_RENDER_PATH(GetCurrentImage(size, image));
+}
+
+// The Hydrel path's parameter (0x80040400 in the other modes).
+HRESULT CNolmVideoCapsuleConverter::PutRendererParameter(LONG value1, LONG value2) {
+    CAPSULE_RENDER_PATH(PutRendererParameter(value1, value2));
+}
+
 #undef CAPSULE_RENDER_PATH
-
-// The render paths offer no display-mode change or current image yet.
-HRESULT CNolmVideoCapsuleConverter::DisplayModeChanged(NolmWindow) {
-    return m_graph && m_graph->RenderPath() != nullptr ? NOLM_E_NOT_OFFERED : E_FAIL;
-}
-
-HRESULT CNolmVideoCapsuleConverter::GetCurrentImage(LONG*, LONG*) {
-    return m_graph && m_graph->RenderPath() != nullptr ? NOLM_E_NOT_OFFERED : E_FAIL;
-}
-
-// The renderer parameters belong to an overlay path, which the graph does not offer.
-HRESULT CNolmVideoCapsuleConverter::PutRendererParameter(LONG, LONG) {
-    return m_graph ? NOLM_E_NOT_OFFERED : E_FAIL;
-}
 
 HRESULT CNolmVideoCapsuleConverter::PowerOn() {
     return m_graph ? m_graph->Build() : E_FAIL;

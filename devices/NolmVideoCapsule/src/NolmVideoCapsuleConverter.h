@@ -125,7 +125,7 @@ public:
     HRESULT GetColorKey(ULONG* key) override;
     HRESULT PutColorKey(ULONG key) override;
     HRESULT DisplayModeChanged(NolmWindow window) override;
-    HRESULT GetCurrentImage(LONG* size, LONG* image) override;
+    HRESULT GetCurrentImage(LONG* size, BYTE** image) override;
     HRESULT GetZoomMode(ULONG* mode) override;
     HRESULT PutZoomMode(ULONG mode) override;
     HRESULT PutRendererParameter(LONG id, LONG value) override;

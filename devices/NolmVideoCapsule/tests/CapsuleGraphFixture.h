@@ -1,10 +1,11 @@
 // What the capsule graph's test files share: the fixture that finds the graph's filter libraries, a
-// filter by its name in the graph, the filter upstream of a pin, and an owner window of the headless
-// runtime.
+// filter by its name in the graph, the filter upstream of a pin, an owner window of the headless
+// runtime, and the overlay renderers' stand-ins registered.
 #pragma once
 
 #include "NolmCapsuleGraph.h"
 
+#include "COM/ModuleLoader.h"
 #include "UiRuntime/Window.h"
 
 #include <gtest/gtest.h>
@@ -53,5 +54,17 @@ inline HWND MakeOwner() {
     return CreateWindowExW(0, u"CapsuleGraphOwner", u"Capsule", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, HWND{},
                            HMENU{}, HINSTANCE{}, nullptr);
 }
+
+// The overlay renderers' stand-ins and the overlay hardware's probes of libOverlayRenderers.so
+// registered while it lives.
+class RegisteredOverlayRenderers {
+public:
+    RegisteredOverlayRenderers() : m_ok(RegisterServerFromPath(OVERLAY_RENDERERS_MODULE, true) == S_OK) {}
+    ~RegisteredOverlayRenderers() { RegisterServerFromPath(OVERLAY_RENDERERS_MODULE, false); }
+    bool Ok() const { return m_ok; }
+
+private:
+    bool m_ok;
+};
 
 } // namespace Velmora::NolmVideoCapsule

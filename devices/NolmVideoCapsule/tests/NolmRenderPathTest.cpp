@@ -5,7 +5,6 @@
 #include "NolmRenderPath.h"
 
 #include "CapsuleGraphFilters/OverlayRenderers.h"
-#include "COM/ModuleLoader.h"
 #include "FilterDoubles/TestFilters.h"
 #include "FilterGraph/MediaType.h"
 #include "FilterGraph/Uuids.h"
@@ -23,17 +22,6 @@
 
 namespace Velmora::NolmVideoCapsule {
 namespace {
-
-// The overlay renderers' stand-ins registered while it lives.
-class RegisteredOverlayRenderers {
-public:
-    RegisteredOverlayRenderers() : m_ok(RegisterServerFromPath(OVERLAY_RENDERERS_MODULE, true) == S_OK) {}
-    ~RegisteredOverlayRenderers() { RegisterServerFromPath(OVERLAY_RENDERERS_MODULE, false); }
-    bool Ok() const { return m_ok; }
-
-private:
-    bool m_ok;
-};
 
 // A source of 32-bit pictures of `width` x `height`, added to the graph as "Source".
 NolmRef<IBaseFilter> PictureSource(NolmCapsuleGraph& graph, LONG width, LONG height) {

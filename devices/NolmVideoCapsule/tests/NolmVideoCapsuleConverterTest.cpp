@@ -2,6 +2,7 @@
 // capsules written in the test around the short TV recording: opening finished and growing capsules,
 // the player over the real graph (play, pause, seeks, scans, the end, an abort), the audio modes of a
 // growing capsule, and the parental lock's events and sound.
+#include "CapsuleGraphFixture.h"
 #include "CoreManager.h"
 #include "RatingFeed.h"
 #include "NolmVideoCapsuleClass.h"
@@ -16,6 +17,7 @@
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "FilterGraph/Interfaces.h"
+#include "FilterGraph/Formats.h"
 #include "MediaFixtures/FixturePath.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
@@ -26,6 +28,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -126,6 +129,13 @@ void MakeCapsule(Capsule& capsule, const char* name, int32_t status, int64_t dur
     Status(capsule, kPropertyStatus, status);
     Status(capsule, kPropertyDuration, durationMs);
     Status(capsule, kPropertyFileSize, bytes);
+}
+
+// The rating filter's script beside `capsule`: US TV level 2 with V and D from the start.
+std::string UsTvRatingScript(const Capsule& capsule) {
+    const std::string script = capsule.folder + "/rating.txt";
+    TestSupport::WriteFileBytes(script, "0 0x04A00024\n");
+    return script;
 }
 
 struct Event {
@@ -233,7 +243,9 @@ public:
     std::atomic<bool> failing{false};
 };
 
-class CapsuleConverterTest : public ::testing::Test {
+// The feed source's module stays loaded as in the graph's tests (with the libraries the graph's filters
+// share, which keep what they made).
+class CapsuleConverterTest : public CapsuleGraphTest {
 protected:
     // The converter the plug-in's class in lib/NolmDevices makes for `capsule` and a playback
     // destination, with the core as manager and `events` (when given) as callback.
@@ -263,31 +275,9 @@ protected:
         return made;
     }
 
-    static HWND MakeOwner() {
-        WNDCLASSW windowClass{};
-        windowClass.lpfnWndProc = DefWindowProcW;
-        windowClass.lpszClassName = u"CapsuleConverterOwner";
-        RegisterClassW(&windowClass);
-        return CreateWindowExW(0, u"CapsuleConverterOwner", u"Capsule", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, HWND{},
-                               HMENU{}, HINSTANCE{}, nullptr);
-    }
-
     UiTestSession m_session;
     FailingManager m_manager;
 };
-
-// The overlay renderers' classes the available modes look for, as doubles.
-class ProbeObject final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID, void** object) override {
-        *object = this;
-        return S_OK;
-    }
-    uint32_t AddRef() override { return 1; }
-    uint32_t Release() override { return 1; }
-};
-ProbeObject g_probe;
-StaticClassFactory g_probeFactory([](REFIID iid, void** object) { return g_probe.QueryInterface(iid, object); });
 
 // A finished capsule below 64 KiB is refused; a recorded one is waited for until it is long and large
 // enough and its index file holds more than its head; a second open is refused. Before an open the
@@ -357,20 +347,12 @@ TEST_F(CapsuleConverterTest, OpensFinishedAndGrowingCapsulesOnceTheyArePlayable)
     EXPECT_EQ(made.player->FastForward(), NOLM_E_NOT_OFFERED);
     EXPECT_EQ(made.video->GetVisible(&value), NOLM_E_NOT_OFFERED);
     EXPECT_EQ(made.video->GetAvailablePreviewMode(&value), S_OK);
-    EXPECT_EQ(value, 0x4121);
-    DWORD cookies[2] = {};
-    const CLSID probes[] = {{0xCE337231, 0x1FCE, 0x443C, {0x80, 0x19, 0x11, 0x8F, 0xD5, 0xDA, 0xFC, 0x01}},
-                            {0x191331D4, 0xD4C8, 0x43D5, {0xBA, 0xE9, 0xD2, 0x39, 0xB7, 0x3E, 0x10, 0xB8}}};
-    for (int i = 0; i < 2; ++i) {
-        ASSERT_EQ(CoRegisterClassObject(probes[i], &g_probeFactory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
-                                        &cookies[i]),
-                  S_OK);
-    }
-    EXPECT_EQ(made.video->GetAvailablePreviewMode(&value), S_OK);
-    EXPECT_EQ(value, 0xE121);
-    for (DWORD cookie : cookies) {
-        EXPECT_EQ(CoRevokeClassObject(cookie), S_OK);
-    }
+    EXPECT_EQ(value, 0x4121) << "no overlay hardware";
+    LONG size = 0;
+    BYTE* image = nullptr;
+    EXPECT_EQ(made.video->GetCurrentImage(&size, &image), E_FAIL);
+    EXPECT_EQ(made.video->DisplayModeChanged(0), E_FAIL);
+    EXPECT_EQ(made.video->PutRendererParameter(3, 4), E_FAIL);
 
     ASSERT_EQ(made.converter->OpenConverter(0), S_OK);
     EXPECT_EQ(made.player->Play(), E_FAIL) << "not powered on";
@@ -402,6 +384,19 @@ TEST_F(CapsuleConverterTest, PlaysPausesScansAndEndsAFinishedCapsule) {
     ASSERT_EQ(made.video->PutOwner(owner.Value()), S_OK);
     ASSERT_EQ(made.video->PowerOn(), S_OK);
     EXPECT_EQ(made.State(), kStopped);
+    // The Video Mixing Renderer path's picture (a 352 x 240 DIB once the paused one is drawn) and its
+    // repaint on a display-mode change; it takes no renderer parameter.
+    LONG size = 0;
+    BYTE* image = nullptr;
+    ASSERT_TRUE(Until(m_session, [&] { return made.video->GetCurrentImage(&size, &image) != E_FAIL; }));
+    ASSERT_NE(image, nullptr);
+    VideoBitmapHeader header{};
+    std::memcpy(&header, image, sizeof header);
+    EXPECT_EQ(std::vector<LONG>({header.biWidth, header.biHeight, LONG(header.biBitCount), size}),
+              std::vector<LONG>({352, 240, 32, LONG(sizeof header + 352 * 240 * 4)}));
+    CoTaskMemFree(image);
+    EXPECT_EQ(made.video->DisplayModeChanged(0), S_OK);
+    EXPECT_EQ(made.video->PutRendererParameter(3, 4), NOLM_E_NOT_OFFERED);
     ASSERT_EQ(made.player->Play(), S_OK);
     EXPECT_EQ(made.State(), kPlaying);
     EXPECT_TRUE(events.Has({kEventAudioMode, kPlaying, VT_I4, NOLM_AUDIO_STEREO}));
@@ -506,9 +501,8 @@ TEST_F(CapsuleConverterTest, TellsTheRatingAndThePermissionAndSilencesALockedPro
     ASSERT_TRUE(owner);
     Capsule capsule;
     MakeCapsule(capsule, "capsule-rating", 2, kRecordingMs, 1 << 20);
-    const std::string script = capsule.folder + "/rating.txt";
+    const std::string script = UsTvRatingScript(capsule);
     const std::string log = capsule.folder + "/render.log";
-    TestSupport::WriteFileBytes(script, "0 0x04A00024\n");
     Events events;
     Player made = Make(capsule, &events);
     EXPECT_EQ(made.lock->PutLockSetting(2, 2, 0x04), E_FAIL) << "not open";
@@ -552,6 +546,64 @@ TEST_F(CapsuleConverterTest, TellsTheRatingAndThePermissionAndSilencesALockedPro
     ::unsetenv("VELMORA_RENDER_LOG");
     EXPECT_EQ(made.converter->CloseConverter(), S_OK);
     EXPECT_EQ(made.lock->CanShow(&attribute), E_FAIL);
+    DestroyWindow(owner);
+}
+
+// With the overlay hardware's probes the Palvo and Hydrel modes are available. The Citrel path has no
+// rating branch, so a rated and locked programme rates (0, 0, 0) and tells nothing; the Hydrel path
+// takes the renderer parameter and offers no current image; in the Palvo mode the end while playing
+// seeks to the duration.
+TEST_F(CapsuleConverterTest, OverlayModesTakeTheirPathsOperationsAndEndOnTheLastPicture) {
+    ASSERT_TRUE(m_session.Started());
+    RegisteredOverlayRenderers registered;
+    ASSERT_TRUE(registered.Ok());
+    const HWND owner = MakeOwner();
+    ASSERT_TRUE(owner);
+    Capsule capsule;
+    MakeCapsule(capsule, "capsule-overlay", 2, kRecordingMs, 1 << 20);
+    const std::string script = UsTvRatingScript(capsule);
+    Events events;
+    Player made = Make(capsule, &events);
+    LONG modes = 0;
+    EXPECT_EQ(made.video->GetAvailablePreviewMode(&modes), S_OK);
+    EXPECT_EQ(modes, 0xE121);
+    ASSERT_EQ(made.converter->OpenConverter(0), S_OK);
+    ASSERT_EQ(made.video->PutOwner(owner.Value()), S_OK);
+
+    ASSERT_EQ(made.video->PutPreviewMode(0x1000, GUID_NULL, nullptr), S_OK);
+    EXPECT_EQ(made.video->PutRendererParameter(3, 4), NOLM_E_NOT_OFFERED);
+    ASSERT_EQ(made.lock->PutLockSetting(2, 2, 0x04), S_OK);
+    ::setenv("VELMORA_RATING_SCRIPT", script.c_str(), 1);
+    const HRESULT built = made.video->PowerOn();
+    ::unsetenv("VELMORA_RATING_SCRIPT");
+    ASSERT_EQ(built, S_OK);
+    EXPECT_EQ(made.video->DisplayModeChanged(0), S_FALSE);
+    ASSERT_EQ(made.player->Play(), S_OK); // a forced rating check
+    UiTestSession::Pump();
+    LONG rating[3] = {-1, -1, -1};
+    EXPECT_EQ(made.lock->GetCurrentRating(&rating[0], &rating[1], &rating[2]), S_OK);
+    EXPECT_EQ(std::vector<LONG>(rating, rating + 3), std::vector<LONG>({0, 0, 0}));
+    EXPECT_TRUE(events.Of(kEventRating).empty());
+    EXPECT_TRUE(events.Of(kEventPermission).empty());
+    ASSERT_EQ(made.video->PowerOff(), S_OK);
+
+    ASSERT_EQ(made.video->PutPreviewMode(0x8000, GUID_NULL, nullptr), S_OK);
+    ASSERT_EQ(made.video->PowerOn(), S_OK);
+    EXPECT_EQ(made.video->PutRendererParameter(3, 4), S_OK);
+    LONG size = 0;
+    BYTE* image = nullptr;
+    EXPECT_EQ(made.video->GetCurrentImage(&size, &image), NOLM_E_NOT_OFFERED);
+    EXPECT_EQ(made.video->DisplayModeChanged(0), S_OK);
+    ASSERT_EQ(made.video->PowerOff(), S_OK);
+
+    ASSERT_EQ(made.video->PutPreviewMode(0x2000, GUID_NULL, nullptr), S_OK);
+    ASSERT_EQ(made.video->PowerOn(), S_OK);
+    ASSERT_EQ(made.player->Seek(kRecordingMs - 300), S_OK);
+    ASSERT_EQ(made.player->Play(), S_OK);
+    ASSERT_TRUE(Until(m_session, [&] { return !events.Of(kEventEnd).empty(); }));
+    EXPECT_EQ(events.Of(kEventEnd), (std::vector<Event>{{kEventEnd, kPaused, VT_I4, 0}}));
+    EXPECT_EQ(made.Position(), kRecordingMs);
+    EXPECT_EQ(made.converter->CloseConverter(), S_OK);
     DestroyWindow(owner);
 }
 

@@ -67,4 +67,14 @@ protected:
     ~IHydrelOutput() = default;
 };
 
+// The probes of the PC's overlay hardware: an object of the class can be made (with the interface
+// below) where the Palvo or the Hydrel renderer can draw.
+constexpr CLSID CLSID_PalvoProbe{0xCE337231, 0x1FCE, 0x443C, {0x80, 0x19, 0x11, 0x8F, 0xD5, 0xDA, 0xFC, 0x01}};
+constexpr CLSID CLSID_HydrelProbe{0x191331D4, 0xD4C8, 0x43D5, {0xBA, 0xE9, 0xD2, 0x39, 0xB7, 0x3E, 0x10, 0xB8}};
+constexpr IID IID_IOverlayProbe{0xFB66C6A6, 0x9005, 0x49E2, {0x98, 0xA7, 0xD3, 0x7C, 0x8A, 0x52, 0x19, 0x65}};
+class IOverlayProbe : public IUnknown {
+protected:
+    ~IOverlayProbe() = default;
+};
+
 } // namespace Velmora

@@ -682,7 +682,7 @@ public:
     virtual HRESULT GetColorKey(ULONG*) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT PutColorKey(ULONG) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT DisplayModeChanged(NolmWindow) { return NOLM_E_NOT_OFFERED; }
-    virtual HRESULT GetCurrentImage(LONG*, LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetCurrentImage(LONG*, BYTE**) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT GetVisible(LONG*) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT PutVisible(LONG) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT GetStyle(LONG*) { return NOLM_E_NOT_OFFERED; }

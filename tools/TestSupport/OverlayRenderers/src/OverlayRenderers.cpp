@@ -124,11 +124,39 @@ CUnknown* CreateCitrelAudioRenderer(IUnknown* outer, HRESULT* hr) {
                        CLSID_DSoundRender);
 }
 
+// The overlay hardware's probe: its interface is all it has.
+class COverlayProbe final : public CUnknown, public IOverlayProbe {
+public:
+    COverlayProbe() : CUnknown(u"Overlay probe stand-in", nullptr) {}
+    DECLARE_IUNKNOWN
+
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IOverlayProbe) {
+            return GetInterface(static_cast<IOverlayProbe*>(this), object);
+        }
+        return CUnknown::NonDelegatingQueryInterface(iid, object);
+    }
+};
+
+CUnknown* CreateProbe(IUnknown* outer, HRESULT* hr) {
+    if (outer != nullptr) {
+        *hr = CLASS_E_NOAGGREGATION;
+        return nullptr;
+    }
+    CUnknown* probe = new (std::nothrow) COverlayProbe;
+    if (probe == nullptr) {
+        *hr = E_OUTOFMEMORY;
+    }
+    return probe;
+}
+
 const CFactoryTemplate g_Templates[] = {
     {u"Palvo Video Renderer", &CLSID_PalvoRenderer, CreateRenderer<COverlayRenderer::Palvo>, nullptr},
     {u"Citrel Video Renderer", &CLSID_CitrelRenderer, CreateRenderer<COverlayRenderer::Citrel>, nullptr},
     {u"Hydrel Video Renderer", &CLSID_HydrelRenderer, CreateRenderer<COverlayRenderer::Hydrel>, nullptr},
     {u"Citrel Audio Renderer", &CLSID_CitrelAudioRenderer, CreateCitrelAudioRenderer, nullptr},
+    {u"Palvo Overlay Probe", &CLSID_PalvoProbe, CreateProbe, nullptr},
+    {u"Hydrel Overlay Probe", &CLSID_HydrelProbe, CreateProbe, nullptr},
 };
 
 } // namespace
