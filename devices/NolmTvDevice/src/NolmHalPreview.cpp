@@ -361,7 +361,7 @@ HRESULT NolmHalPreview::DisplayModeChanged(NolmWindow window) {
     return S_OK;
 }
 
-HRESULT NolmHalPreview::GetCurrentImage(LONG* size, LONG* image) {
+HRESULT NolmHalPreview::GetCurrentImage(LONG* size, BYTE** image) {
     return WithAdapter([&](NolmBasePreviewWindow& window) { return window.GetCurrentImage(size, image); });
 }
 

@@ -45,7 +45,7 @@ public:
     HRESULT PowerOff();
     HRESULT GetColorKey(LONG* first, LONG* second, LONG* third, LONG* key);
     HRESULT DisplayModeChanged(NolmWindow window);
-    HRESULT GetCurrentImage(LONG* size, LONG* image);
+    HRESULT GetCurrentImage(LONG* size, BYTE** image);
     HRESULT GetZoomMode(LONG* mode);
     HRESULT PutZoomMode(LONG mode);
 

@@ -126,7 +126,7 @@ template <class Renderer> HRESULT NolmRendererWindow<Renderer>::DisplayModeChang
     return m_renderer ? m_renderer->DisplayModeChanged(window) : m_detached;
 }
 
-template <class Renderer> HRESULT NolmRendererWindow<Renderer>::GetCurrentImage(LONG* size, LONG* image) {
+template <class Renderer> HRESULT NolmRendererWindow<Renderer>::GetCurrentImage(LONG* size, BYTE** image) {
     return m_renderer ? m_renderer->GetCurrentImage(size, image) : m_detached;
 }
 
@@ -243,7 +243,7 @@ HRESULT NolmNullPreviewWindow::PutVideoPosition(const NolmRect*, const NolmRect*
 HRESULT NolmNullPreviewWindow::GetColorKey(LONG*, LONG*, LONG*, LONG*) { return NOLM_E_NOT_OFFERED; }
 HRESULT NolmNullPreviewWindow::RePaint(NolmWindow, NolmDc) { return m_attached ? S_OK : NOLM_E_NOT_OPEN; }
 HRESULT NolmNullPreviewWindow::DisplayModeChanged(NolmWindow) { return S_OK; }
-HRESULT NolmNullPreviewWindow::GetCurrentImage(LONG*, LONG*) { return NOLM_E_NOT_OFFERED; }
+HRESULT NolmNullPreviewWindow::GetCurrentImage(LONG*, BYTE**) { return NOLM_E_NOT_OFFERED; }
 HRESULT NolmNullPreviewWindow::GetZoomMode(LONG*) { return NOLM_E_NOT_OFFERED; }
 HRESULT NolmNullPreviewWindow::PutZoomMode(LONG) { return NOLM_E_NOT_OFFERED; }
 HRESULT NolmNullPreviewWindow::Close(LONG) {

@@ -28,7 +28,7 @@ public:
     virtual HRESULT GetColorKey(LONG* first, LONG* second, LONG* third, LONG* key) = 0;
     virtual HRESULT RePaint(NolmWindow window, NolmDc dc) = 0;
     virtual HRESULT DisplayModeChanged(NolmWindow window) = 0;
-    virtual HRESULT GetCurrentImage(LONG* size, LONG* image) = 0;
+    virtual HRESULT GetCurrentImage(LONG* size, BYTE** image) = 0;
     virtual HRESULT GetZoomMode(LONG* mode) = 0;
     virtual HRESULT PutZoomMode(LONG mode) = 0;
     // Detaches from the renderer.
@@ -54,7 +54,7 @@ public:
     HRESULT GetColorKey(LONG* first, LONG* second, LONG* third, LONG* key) override;
     HRESULT RePaint(NolmWindow window, NolmDc dc) override;
     HRESULT DisplayModeChanged(NolmWindow window) override;
-    HRESULT GetCurrentImage(LONG* size, LONG* image) override;
+    HRESULT GetCurrentImage(LONG* size, BYTE** image) override;
     HRESULT GetZoomMode(LONG* mode) override;
     HRESULT PutZoomMode(LONG mode) override;
     HRESULT Close(LONG reserved) override;
@@ -126,7 +126,7 @@ public:
     HRESULT GetColorKey(LONG* first, LONG* second, LONG* third, LONG* key) override;
     HRESULT RePaint(NolmWindow window, NolmDc dc) override;
     HRESULT DisplayModeChanged(NolmWindow window) override;
-    HRESULT GetCurrentImage(LONG* size, LONG* image) override;
+    HRESULT GetCurrentImage(LONG* size, BYTE** image) override;
     HRESULT GetZoomMode(LONG* mode) override;
     HRESULT PutZoomMode(LONG mode) override;
     HRESULT Close(LONG reserved) override;

@@ -32,10 +32,9 @@ public:
 
     HRESULT Play() override;
     HRESULT Stop() override;
-    // 7 while the graph runs, else 2; the capabilities 3. The platform's INolmPlayer has no slots
-    // for them.
-    HRESULT GetState(LONG* state);
-    HRESULT GetPlayCaps(ULONG* caps);
+    // 7 while the graph runs, else 2; the capabilities 3.
+    HRESULT GetState(LONG* state) override;
+    HRESULT GetPlayCaps(ULONG* caps) override;
 
     HRESULT Initialize(LONG option) override;
     HRESULT Uninitialize(LONG option) override;

@@ -55,10 +55,9 @@ public:
     // The player: Play runs the device; Stop does nothing (PowerOff and CloseConverter stop it).
     HRESULT Play() override { return Preview(&NolmHalPreview::Play, 0); }
     HRESULT Stop() override { return S_OK; }
-    // The player's capabilities (3) and state (1 running, 2 not); the platform's INolmPlayer has no
-    // slots for them.
-    HRESULT GetPlayCaps(ULONG* caps);
-    HRESULT GetState(LONG* state) { return Preview(&NolmHalPreview::GetState, state); }
+    // The player's capabilities (3) and state (1 running, 2 not).
+    HRESULT GetPlayCaps(ULONG* caps) override;
+    HRESULT GetState(LONG* state) override { return Preview(&NolmHalPreview::GetState, state); }
 
     // The video output.
     HRESULT PutPreviewMode(LONG mode, REFIID iid, IUnknown* parameters) override {
@@ -87,7 +86,7 @@ public:
     HRESULT DisplayModeChanged(NolmWindow window) override {
         return Preview(&NolmHalPreview::DisplayModeChanged, window);
     }
-    HRESULT GetCurrentImage(LONG* size, LONG* image) override {
+    HRESULT GetCurrentImage(LONG* size, BYTE** image) override {
         return Preview(&NolmHalPreview::GetCurrentImage, size, image);
     }
     HRESULT GetZoomMode(ULONG* mode) override {

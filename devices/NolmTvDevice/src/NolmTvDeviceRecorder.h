@@ -40,16 +40,15 @@ public:
 
     HRESULT Play() override;
     HRESULT Stop() override;
-    // The rest of the player (the platform's INolmPlayer has no slots for them): capabilities 2051,
-    // time formats 0x30, state 7 while the graph is not stopped, else 2; duration and position both
-    // the graph's position in its time format.
-    HRESULT GetPlayCaps(ULONG* caps);
-    HRESULT GetTimeFormatCaps(ULONG* caps);
-    HRESULT GetState(LONG* state);
-    HRESULT GetDuration(int64_t* duration);
-    HRESULT GetPosition(int64_t* position);
-    HRESULT GetTimeFormat(LONG* format);
-    HRESULT SetTimeFormat(LONG format);
+    // The rest of the player: capabilities 2051, time formats 0x30, state 7 while the graph is not
+    // stopped, else 2; duration and position both the graph's position in its time format.
+    HRESULT GetPlayCaps(ULONG* caps) override;
+    HRESULT GetTimeFormatCaps(ULONG* caps) override;
+    HRESULT GetState(LONG* state) override;
+    HRESULT GetDuration(int64_t* duration) override;
+    HRESULT GetPosition(int64_t* position) override;
+    HRESULT GetTimeFormat(LONG* format) override;
+    HRESULT SetTimeFormat(LONG format) override;
 
     // E_FAIL without a source, 0x8004040C before OpenConverter; then opens the tuner input object.
     HRESULT Initialize(LONG option) override;

@@ -190,10 +190,9 @@ public:
     HRESULT UninitializeTuner(LONG) override { return S_OK; }
     HRESULT Play() override { return Locked(&NolmHalInput::Play); }
     HRESULT Stop() override { return Locked(&NolmHalInput::Stop); }
-    // The player's capabilities (3) and state (1 sending, 2 not); the platform's INolmPlayer has
-    // no slots for them.
-    HRESULT GetPlayCaps(ULONG* caps);
-    HRESULT GetState(LONG* state) { return Locked(&NolmHalInput::GetState, state); }
+    // The player's capabilities (3) and state (1 sending, 2 not).
+    HRESULT GetPlayCaps(ULONG* caps) override;
+    HRESULT GetState(LONG* state) override { return Locked(&NolmHalInput::GetState, state); }
 
 private:
     ~CNolmTvDeviceQWireOut() override = default;

@@ -444,8 +444,9 @@ TEST_F(HalTest, TheQWireConverterOpensTheOutputOfADeviceThatHasIt) {
     ASSERT_EQ(qwire->GetState(&state), S_OK);
     EXPECT_EQ(state, 2);
     ASSERT_EQ(player->Play(), S_OK);
-    ASSERT_EQ(qwire->GetState(&state), S_OK);
+    ASSERT_EQ(player->GetState(&state), S_OK) << "through the player's slot";
     EXPECT_EQ(state, 1);
+    EXPECT_EQ(player->Pause(1), NOLM_E_NOT_OFFERED);
     ASSERT_EQ(player->Stop(), S_OK);
     ASSERT_EQ(qwire->GetState(&state), S_OK);
     EXPECT_EQ(state, 2);

@@ -39,7 +39,7 @@ public:
     HRESULT GetColorKey(LONG*, LONG*, LONG*, LONG*) override { return kForwarded; }
     HRESULT RePaint(NolmWindow, NolmDc) override { return kForwarded; }
     HRESULT DisplayModeChanged(NolmWindow) override { return kForwarded; }
-    HRESULT GetCurrentImage(LONG*, LONG*) override { return kForwarded; }
+    HRESULT GetCurrentImage(LONG*, BYTE**) override { return kForwarded; }
     HRESULT PutZoomMode(LONG) override { return kForwarded; }
     HRESULT GetZoomMode(LONG*) override { return kForwarded; }
     HRESULT Close(LONG) override {
@@ -180,6 +180,7 @@ TEST(NolmPreviewWindowTest, EachAdapterForwardsOrRefusesBeforeAndAfterAttach) {
         const uint32_t unheld = stand.renderer->References();
         std::unique_ptr<NolmBasePreviewWindow> window = row.make();
         LONG a = 0, b = 0, c = 0, key = 0;
+        BYTE* image = nullptr;
         void* custom = nullptr;
         EXPECT_EQ(window->PutOwner(1), row.detached);
         EXPECT_EQ(window->GetZoomMode(&a), row.zoom[0]);
@@ -197,7 +198,7 @@ TEST(NolmPreviewWindowTest, EachAdapterForwardsOrRefusesBeforeAndAfterAttach) {
         EXPECT_EQ(window->RePaint(1, 2), row.repaint[1]);
         const HRESULT drawn = row.position == N ? N : kForwarded;
         EXPECT_EQ(window->GetColorKey(&a, &b, &c, &key), drawn);
-        EXPECT_EQ(window->GetCurrentImage(&a, &b), drawn);
+        EXPECT_EQ(window->GetCurrentImage(&a, &image), drawn);
         EXPECT_EQ(window->PutOwner(1), row.position == N ? S_OK : kForwarded);
         EXPECT_EQ(window->DisplayModeChanged(1), row.position == N ? S_OK : kForwarded);
 

@@ -2,6 +2,7 @@
 // (the AppID, the classes with their ProgIDs, the type library), and the manager's bags and lists.
 #include "NolmExtendedStreamConverter.h"
 #include "NolmVideoCapsuleClass.h"
+#include "NolmVideoCapsuleConverter.h"
 #include "NolmVideoCapsuleModule.h"
 #include "NolmVideoCapsuleObject.h"
 
@@ -21,6 +22,8 @@ namespace {
 std::atomic<long> g_moduleLocks{0};
 
 const CFactoryTemplate g_Templates[] = {
+    {u"NolmVideoCapsuleConverter", &CLSID_NolmVideoCapsuleConverter, CNolmVideoCapsuleConverter::CreateInstance,
+     nullptr},
     {u"NolmVideoCapsuleObject", &CLSID_NolmVideoCapsuleObject, CNolmVideoCapsuleObject::CreateInstance, nullptr},
     {u"NolmExtendedStreamConverter", &CLSID_NolmExtendedStreamConverter,
      CNolmExtendedStreamConverter::CreateInstance, nullptr},
@@ -34,9 +37,10 @@ constexpr GUID LIBID_KovoNolmVideoCapsule{0xFCEFD562, 0x3B23, 0x44D3, {0xA1, 0xB
 
 const NolmDevices::ModuleScripts kScripts{u"NolmVideoCapsule", &APPID_NolmVideoCapsule, u"NolmVideoCapsule.NOLM",
                                           &LIBID_KovoNolmVideoCapsule, false};
-// Scripts 103, 105 and 102 in the class table's order, with their ProgIDs as the scripts cut them; the
-// capsule converter's (104) comes with the converter.
+// Scripts 104, 103, 105 and 102 in the class table's order, with their ProgIDs as the scripts cut them.
 const NolmDevices::ClassScript kClassScripts[] = {
+    {&CLSID_NolmVideoCapsuleConverter, u"NolmVideoCapsuleConverter", u"Both",
+     u"NolmVideoCapsule.NolmVideoCapsuleConv.1", u"NolmVideoCapsule.NolmVideoCapsuleConver"},
     {&CLSID_NolmVideoCapsuleObject, u"NolmVideoCapsuleObject", u"Both", u"NolmVideoCapsule.NolmVideoCapsuleObje.1",
      u"NolmVideoCapsule.NolmVideoCapsuleObject"},
     {&CLSID_NolmExtendedStreamConverter, u"NolmExtendedStreamConverter", u"Both",

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 namespace Velmora::NolmVideoCapsule {
@@ -24,8 +25,8 @@ namespace {
 constexpr DWORD kSpecialRenderPath = 0x1000;
 constexpr DWORD kOverlayPaths = 0x8000 | 0x2000 | 0x1000;
 constexpr DWORD kPageBackPath = 0x4000;
-// The sound renderer of the special render path.
-constexpr CLSID kSpecialAudioRenderer{0x6E73A21F, 0x541C, 0x484C, {0xBF, 0xFC, 0x6C, 0xAD, 0x5F, 0x10, 0x86, 0x23}};
+constexpr DWORD kHydrelPath = 0x8000;
+constexpr DWORD kPalvoPath = 0x2000;
 constexpr DWORD kDefaultMode = 0x10121;
 constexpr DWORD kPlainDecoderModes = 0x10000 | kOverlayPaths;
 constexpr char16_t kPluginInfoKey[] = u"SOFTWARE\\Kovo Corporation\\NolmPluginInfo\\NolmVideoCapsule";
@@ -178,10 +179,13 @@ HRESULT NolmCapsuleGraph::PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media
     if (m_renderPath) {
         return S_FALSE;
     }
-    if ((mode & kOverlayPaths) != 0) {
-        return kNotOffered;
-    }
-    if ((mode & kPageBackPath) != 0) {
+    if ((mode & kHydrelPath) != 0) {
+        m_renderPath = std::make_unique<NolmHydrelPath>();
+    } else if ((mode & kPalvoPath) != 0) {
+        m_renderPath = std::make_unique<NolmPalvoPath>();
+    } else if ((mode & kSpecialRenderPath) != 0) {
+        m_renderPath = std::make_unique<NolmCitrelPath>();
+    } else if ((mode & kPageBackPath) != 0) {
         m_renderPath = std::make_unique<NolmPageBackPath>();
     } else {
         m_renderPath = std::make_unique<NolmVmrPath>();
@@ -219,6 +223,9 @@ HRESULT NolmCapsuleGraph::Build() {
             hr = E_FAIL;
         }
     }
+    if (SUCCEEDED(hr) && m_destinationRect && (m_previewMode & kSpecialRenderPath) == 0) {
+        hr = m_renderPath->SetVideoPosition(m_sourceRect ? &*m_sourceRect : nullptr, &*m_destinationRect);
+    }
     if (SUCCEEDED(hr)) {
         if (!m_basicAudio) {
             GraphBuilder()->QueryInterface(IID_IBasicAudio, m_basicAudio.Out());
@@ -240,6 +247,11 @@ HRESULT NolmCapsuleGraph::Build() {
             CheckRating(false);
             hr = m_ratingThread.Start();
         }
+        DWORD growing = 0;
+        if ((m_previewMode & kPalvoPath) != 0 && SUCCEEDED(IsGrowing(&growing)) && growing != 0) {
+            // The Palvo renderer settles on a capsule still recorded before it is asked to play.
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
     }
     if (FAILED(hr)) {
         Teardown();
@@ -248,12 +260,21 @@ HRESULT NolmCapsuleGraph::Build() {
 }
 
 HRESULT NolmCapsuleGraph::MakeDecoderChain() {
-    // The plain decoder's chain is not offered: every mode decodes with the maker's decoder.
-    auto chain = std::make_unique<NolmKmvdChain>(this);
-    if (FAILED(chain->Create())) {
-        return E_FAIL;
+    // Without a deinterlace filter, and in the modes that do not use one, the system's decoder when
+    // it is there; the maker's otherwise.
+    if ((m_features & 1) == 0 || (m_previewMode & kPlainDecoderModes) != 0) {
+        auto plain = std::make_unique<NolmPlainDecoderChain>(this);
+        if (SUCCEEDED(plain->Create())) {
+            m_chain = std::move(plain);
+        }
     }
-    m_chain = std::move(chain);
+    if (!m_chain) {
+        auto kmvd = std::make_unique<NolmKmvdChain>(this);
+        if (FAILED(kmvd->Create())) {
+            return E_FAIL;
+        }
+        m_chain = std::move(kmvd);
+    }
     HRESULT hr = m_chain->ConnectInput(m_sourceFilter.Get());
     DWORD flags = 0;
     if (SUCCEEDED(hr) && (m_features & 1) != 0 && (m_previewMode & kOverlayPaths) == 0) {
@@ -275,7 +296,7 @@ HRESULT NolmCapsuleGraph::MakeDecoderChain() {
 HRESULT NolmCapsuleGraph::AddAudioRenderer() {
     HRESULT hr = S_OK;
     if ((m_previewMode & kSpecialRenderPath) != 0) {
-        hr = CoCreateInstance(kSpecialAudioRenderer, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
+        hr = CoCreateInstance(CLSID_CitrelAudioRenderer, nullptr, CLSCTX_INPROC, IID_IBaseFilter, m_audioRenderer.Out());
     } else if (m_audioDevice) {
         // The core makes the renderer of a destination device.
         hr = m_manager != nullptr ? m_manager->CreateAudioRenderer(IID_INolmMedia, m_audioDevice.Get(), IID_IBaseFilter,
@@ -361,6 +382,12 @@ HRESULT NolmCapsuleGraph::Pause() {
         return E_FAIL;
     }
     StopScan();
+    if ((m_previewMode & kOverlayPaths) != 0 && m_deinterlaceSetting == 2) {
+        // The overlay renderers pause on a picture the decoder has deinterlaced.
+        m_deinterlaceSetting = 1;
+        m_chain->SetDeinterlace(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     HRESULT hr = NolmGraph::Pause();
     if (hr == S_FALSE) {
         hr = WaitForState(State_Paused);
@@ -389,6 +416,10 @@ HRESULT NolmCapsuleGraph::Halt() {
 HRESULT NolmCapsuleGraph::StartScan(double rate) {
     StopScan();
     NolmGraph::Pause();
+    if ((m_previewMode & kOverlayPaths) != 0) {
+        m_deinterlaceSetting = 1;
+        m_chain->SetDeinterlace(1);
+    }
     DWORD growing = 0;
     IsGrowing(&growing);
     auto scan = std::make_unique<NolmCapsuleScan>(this, rate, growing);
@@ -582,6 +613,8 @@ HRESULT NolmCapsuleGraph::Close() {
     m_basicAudio.Reset();
     DestroyGraph();
     m_manager = nullptr;
+    m_sourceRect.reset();
+    m_destinationRect.reset();
     m_parentalLock.reset();
     m_audioDevice.Reset();
     return S_OK;
@@ -615,6 +648,66 @@ HRESULT NolmCapsuleGraph::PutOwner(HWND window) {
     return E_FAIL;
 }
 
+HRESULT NolmCapsuleGraph::PutVideoPosition(const RECT* source, const RECT* destination) {
+    if (m_built && m_renderPath) {
+        const HRESULT hr = m_renderPath->SetVideoPosition(source, destination);
+        if (FAILED(hr)) {
+            return hr;
+        }
+    }
+    m_sourceRect = source != nullptr ? std::optional<RECT>(*source) : std::nullopt;
+    m_destinationRect = destination != nullptr ? std::optional<RECT>(*destination) : std::nullopt;
+    return S_OK;
+}
+
+HRESULT NolmCapsuleGraph::GetCustomInterface(REFIID iid, void** object) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetCustomInterface(iid, object); });
+}
+
+HRESULT NolmCapsuleGraph::GetPreviewMode(DWORD* mode) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetPreviewMode(mode); });
+}
+
+HRESULT NolmCapsuleGraph::GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight) {
+    return OnRenderPath(
+        [&](NolmRenderPath& path) { return path.GetNativeVideoSize(width, height, aspectWidth, aspectHeight); });
+}
+
+HRESULT NolmCapsuleGraph::RePaint(HWND window, LONG_PTR dc) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.RePaint(window, dc); });
+}
+
+HRESULT NolmCapsuleGraph::GetColorKey(DWORD* key) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetColorKey(key); });
+}
+
+HRESULT NolmCapsuleGraph::PutColorKey(DWORD key) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.PutColorKey(key); });
+}
+
+HRESULT NolmCapsuleGraph::DisplayModeChanged(HWND window) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.DisplayModeChanged(window); });
+}
+
+HRESULT NolmCapsuleGraph::GetCurrentImage(LONG* size, BYTE** image) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetCurrentImage(size, image); });
+}
+
+HRESULT NolmCapsuleGraph::GetZoomMode(DWORD* mode) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.GetZoomMode(mode); });
+}
+
+HRESULT NolmCapsuleGraph::PutRendererParameter(LONG value1, LONG value2) {
+    if ((m_previewMode & kHydrelPath) == 0) {
+        return kNotOffered;
+    }
+    return OnRenderPath([&](NolmRenderPath& path) { return path.PutRendererParameter(value1, value2); });
+}
+
+HRESULT NolmCapsuleGraph::PutZoomMode(DWORD mode) {
+    return OnRenderPath([&](NolmRenderPath& path) { return path.PutZoomMode(mode); });
+}
+
 HRESULT NolmCapsuleGraph::Seek(LONGLONG ms) {
     if (!m_built) {
         m_pendingPosition = ms;
@@ -628,7 +721,20 @@ HRESULT NolmCapsuleGraph::Seek(LONGLONG ms) {
         m_chain->ResetCaptionMixer();
     }
     LONGLONG position = ms * 10'000;
-    return m_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    const bool restore = (m_previewMode & kOverlayPaths) != 0 && m_deinterlaceSetting == 2 && m_chain;
+    if (restore) {
+        // The overlay renderers take the seek's picture undeinterlaced.
+        m_deinterlaceSetting = 1;
+        m_chain->SetDeinterlace(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(140));
+    }
+    const HRESULT hr =
+        m_seeking->SetPositions(&position, AM_SEEKING_AbsolutePositioning, nullptr, AM_SEEKING_NoPositioning);
+    if (restore) {
+        m_deinterlaceSetting = 2;
+        m_chain->SetDeinterlace(2);
+    }
+    return hr;
 }
 
 HRESULT NolmCapsuleGraph::GetPosition(LONGLONG* ms) {
@@ -838,6 +944,32 @@ HRESULT NolmCapsuleGraph::ConnectPin(IPin* output, IBaseFilter* filter) {
         }
     }
     return hr;
+}
+
+HRESULT NolmCapsuleGraph::GetCaptionService(DWORD* service) {
+    if (service == nullptr) {
+        return E_POINTER;
+    }
+    *service = m_captionService;
+    return m_chain ? m_chain->GetCaptionService(service) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::PutCaptionService(DWORD service) {
+    m_captionService = service;
+    return m_chain ? m_chain->SetCaptionService(service) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::GetCaptionVisible(DWORD* visible) {
+    if (visible == nullptr) {
+        return E_POINTER;
+    }
+    *visible = m_captionVisible;
+    return m_chain ? m_chain->GetCaptionVisible(visible) : S_OK;
+}
+
+HRESULT NolmCapsuleGraph::PutCaptionVisible(DWORD visible) {
+    m_captionVisible = visible;
+    return m_chain ? m_chain->SetCaptionVisible(visible) : S_OK;
 }
 
 } // namespace Velmora::NolmVideoCapsule

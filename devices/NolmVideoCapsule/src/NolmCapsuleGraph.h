@@ -2,7 +2,6 @@
 // sound through the audio decoder, its picture through the decoder chain and a render path; the
 // position, the rate and the audio operations the converter forwards. Open leaves the graph open;
 // Build makes it built and paused, Teardown open again; a rate other than 1 plays by the scan thread.
-// The overlay render paths are not offered.
 #pragma once
 
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
@@ -15,6 +14,7 @@
 #include "UiRuntime/Handles.h"
 
 #include <memory>
+#include <optional>
 
 namespace Velmora::NolmVideoCapsule {
 
@@ -51,14 +51,32 @@ public:
     // Keeps `window` when it is a window (S_OK); else forgets the owner (E_FAIL).
     HRESULT PutOwner(HWND window);
 
-    // Makes the render path of `mode` (S_FALSE when one exists): the menu-background path for 0x4000,
-    // else the Video Mixing Renderer; the overlay paths (0x8000, 0x2000, 0x1000) are not offered
-    // (0x80040400).
+    // Built: the render path's video position first (its failure is returned, nothing kept). Keeps a
+    // copy of each rectangle given and forgets the one given as null; Build hands the kept ones to the
+    // path (not the Citrel one). S_OK.
+    HRESULT PutVideoPosition(const RECT* source, const RECT* destination);
+    // Makes the render path of `mode` (S_FALSE when one exists), by its first bit of 0x8000 (Hydrel),
+    // 0x2000 (Palvo), 0x1000 (Citrel), 0x4000 (menu background), else the Video Mixing Renderer. The
+    // path is kept also when its Init fails.
     HRESULT PutPreviewMode(DWORD mode, REFIID iid, IUnknown* media);
     // Render path (the default one without PutPreviewMode) in the owner window, audio renderer, decoder
     // chain, the chain's picture to the path; then paused at the kept position. Failures tear down.
     HRESULT Build();
     HRESULT Teardown();
+
+    // The render path's operations, its answers passed back; E_FAIL without a render path.
+    HRESULT GetCustomInterface(REFIID iid, void** object);
+    HRESULT GetPreviewMode(DWORD* mode);
+    HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG* aspectWidth, LONG* aspectHeight);
+    HRESULT RePaint(HWND window, LONG_PTR dc);
+    HRESULT GetColorKey(DWORD* key);
+    HRESULT PutColorKey(DWORD key);
+    HRESULT DisplayModeChanged(HWND window);
+    HRESULT GetCurrentImage(LONG* size, BYTE** image);
+    HRESULT GetZoomMode(DWORD* mode);
+    HRESULT PutZoomMode(DWORD mode);
+    // The Hydrel renderer's parameter: 0x80040400 unless the preview mode has 0x8000.
+    HRESULT PutRendererParameter(LONG value1, LONG value2);
     // E_FAIL when not built. Play runs at a rate within 0.0001 of 1, else starts the scan thread;
     // Play, Pause, Stop and Halt end a running scan first. Stop pauses at 0.
     HRESULT Play();
@@ -122,6 +140,14 @@ public:
     // A free `output` to the first free input pin of `filter` that takes it (S_OK for a connected one).
     HRESULT ConnectPin(IPin* output, IBaseFilter* filter);
 
+    // The video window's side for the converter: the render path (none before a preview mode or a
+    // build; the video position is PutVideoPosition above); the captions' service and visibility,
+    // kept for the decoder chain and given to it when there is one.
+    HRESULT GetCaptionService(DWORD* service);
+    HRESULT PutCaptionService(DWORD service);
+    HRESULT GetCaptionVisible(DWORD* visible);
+    HRESULT PutCaptionVisible(DWORD visible);
+
     // What Open decided: bit 1 a deinterlace filter may be used, bit 2 the caption branch.
     DWORD Features() const { return m_features; }
     DWORD DeinterlaceMode() const { return m_deinterlaceMode; }
@@ -136,6 +162,7 @@ private:
     HRESULT StartScan(double rate);
     void StopScan();
     void PostNotice(LPARAM notice, WPARAM value = 0);
+    template <class Call> HRESULT OnRenderPath(Call call) { return m_renderPath ? call(*m_renderPath) : E_FAIL; }
 
     // Waits for the rating filter's change event and runs the rating check on each.
     class RatingThread final : public NolmDevices::NolmThread {
@@ -162,6 +189,8 @@ private:
     DWORD m_chainFlags = 0;
     DWORD m_captionVisible = 0;
     DWORD m_captionService = 1;
+    std::optional<RECT> m_sourceRect;
+    std::optional<RECT> m_destinationRect;
     std::unique_ptr<NolmRenderPath> m_renderPath;
     std::unique_ptr<NolmDecoderChain> m_chain;
     std::unique_ptr<NolmCapsuleScan> m_scan;

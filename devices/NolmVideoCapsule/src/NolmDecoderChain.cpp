@@ -168,6 +168,14 @@ HRESULT NolmDecoderChain::DisconnectBranches() {
     return result;
 }
 
+HRESULT NolmDecoderChain::AddDecoder(const char16_t* name, REFIID settingsIid, void** settings) {
+    HRESULT hr = m_graph->AddFilter(m_decoder.Get(), name);
+    if (SUCCEEDED(hr)) {
+        hr = m_decoder->QueryInterface(settingsIid, settings);
+    }
+    return SUCCEEDED(hr) ? SetChain(0) : hr;
+}
+
 HRESULT NolmDecoderChain::SetFilterDeinterlace(DWORD value) {
     return m_deinterlaceControl ? m_deinterlaceControl->SetMode(value % 2 != 0 ? m_deinterlaceMode : 0) : S_OK;
 }
@@ -253,16 +261,7 @@ HRESULT NolmKmvdChain::Create() {
         hr = CoCreateInstance(CLSID_KovoMpegVideoDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
                               m_decoder.Out());
     }
-    if (SUCCEEDED(hr)) {
-        hr = m_graph->AddFilter(m_decoder.Get(), u"Kovo Video Decoder Filter");
-    }
-    if (SUCCEEDED(hr)) {
-        hr = m_decoder->QueryInterface(IID_IKovoVideoDecoder, m_settings.Out());
-    }
-    if (SUCCEEDED(hr)) {
-        hr = SetChain(0);
-    }
-    return hr;
+    return SUCCEEDED(hr) ? AddDecoder(u"Kovo Video Decoder Filter", IID_IKovoVideoDecoder, m_settings.Out()) : hr;
 }
 
 HRESULT NolmKmvdChain::SetDeinterlace(DWORD value) {
@@ -274,6 +273,24 @@ HRESULT NolmKmvdChain::SetDeinterlace(DWORD value) {
         return FAILED(hr) ? hr : SetFilterDeinterlace(value);
     }
     return m_settings->SetProperty(KMVD_PROPERTY_DEINTERLACE, value % 2 != 0 ? 1 : 0);
+}
+
+HRESULT NolmPlainDecoderChain::Create() {
+    HRESULT hr = CoCreateInstance(CLSID_PlainVideoDecoder, nullptr, CLSCTX_INPROC_SERVER, IID_IBaseFilter,
+                                  m_decoder.Out());
+    return SUCCEEDED(hr) ? AddDecoder(u"Video Decoder Filter", IID_IKsPropertySet, m_settings.Out()) : hr;
+}
+
+HRESULT NolmPlainDecoderChain::SetDeinterlace(DWORD value) {
+    if (!m_settings) {
+        return E_POINTER;
+    }
+    value = value == 0 ? 1 : value;
+    const bool decoderDeinterlaces = !HasDeinterlaceFilter() && value % 2 != 0;
+    DWORD setting = decoderDeinterlaces ? 1 : 2;
+    const HRESULT hr = m_settings->Set(PROPSETID_PlainVideoDecoder, kPlainDecoderDeinterlace, nullptr, 0, &setting,
+                                       sizeof setting);
+    return HasDeinterlaceFilter() ? SetFilterDeinterlace(value) : hr;
 }
 
 } // namespace Velmora::NolmVideoCapsule

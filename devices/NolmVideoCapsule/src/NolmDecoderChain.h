@@ -44,6 +44,8 @@ public:
     virtual HRESULT DisconnectBranches();
 
 protected:
+    // The made decoder into the graph as `name`, its settings interface, then SetChain(0).
+    HRESULT AddDecoder(const char16_t* name, REFIID settingsIid, void** settings);
     // The deinterlace filter's mode for an odd value, 0 for an even one (S_OK without its control).
     HRESULT SetFilterDeinterlace(DWORD value);
     bool HasDeinterlaceFilter() const { return static_cast<bool>(m_deinterlace); }
@@ -87,6 +89,25 @@ public:
 
 private:
     NolmRef<IKovoVideoDecoder> m_settings;
+};
+
+// The system's MPEG video decoder {0246CA20-...}, by its registered class, set through its property set.
+constexpr CLSID CLSID_PlainVideoDecoder{0x0246CA20, 0x776D, 0x11D2, {0x80, 0x10, 0x00, 0x10, 0x4B, 0x9B, 0x85, 0x92}};
+// The decoder's settings; property 3 is its deinterlacing (1 on, 2 off).
+constexpr GUID PROPSETID_PlainVideoDecoder{0x7ECC2AC0, 0xEB44, 0x11D4, {0xB3, 0x65, 0x00, 0x01, 0x02, 0x2A, 0x4A, 0x87}};
+constexpr DWORD kPlainDecoderDeinterlace = 3;
+
+class NolmPlainDecoderChain final : public NolmDecoderChain {
+public:
+    explicit NolmPlainDecoderChain(NolmCapsuleGraph* graph) : NolmDecoderChain(graph) {}
+    // Makes the decoder, adds it as "Video Decoder Filter", takes its IKsPropertySet, SetChain(0).
+    HRESULT Create();
+    // 0 counts as 1. Without the deinterlace filter the decoder deinterlaces for an odd value (property
+    // 3 is 1, else 2); with it, the decoder's is off (2) and the filter follows the value.
+    HRESULT SetDeinterlace(DWORD value) override;
+
+private:
+    NolmRef<IKsPropertySet> m_settings;
 };
 
 } // namespace Velmora::NolmVideoCapsule

@@ -4,6 +4,7 @@
 #include "NolmExtendedStreamConverter.h"
 #include "NolmVideoCapsuleModule.h"
 #include "NolmVideoCapsuleObject.h"
+#include "NolmVideoCapsuleConverter.h"
 
 #include "COM/ModuleLoader.h"
 
@@ -77,6 +78,30 @@ bool HasSideFile(INolmMedia* source) {
         }
     }
     return false;
+}
+
+// The capsule converter, for a capsule source and a playback destination (kind 4).
+HRESULT MakePlaybackConverter(INolmMedia* source, INolmMedia* destination, REFIID iid, void** converter) {
+    if (destination == nullptr || !IsCapsuleKind(source, true) || !IsCapsuleKind(destination, true, NOLM_MEDIA_PREVIEW) ||
+        !HasCapsuleFiles(source)) {
+        return E_FAIL;
+    }
+    HRESULT hr = S_OK;
+    CUnknown* made = CNolmVideoCapsuleConverter::CreateInstance(nullptr, &hr);
+    if (made == nullptr) {
+        return FAILED(hr) ? hr : E_OUTOFMEMORY;
+    }
+    auto* playback = static_cast<CNolmVideoCapsuleConverter*>(made);
+    playback->NonDelegatingAddRef();
+    hr = playback->SetConverterSource(IID_INolmMedia, source);
+    if (SUCCEEDED(hr)) {
+        hr = playback->SetConverterDestination(IID_INolmMedia, destination);
+    }
+    if (SUCCEEDED(hr)) {
+        hr = playback->NonDelegatingQueryInterface(iid, converter);
+    }
+    playback->NonDelegatingRelease();
+    return hr;
 }
 
 } // namespace
@@ -173,7 +198,10 @@ HRESULT CNolmVideoCapsuleClass::GetConverter(REFIID, INolmMedia* source, REFIID,
         return E_POINTER;
     }
     *converter = nullptr;
-    // The side files' converter (the playback converter is not part of the plug-in yet).
+    if (source != nullptr && SUCCEEDED(MakePlaybackConverter(source, destination, iid, converter))) {
+        return S_OK;
+    }
+    // Else the side files' converter.
     if (source == nullptr || !IsCapsuleKind(source, true) || !HasSideFile(source)) {
         return E_FAIL;
     }

@@ -1,14 +1,19 @@
 // The capsule's playback graph over the TV recording: the source and audio side after Open, the
 // position and rate kept before the build, the audio mix, the files Open refuses, the decoder
 // chain's branches, and the build into a window.
+#include "CapsuleGraphFixture.h"
 #include "CoreManager.h"
+#include "RatingFeed.h"
 #include "NolmCapsuleGraph.h"
 #include "NolmDecoderChain.h"
 #include "NolmVideoCapsuleModule.h"
 #include "NolmRenderPath.h"
+#include "OverlayRenderers/AggregateDouble.h"
 
 #include "COM/ClassRegistry.h"
+#include "COM/ClassFactory.h"
 #include "COM/ComBase.h"
+#include "COM/TaskMemory.h"
 #include "COM/Variant.h"
 #include "FilterGraph/Formats.h"
 #include "FilterGraph/Uuids.h"
@@ -16,6 +21,7 @@
 #include "BookmarkFixture/BookmarkFile.h"
 #include "TestSupport/ScratchFolder.h"
 #include "UiDriver/TestDriver.h"
+#include "UiRuntime/Gdi.h"
 #include "UiRuntime/Window.h"
 #include "UiRuntime/Messages.h"
 #include "os/Path.h"
@@ -23,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -34,26 +42,6 @@
 
 namespace Velmora::NolmVideoCapsule {
 namespace {
-
-// An address inside the feed source's module: the graph's filter libraries lie beside it. The module
-// stays loaded (the graph's own library set holds it too).
-class CapsuleGraphTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        void* module = ::dlopen(CAPSULE_FEED_SOURCE_MODULE, RTLD_NOW);
-        ASSERT_NE(module, nullptr);
-        m_anchor = ::dlsym(module, "DllGetClassObject");
-        ASSERT_NE(m_anchor, nullptr);
-    }
-
-    const void* m_anchor = nullptr;
-};
-
-NolmRef<IBaseFilter> FilterNamed(NolmCapsuleGraph& graph, const char16_t* name) {
-    NolmRef<IBaseFilter> filter;
-    graph.GraphBuilder()->FindFilterByName(name, reinterpret_cast<IBaseFilter**>(filter.Out()));
-    return filter;
-}
 
 TEST_F(CapsuleGraphTest, OpenKeepsThePositionAndRateAndMixesTheSound) {
     NolmCapsuleGraph graph(m_anchor);
@@ -125,18 +113,6 @@ TEST_F(CapsuleGraphTest, OpenRefusesWhatIsNoCapsuleAndClosesTheGraph) {
     }
     NolmCapsuleGraph graph(m_anchor);
     EXPECT_EQ(graph.Open(nullptr, nullptr, nullptr, 720, 480), E_FAIL);
-}
-
-// The filter upstream of `filter`'s input pin `pin`.
-NolmRef<IBaseFilter> Upstream(IBaseFilter* filter, const char16_t* pin) {
-    NolmRef<IPin> input;
-    NolmRef<IPin> peer;
-    PIN_INFO info{};
-    if (FAILED(filter->FindPin(pin, reinterpret_cast<IPin**>(input.Out()))) ||
-        FAILED(input->ConnectedTo(reinterpret_cast<IPin**>(peer.Out()))) || FAILED(peer->QueryPinInfo(&info))) {
-        return {};
-    }
-    return NolmRef<IBaseFilter>(info.pFilter);
 }
 
 DWORD DecoderDeinterlace(IBaseFilter* decoder) {
@@ -233,13 +209,138 @@ TEST_F(CapsuleGraphTest, DecoderChainAddsAndWiresItsBranches) {
     EXPECT_EQ(DecoderDeinterlace(decoder.Get()), 1u);
 }
 
-HWND MakeOwner() {
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcW;
-    windowClass.lpszClassName = u"CapsuleGraphOwner";
-    RegisterClassW(&windowClass);
-    return CreateWindowExW(0, u"CapsuleGraphOwner", u"Capsule", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, HWND{},
-                           HMENU{}, HINSTANCE{}, nullptr);
+// The system's video decoder as the tests stand it in: the maker's decoder (libkmvd.so beside the
+// feed source) with the system decoder's property set, which keeps what property 3 was set to.
+class PlainDecoderDouble final : public CAggregateDouble, public IKsPropertySet {
+public:
+    PlainDecoderDouble() : CAggregateDouble(u"Plain decoder stand-in") {}
+    DECLARE_IUNKNOWN
+
+    static HRESULT Make(REFIID iid, void** object) {
+        auto* decoder = new PlainDecoderDouble;
+        decoder->NonDelegatingAddRef();
+        HRESULT hr = decoder->MakePart(FilterLibrary("libkmvd.so"), CLSID_KovoMpegVideoDecoder);
+        if (SUCCEEDED(hr)) {
+            hr = decoder->NonDelegatingQueryInterface(iid, object);
+        }
+        decoder->NonDelegatingRelease();
+        return hr;
+    }
+    static std::string FilterLibrary(const std::string& name) {
+        const std::string feed = CAPSULE_FEED_SOURCE_MODULE;
+        return feed.substr(0, feed.find_last_of('/') + 1) + name;
+    }
+
+    HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override {
+        if (iid == IID_IKsPropertySet) {
+            return GetInterface(static_cast<IKsPropertySet*>(this), object);
+        }
+        return CAggregateDouble::NonDelegatingQueryInterface(iid, object);
+    }
+    HRESULT Set(REFGUID set, DWORD id, void*, DWORD, void* data, DWORD length) override {
+        if (set != PROPSETID_PlainVideoDecoder || id != kPlainDecoderDeinterlace || length != sizeof(DWORD)) {
+            return E_NOTIMPL;
+        }
+        std::memcpy(&s_deinterlace, data, sizeof s_deinterlace);
+        return S_OK;
+    }
+    HRESULT Get(REFGUID, DWORD, void*, DWORD, void*, DWORD, DWORD*) override { return E_NOTIMPL; }
+    HRESULT QuerySupported(REFGUID, DWORD, DWORD*) override { return E_NOTIMPL; }
+
+    // The last value of property 3.
+    static inline DWORD s_deinterlace = 0;
+};
+
+// The system decoder registered while it lives.
+class RegisteredPlainDecoder {
+public:
+    RegisteredPlainDecoder() {
+        m_ok = CoRegisterClassObject(CLSID_PlainVideoDecoder, &m_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                     &m_cookie) == S_OK;
+    }
+    ~RegisteredPlainDecoder() { CoRevokeClassObject(m_cookie); }
+    bool Ok() const { return m_ok; }
+
+private:
+    StaticClassFactory m_factory{&PlainDecoderDouble::Make};
+    DWORD m_cookie = 0;
+    bool m_ok = false;
+};
+
+// The system decoder's chain: property 3 follows the value (0 as 1) without the deinterlace filter.
+TEST_F(CapsuleGraphTest, PlainDecoderChainSetsTheDecodersDeinterlacing) {
+    NolmCapsuleGraph graph(m_anchor);
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    ASSERT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    {
+        NolmPlainDecoderChain chain(&graph);
+        EXPECT_EQ(chain.Create(), REGDB_E_CLASSNOTREG) << "no system decoder registered";
+        EXPECT_EQ(chain.SetDeinterlace(1), E_POINTER);
+    }
+    RegisteredPlainDecoder registered;
+    ASSERT_TRUE(registered.Ok());
+    NolmPlainDecoderChain chain(&graph);
+    ASSERT_EQ(chain.Create(), S_OK);
+    EXPECT_TRUE(FilterNamed(graph, u"Video Decoder Filter"));
+    EXPECT_EQ(PlainDecoderDouble::s_deinterlace, 1u) << "SetChain(0) at creation deinterlaces";
+    for (const auto& [value, property] : {std::pair<DWORD, DWORD>{2, 2}, {0, 1}, {4, 2}, {3, 1}}) {
+        EXPECT_EQ(chain.SetDeinterlace(value), S_OK);
+        EXPECT_EQ(PlainDecoderDouble::s_deinterlace, property) << value;
+    }
+}
+
+// With the system decoder there, the default mode builds its chain, wired to the caption mixer.
+TEST_F(CapsuleGraphTest, DefaultModeBuildsThePlainDecodersChain) {
+    UiTestSession session;
+    ASSERT_TRUE(session.Started());
+    RegisteredPlainDecoder registered;
+    ASSERT_TRUE(registered.Ok());
+    NolmCapsuleGraph graph(m_anchor);
+    const std::u16string path = Os::FromNativePath(MediaFixtures::FixturePath("cue_tv_32k.mpg"));
+    ASSERT_EQ(graph.Open(path.c_str(), nullptr, nullptr, 352, 240), S_OK);
+    const HWND owner = MakeOwner();
+    ASSERT_EQ(graph.PutOwner(owner), S_OK);
+    ASSERT_EQ(graph.Build(), S_OK);
+    NolmRef<IBaseFilter> decoder = FilterNamed(graph, u"Video Decoder Filter");
+    ASSERT_TRUE(decoder);
+    EXPECT_FALSE(FilterNamed(graph, u"Kovo Video Decoder Filter"));
+    EXPECT_EQ(Upstream(FilterNamed(graph, u"CC Mix Filter").Get(), u"Video").Get(), decoder.Get());
+    EXPECT_EQ(graph.Close(), S_OK);
+    DestroyWindow(owner);
+}
+
+// The paused picture as the Video Mixing Renderer path hands it out: a 32-bit DIB of the capsule's
+// size whose byte count is the header's and the rows'; a change of display mode repaints it into the
+// owner window (snapshot capsule_graph_current_image.png).
+void ExpectCurrentImage(UiTestSession& session, NolmCapsuleGraph& graph, HWND owner) {
+    LONG size = 0;
+    BYTE* image = nullptr;
+    EXPECT_EQ(graph.GetCurrentImage(nullptr, &image), E_POINTER);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    HRESULT hr = E_FAIL;
+    while ((hr = graph.GetCurrentImage(&size, &image)) == E_FAIL && std::chrono::steady_clock::now() < until) {
+        UiTestSession::Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(hr, S_OK);
+    VideoBitmapHeader header{};
+    std::memcpy(&header, image, sizeof header);
+    EXPECT_EQ(header.biWidth, 352);
+    EXPECT_EQ(header.biHeight, 240);
+    EXPECT_EQ(header.biBitCount, 32);
+    EXPECT_EQ(size, static_cast<LONG>(sizeof header + 352 * 240 * 4));
+    const BYTE* rows = image + sizeof header;
+    const bool allBlack = std::all_of(rows, rows + 352 * 240 * 4, [](BYTE b) { return b == 0; });
+    EXPECT_FALSE(allBlack) << "the picture at 5,000 ms";
+
+    ASSERT_EQ(graph.DisplayModeChanged(HWND{}), S_OK);
+    HDC dc = GetDC(owner);
+    const COLORREF centre = GetPixel(dc, 80, 60);
+    ReleaseDC(owner, dc);
+    const BYTE* middle = rows + (120 * 352 + 176) * 4;
+    EXPECT_EQ(centre, RGB(middle[2], middle[1], middle[0])) << "the picture repainted into the owner";
+    CoTaskMemFree(image);
+    EXPECT_FALSE(session.Snapshot(owner, u"capsule_graph_current_image.png").empty());
 }
 
 // Without an owner the default path cannot be made and Build fails, open again; a second preview mode
@@ -263,11 +364,17 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     const HWND owner = MakeOwner();
     ASSERT_TRUE(owner);
     EXPECT_EQ(graph.PutOwner(HWND{}), E_FAIL);
+    LONG size = 0;
+    BYTE* image = nullptr;
+    EXPECT_EQ(graph.GetCurrentImage(&size, &image), E_FAIL) << "the path is not made yet";
+    EXPECT_EQ(graph.DisplayModeChanged(HWND{}), E_FAIL);
     ASSERT_EQ(graph.PutOwner(owner), S_OK);
     EXPECT_EQ(graph.Seek(5000), S_OK);
     LONGLONG ms = 0;
     EXPECT_EQ(graph.GetPosition(&ms), S_OK);
     EXPECT_EQ(ms, 5000);
+    const RECT kept{0, 0, 160, 120};
+    EXPECT_EQ(graph.PutVideoPosition(nullptr, &kept), S_OK) << "kept for the build";
     ASSERT_EQ(graph.Build(), S_OK);
     EXPECT_TRUE(graph.IsBuilt());
     LONG state = -1;
@@ -278,7 +385,16 @@ TEST_F(CapsuleGraphTest, BuildPausesAtTheKeptPositionInTheOwnersWindow) {
     NolmRef<IBaseFilter> renderer = FilterNamed(graph, u"VMR Filter");
     ASSERT_TRUE(renderer);
     EXPECT_EQ(Upstream(renderer.Get(), u"VMR Input0").Get(), FilterNamed(graph, u"CC Mix Filter").Get());
+    NolmRef<IVMRWindowlessControl> control;
+    ASSERT_EQ(renderer->QueryInterface(IID_IVMRWindowlessControl, control.Out()), S_OK);
+    RECT source{};
+    RECT destination{};
+    EXPECT_EQ(control->GetVideoPosition(&source, &destination), S_OK);
+    EXPECT_EQ(destination.right, 160) << "the kept position given to the renderer";
+    EXPECT_EQ(destination.bottom, 120);
     ASSERT_TRUE(FilterNamed(graph, u"Audio Renderer"));
+    EXPECT_TRUE(FilterNamed(graph, u"Kovo Video Decoder Filter")) << "the system decoder is not there";
+    ExpectCurrentImage(session, graph, owner);
     DWORD flags = 0;
     ASSERT_NE(graph.DecoderChain(), nullptr);
     EXPECT_EQ(graph.DecoderChain()->GetChain(&flags), S_OK);
@@ -391,42 +507,6 @@ Notice WaitForNotice(HWND window) {
     return {0, 0};
 }
 
-// One line-21 byte pair at stream time 0 into the rating filter of a built graph, as the decoder
-// gives a picture's captions.
-void FeedRatingFilter(NolmCapsuleGraph& graph) {
-    NolmRef<IBaseFilter> rating = FilterNamed(graph, u"Rating Decoder Filter");
-    ASSERT_TRUE(rating);
-    IPin* input = nullptr;
-    ASSERT_EQ(graph.FindPin(rating.Get(), PINDIR_INPUT, nullptr, &input), S_OK);
-    NolmRef<IPin> heldInput(input);
-    NolmRef<IMemInputPin> receiver;
-    ASSERT_EQ(input->QueryInterface(IID_IMemInputPin, receiver.Out()), S_OK);
-    NolmRef<IMemAllocator> allocator;
-    ASSERT_EQ(receiver->GetAllocator(reinterpret_cast<IMemAllocator**>(allocator.Out())), S_OK);
-    IMediaSample* sample = nullptr;
-    ASSERT_EQ(allocator->GetBuffer(&sample, nullptr, nullptr, 0), S_OK);
-    BYTE* bytes = nullptr;
-    ASSERT_EQ(sample->GetPointer(&bytes), S_OK);
-    bytes[0] = bytes[1] = 0x80;
-    sample->SetActualDataLength(2);
-    REFERENCE_TIME start = 0;
-    REFERENCE_TIME stop = 1;
-    sample->SetTime(&start, &stop);
-    EXPECT_EQ(receiver->Receive(sample), S_OK);
-    sample->Release();
-}
-
-std::vector<std::string> VolumesPut(const std::string& log) {
-    std::vector<std::string> volumes;
-    std::istringstream lines(TestSupport::ReadFileBytes(log));
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("put_Volume", 0) == 0) {
-            volumes.push_back(line);
-        }
-    }
-    return volumes;
-}
-
 // A US TV rating (level 2, V and D) whose V is locked for its level: the graph posts the new code (5)
 // and the permission 0 (6) and silences the sound; a volume put meanwhile is kept, and lifting the lock
 // posts the permission 1 and puts the kept volume. An unknown level is refused without a check.
@@ -459,7 +539,7 @@ TEST_F(CapsuleGraphTest, LockedRatingSilencesTheSoundUntilTheLockIsLifted) {
     ::unsetenv("VELMORA_RATING_SCRIPT");
     ASSERT_EQ(built, S_OK);
 
-    FeedRatingFilter(graph);
+    FeedRatingFilter(FilterNamed(graph, u"Rating Decoder Filter").Get());
     EXPECT_EQ(WaitForNotice(owner), Notice(0, 5)) << "a new code";
     EXPECT_EQ(WaitForNotice(owner), Notice(0, 6)) << "not to be shown";
     LONG volume = 1;

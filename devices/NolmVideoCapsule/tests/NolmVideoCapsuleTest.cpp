@@ -42,27 +42,12 @@ std::vector<uint8_t> Picture(uint8_t seed);
 INolmCsManager* Manager() { return CoreManager(); }
 
 // A manager that makes bags and lists through the core and counts them: [0] bags, [1] lists.
-class CountingManager final : public NolmMulti<INolmCsManager> {
+class CountingManager final : public ForwardingManager {
 public:
-    CountingManager() : NolmMulti(IID_INolmCsManager) {}
     HRESULT CreateObject(LONG kind, REFIID iid, void** object) override {
         ++made[kind == 1 ? 0 : 1];
         return Manager()->CreateObject(kind, iid, object);
     }
-    HRESULT Initialize(LONG, LONG, LONG, LONG) override { return E_NOTIMPL; }
-    HRESULT GetConverter(REFIID, INolmMedia*, REFIID, INolmMedia*, REFIID, void**) override {
-        return E_NOTIMPL;
-    }
-    HRESULT CreateMedia(LONG, REFIID, void**) override { return E_NOTIMPL; }
-    HRESULT FindClasses(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
-    HRESULT GetObject(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
-    HRESULT Unused8() override { return E_NOTIMPL; }
-    HRESULT Unused9() override { return E_NOTIMPL; }
-    HRESULT Unused10() override { return E_NOTIMPL; }
-    HRESULT CreateAudioRenderer(REFIID, INolmMedia*, REFIID, void**) override { return E_NOTIMPL; }
-    HRESULT Unused12() override { return E_NOTIMPL; }
-    HRESULT Unused13() override { return E_NOTIMPL; }
-    HRESULT CreatePictureObject(REFIID, void**) override { return E_NOTIMPL; }
 
     std::array<int, 2> made{};
 };
@@ -283,6 +268,8 @@ TEST(NolmVideoCapsuleClass, RegistrationWritesTheScriptsAndRemovalTakesThemAway)
         {objectKey + u"\\ProgID", u"", u"NolmVideoCapsule.NolmVideoCapsuleObje.1"},
         {streamKey + u"\\VersionIndependentProgID", u"", u"NolmVideoCapsule.NolmExtendedStreamConv"},
         {classes + u"NolmVideoCapsule.NolmExtendedStreamCo.1", u"", u"NolmExtendedStreamConverter Class"},
+        {classes + u"NolmVideoCapsule.NolmVideoCapsuleConver\\CurVer", u"", u"NolmVideoCapsule.NolmVideoCapsuleConv.1"},
+        {classes + u"CLSID\\{79BF53F4-AF3C-4D3C-ADAC-9BEAA7CEABEB}\\ProgID", u"", u"NolmVideoCapsule.NolmVideoCapsuleConv.1"},
         {classes + u"TypeLib\\" + typeLib + u"\\1.0", u"", u"Kovo NolmVideoCapsule 1.0 Type Library"},
         {classes + u"TypeLib\\" + typeLib + u"\\1.0\\409\\win32", u"", module},
     };

@@ -2,7 +2,9 @@
 // picture (32-bit, FORMAT_VideoInfo, as the Line 21 decoder draws them: black is no caption); each
 // picture of the input "Video" goes on through "Output" (in the video's type), with the caption
 // picture's non-black pixels drawn over it, scaled to the video's size, while the captions are
-// visible (hidden at first). A reset forgets the caption picture.
+// visible (hidden at first). A reset forgets the caption picture. The output offers the renderer the
+// video input's allocator; when it takes it, the captions are drawn into the video's own sample, which
+// goes on without a copy.
 #include "DecoderFilter.h"
 
 #include "CapsuleGraphFilters/CapsuleGraphFilters.h"
@@ -47,6 +49,7 @@ public:
     HRESULT BeginFlush() override;
     HRESULT EndFlush() override;
     HRESULT NewSegment(REFERENCE_TIME start, REFERENCE_TIME stop, double rate) override;
+    IMemAllocator* PeekAllocator() const { return m_pAllocator; }
 
 private:
     CCaptionMixer* m_mixer;
@@ -59,6 +62,9 @@ public:
     HRESULT CheckMediaType(const CMediaType* type) override;
     HRESULT GetMediaType(int position, CMediaType* type) override;
     HRESULT DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPERTIES* request) override;
+    // The video input's allocator when the pin takes it (and the video may be written), else one of
+    // the output's own.
+    HRESULT DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) override;
     // IMediaSeeking and IMediaPosition pass to the filter upstream of the video input.
     HRESULT NonDelegatingQueryInterface(REFIID iid, void** object) override;
 
@@ -136,14 +142,21 @@ public:
         if (FAILED(sample->GetPointer(&data)) || sample->GetActualDataLength() < bytes) {
             return S_OK;
         }
-        IMediaSample* out = nullptr;
-        HRESULT hr = m_output.GetDeliveryBuffer(&out, nullptr, nullptr, 0);
-        if (FAILED(hr)) {
-            return hr;
+        // The video's own sample when the output shares its allocator, else a copy in the output's.
+        IMediaSample* out = sample;
+        BYTE* target = data;
+        HRESULT hr = S_OK;
+        if (m_output.PeekAllocator() != nullptr && m_output.PeekAllocator() == m_video.PeekAllocator() &&
+            !m_video.IsReadOnly()) {
+            out->AddRef();
+        } else {
+            hr = m_output.GetDeliveryBuffer(&out, nullptr, nullptr, 0);
+            if (FAILED(hr)) {
+                return hr;
+            }
+            out->GetPointer(&target);
+            std::memcpy(target, data, static_cast<size_t>(bytes));
         }
-        BYTE* target = nullptr;
-        out->GetPointer(&target);
-        std::memcpy(target, data, static_cast<size_t>(bytes));
         out->SetActualDataLength(bytes);
         if (m_visible) {
             std::lock_guard<std::mutex> guard(m_pictureLock);
@@ -273,6 +286,16 @@ HRESULT CMixerOutput::DecideBufferSize(IMemAllocator* allocator, ALLOCATOR_PROPE
     ALLOCATOR_PROPERTIES actual{};
     const HRESULT hr = allocator->SetProperties(&wanted, &actual);
     return FAILED(hr) ? hr : actual.cbBuffer < wanted.cbBuffer ? E_FAIL : S_OK;
+}
+
+HRESULT CMixerOutput::DecideAllocator(IMemInputPin* pin, IMemAllocator** allocator) {
+    IMemAllocator* shared = m_mixer->Video().PeekAllocator();
+    if (shared != nullptr && !m_mixer->Video().IsReadOnly() && pin->NotifyAllocator(shared, FALSE) == S_OK) {
+        *allocator = shared;
+        shared->AddRef();
+        return S_OK;
+    }
+    return CBaseOutputPin::DecideAllocator(pin, allocator);
 }
 
 CUnknown* CreateCaptionMixer(IUnknown* outer, HRESULT* hr) {

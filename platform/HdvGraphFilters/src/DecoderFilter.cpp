@@ -145,26 +145,41 @@ HRESULT CDecoderFilter::Stop() {
 
 HRESULT CDecoderFilter::DeliverOutput(const BYTE* data, LONG length, const REFERENCE_TIME* start,
                                       const REFERENCE_TIME* stop) {
-    if (!m_output.IsConnected()) {
-        return S_OK;
-    }
     IMediaSample* sample = nullptr;
-    HRESULT hr = m_output.GetDeliveryBuffer(&sample, nullptr, nullptr, 0);
+    BYTE* buffer = nullptr;
+    const HRESULT hr = OutputSample(&sample, &buffer);
+    if (hr != S_OK) {
+        return FAILED(hr) ? hr : S_OK;
+    }
+    const LONG copied = std::min(length, sample->GetSize());
+    std::memcpy(buffer, data, static_cast<size_t>(copied));
+    return DeliverSample(sample, copied, start, stop);
+}
+
+HRESULT CDecoderFilter::OutputSample(IMediaSample** sample, BYTE** buffer) {
+    *sample = nullptr;
+    *buffer = nullptr;
+    if (!m_output.IsConnected()) {
+        return S_FALSE;
+    }
+    const HRESULT hr = m_output.GetDeliveryBuffer(sample, nullptr, nullptr, 0);
     if (FAILED(hr)) {
         return hr;
     }
-    BYTE* buffer = nullptr;
-    sample->GetPointer(&buffer);
-    const LONG copied = std::min(length, sample->GetSize());
-    std::memcpy(buffer, data, static_cast<size_t>(copied));
-    sample->SetActualDataLength(copied);
+    (*sample)->GetPointer(buffer);
+    return S_OK;
+}
+
+HRESULT CDecoderFilter::DeliverSample(IMediaSample* sample, LONG length, const REFERENCE_TIME* start,
+                                      const REFERENCE_TIME* stop) {
+    sample->SetActualDataLength(length);
     if (start != nullptr && stop != nullptr) {
         REFERENCE_TIME from = *start;
         REFERENCE_TIME to = *stop;
         sample->SetTime(&from, &to);
     }
     sample->SetSyncPoint(TRUE);
-    hr = m_output.Deliver(sample);
+    const HRESULT hr = m_output.Deliver(sample);
     sample->Release();
     return hr;
 }

@@ -107,6 +107,11 @@ public:
 protected:
     // One output sample with these bytes and times (a null `start` leaves them unset).
     HRESULT DeliverOutput(const BYTE* data, LONG length, const REFERENCE_TIME* start, const REFERENCE_TIME* stop);
+    // The same in two steps, for a decoder that writes into the sample itself: the next output sample
+    // and its bytes (S_FALSE and none while the output is not connected), then the sample sent with
+    // `length` bytes and the times, and released.
+    HRESULT OutputSample(IMediaSample** sample, BYTE** buffer);
+    HRESULT DeliverSample(IMediaSample* sample, LONG length, const REFERENCE_TIME* start, const REFERENCE_TIME* stop);
 
     CCritSec m_filterLock;
     CCritSec m_receiveLock;

@@ -12,9 +12,11 @@
 #include "HdvGraphFilters/HdvGraphFilters.h"
 
 extern "C" {
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -56,7 +58,9 @@ public:
         return m_width > 0 && m_height > 0 && m_width <= 4096 && m_height <= 4096 ? S_OK : E_INVALIDARG;
     }
     HRESULT OutputType(CMediaType& type) override { return SetPictureType(type, m_width, m_height); }
-    LONG OutputBufferSize() override { return m_width * m_height * 4; }
+    // Room behind the last row: libswscale may write a little past a row's end.
+    static constexpr LONG kScalerSlack = 64;
+    LONG OutputBufferSize() override { return m_width * m_height * 4 + kScalerSlack; }
 
     // IKovoVideoDecoder
     HRESULT Reserved1() override { return E_NOTIMPL; }
@@ -103,7 +107,8 @@ protected:
     static AVDiscard SkipOf(DWORD pictureTypes) {
         return pictureTypes == 1 ? AVDISCARD_NONKEY : pictureTypes == 3 ? AVDISCARD_BIDIR : AVDISCARD_DEFAULT;
     }
-    // The picture at the output's size, bottom-up, the fields blended when asked.
+    // The picture at the output's size, bottom-up, the fields blended when asked: written straight
+    // into the output sample when it has the room behind its last row, else through `m_picture`.
     void Deliver() override {
         m_scaler = sws_getCachedContext(m_scaler, m_frame->width, m_frame->height,
                                         static_cast<AVPixelFormat>(m_frame->format), m_width, m_height,
@@ -111,25 +116,73 @@ protected:
         if (m_scaler == nullptr) {
             return;
         }
-        const int stride = m_width * 4;
-        const size_t bytes = static_cast<size_t>(stride) * static_cast<size_t>(m_height);
-        // Room behind the last row in memory: libswscale may write a little past a row's end.
-        m_picture.resize(bytes + 64);
-        // Bottom-up: the first row written is the picture's last.
-        uint8_t* planes[4] = {m_picture.data() + static_cast<ptrdiff_t>(stride) * (m_height - 1), nullptr,
-                              nullptr, nullptr};
-        int strides[4] = {-stride, 0, 0, 0};
-        sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
-        if (m_deinterlace) {
-            BlendFields(m_picture.data(), stride, m_height);
-        }
         const REFERENCE_TIME frame = m_codec->framerate.num > 0
                                          ? 10'000'000LL * m_codec->framerate.den / m_codec->framerate.num
                                          : 333'667;
         const REFERENCE_TIME start = m_nextStart;
         const REFERENCE_TIME stop = start + frame;
         m_nextStart = stop;
-        DeliverOutput(m_picture.data(), static_cast<LONG>(bytes), &start, &stop);
+        IMediaSample* sample = nullptr;
+        BYTE* buffer = nullptr;
+        if (OutputSample(&sample, &buffer) != S_OK) {
+            return;
+        }
+        const LONG bytes = m_width * m_height * 4;
+        if (sample->GetSize() >= bytes + kScalerSlack) {
+            Convert(buffer);
+            DeliverSample(sample, bytes, &start, &stop);
+            return;
+        }
+        m_picture.resize(static_cast<size_t>(bytes + kScalerSlack));
+        Convert(m_picture.data());
+        const LONG copied = std::min(bytes, sample->GetSize());
+        std::memcpy(buffer, m_picture.data(), static_cast<size_t>(copied));
+        DeliverSample(sample, copied, &start, &stop);
+    }
+
+    // `m_frame` as the output's picture into `picture` (its size and the slack behind it). A picture
+    // of the output's size whose fields are blended is converted a band of rows at a time and each
+    // band's pairs of rows blended while they are still in the cache (the same bytes as one pass of
+    // each).
+    void Convert(uint8_t* picture) {
+        const int stride = m_width * 4;
+        // Bottom-up: the first row written is the picture's last.
+        uint8_t* planes[4] = {picture + static_cast<ptrdiff_t>(stride) * (m_height - 1), nullptr, nullptr, nullptr};
+        int strides[4] = {-stride, 0, 0, 0};
+        const AVPixFmtDescriptor* layout = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(m_frame->format));
+        if (!m_deinterlace || layout == nullptr || (layout->flags & AV_PIX_FMT_FLAG_PLANAR) == 0 ||
+            m_frame->width != m_width || m_frame->height != m_height) {
+            sws_scale(m_scaler, m_frame->data, m_frame->linesize, 0, m_frame->height, planes, strides);
+            if (m_deinterlace) {
+                BlendFields(picture, stride, m_height);
+            }
+            return;
+        }
+        constexpr int kBandRows = 16; // a multiple of any chroma subsampling's rows
+        // Pairs of rows in memory from the top, blended once both are written (the picture's rows from
+        // its last upwards): pair p is rows 2p and 2p + 1; those from `nextPair` down are left.
+        int nextPair = m_height / 2 - 1;
+        int written = 0;
+        const auto blendWritten = [&] {
+            const int lowest = std::max(0, (m_height - written + 1) / 2);
+            if (lowest <= nextPair) {
+                BlendFields(picture + static_cast<ptrdiff_t>(stride) * 2 * lowest, stride, 2 * (nextPair - lowest + 1));
+                nextPair = lowest - 1;
+            }
+        };
+        for (int row = 0; row < m_height; row += kBandRows) {
+            const uint8_t* band[4] = {};
+            for (int plane = 0; plane < 4 && m_frame->data[plane] != nullptr; ++plane) {
+                const int shift = plane == 1 || plane == 2 ? layout->log2_chroma_h : 0;
+                band[plane] = m_frame->data[plane] + static_cast<ptrdiff_t>(row >> shift) * m_frame->linesize[plane];
+            }
+            const int made = sws_scale(m_scaler, band, m_frame->linesize, row, std::min(kBandRows, m_height - row),
+                                       planes, strides);
+            written = std::min(m_height, written + std::max(made, 0));
+            blendWritten();
+        }
+        written = m_height;
+        blendWritten();
     }
 
     LONG m_width = 0;

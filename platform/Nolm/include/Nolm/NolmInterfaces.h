@@ -622,10 +622,31 @@ protected:
     ~INolmAutoScan2() = default;
 };
 
+// A converter's player. Positions and durations are in the time format (0x20 milliseconds, 0x10
+// bytes); the player states are 1 playing, 2 stopped, 3 paused (7 for a device that runs). What a
+// converter does not offer answers NOLM_E_NOT_OFFERED.
 class INolmPlayer : public IUnknown {
 public:
+    virtual HRESULT GetPlayCaps(ULONG*) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT Play() = 0;
     virtual HRESULT Stop() = 0;
+    // Non-zero pauses, zero plays on.
+    virtual HRESULT Pause(LONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT SetRate(double) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetRate(double*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT FastForward() { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT Rewind() { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT StopScan() { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT SetScanRate(LONG, LONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetScanRate(LONG*, LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetDuration(int64_t*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetPosition(int64_t*) { return NOLM_E_NOT_OFFERED; }
+    // To an absolute position.
+    virtual HRESULT Seek(int64_t) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetTimeFormatCaps(ULONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetTimeFormat(LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT SetTimeFormat(LONG) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetState(LONG*) { return NOLM_E_NOT_OFFERED; }
 
 protected:
     ~INolmPlayer() = default;
@@ -661,7 +682,7 @@ public:
     virtual HRESULT GetColorKey(ULONG*) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT PutColorKey(ULONG) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT DisplayModeChanged(NolmWindow) { return NOLM_E_NOT_OFFERED; }
-    virtual HRESULT GetCurrentImage(LONG*, LONG*) { return NOLM_E_NOT_OFFERED; }
+    virtual HRESULT GetCurrentImage(LONG*, BYTE**) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT GetVisible(LONG*) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT PutVisible(LONG) { return NOLM_E_NOT_OFFERED; }
     virtual HRESULT GetStyle(LONG*) { return NOLM_E_NOT_OFFERED; }

@@ -169,7 +169,7 @@ protected:
     virtual HRESULT GetColorKey(LONG* first, LONG* second, LONG* third, LONG* key) = 0;                    \
     virtual HRESULT RePaint(NolmWindow window, NolmDc dc) = 0;                                             \
     virtual HRESULT DisplayModeChanged(NolmWindow window) = 0;                                             \
-    virtual HRESULT GetCurrentImage(LONG* size, LONG* image) = 0;
+    virtual HRESULT GetCurrentImage(LONG* size, BYTE** image) = 0;
 
 // {2049D48E-A28B-40C1-80DB-7EF7D50A06F2}
 constexpr IID IID_INolmTunerRenderer{0x2049D48E, 0xA28B, 0x40C1, {0x80, 0xDB, 0x7E, 0xF7, 0xD5, 0x0A, 0x06, 0xF2}};

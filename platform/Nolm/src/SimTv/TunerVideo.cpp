@@ -112,7 +112,7 @@ public:
         return S_OK;
     }
     HRESULT DisplayModeChanged(NolmWindow) override { return Ready(); }
-    HRESULT GetCurrentImage(LONG*, LONG*) override { return E_NOTIMPL; }
+    HRESULT GetCurrentImage(LONG*, BYTE**) override { return E_NOTIMPL; }
     HRESULT PutZoomMode(LONG mode) override {
         std::lock_guard<std::mutex> guard(m_lock);
         m_zoom = mode;
