@@ -1,7 +1,7 @@
 // FFmpeg's libraries, loaded when the process first calls one of their functions rather than when it
 // starts: a program that never decodes (the picker reading its thumbnail cache, a tool that only reads
-// a project) starts without FFmpeg's two hundred libraries. Code calls FFmpeg's functions as declared in
-// FFmpeg's headers; linking this library in place of FFmpeg's gives the stubs.
+// a project) starts without the 160 or so libraries FFmpeg brings. Code calls FFmpeg's functions as
+// declared in FFmpeg's headers; linking this library in place of FFmpeg's gives the stubs.
 #pragma once
 
 #define FFMPEGONDEMAND_API __attribute__((visibility("default")))
