@@ -280,9 +280,12 @@ TEST_F(CaptureTest, AManualCaptureEndsWhenTheTapeLeavesPlay) {
             std::lock_guard hold(keeper.m_lock);
             return !keeper.movies.empty();
         }));
-        std::lock_guard hold(keeper.m_lock);
-        const std::string path =
-            Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+        std::string path;
+        {
+            // Not held across the device's end: its threads still report to the keeper until joined.
+            std::lock_guard hold(keeper.m_lock);
+            path = Os::ToNativePath(keeper.movies.front().GetSourceFile().GetPathName().GetString());
+        }
         EXPECT_NE(Probe(path, "stream=codec_name").find("codec_name=dvvideo"), std::string::npos) << path;
         manager.TerminateDevice();
     }

@@ -1,6 +1,8 @@
-// FFmpeg's log callback, installed when the engine loads, hands whole lines to the engine's sink.
+// FFmpeg's log callback, installed before the process's first FFmpeg call goes on (FFmpeg loads on
+// that call), hands whole lines to the engine's sink.
 #include "MediaEngine/MediaEngineLog.h"
 
+#include "FfmpegOnDemand/FfmpegOnDemand.h"
 #include "os/DebugOutput.h"
 #include "os/Text.h"
 
@@ -52,7 +54,9 @@ void LogCallback(void* object, int level, const char* format, va_list arguments)
 }
 
 struct LogRouting {
-    LogRouting() { av_log_set_callback(&LogCallback); }
+    LogRouting() {
+        FfmpegOnDemand::WhenLoaded([] { av_log_set_callback(&LogCallback); });
+    }
 };
 const LogRouting g_routing;
 

@@ -83,9 +83,9 @@ public:
     }
 };
 
-std::vector<MountedVolume> MachineVolumes(const std::string& mountTable) {
+std::vector<MountedVolume> MachineVolumes(const std::vector<Detail::MountEntry>& mounts) {
     std::vector<MountedVolume> volumes;
-    for (const Detail::MountEntry& mount : Detail::ParseMountTable(mountTable)) {
+    for (const Detail::MountEntry& mount : mounts) {
         volumes.push_back(MountedVolume{FromNativePath(mount.mountPoint), FromNativePath(mount.source),
                                         FromNativePath(mount.fileSystemType), mount.device});
     }
@@ -229,8 +229,9 @@ std::vector<DriveEntry> GetDrives() {
     if (DriveTableSource* source = g_source.load()) {
         return source->Drives();
     }
-    std::string mountTable = Detail::ReadMountTableText();
-    std::vector<DriveEntry> drives = AssignDriveLetters(MachineVolumes(mountTable), MachineOpticalDrives(),
+    std::string mountTable;
+    const std::vector<Detail::MountEntry> mounts = Detail::ReadMountTable(&mountTable);
+    std::vector<DriveEntry> drives = AssignDriveLetters(MachineVolumes(mounts), MachineOpticalDrives(),
                                                         HomeDevice(), RegistryDriveLetterStore());
     IdentityCache& cache = Identities();
     std::lock_guard<std::mutex> guard(cache.lock);

@@ -2,10 +2,13 @@
 #include "MountTable.h"
 
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <mutex>
+#include <poll.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace Velmora::Os::Detail {
 namespace {
@@ -74,15 +77,107 @@ std::vector<MountEntry> ParseMountTable(const std::string& text) {
     return mounts;
 }
 
-std::string ReadMountTableText() {
-    std::ifstream file("/proc/self/mountinfo");
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
+namespace {
+
+// The table as last read, with the open file it came from. An open mountinfo file polls as having a
+// priority event once anything is mounted or unmounted in the process's namespace after it was last
+// polled, so the text is read again only then (the drive map asks on every drive path it resolves).
+struct KeptTable {
+    std::mutex lock;
+    int fd = -1;
+    pid_t process = 0; // a child after fork reads its own table
+    dev_t device = 0;  // the file the descriptor still names
+    ino_t inode = 0;
+    std::string text;
+    std::vector<MountEntry> mounts; // the text parsed
+};
+
+bool ReadWhole(int fd, std::string& text) {
+    text.clear();
+    char buffer[16384];
+    for (off_t offset = 0;;) {
+        const ssize_t got = pread(fd, buffer, sizeof buffer, offset);
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+        offset += got;
+    }
 }
 
-std::vector<MountEntry> ReadMountTable() {
-    return ParseMountTable(ReadMountTableText());
+bool StillOurs(const KeptTable& kept) {
+    struct stat info {};
+    return kept.fd >= 0 && kept.process == getpid() && fstat(kept.fd, &info) == 0 && info.st_dev == kept.device &&
+           info.st_ino == kept.inode;
+}
+
+bool Reopen(KeptTable& kept) {
+    if (kept.fd >= 0) {
+        close(kept.fd);
+    }
+    kept.process = getpid();
+    kept.fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (kept.fd < 0 || fstat(kept.fd, &info) != 0) {
+        return false;
+    }
+    kept.device = info.st_dev;
+    kept.inode = info.st_ino;
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// Brings `kept` up to date with the kernel's table (under its lock): the text read again, and parsed,
+// only when it may have changed.
+void Refresh(KeptTable& kept) {
+    if (StillOurs(kept)) {
+        pollfd changed{kept.fd, POLLPRI, 0};
+        if (poll(&changed, 1, 0) == 0) {
+            return;
+        }
+        if (ReadWhole(kept.fd, kept.text)) {
+            kept.mounts = ParseMountTable(kept.text);
+            return;
+        }
+    }
+    if (!Reopen(kept) || !ReadWhole(kept.fd, kept.text)) {
+        kept.text.clear();
+        if (kept.fd >= 0) {
+            close(kept.fd);
+            kept.fd = -1;
+        }
+    }
+    kept.mounts = ParseMountTable(kept.text);
+}
+
+KeptTable& Kept() {
+    static KeptTable& kept = *new KeptTable; // outlives the static destructors that may still ask
+    return kept;
+}
+
+} // namespace
+
+std::string ReadMountTableText() {
+    KeptTable& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    Refresh(kept);
+    return kept.text;
+}
+
+std::vector<MountEntry> ReadMountTable(std::string* text) {
+    KeptTable& kept = Kept();
+    std::lock_guard<std::mutex> guard(kept.lock);
+    Refresh(kept);
+    if (text != nullptr) {
+        *text = kept.text;
+    }
+    return kept.mounts;
 }
 
 std::string NearestExistingFolder(const std::string& path) {

@@ -16,11 +16,13 @@ struct MountEntry {
 };
 
 // The text of /proc/self/mountinfo; every mount there has an id of its own, so the text changes
-// whenever anything is mounted again (another disc in a drive too).
+// whenever anything is mounted again (another disc in a drive too). Kept between calls, read again
+// once the kernel reports a mount or unmount on the open file.
 std::string ReadMountTableText();
 
-// The mounts in the order the kernel lists them; empty when the table cannot be read.
-std::vector<MountEntry> ReadMountTable();
+// The mounts in the order the kernel lists them; empty when the table cannot be read. `text`, when
+// given, receives the text they were parsed from.
+std::vector<MountEntry> ReadMountTable(std::string* text = nullptr);
 
 // Parses the text of a mountinfo file (lines of unparseable shape are skipped).
 std::vector<MountEntry> ParseMountTable(const std::string& text);

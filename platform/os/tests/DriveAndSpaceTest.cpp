@@ -10,8 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,6 +96,62 @@ TEST(MountTable, ParsesMountInfoLinesWithEscapedBlanksAndOptionalFields) {
     EXPECT_EQ(mounts[1].source, "/dev/sr0");
     EXPECT_EQ(mounts[1].device, makedev(11, 0));
     EXPECT_EQ(Detail::FindMount(mounts, makedev(254, 0), "/home/user")->mountPoint, "/");
+}
+
+std::string FreshMountTable() {
+    std::ifstream file("/proc/self/mountinfo");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool Lists(const std::string& table, const std::string& mountPoint) {
+    return table.find(" " + mountPoint + " ") != std::string::npos;
+}
+
+// In a child with a mount namespace of its own (which needs privileges: 77 without): the kept table
+// follows a mount and an unmount made after it was read, and a table read in the parent before the
+// fork is not the child's.
+int MountTableFollowsMountsInChild(const std::string& folder) {
+    const pid_t child = fork();
+    if (child == 0) {
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            _exit(77);
+        }
+        const std::string before = Detail::ReadMountTableText();
+        if (before != FreshMountTable() || Lists(before, folder)) {
+            _exit(1);
+        }
+        if (mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+            _exit(77);
+        }
+        std::string mounted;
+        const std::vector<Detail::MountEntry> mounts = Detail::ReadMountTable(&mounted);
+        const bool parsed = std::any_of(mounts.begin(), mounts.end(), [&](const Detail::MountEntry& entry) {
+            return entry.mountPoint == folder && entry.fileSystemType == "tmpfs";
+        });
+        umount(folder.c_str());
+        const std::string unmounted = Detail::ReadMountTableText();
+        _exit(Lists(mounted, folder) && parsed && !Lists(unmounted, folder) && unmounted == before ? 0 : 2);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MountTable, KeptTextIsTheKernelsAndFollowsMountsAndForks) {
+    const std::string first = Detail::ReadMountTableText();
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, FreshMountTable());
+    EXPECT_EQ(Detail::ReadMountTableText(), first);
+
+    const int outcome =
+        MountTableFollowsMountsInChild(std::filesystem::canonical(TestSupport::MakeScratchFolder("mounted")));
+    if (outcome == 77) {
+        GTEST_SKIP() << "no mount namespace of our own (needs privileges)";
+    }
+    EXPECT_EQ(outcome, 0);
+    EXPECT_EQ(Detail::ReadMountTableText(), FreshMountTable());
 }
 
 class MemoryLetters : public DriveLetterStore {
