@@ -47,7 +47,9 @@ std::optional<std::string> MovieFileIdentity(const char16_t* path);
 // stay right either way.
 class SharedBackgrounds {
 public:
-    static constexpr size_t kKept = 32;
+    // The renderers of a family keep within kLead frames of each other, so a few more than kLead
+    // kept frames serve them all (a frame is about 1 MB at 720 x 480).
+    static constexpr size_t kKept = 20;
     static constexpr int64_t kLead = 16;
     static constexpr std::chrono::milliseconds kPatience{500};
     using Prepared = std::shared_ptr<const PreparedBackground>;
@@ -71,7 +73,7 @@ public:
     // Drops every finished frame (frames being made are kept until made).
     void Clear();
     // A page that may share frames holds the kept ones from its scene's building to its end; once no
-    // page holds them they are dropped (a program does not keep 30 MB of menu pictures once its
+    // page holds them they are dropped (a program does not keep 20 MB of menu pictures once its
     // menus are made).
     void Hold();
     void LetGo();

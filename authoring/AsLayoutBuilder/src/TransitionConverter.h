@@ -44,7 +44,7 @@ struct MenuPagePlan {
 MenuPagePlan PlanMenuPages(size_t jobs, unsigned processors, uint64_t budgetBytes, int width, int lines);
 
 // The memory the menu pages rendering side by side may take together.
-inline constexpr uint64_t kMenuRenderBudgetBytes = uint64_t{192} << 20;
+inline constexpr uint64_t kMenuRenderBudgetBytes = uint64_t{160} << 20;
 
 // Walks the DVD root and appends every transition that still needs its movie to the list.
 class TransitionCollectorVisitor : public StructVisitorBase {

@@ -195,9 +195,9 @@ TEST(TransitionConversionRule, PagesSideBySideWithinTheMemoryBudget) {
     } const cases[] = {
         {10, 8, 1024 * kMiB, 4, 2},       // four pages of two renderers keep the eight busy
         {10, 8, 192 * kMiB, 4, 2},        // and fit the budget
-        {10, 8, 180 * kMiB, 2, 4},        // two pages of four where four of two do not fit
-        {10, 8, 40 * kMiB, 1, 1},         // one page of one renderer whatever the budget
-        {10, 2, 192 * kMiB, 5, 1},        // two processors: as many pages of one as the budget holds
+        {10, 8, 150 * kMiB, 2, 4},        // two pages of four where four of two do not fit
+        {10, 8, 25 * kMiB, 1, 1},         // one page of one renderer whatever the budget
+        {10, 2, 160 * kMiB, 5, 1},        // two processors: as many pages of one as the budget holds
         {2, 16, 1024 * kMiB, 2, 8},       // two pages: eight renderers each, no more
         {0, 4, 192 * kMiB, 1, 4},         // nothing to render: one page planned
         {20, 32, 4096 * kMiB, 16, 2},     // half the processors as pages

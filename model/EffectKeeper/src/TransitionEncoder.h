@@ -24,7 +24,10 @@ class ILMpegEncoder;
 struct LVideoFormat;
 
 inline constexpr int kMaxRenderers = 8;
-inline constexpr int kRendererChunk = 8;
+// A renderer's run of consecutive frames. The store holds every renderer's run in progress, so the
+// pictures waiting for the MPEG encoder grow with the renderers times the run: four frames keep each
+// renderer busy while the encoder takes the runs in order (frames depend on their number alone).
+inline constexpr int kRendererChunk = 4;
 
 // The frames one renderer walks: runs of `chunk` frames from `first`, `skip` frames left out between
 // runs (the other renderers' runs).

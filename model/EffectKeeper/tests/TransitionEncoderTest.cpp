@@ -138,10 +138,10 @@ private:
     TImage m_picture;
 };
 
-TEST(TransitionEncoderPlan, ThirtyFramesOnTwoThreadsGoInRunsOfEight) {
+TEST(TransitionEncoderPlan, ThirtyFramesOnTwoThreadsGoInRunsOfFour) {
     const std::vector<std::vector<int64_t>> expected = {
-        {0, 1, 2, 3, 4, 5, 6, 7, 16, 17, 18, 19, 20, 21, 22, 23},
-        {8, 9, 10, 11, 12, 13, 14, 15, 24, 25, 26, 27, 28, 29}};
+        {0, 1, 2, 3, 8, 9, 10, 11, 16, 17, 18, 19, 24, 25, 26, 27},
+        {4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23, 28, 29}};
     for (int thread = 0; thread < 2; ++thread) {
         FrameSchedule schedule(thread * kRendererChunk, 2 * kRendererChunk - kRendererChunk, kRendererChunk);
         std::vector<int64_t> frames;
@@ -200,13 +200,13 @@ TEST(TransitionEncoderPlan, TheStoreHoldsAtMostItsWindowAheadAndHandsOverInOrder
 }
 
 TEST(TransitionEncoderPlan, ARunHoldsAtMostItsRenderersRunsInPictures) {
-    // A run of r renderers at 720 x 480: the window of r runs of 8, the picture each draws, 8 spares
+    // A run of r renderers at 720 x 480: the window of r runs of 4, the picture each draws, 8 spares
     // and the one lent to the MPEG encoder, 24-bit.
     constexpr uint64_t kPicture = 720 * 480 * 3;
-    EXPECT_EQ(GetTransitionRunPictureBytes(1, 720, 480), (9 + 9) * kPicture);
-    EXPECT_EQ(GetTransitionRunPictureBytes(8, 720, 480), (72 + 9) * kPicture);
+    EXPECT_EQ(GetTransitionRunPictureBytes(1, 720, 480), (5 + 9) * kPicture);
+    EXPECT_EQ(GetTransitionRunPictureBytes(8, 720, 480), (40 + 9) * kPicture);
     EXPECT_EQ(GetTransitionRunPictureBytes(0, 720, 480), GetTransitionRunPictureBytes(1, 720, 480));
-    EXPECT_EQ(GetTransitionRunPictureBytes(2, 720, 576), (18 + 9) * uint64_t{720 * 576 * 3});
+    EXPECT_EQ(GetTransitionRunPictureBytes(2, 720, 576), (10 + 9) * uint64_t{720 * 576 * 3});
 }
 
 TEST(TransitionEncoderPlan, TheDefaultFormatFollowsTheVideoSystem) {
@@ -268,7 +268,7 @@ TEST_F(TransitionEncoderTest, AnOrderedEffectRendersOnOneThreadInFrameOrder) {
     EXPECT_FALSE(encoder->StartEncodeTransition(nullptr, nullptr));
 }
 
-TEST_F(TransitionEncoderTest, RenderersShareTheFramesInRunsOfEight) {
+TEST_F(TransitionEncoderTest, RenderersShareTheFramesInRuns) {
     RenderLog renders;
     LoggingEffect effect(renders, 40, false);
     ASSERT_TRUE(encoder->StartEncodeTransition(&effect, nullptr));
@@ -280,8 +280,9 @@ TEST_F(TransitionEncoderTest, RenderersShareTheFramesInRunsOfEight) {
     for (const auto& [thread, frames] : renders.framesByThread) {
         ASSERT_FALSE(frames.empty());
         for (size_t i = 0; i < frames.size(); ++i) {
-            const int expectedRun = frames[0] / 8 + static_cast<int>(i / 8 * threads);
-            EXPECT_EQ(frames[i], expectedRun * 8 + static_cast<int>(i % 8));
+            constexpr size_t kRun = kRendererChunk;
+            const int expectedRun = frames[0] / kRendererChunk + static_cast<int>(i / kRun * threads);
+            EXPECT_EQ(frames[i], expectedRun * kRendererChunk + static_cast<int>(i % kRun));
         }
         all.insert(all.end(), frames.begin(), frames.end());
     }
@@ -297,7 +298,7 @@ TEST_F(TransitionEncoderTest, RenderersShareTheFramesInRunsOfEight) {
 }
 
 TEST_F(TransitionEncoderTest, ARendererLimitKeepsTheRunToThatManyRenderers) {
-    // 40 frames: five runs of 8, so up to five renderers find work.
+    // 40 frames: ten runs of 4, so every renderer finds work.
     for (const int limit : {1, 2}) {
         SCOPED_TRACE(limit);
         TransitionEncoder limited;
