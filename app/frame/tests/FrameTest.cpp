@@ -21,6 +21,7 @@
 #include "CommonControls/MessageBox.h"
 #include "CoreKit/LRegistry.h"
 #include "CoreKit/LString.h"
+#include "OsDoubles/AmpleWorkSpace.h"
 #include "TestSupport/ScratchFolder.h"
 #include "ThemeFixtures/ThemeFixtureBuilder.h"
 #include "UiDriver/TestDriver.h"
@@ -117,6 +118,9 @@ class FrameTest : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_session.Started());
+        // The real core warns below 6 GB free in its work folder: the machine's own free space is
+        // not what these tests are about.
+        Os::UseAmpleWorkSpace();
         CMainFrame::SetStageMaker([this] {
             auto* stage = new CUxStageCustom();
             stage->SetFacadeMaker([this] {

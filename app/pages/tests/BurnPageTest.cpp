@@ -17,6 +17,7 @@
 #include "CommonControls/FileDialogs.h"
 #include "Items/ItemControls.h"
 #include "Mfc/AfxWin.h"
+#include "OsDoubles/AmpleWorkSpace.h"
 #include "OsDoubles/TestDiskSpace.h"
 #include "Shell/Shell.h"
 #include "TBaseU/TResource.h"
@@ -347,6 +348,9 @@ protected:
     BurnTargetsTest() : ModuleTest(CRect(0, 0, 1024, 708)) {}
     void SetUp() override {
         ModuleTest::SetUp();
+        // A new image asks for the work folder's room; the machine's own free space is not what
+        // these tests are about (a test of its own may install another probe).
+        Os::UseAmpleWorkSpace();
         const char* home = std::getenv("HOME");
         m_oldHome = home ? home : "";
         m_home = TestSupport::MakeScratchFolder("home");

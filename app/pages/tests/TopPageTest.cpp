@@ -34,6 +34,7 @@
 #include "Utility/LFirstPlaySetting.h"
 #include "Utility/LVideoSystemSetting.h"
 #include "Ux/UxControls.h"
+#include "OsDoubles/AmpleWorkSpace.h"
 #include "OsDoubles/TestDiskSpace.h"
 #include "os/DriveMap.h"
 #include "os/Registry.h"
@@ -120,6 +121,9 @@ class TopPageTest : public testing::Test {
 protected:
     void SetUp() override {
         setenv("VELMORA_UI_BACKEND", "headless", 1);
+        // The start asks for the work folder's room before a disc: the machine's own free space is
+        // not what these tests are about.
+        Os::UseAmpleWorkSpace();
         ASSERT_TRUE(m_session.Started());
         ASSERT_TRUE(m_resources.Loaded());
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
