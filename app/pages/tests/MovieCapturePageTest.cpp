@@ -194,8 +194,12 @@ protected:
         m_platform = platform.Install(std::filesystem::path(m_folder) / "wyra");
     }
     // The analog device opened as the core opens it after media were chosen, and the editing of movies
-    // on again, as the import button's round does.
+    // on again, as the import button's round does. Once the page took the first device, its analog
+    // choice is hidden until the page is told of the device opened again (and selects its input
+    // there), so a wait for the choice waits for that.
     void OpenAnalogDevice() {
+        ASSERT_TRUE(PumpUntil([&] { return Visible(u"MovieCapture_InputAnalogRadio"); }));
+        Item(u"MovieCapture_InputAnalogRadio")->SetVisible(FALSE);
         // The core's answer to the choice of media opens the picker's window, which the user closes.
         CancelThePickerAfter([&] { m_facade->StartChoosingMedia(); });
         m_facade->EndChoosingMedia();

@@ -103,20 +103,20 @@ HWND CreateNotifyWindow(const char16_t* className, WNDPROC procedure, void* owne
                            owner);
 }
 
-NolmBreaker::~NolmBreaker() {
+NolmWindowThread::NolmWindowThread(const char16_t* className, WNDPROC procedure, void* owner)
+    : m_className(className), m_procedure(procedure), m_windowOwner(owner) {}
+
+NolmWindowThread::~NolmWindowThread() {
     NolmThread::Stop();
 }
 
-HRESULT NolmBreaker::OnThreadStart() {
-    m_window = CreateNotifyWindow(kBreakerClass, BreakerProcedure, this);
+HRESULT NolmWindowThread::OnThreadStart() {
+    m_window = CreateNotifyWindow(m_className, m_procedure, m_windowOwner);
     return S_OK;
 }
 
-HRESULT NolmBreaker::ThreadMain() {
-    HRESULT result = S_OK;
-    if (StopEvent() == nullptr || m_owner.load() == nullptr) {
-        result = E_FAIL;
-    }
+HRESULT NolmWindowThread::ThreadMain() {
+    HRESULT result = StopEvent() != nullptr ? S_OK : E_FAIL;
     while (result == S_OK) {
         const HANDLE stop = StopEvent();
         const DWORD woke = MsgWaitForMultipleObjects(1, &stop, FALSE, INFINITE, QS_ALLINPUT);
@@ -130,12 +130,11 @@ HRESULT NolmBreaker::ThreadMain() {
             break;
         }
     }
-    if (m_window) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        DestroyWindow(m_window);
-        m_window = HWND{};
+    // Records still waiting for the window are freed first: destroying it drops its queued messages.
+    const HWND window = m_window.exchange(HWND{});
+    if (window) {
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     }
-    // A record still waiting in the queue is freed with it.
     MSG left{};
     while (PeekMessageW(&left, HWND{}, NOLM_WM_RESOURCE_EVENT, NOLM_WM_RESOURCE_EVENT, PM_REMOVE)) {
         if (auto* record = reinterpret_cast<ResourceEventRecord*>(left.lParam)) {
@@ -144,9 +143,23 @@ HRESULT NolmBreaker::ThreadMain() {
             delete record;
         }
     }
+    if (window) {
+        DestroyWindow(window);
+    }
+    OnWindowGone();
+    return result;
+}
+
+NolmBreaker::NolmBreaker(NolmHalHardware* owner)
+    : NolmWindowThread(kBreakerClass, BreakerProcedure, this), m_owner(owner) {}
+
+NolmBreaker::~NolmBreaker() {
+    NolmThread::Stop();
+}
+
+void NolmBreaker::OnWindowGone() {
     m_owner = nullptr;
     m_callback = nullptr;
-    return result;
 }
 
 void NolmBreaker::Handle(UINT message, LPARAM lParam) {

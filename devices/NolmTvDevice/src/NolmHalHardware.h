@@ -53,19 +53,40 @@ struct NolmRegionEntry {
 // 10 pixels, that gets `owner` as its creation parameter; null when it cannot be made.
 HWND CreateNotifyWindow(const char16_t* className, WNDPROC procedure, void* owner);
 
-class NolmBreaker : public NolmThread {
+// A notify window made, served and destroyed on a thread of its own, so that whichever thread lets go
+// of its owner last, the window is only ever touched by the thread that made it. Start makes the
+// window (Window() answers once Start returns); Stop destroys it on that thread, frees the resource
+// records still queued for it and waits for the thread to end.
+class NolmWindowThread : public NolmThread {
 public:
-    explicit NolmBreaker(NolmHalHardware* owner) : m_owner(owner) {}
-    virtual ~NolmBreaker();
-    void SetCallback(INolmConverterCallback* callback) { m_callback = callback; }
-    // The window, once the thread runs; null before and after.
-    HWND Window() const { return m_window; }
-    // The window procedure's handler of 1138 and 1140.
-    void Handle(UINT message, LPARAM lParam);
+    NolmWindowThread(const char16_t* className, WNDPROC procedure, void* owner);
+    virtual ~NolmWindowThread();
+    // The window while the thread runs; null before and after.
+    HWND Window() const { return m_window.load(); }
 
 protected:
     HRESULT OnThreadStart() override;
     HRESULT ThreadMain() override;
+    // On the window's thread once the window is gone.
+    virtual void OnWindowGone() {}
+
+private:
+    const char16_t* m_className;
+    WNDPROC m_procedure;
+    void* m_windowOwner;
+    std::atomic<HWND> m_window{};
+};
+
+class NolmBreaker : public NolmWindowThread {
+public:
+    explicit NolmBreaker(NolmHalHardware* owner);
+    ~NolmBreaker() override;
+    void SetCallback(INolmConverterCallback* callback) { m_callback = callback; }
+    // The window procedure's handler of 1138 and 1140.
+    void Handle(UINT message, LPARAM lParam);
+
+protected:
+    void OnWindowGone() override;
 
 private:
     // Reports `event` with a descriptor of the device name (taken over) and, for 38, the value.
@@ -73,7 +94,6 @@ private:
 
     std::atomic<NolmHalHardware*> m_owner;
     std::atomic<INolmConverterCallback*> m_callback{nullptr};
-    HWND m_window{};
 };
 
 class NolmHalHardware {

@@ -95,9 +95,10 @@ HRESULT MakeConverter(INolmMedia* source, INolmMedia* destination, REFIID iid, v
 
 } // namespace
 
-CNolmTvDeviceClass::CNolmTvDeviceClass() : NolmMulti(IID_INolmClass, IID_INolmDeviceClass) {
+CNolmTvDeviceClass::CNolmTvDeviceClass()
+    : NolmMulti(IID_INolmClass, IID_INolmDeviceClass), m_windowThread(kClassWindow, ClassProcedure, this) {
     ++g_liveClasses;
-    m_window = CreateNotifyWindow(kClassWindow, ClassProcedure, this);
+    m_windowThread.Start();
 }
 
 long CNolmTvDeviceClass::LiveCount() {
@@ -108,15 +109,8 @@ CNolmTvDeviceClass::~CNolmTvDeviceClass() {
     m_callback.store(nullptr);
     NolmThread::Stop();
     m_resourceClient.Stop();
-    if (m_window) {
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-        DestroyWindow(m_window);
-    }
-    // Records still waiting for the window are freed with it.
-    MSG left{};
-    while (PeekMessageW(&left, m_window, NOLM_WM_RESOURCE_EVENT, NOLM_WM_RESOURCE_EVENT, PM_REMOVE)) {
-        ClassProcedure(HWND{}, NOLM_WM_RESOURCE_EVENT, left.wParam, left.lParam);
-    }
+    // The window goes on its own thread, with the records still queued for it.
+    m_windowThread.Stop();
     --g_liveClasses;
 }
 
@@ -130,7 +124,7 @@ HRESULT CNolmTvDeviceClass::OpenClass(LONG) {
     }
     MyAutoLock guard(&m_lock);
     m_devices.Create();
-    m_resourceClient.Start(client, 0, context, 0, m_window);
+    m_resourceClient.Start(client, 0, context, 0, m_windowThread.Window());
     Start();
     return S_OK;
 }

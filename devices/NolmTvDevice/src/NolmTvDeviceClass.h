@@ -5,6 +5,7 @@
 #pragma once
 
 #include "NolmChannelList.h"
+#include "NolmHalHardware.h"
 #include "NolmTunerDeviceList.h"
 
 #include "NolmShared/MyCritSec.h"
@@ -31,7 +32,8 @@ constexpr LONG kDeviceEventChannelData = 48;
 
 class CNolmTvDeviceClass final : public NolmThread, public NolmMulti<INolmClass, INolmDeviceClass> {
 public:
-    // The message window is made on the creating thread, which must dispatch its messages.
+    // The message window is made and served on a thread of the class's own, and destroyed there when
+    // the class goes, whichever thread releases it last.
     CNolmTvDeviceClass();
 
     // Makes the tuner list, starts the resource client ("DeviceClass", notices to the window) and the
@@ -56,7 +58,7 @@ public:
 
     // The window's handler of a resource client's record (taken over and freed).
     void OnResourceRecord(ResourceEventRecord* record);
-    HWND Window() const { return m_window; }
+    HWND Window() const { return m_windowThread.Window(); }
     // Device classes alive in this process (the module cannot be unloaded while there are any).
     static long LiveCount();
 
@@ -70,7 +72,7 @@ private:
     // The tuner that came or went, as event 1 or 2.
     void ReportDeviceState();
 
-    HWND m_window{};
+    NolmWindowThread m_windowThread;
     std::atomic<INolmDeviceCallback*> m_callback{nullptr};
     NolmTunerDeviceList m_devices;
     NolmHardwareResoureClient m_resourceClient;

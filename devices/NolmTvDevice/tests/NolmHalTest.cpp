@@ -22,6 +22,7 @@
 #include "FilterGraph/OutputPin.h"
 #include "FilterGraph/Uuids.h"
 #include "MediaFixtures/FixturePath.h"
+#include "MediaProbe/Ffprobe.h"
 #include "Nolm/NolmFilterControls.h"
 #include "TestSupport/ScratchFolder.h"
 #include "os/Registry.h"
@@ -955,39 +956,74 @@ TEST_F(HalSourceTest, EachBitRateIsAParameterSetOfTheScenarioTheSelectionIsLogge
 }
 
 TEST_F(HalSourceTest, TheStreamLoopsAtTheSelectedRateWithAnIndexEntryPerGopAndTheErrorComesWhenDue) {
+    // Paced: the stream's bytes come no earlier than due at the selected set's rate.
     Scenario(Tuner(""));
     NolmRef<INolmHalSourceControl> control;
     const NolmRef<IBaseFilter> source = OpenSource(control);
     ASSERT_TRUE(control);
-    const LONG fast[2] = {1, 1}; // 4 Mbit/s: the fixture lasts about 130 ms
+    const LONG fast[2] = {1, 1}; // 4 Mbit/s: the fixture's bytes take about 130 ms
     ASSERT_EQ(control->SelectParamSet(fast), S_OK);
     TestGraph graph;
     const NolmRef<KeepingSink> stream = MakeSink();
-    const NolmRef<KeepingSink> index = MakeSink();
     ASSERT_EQ(graph.Add(source.Get(), u"Hal Source Filter"), S_OK);
     ASSERT_EQ(graph.Add(stream.Get(), u"Stream"), S_OK);
-    ASSERT_EQ(graph.Add(index.Get(), u"Index"), S_OK);
     ASSERT_EQ(graph.Connect(source.Get(), stream.Get()), S_OK);
-    ASSERT_EQ(graph.Connect(source.Get(), index.Get(), u"Index"), S_OK);
-
     const auto started = std::chrono::steady_clock::now();
     ASSERT_EQ(graph.Run(), S_OK);
-    const size_t wanted = 2 * m_stream.size() + 1;
-    const std::vector<std::string> samples = stream->WaitFor(wanted);
+    const std::vector<std::string> samples = stream->WaitFor(m_stream.size() + 1);
     const auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_EQ(graph.Stop(), S_OK);
     std::string received;
     for (const std::string& sample : samples) {
         received += sample;
     }
-    ASSERT_GE(received.size(), wanted);
-    const std::vector<std::string> entries = index->WaitFor(1);
-    ASSERT_EQ(graph.Stop(), S_OK);
-
+    ASSERT_GT(received.size(), m_stream.size());
     EXPECT_EQ(received.substr(0, m_stream.size()), m_stream);
-    EXPECT_EQ(received.substr(m_stream.size(), m_stream.size()), m_stream) << "looped";
-    // Paced: the bytes before the last sample were not due earlier.
     const uint64_t dueUs = (received.size() - samples.back().size()) * 8u * 1000000u / 4000000u;
     EXPECT_GE(std::chrono::duration_cast<std::chrono::microseconds>(took).count(), static_cast<int64_t>(dueUs));
+
+    // Looped (unpaced here): padding packs fill the pass to the stream's length at 4 Mbit/s, and the
+    // passes play as one stream of twice that length.
+    Scenario(Tuner("pace = off\n"));
+    NolmRef<INolmHalSourceControl> unpaced;
+    const NolmRef<IBaseFilter> loopingSource = OpenSource(unpaced);
+    ASSERT_TRUE(unpaced);
+    ASSERT_EQ(unpaced->SelectParamSet(fast), S_OK);
+    TestGraph loopGraph;
+    const NolmRef<KeepingSink> looped = MakeSink();
+    const NolmRef<KeepingSink> index = MakeSink();
+    ASSERT_EQ(loopGraph.Add(loopingSource.Get(), u"Hal Source Filter"), S_OK);
+    ASSERT_EQ(loopGraph.Add(looped.Get(), u"Stream"), S_OK);
+    ASSERT_EQ(loopGraph.Add(index.Get(), u"Index"), S_OK);
+    ASSERT_EQ(loopGraph.Connect(loopingSource.Get(), looped.Get()), S_OK);
+    ASSERT_EQ(loopGraph.Connect(loopingSource.Get(), index.Get(), u"Index"), S_OK);
+    ASSERT_EQ(loopGraph.Run(), S_OK);
+    constexpr size_t kWanted = 3 << 20; // more than two passes of the 2-s fixture at 4 Mbit/s
+    received.clear();
+    for (const std::string& sample : looped->WaitFor(kWanted)) {
+        received += sample;
+    }
+    const std::vector<std::string> entries = index->WaitFor(1);
+    ASSERT_EQ(loopGraph.Stop(), S_OK);
+    ASSERT_GE(received.size(), kWanted);
+    // The second pass starts at the first pack after the stream that is not padding.
+    size_t pass = m_stream.size();
+    while (pass + 20 < received.size() && received.compare(pass + 14, 4, std::string("\0\0\1\xBE", 4)) == 0) {
+        pass += 14 + 6 + (static_cast<size_t>(static_cast<uint8_t>(received[pass + 18])) << 8 |
+                          static_cast<uint8_t>(received[pass + 19]));
+    }
+    ASSERT_LT(2 * pass, received.size());
+    EXPECT_EQ(received.compare(pass, 4, std::string("\0\0\1\xBA", 4)), 0);
+    EXPECT_GT(pass, m_stream.size()) << "padded";
+    const std::string file = TestSupport::MakeScratchFolder("halloop") + "/looped.mpg";
+    TestSupport::WriteFileBytes(file, received.substr(0, 2 * pass));
+    const double passSeconds = static_cast<double>(pass) * 8 / 4000000;
+    const std::string fixtureDuration = MediaProbe::StreamEntries(m_streamPath, u"v:0", u"format=duration")["duration"];
+    const std::string loopedDuration = MediaProbe::StreamEntries(file, u"v:0", u"format=duration")["duration"];
+    ASSERT_FALSE(fixtureDuration.empty());
+    ASSERT_FALSE(loopedDuration.empty());
+    EXPECT_NEAR(passSeconds, std::stod(fixtureDuration), 0.1) << "a pass lasts the stream at the rate";
+    EXPECT_NEAR(std::stod(loopedDuration), 2 * passSeconds, 0.1) << "time runs on in the second pass";
 
     ASSERT_FALSE(entries.empty());
     uint64_t pictures = 0;
@@ -996,14 +1032,16 @@ TEST_F(HalSourceTest, TheStreamLoopsAtTheSelectedRateWithAnIndexEntryPerGopAndTh
     for (size_t i = 0; i < entries.size(); ++i) {
         ASSERT_EQ(entries[i].size(), 20u);
         const uint64_t position = LittleEndian(entries[i], 0, 8);
-        EXPECT_EQ(m_stream.compare(position % m_stream.size(), 4, std::string("\0\0\1\xB8", 4)), 0) << i;
+        if (position < received.size()) {
+            EXPECT_EQ(received.compare(position, 4, std::string("\0\0\1\xB8", 4)), 0) << i;
+        }
         EXPECT_TRUE(i == 0 || position > last) << i;
         EXPECT_EQ(LittleEndian(entries[i], 8, 8), pictures) << i;
         const uint64_t count = LittleEndian(entries[i], 16, 4);
         EXPECT_GT(count, 0u);
         pictures += count;
         last = position;
-        secondLoop = secondLoop || position >= m_stream.size();
+        secondLoop = secondLoop || position >= pass;
     }
     EXPECT_TRUE(secondLoop) << "each entry goes before the stream's bytes, so the second loop's are in";
 

@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -274,11 +275,8 @@ TEST_F(DeviceClassTest, TunersAreListedAndTheirChangesReachTheCallbackOnceOpen) 
         record->first.bstrVal = SysAllocString(kind == 2 ? u"notice" : u"taken");
         ASSERT_TRUE(PostMessageW(cls->Window(), NOLM_WM_RESOURCE_EVENT, 0, reinterpret_cast<LPARAM>(record)));
     }
-    MSG message{};
-    while (PeekMessageW(&message, HWND{}, 0, 0, PM_REMOVE)) {
-        DispatchMessageW(&message);
-    }
-    heard = events->SoFar();
+    // Served on the class's own window thread: this thread dispatches nothing.
+    heard = events->WaitFor(3);
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_EQ(heard[2].event, 39);
     EXPECT_EQ(heard[2].text, u"notice");
@@ -298,6 +296,65 @@ TEST_F(DeviceClassTest, TunersAreListedAndTheirChangesReachTheCallbackOnceOpen) 
     EXPECT_EQ(events->SoFar().size(), 4u);
     ResetEvent(changed);
     CloseHandle(changed);
+}
+
+// The class's window is made, served and destroyed by the class's own thread, so the class may be
+// released on another thread than the one that made it (as a recording that outlives its device
+// does) and records still queued for the window go with it.
+TEST_F(DeviceClassTest, TheClassWindowLivesOnTheClassThreadWhicheverThreadReleasesTheClass) {
+    const long before = CNolmTvDeviceClass::LiveCount();
+    const auto make = [](NolmRef<INolmClass>& made) {
+        NolmRef<IClassFactory> factory;
+        if (SUCCEEDED(DllGetClassObject(CLSID_NolmTvDeviceClass, IID_IClassFactory, factory.Out()))) {
+            factory->CreateInstance(nullptr, IID_INolmClass, made.Out());
+        }
+    };
+    const auto post = [](INolmClass* made, LONG kind) {
+        auto* record = new ResourceEventRecord;
+        record->code = kind;
+        record->first.vt = VT_BSTR;
+        record->first.bstrVal = SysAllocString(u"notice");
+        const HWND window = dynamic_cast<CNolmTvDeviceClass*>(made)->Window();
+        if (!PostMessageW(window, NOLM_WM_RESOURCE_EVENT, 0, reinterpret_cast<LPARAM>(record))) {
+            VariantClear(&record->first);
+            delete record;
+            return false;
+        }
+        return true;
+    };
+    for (const bool madeElsewhere : {false, true}) {
+        SCOPED_TRACE(madeElsewhere ? "made on a thread that has ended, released here"
+                                   : "made here, released on another thread");
+        NolmRef<INolmClass> made;
+        if (madeElsewhere) {
+            std::thread maker([&] { make(made); });
+            maker.join();
+        } else {
+            make(made);
+        }
+        ASSERT_TRUE(made);
+        ASSERT_NE(dynamic_cast<CNolmTvDeviceClass*>(made.Get())->Window(), HWND{});
+        NolmRef<INolmDeviceClass> device;
+        ASSERT_EQ(made->QueryInterface(IID_INolmDeviceClass, device.Out()), S_OK);
+        auto* events = new DeviceEvents();
+        NolmRef<INolmDeviceCallback> heldByTest(events);
+        ASSERT_EQ(made->OpenClass(0), S_OK);
+        ASSERT_EQ(device->SetDeviceCallback(IID_INolmDeviceCallback, events), S_OK);
+        ASSERT_TRUE(post(made.Get(), 2));
+        ASSERT_EQ(events->WaitFor(1).size(), 1u);
+        EXPECT_EQ(events->SoFar()[0].event, 39);
+        EXPECT_EQ(made->CloseClass(), S_OK);
+        // Left in the window's queue: freed when the window goes.
+        ASSERT_TRUE(post(made.Get(), 0));
+        device = {};
+        if (madeElsewhere) {
+            made = {};
+        } else {
+            std::thread releaser([&] { made = {}; });
+            releaser.join();
+        }
+        EXPECT_EQ(CNolmTvDeviceClass::LiveCount(), before);
+    }
 }
 
 TEST(TvDeviceModuleTest, RegistrationWritesEveryClassAndTheAppIdAndRemovalKeepsTheirParentKeys) {

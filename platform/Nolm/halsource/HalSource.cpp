@@ -1,10 +1,12 @@
-// The simulated tuner source ("Hal Source Filter"): the opened tuner's stream file, looped, on its
-// first output pin at the selected parameter set's bit rate (on the os clock, while the filter runs),
+// The simulated tuner source ("Hal Source Filter"): the opened tuner's stream file, looped as one
+// continuous stream (LoopedStream.h), on its first output pin at the selected parameter set's bit rate (on the os clock, while the filter runs),
 // and one 20-byte entry per GOP on its second pin (position 8 bytes, picture number 8, the GOP's
 // picture count 4, little-endian), the input of the seek-map writer. One parameter set per bit rate
 // of the tuner. The scenario's error line makes the source report its status after that long a run;
 // "pace = off" sends the stream as fast as the graph takes it.
 #include "SimTv/HalSource.h"
+
+#include "LoopedStream.h"
 
 #include "SimTv/FilterObject.h"
 
@@ -318,7 +320,12 @@ private:
             std::lock_guard<std::mutex> guard(m_stateLock);
             return m_stream;
         }();
-        const std::vector<Gop> gops = FindGops(*stream);
+        // The passes are padded to the bit rate of the set selected when the run starts.
+        LoopedStream looped(*stream, [this] {
+            std::lock_guard<std::mutex> guard(m_stateLock);
+            return m_tuner.bitRates.empty() ? 0u : m_tuner.bitRates[m_selected];
+        }());
+        const std::vector<Gop> gops = FindGops(looped.Pass(0));
         uint64_t sent = 0;     // bytes of the looped stream sent
         uint64_t pictures = 0; // pictures before the next GOP
         size_t nextGop = 0;
@@ -345,8 +352,9 @@ private:
             if (m_paced ? m_wake.wait_until(guard, *due, [this] { return m_stopping; }) : m_stopping) {
                 return;
             }
-            const size_t at = static_cast<size_t>(sent % stream->size());
-            const size_t length = std::min(kChunkBytes, stream->size() - at);
+            const size_t passBytes = looped.PassBytes();
+            const size_t at = static_cast<size_t>(sent % passBytes);
+            const size_t length = std::min(kChunkBytes, passBytes - at);
             std::vector<BYTE> entries;
             for (; nextGop < gops.size() && gops[nextGop].offset < at + length; ++nextGop) {
                 const uint64_t position = sent - at + gops[nextGop].offset;
@@ -362,9 +370,9 @@ private:
                 }
                 pictures += count;
             }
-            const BYTE* chunk = stream->data() + at;
+            const BYTE* chunk = looped.Pass(sent / passBytes).data() + at;
             sent += length;
-            if (at + length == stream->size()) {
+            if (at + length == passBytes) {
                 nextGop = 0;
             }
             guard.unlock();
