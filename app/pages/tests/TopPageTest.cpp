@@ -119,11 +119,13 @@ CString Text(UINT id) {
 
 class TopPageTest : public testing::Test {
 protected:
+    // The start asks for the work folder's room before a disc: the machine's own free space is not
+    // what these tests are about. Installed before the members of a derived fixture are made, so a
+    // probe of theirs (a full disk below the home folder) takes its place.
+    TopPageTest() { Os::UseAmpleWorkSpace(); }
+
     void SetUp() override {
         setenv("VELMORA_UI_BACKEND", "headless", 1);
-        // The start asks for the work folder's room before a disc: the machine's own free space is
-        // not what these tests are about.
-        Os::UseAmpleWorkSpace();
         ASSERT_TRUE(m_session.Started());
         ASSERT_TRUE(m_resources.Loaded());
         LVideoSystemSetting::SetVideoSystemToNtscTemporary(true);
