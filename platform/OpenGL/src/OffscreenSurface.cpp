@@ -5,6 +5,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GL/glext.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -54,6 +55,13 @@ Display* OpenDisplay() {
     static bool ready = false;
     static std::once_flag once;
     std::call_once(once, [] {
+        // The display lives as long as the process, so this library does too (with EGL and the driver
+        // it brings): a plug-in that links it may be unloaded, and an unload would leave the driver's
+        // blocks behind without what points at them.
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<const void*>(&OpenDisplay), &self) != 0 && self.dli_fname != nullptr) {
+            dlopen(self.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        }
         // Mesa's software rasteriser, whatever render nodes the machine has.
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         auto getPlatformDisplay = Proc<PFNEGLGETPLATFORMDISPLAYEXTPROC>("eglGetPlatformDisplayEXT");
