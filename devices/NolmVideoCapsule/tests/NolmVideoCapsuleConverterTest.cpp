@@ -370,6 +370,41 @@ TEST_F(CapsuleConverterTest, OpensFinishedAndGrowingCapsulesOnceTheyArePlayable)
     EXPECT_EQ(made.player->GetDuration(&duration), E_FAIL);
 }
 
+// A recording whose side files never grow past their heads is given up after the recorder's time:
+// an index file that keeps its 112 bytes, and a bookmark file that never passes its first picture's
+// 14,400 bytes. Both wait about 10 s on the process clock, so the two opens wait side by side.
+TEST_F(CapsuleConverterTest, GivesUpARecordingWhoseSideFilesStayAtTheirHeads) {
+    ASSERT_TRUE(m_session.Started());
+    Capsule indexHead;
+    MakeCapsule(indexHead, "capsule-index-head", 7, 20000, 1 << 20, 112);
+    Capsule bookmarkHead;
+    MakeCapsule(bookmarkHead, "capsule-bookmark-head", 7, 20000, 1 << 20);
+    std::filesystem::resize_file(bookmarkHead.folder + "/c.nlbm", 14400);
+    struct Open {
+        Player made;
+        HRESULT result = S_OK;
+        std::chrono::steady_clock::duration took{};
+    };
+    Open opens[] = {{Make(indexHead, nullptr)}, {Make(bookmarkHead, nullptr)}};
+    std::vector<std::thread> waiting;
+    for (Open& open : opens) {
+        waiting.emplace_back([&open] {
+            const auto started = std::chrono::steady_clock::now();
+            open.result = open.made.converter->OpenConverter(0);
+            open.took = std::chrono::steady_clock::now() - started;
+        });
+    }
+    for (std::thread& thread : waiting) {
+        thread.join();
+    }
+    for (Open& open : opens) {
+        SCOPED_TRACE(&open == &opens[0] ? "index file" : "bookmark file");
+        EXPECT_EQ(open.result, E_FAIL);
+        EXPECT_GE(open.took, std::chrono::seconds(9)) << "waited for the recorder";
+        EXPECT_EQ(open.made.converter->CloseConverter(), S_OK);
+    }
+}
+
 // Built in a window: play, pause, a backward scan past the start (10), a forward one past the end (8),
 // the end while playing (8, paused), Stop at 0, and the main file cut and removed while playing (5).
 TEST_F(CapsuleConverterTest, PlaysPausesScansAndEndsAFinishedCapsule) {
