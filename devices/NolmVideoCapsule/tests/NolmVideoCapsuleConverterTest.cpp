@@ -14,6 +14,7 @@
 #include "objectfile/PropertyList.h"
 #include "objectfile/SideFileReader.h"
 
+#include "BookmarkFixture/BookmarkFile.h"
 #include "COM/ClassFactory.h"
 #include "COM/ClassRegistry.h"
 #include "FilterGraph/Interfaces.h"
@@ -44,33 +45,24 @@ namespace {
 constexpr int64_t kRecordingMs = 1944; // the fixture's length
 
 // A capsule in its own folder: a copy of the TV recording, its bookmark file (format, picture size,
-// the recorder's status values, the audio modes from the records) and its index file.
+// the recorder's status values, the first picture and the stereo audio mode) and its index file.
 struct Capsule {
     std::string folder;
     std::u16string main;
     std::u16string bookmarks;
     std::u16string index;
-    CPropertyList properties;
 };
-
-void Record(io_file& file, uint16_t type, int64_t timeMs, std::vector<uint8_t> payload) {
-    CMarkerRecord record;
-    record.m_kind = type;
-    record.m_time = timeMs * 10000;
-    record.m_payload = std::move(payload);
-    record.Write(file);
-}
-
-void AudioMode(io_file& file, int64_t timeMs, uint32_t mode) {
-    Record(file, 3, timeMs, {uint8_t(mode), uint8_t(mode >> 8), uint8_t(mode >> 16), uint8_t(mode >> 24)});
-}
 
 // An audio-mode record's bytes, as the recorder appends it.
 std::string AudioModeBytes(const std::string& folder, int64_t timeMs, uint32_t mode) {
     io_file file;
     const std::u16string path = Os::FromNativePath(folder + "/record.bin");
     EXPECT_EQ(file.Open(path.c_str(), io_file::MODE_WRITE), S_OK);
-    AudioMode(file, timeMs, mode);
+    CMarkerRecord record;
+    record.m_kind = 3;
+    record.m_time = timeMs * 10000;
+    record.m_payload = {uint8_t(mode), uint8_t(mode >> 8), uint8_t(mode >> 16), uint8_t(mode >> 24)};
+    record.Write(file);
     file.Close();
     return TestSupport::ReadFileBytes(folder + "/record.bin");
 }
@@ -84,17 +76,7 @@ void AppendBytes(const std::string& path, const std::string& bytes) {
 
 // A recorder's status value (11181, 400, 401) written over the old one in place.
 void Status(Capsule& capsule, uint32_t id, int64_t value) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = id == kPropertyStatus ? VT_I4 : VT_I8;
-    v.llVal = value;
-    CPropertyList::Entry* entry = capsule.properties.Update(id, v);
-    ASSERT_NE(entry, nullptr);
-    io_file file;
-    ASSERT_EQ(file.Open(capsule.bookmarks.c_str(), io_file::MODE_UPDATE), S_OK);
-    ASSERT_EQ(file.Seek(static_cast<int64_t>(entry->position)), S_OK);
-    CPropertyList::WriteValue(file, *entry);
-    ASSERT_FALSE(file.WriteFailed());
+    ASSERT_TRUE(BookmarkFixture::UpdateCapsuleValue(capsule.folder + "/c.nlbm", id, value));
 }
 
 // `status` 7 while recorded, 2 finished; the index file has `indexBytes`.
@@ -106,29 +88,7 @@ void MakeCapsule(Capsule& capsule, const char* name, int32_t status, int64_t dur
     capsule.index = Os::FromNativePath(capsule.folder + "/c.nlix");
     std::filesystem::copy_file(MediaFixtures::FixturePath("cue_tv_32k.mpg"), capsule.folder + "/c.mpg");
     TestSupport::WriteFileBytes(capsule.folder + "/c.nlix", std::string(indexBytes, '\0'));
-    io_file file;
-    ASSERT_EQ(file.Open(capsule.bookmarks.c_str(), io_file::MODE_WRITE), S_OK);
-    CFileHeaderObject().Write(file);
-    for (const auto& [id, value] : {std::pair<uint32_t, LONG>{107, 4}, {123, 352}, {124, 240}}) {
-        VARIANT v;
-        VariantInit(&v);
-        v.vt = VT_I4;
-        v.lVal = value;
-        ASSERT_EQ(capsule.properties.Add(id, v), S_OK);
-    }
-    capsule.properties.Write(file);
-    CTypeDirectory definitions;
-    ASSERT_EQ(definitions.AddEntry(5, 80, 60, 0), S_OK);
-    ASSERT_EQ(definitions.AddEntry(6, 0, 0, 0), S_OK);
-    definitions.Write(file);
-    CRecordDataObject(1).WriteHead(file);
-    Record(file, 11, 0, std::vector<uint8_t>(14400, 0x40));
-    AudioMode(file, 0, NOLM_AUDIO_STEREO);
-    ASSERT_FALSE(file.WriteFailed());
-    file.Close();
-    Status(capsule, kPropertyStatus, status);
-    Status(capsule, kPropertyDuration, durationMs);
-    Status(capsule, kPropertyFileSize, bytes);
+    ASSERT_TRUE(BookmarkFixture::WriteCapsuleBookmarkFile(capsule.folder + "/c.nlbm", status, durationMs, bytes));
 }
 
 // The rating filter's script beside `capsule`: US TV level 2 with V and D from the start.

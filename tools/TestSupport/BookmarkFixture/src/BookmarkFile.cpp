@@ -88,7 +88,23 @@ bool WriteBookmarkFile(const std::string& path, int64_t lengthMs,
     return WriteFile(path, lengthMs, spans, &audioModes);
 }
 
-bool UpdateBookmarkStatus(const std::string& path, int32_t status, int64_t lengthMs) {
+namespace {
+
+VARIANT Number(uint32_t id, int64_t value) {
+    VARIANT v;
+    VariantInit(&v);
+    if (id != kPropertyDuration && id != kPropertyFileSize) {
+        v.vt = VT_I4;
+        v.lVal = static_cast<int32_t>(value);
+    } else {
+        v.vt = VT_I8;
+        v.llVal = value;
+    }
+    return v;
+}
+
+// The status values (VT_I8 for 400 and 401, else VT_I4) written over those in the file, in place.
+bool WriteInPlace(const std::string& path, const std::vector<std::pair<uint32_t, int64_t>>& values) {
     // Where the values lie, then a file that writes over them.
     CPropertyList list;
     if (!ReadFileProperties(Os::FromNativePath(path).c_str(), list)) {
@@ -98,22 +114,62 @@ bool UpdateBookmarkStatus(const std::string& path, int32_t status, int64_t lengt
     if (file.Open(Os::FromNativePath(path).c_str(), CObjectFile::MODE_UPDATE) != S_OK) {
         return false;
     }
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_I4;
-    value.lVal = status;
-    VARIANT length;
-    VariantInit(&length);
-    length.vt = VT_I8;
-    length.llVal = lengthMs;
-    for (const auto& [id, update] : {std::pair{kPropertyStatus, value}, std::pair{kPropertyDuration, length}}) {
-        const CPropertyList::Entry* entry = list.Update(id, update);
+    for (const auto& [id, value] : values) {
+        const CPropertyList::Entry* entry = list.Update(id, Number(id, value));
         if (entry == nullptr || !entry->HasPosition() || FAILED(file.Seek(static_cast<int64_t>(entry->position)))) {
             return false;
         }
         CPropertyList::WriteValue(file, *entry);
     }
     return !file.WriteFailed();
+}
+
+void WriteRecord(CObjectFile& file, uint16_t kind, std::vector<uint8_t> payload) {
+    CMarkerRecord record;
+    record.m_kind = kind;
+    record.m_payload = std::move(payload);
+    record.Write(file);
+}
+
+} // namespace
+
+bool UpdateBookmarkStatus(const std::string& path, int32_t status, int64_t lengthMs) {
+    return WriteInPlace(path, {{kPropertyStatus, status}, {kPropertyDuration, lengthMs}});
+}
+
+bool WriteCapsuleBookmarkFile(const std::string& path, int32_t status, int64_t lengthMs, int64_t bytes) {
+    {
+        CObjectFile file;
+        if (file.Open(Os::FromNativePath(path).c_str(), CObjectFile::MODE_WRITE) != S_OK) {
+            return false;
+        }
+        CFileHeaderObject().Write(file);
+        CPropertyList list;
+        for (const auto& [id, value] : {std::pair<uint32_t, int32_t>{107, 4}, {123, 352}, {124, 240}}) {
+            if (list.Add(id, Number(id, value)) != S_OK) {
+                return false;
+            }
+        }
+        list.Write(file);
+        // Slot 5: the pictures (kind 11), 6: the audio modes (kind 3).
+        CTypeDirectory definitions;
+        definitions.AddEntry(5, 80, 60, 0);
+        definitions.AddEntry(6, 0, 0, 0);
+        definitions.Write(file);
+        CRecordDataObject(1).WriteHead(file);
+        WriteRecord(file, 11, std::vector<uint8_t>(14400, 0x40));
+        WriteRecord(file, 3, {2, 0, 0, 0});
+        const bool failed = file.WriteFailed();
+        file.Close();
+        if (failed) {
+            return false;
+        }
+    }
+    return WriteInPlace(path, {{kPropertyStatus, status}, {kPropertyDuration, lengthMs}, {kPropertyFileSize, bytes}});
+}
+
+bool UpdateCapsuleValue(const std::string& path, uint32_t id, int64_t value) {
+    return WriteInPlace(path, {{id, value}});
 }
 
 } // namespace BookmarkFixture

@@ -1,0 +1,251 @@
+// A video capsule played in a window through the media platform's capsule converter, as a player
+// program drives it: the core (lib/libNolm.so) makes the converter of the capsule plug-in in its
+// plug-in folder for the capsule and a playback destination; the converter is opened, given the
+// window, powered on and played from the start; then it seeks to the middle and plays at twice the
+// speed to the end. The window's last picture is written as OUT/capsule.png.
+//
+// Usage: capsule_player CAPSULE OUT   (CAPSULE the main file; its side files .nlbm, .nlix, .nlfr and
+//                                      .amf lie beside it under the same name)
+// Headless, or on SDL2 when VELMORA_UI_BACKEND is "sdl" (scripts/ui-screenshot.sh). Prints a line per
+// step and "finished" at the end; exit 0, or 1 with one line on standard error naming what failed.
+#include "Nolm/NolmInterfaces.h"
+#include "Nolm/NolmObjects.h"
+
+#include "COM/ClassRegistry.h"
+#include "COM/ComBase.h"
+#include "COM/ModuleLoader.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Window.h"
+#include "os/Text.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace Velmora;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr LONG kWidth = 352;
+constexpr LONG kHeight = 240;
+// The converter's event: the end reached while playing.
+constexpr LONG kEventEnd = 8;
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "capsule_player: %s\n", what.c_str());
+    std::fflush(stdout);
+    std::_Exit(1);
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+void Check(HRESULT hr, const std::string& what) {
+    if (FAILED(hr)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
+        Fail(what + ": " + code);
+    }
+}
+
+// The converter's events, from the window's thread and the index monitor's.
+// It lives on the player's stack, past the converter (which holds it without a reference).
+class Events final : public NolmUnknown<INolmConverterCallback> {
+public:
+    Events() : NolmMulti(IID_INolmConverterCallback) {}
+    ~Events() override = default;
+    HRESULT OnConverterEvent(void*, LONG event, LONG, VARIANT value) override {
+        std::lock_guard guard(m_lock);
+        m_events.push_back(event);
+        if (event == NOLM_EVENT_ERROR) {
+            m_error = value.lVal;
+        }
+        return S_OK;
+    }
+    bool Came(LONG event) {
+        std::lock_guard guard(m_lock);
+        return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
+    }
+    // The failure an event 5 told, or S_OK.
+    HRESULT Error() {
+        std::lock_guard guard(m_lock);
+        return m_error;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<LONG> m_events;
+    HRESULT m_error = S_OK;
+};
+
+// The window's messages handled until `done` holds; fails after `seconds` or on an event 5.
+void PumpUntil(Events& events, const std::function<bool()>& done, const std::string& what, int seconds = 60) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
+            DispatchMessageW(&message);
+        }
+        if (FAILED(events.Error())) {
+            Check(events.Error(), "the converter failed while waiting for " + what);
+        }
+        if (done()) {
+            return;
+        }
+        if (std::chrono::steady_clock::now() > until) {
+            Fail("no " + what + " in " + std::to_string(seconds) + " s");
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+// The media platform's core beside the program's libraries, initialised.
+NolmRef<INolmCsManager> MakeCore() {
+    const std::string library = ModuleFolderOf(nullptr) + "../lib/libNolm.so";
+    NolmRef<INolmCsManager> core;
+    Check(CreateInstanceFromPath(library, CLSID_NolmManager, nullptr, CLSCTX_INPROC_SERVER, IID_INolmCsManager,
+                                 core.Out()),
+          "the core cannot be made from " + library);
+    Check(core->Initialize(0, 0, 0, 0), "the core does not initialise");
+    return core;
+}
+
+// A bag of the core with the media kind (11112) and the texts.
+NolmRef<INolmMedia> Bag(INolmCsManager* core, LONG kind, const std::vector<std::pair<LONG, fs::path>>& texts) {
+    NolmRef<INolmMedia> bag;
+    Check(core->CreateObject(1, IID_INolmMedia, bag.Out()), "the core makes no bag");
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = kind;
+    Check(bag->PutProperty(NOLM_PROPERTY_MEDIA_KIND, v), "the bag takes no media kind");
+    for (const auto& [id, text] : texts) {
+        v.vt = VT_BSTR;
+        v.bstrVal = SysAllocString(Os::Utf8ToUtf16(text.string()).c_str());
+        const HRESULT hr = bag->PutProperty(id, v);
+        VariantClear(&v);
+        Check(hr, "the bag takes no property " + std::to_string(id));
+    }
+    return bag;
+}
+
+// The player's window: a plain pop-up of the picture's size, black until a picture is drawn.
+HWND MakeWindow() {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = u"CapsulePlayer";
+    RegisterClassW(&windowClass);
+    const HWND window = CreateWindowExW(0, u"CapsulePlayer", u"Capsule player", WS_POPUP | WS_VISIBLE, 0, 0, kWidth,
+                                        kHeight, HWND(), HMENU(), HINSTANCE(), nullptr);
+    if (!window) {
+        Fail("the window cannot be made");
+    }
+    return window;
+}
+
+struct Player {
+    NolmRef<INolmConverter> converter;
+    NolmRef<INolmPlayer> player;
+    NolmRef<INolmVideoOutput> video;
+
+    int64_t Position() {
+        int64_t ms = 0;
+        Check(player->GetPosition(&ms), "the position");
+        return ms;
+    }
+    int64_t Duration() {
+        int64_t ms = 0;
+        Check(player->GetDuration(&ms), "the duration");
+        return ms;
+    }
+};
+
+// Plays `capsule` (its main file; the side files beside it) in `window` from the start, seeks to the
+// middle and plays at rate 2 until the event `until` (`name`: the end, or a growing capsule's recording
+// edge) comes; the last picture goes to OUT/capsule.png.
+void PlayCapsule(INolmCsManager* core, const fs::path& capsule, const fs::path& out, LONG until, const std::string& name) {
+    const auto side = [&](const char* extension) { return fs::path(capsule).replace_extension(extension); };
+    NolmRef<INolmMedia> source = Bag(core, 2,
+                                     {{500, capsule},
+                                      {515, side(".nlfr")},
+                                      {516, side(".nlbm")},
+                                      {517, side(".amf")},
+                                      {518, side(".nlix")}});
+    NolmRef<INolmMedia> destination = Bag(core, 4, {});
+    Events events;
+    Player made;
+    Check(core->GetConverter(IID_INolmMedia, source.Get(), IID_INolmMedia, destination.Get(), IID_INolmConverter,
+                             made.converter.Out()),
+          "the core makes no capsule converter for " + capsule.string());
+    Check(made.converter->QueryInterface(IID_INolmPlayer, made.player.Out()), "the converter is no player");
+    Check(made.converter->QueryInterface(IID_INolmVideoOutput, made.video.Out()), "the converter has no video");
+    Check(made.converter->SetConverterCallback(&events), "the converter takes no callback");
+    Check(made.converter->OpenConverter(0), "the capsule " + capsule.string() + " does not open");
+    Say("opened " + capsule.string() + ", " + std::to_string(made.Duration()) + " ms");
+
+    const HWND window = MakeWindow();
+    const NolmRect whole{0, 0, kWidth, kHeight};
+    Check(made.video->PutOwner(window.Value()), "the window is not taken");
+    Check(made.video->PutVideoPosition(nullptr, &whole), "the video position");
+    Check(made.video->PowerOn(), "the converter does not power on");
+    Check(made.player->Play(), "the capsule does not play");
+    PumpUntil(events, [&] { return made.Position() >= 500; }, "half a second played");
+    Say("played to " + std::to_string(made.Position()) + " ms");
+
+    const int64_t middle = made.Duration() / 2;
+    Check(made.player->Seek(middle), "the seek to the middle");
+    Check(made.player->SetRate(2.0), "the rate 2");
+    Check(made.player->Play(), "the play at rate 2");
+    Say("seeked to " + std::to_string(middle) + " ms, rate 2");
+    PumpUntil(events, [&] { return events.Came(until); }, name + " (event " + std::to_string(until) + ")");
+    Say(name + " at " + std::to_string(made.Position()) + " ms");
+    // What the renderer still has for the window is drawn first.
+    PumpUntil(events, [] { return true; }, "the last picture");
+
+    const fs::path picture = out / "capsule.png";
+    if (!SnapshotWindow(window, Os::Utf8ToUtf16(picture.string()).c_str())) {
+        Fail("the picture " + picture.string() + " cannot be written");
+    }
+    Say("picture " + picture.string());
+    made.video->PowerOff();
+    made.converter->CloseConverter();
+    DestroyWindow(window);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: capsule_player CAPSULE OUT\n");
+        return 2;
+    }
+    const fs::path out = fs::absolute(argv[2]);
+    std::error_code error;
+    fs::create_directories(out, error);
+    const char* backend = std::getenv("VELMORA_UI_BACKEND");
+    UiRuntimeOptions options = UiRuntimeOptionsFromEnvironment();
+    options.backend = backend != nullptr && std::string(backend) == "sdl" ? UiBackend::Sdl : UiBackend::Headless;
+    if (!StartUiRuntime(options)) {
+        Fail("the UI runtime did not start");
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+        NolmRef<INolmCsManager> core = MakeCore();
+        PlayCapsule(core.Get(), fs::absolute(argv[1]), out, kEventEnd, "end");
+    }
+    CoUninitialize();
+    StopUiRuntime();
+    Say("finished");
+    return 0;
+}
