@@ -58,8 +58,8 @@ void Check(HRESULT hr, const std::string& what) {
     }
 }
 
-// The converter's events, from the window's thread and the index monitor's.
-// It lives on the player's stack, past the converter (which holds it without a reference).
+// A converter's events, from the platform's threads. It outlives the converter, which holds it
+// without a reference.
 class Events final : public NolmUnknown<INolmConverterCallback> {
 public:
     Events() : NolmMulti(IID_INolmConverterCallback) {}
@@ -96,9 +96,7 @@ void PumpUntil(Events& events, const std::function<bool()>& done, const std::str
         while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
             DispatchMessageW(&message);
         }
-        if (FAILED(events.Error())) {
-            Check(events.Error(), "the converter failed while waiting for " + what);
-        }
+        Check(events.Error(), "the converter failed while waiting for " + what);
         if (done()) {
             return;
         }
