@@ -208,8 +208,15 @@ void PlayCapsule(INolmCsManager* core, const fs::path& capsule, const fs::path& 
     Say("seeked to " + std::to_string(middle) + " ms, rate 2");
     PumpUntil(events, [&] { return events.Came(until); }, name + " (event " + std::to_string(until) + ")");
     Say(name + " at " + std::to_string(made.Position()) + " ms");
-    // What the renderer still has for the window is drawn first.
-    PumpUntil(events, [] { return true; }, "the last picture");
+    // What the renderer still has for the window is drawn first; the window is black until a
+    // picture was drawn there.
+    const auto drawn = [window] {
+        HDC dc = GetDC(window);
+        const COLORREF centre = GetPixel(dc, kWidth / 2, kHeight / 3);
+        ReleaseDC(window, dc);
+        return centre != RGB(0, 0, 0);
+    };
+    PumpUntil(events, drawn, "a picture in the window");
 
     const fs::path picture = out / "capsule.png";
     if (!SnapshotWindow(window, Os::Utf8ToUtf16(picture.string()).c_str())) {
