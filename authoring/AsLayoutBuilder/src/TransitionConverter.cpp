@@ -37,10 +37,20 @@ namespace {
 
 constexpr uint32_t kProgressPollMs = 200;
 constexpr unsigned kPagesSideBySide = 6;
-// Beside its pictures in the encoder: a page's MPEG encoder of one thread, and each renderer's clone
-// of the effect (its stage, background and texts).
-constexpr uint64_t kPageEncoderBytes = uint64_t{12} << 20;
-constexpr uint64_t kRendererEffectBytes = uint64_t{4} << 20;
+// Beside its pictures in the encoder, as measured in first tours of the 60-second clip (heaptrack, and
+// the peak resident size by the plan): a page's MPEG encoder of one thread with its converted 4:2:0
+// pictures (3.5 and 2.25 MB), and each renderer's clone of the effect (its stage, background, texts,
+// its own drawn picture and its movie's decode; 11 MiB a renderer with its run's pictures).
+constexpr uint64_t kPageEncoderBytes = uint64_t{6} << 20;
+constexpr uint64_t kRendererEffectBytes = uint64_t{6} << 20;
+// The movie converts beside the pages, one segment encoder per processor, each with its decoder, scaler
+// and the packets waiting for the multiplexer (9 MiB a processor: the same plan's first tour on 5 and 8);
+// counted for at most 8 processors, beyond which the pages keep the eight processors' plan.
+constexpr uint64_t kMovieSegmentBytes = uint64_t{9} << 20;
+constexpr unsigned kMostSegmentsCounted = 8;
+// A page's one-thread encoder keeps pace with about two renderers (a menu frame's encode 2.3 ms, its
+// drawing 5 ms): renderers beyond two a page keep no more processors busy.
+constexpr int kRenderersAnEncoderTakes = 2;
 constexpr int kMostRenderers = 8;
 constexpr int kMenuWidth = 720;
 constexpr int kMenuLines = 480;
@@ -89,26 +99,29 @@ void TransitionCollectorVisitor::VisitStructLinkInfo(ILStructLinkInfo* node) {
 MenuPagePlan PlanMenuPages(size_t jobs, unsigned processors, uint64_t budgetBytes, int width, int lines) {
     processors = std::max(processors, 1u);
     const size_t wanted = std::max<size_t>(std::min<size_t>(jobs, std::max(kPagesSideBySide, processors / 2)), 1);
+    const uint64_t movieBytes = uint64_t{std::min(processors, kMostSegmentsCounted)} * kMovieSegmentBytes;
+    const uint64_t pagesBudget = budgetBytes > movieBytes ? budgetBytes - movieBytes : 0;
     const auto pageBytes = [&](int renderers) {
         return GetTransitionRunPictureBytes(renderers, width, lines) + kPageEncoderBytes +
                static_cast<uint64_t>(renderers) * kRendererEffectBytes;
     };
     MenuPagePlan best;
-    size_t bestThreads = 0;
+    size_t bestBusy = 0;
     for (size_t pages = wanted; pages >= 1; --pages) {
         const int shared = static_cast<int>(std::clamp<size_t>(processors / pages, 1, kMostRenderers));
         for (int renderers = shared; renderers >= 1; --renderers) {
             if (pages == 1 && renderers == 1) {
                 // One page of one renderer is the least a run renders with, whatever the budget.
-            } else if (pages * pageBytes(renderers) > budgetBytes) {
+            } else if (pages * pageBytes(renderers) > pagesBudget) {
                 continue;
             }
-            // Renderers beyond the processors add nothing; of plans as busy, the one of more pages (each
-            // page's encoder is one thread).
-            const size_t threads = std::min<size_t>(pages * static_cast<size_t>(renderers), processors);
-            if (threads > bestThreads) {
+            // The renderers kept busy: no more than the pages' encoders take, nor than the processors;
+            // of plans as busy, the one of more pages.
+            const size_t busy = std::min<size_t>(
+                pages * static_cast<size_t>(std::min(renderers, kRenderersAnEncoderTakes)), processors);
+            if (busy > bestBusy) {
                 best = MenuPagePlan{pages, renderers};
-                bestThreads = threads;
+                bestBusy = busy;
             }
             break;
         }

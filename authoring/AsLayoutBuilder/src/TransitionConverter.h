@@ -38,13 +38,16 @@ struct MenuPagePlan {
 
 // The plan for `jobs` pages of `width` x `lines` on `processors`: up to half the processors and at least
 // six pages at once (fewer when there are fewer), each with its share of the processors as renderers
-// or fewer, within the memory budget (`budgetBytes`: what the pages' encoders hold in pictures, the
-// effects' own pictures and the MPEG encoders); of those, the plan of the most renderers (up to the
-// processors), then of the most pages. One page of one renderer whatever the budget.
+// or fewer, within the memory budget (`budgetBytes`, shared with the movie's conversion beside the
+// pages, a segment encoder per processor: what the pages' encoders hold in pictures, the effects' own,
+// the MPEG encoders); of those, the plan that keeps the most renderers busy (up to the processors, and
+// two a page: its encoder of one thread keeps pace with no more), then of the most pages. One page of
+// one renderer whatever the budget.
 MenuPagePlan PlanMenuPages(size_t jobs, unsigned processors, uint64_t budgetBytes, int width, int lines);
 
-// The memory the menu pages rendering side by side may take together.
-inline constexpr uint64_t kMenuRenderBudgetBytes = uint64_t{160} << 20;
+// The memory the menu pages rendering side by side and the movie's conversion beside them may take
+// together.
+inline constexpr uint64_t kMenuRenderBudgetBytes = uint64_t{180} << 20;
 
 // Walks the DVD root and appends every transition that still needs its movie to the list.
 class TransitionCollectorVisitor : public StructVisitorBase {

@@ -185,7 +185,10 @@ TEST(TransitionConversionRule, MenuMotionsByMenuAndGroupKind) {
 }
 
 TEST(TransitionConversionRule, PagesSideBySideWithinTheMemoryBudget) {
+    // The budget is shared with the movie's conversion beside the pages (a segment encoder per
+    // processor, eight at most counted); a page's one-thread encoder keeps two renderers busy.
     constexpr uint64_t kMiB = uint64_t{1} << 20;
+    constexpr uint64_t kRun = kMenuRenderBudgetBytes;
     struct Case {
         size_t jobs;
         unsigned processors;
@@ -194,13 +197,18 @@ TEST(TransitionConversionRule, PagesSideBySideWithinTheMemoryBudget) {
         int renderers;
     } const cases[] = {
         {10, 8, 1024 * kMiB, 4, 2},       // four pages of two renderers keep the eight busy
-        {10, 8, 192 * kMiB, 4, 2},        // and fit the budget
-        {10, 8, 150 * kMiB, 2, 4},        // two pages of four where four of two do not fit
+        {10, 8, 192 * kMiB, 3, 2},        // three of two where four of two do not fit beside the movie
+        {10, 8, 150 * kMiB, 2, 2},        // two of two: a third renderer a page keeps no more busy
         {10, 8, 25 * kMiB, 1, 1},         // one page of one renderer whatever the budget
         {10, 2, 160 * kMiB, 5, 1},        // two processors: as many pages of one as the budget holds
         {2, 16, 1024 * kMiB, 2, 8},       // two pages: eight renderers each, no more
         {0, 4, 192 * kMiB, 1, 4},         // nothing to render: one page planned
         {20, 32, 4096 * kMiB, 16, 2},     // half the processors as pages
+        {5, 2, kRun, 5, 1},               // a disc's five pages: on two processors all at once
+        {5, 5, kRun, 5, 1},               // on five as well
+        {5, 6, kRun, 3, 2},               // on six three of two
+        {5, 8, kRun, 4, 1},               // on eight the movie's eight encoders leave four of one
+        {5, 16, kRun, 4, 1},              // beyond eight processors the movie is counted as on eight
     };
     for (const Case& c : cases) {
         const MenuPagePlan plan = PlanMenuPages(c.jobs, c.processors, c.budget, 720, 480);
