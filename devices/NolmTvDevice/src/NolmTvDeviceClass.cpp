@@ -13,6 +13,7 @@
 
 #include "UiRuntime/Messages.h"
 
+#include <atomic>
 #include <new>
 
 namespace Velmora::NolmDevices {
@@ -92,6 +93,53 @@ HRESULT MakeConverter(INolmMedia* source, INolmMedia* destination, REFIID iid, v
         made.SetConverterDestination(IID_INolmMedia, destination);
     });
 }
+
+// The wait on the global channel-data event, on a thread that does nothing else. Every open device
+// class of the user watches that one event and resets it once woken, so a watch that was away from
+// its wait (reporting a tuner) when the event was set would find it reset by another and miss the
+// change; this wait is never away but for the reset. Each set it woke for is counted and `Seen` set.
+class ChannelDataWait final : public NolmThread {
+public:
+    explicit ChannelDataWait(HANDLE changed) : m_changed(changed), m_seen(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
+    ChannelDataWait(const ChannelDataWait&) = delete;
+    ChannelDataWait& operator=(const ChannelDataWait&) = delete;
+    ~ChannelDataWait() {
+        Stop();
+        if (m_seen != nullptr) {
+            CloseHandle(m_seen);
+        }
+    }
+    HANDLE Seen() const { return m_seen; }
+    // The sets since the last call.
+    LONG TakeSets() { return m_sets.exchange(0); }
+    // The wait failed and has ended.
+    bool Failed() const { return m_failed.load(); }
+
+protected:
+    HRESULT ThreadMain() override {
+        for (;;) {
+            const HANDLE waited[] = {StopEvent(), m_changed};
+            const DWORD woke = WaitForMultipleObjects(2, waited, FALSE, INFINITE);
+            if (woke == WAIT_OBJECT_0) {
+                return S_OK;
+            }
+            if (woke != WAIT_OBJECT_0 + 1) {
+                m_failed.store(true);
+                SetEvent(m_seen);
+                return E_FAIL;
+            }
+            ResetEvent(m_changed);
+            ++m_sets;
+            SetEvent(m_seen);
+        }
+    }
+
+private:
+    const HANDLE m_changed;
+    const HANDLE m_seen;
+    std::atomic<LONG> m_sets{0};
+    std::atomic<bool> m_failed{false};
+};
 
 } // namespace
 
@@ -273,23 +321,31 @@ HRESULT CNolmTvDeviceClass::ThreadMain() {
         return hr;
     }
     const HANDLE changed = CreateGlobalEvent(kChannelDataChangedEvent, TRUE);
-    for (;;) {
-        const HANDLE waited[] = {StopEvent(), added, removed, changed};
-        const DWORD count = changed != nullptr ? 4 : 3;
-        const DWORD woke = WaitForMultipleObjects(count, waited, FALSE, INFINITE);
-        if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_OBJECT_0 + 2) {
-            ResetEvent(waited[woke - WAIT_OBJECT_0]);
-            ReportDeviceState();
-        } else if (woke == WAIT_OBJECT_0 + 3) {
-            ResetEvent(changed);
-            NotifyDevice(kDeviceEventChannelData, SysAllocString(u""));
-        } else {
-            if (changed != nullptr) {
-                CloseHandle(changed);
+    HRESULT ended = S_OK;
+    {
+        ChannelDataWait channelData(changed);
+        const bool watched = changed != nullptr && channelData.Seen() != nullptr && SUCCEEDED(channelData.Start());
+        for (bool done = false; !done;) {
+            const HANDLE waited[] = {StopEvent(), added, removed, channelData.Seen()};
+            const DWORD woke = WaitForMultipleObjects(watched ? 4 : 3, waited, FALSE, INFINITE);
+            if (woke == WAIT_OBJECT_0 + 1 || woke == WAIT_OBJECT_0 + 2) {
+                ResetEvent(waited[woke - WAIT_OBJECT_0]);
+                ReportDeviceState();
+            } else if (woke == WAIT_OBJECT_0 + 3 && !channelData.Failed()) {
+                // The global event was reset by the wait; one event per set.
+                for (LONG sets = channelData.TakeSets(); sets > 0; --sets) {
+                    NotifyDevice(kDeviceEventChannelData, SysAllocString(u""));
+                }
+            } else {
+                ended = woke == WAIT_OBJECT_0 ? S_OK : E_FAIL;
+                done = true;
             }
-            return woke == WAIT_OBJECT_0 ? S_OK : E_FAIL;
         }
     }
+    if (changed != nullptr) {
+        CloseHandle(changed);
+    }
+    return ended;
 }
 
 void CNolmTvDeviceClass::ReportDeviceState() {

@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -64,10 +65,23 @@ public:
             heard.text = text.bstrVal;
         }
         VariantClear(&text);
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::unique_lock<std::mutex> guard(m_lock);
         m_heard.push_back(heard);
         m_changed.notify_all();
+        if (event == m_holdOn) {
+            m_changed.wait_for(guard, std::chrono::seconds(30), [&] { return m_released; });
+        }
         return S_OK;
+    }
+    // Event `event` is held in the callback (the class's watch with it) until LetGo.
+    void HoldOn(LONG event) {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_holdOn = event;
+    }
+    void LetGo() {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_released = true;
+        m_changed.notify_all();
     }
     // Waits (30 s at most) until `count` events came; what came by then.
     std::vector<Heard> WaitFor(size_t count) {
@@ -91,6 +105,8 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<Heard> m_heard;
+    LONG m_holdOn = -1;
+    bool m_released = false;
 };
 
 class DeviceClassTest : public ::testing::Test {
@@ -116,6 +132,25 @@ protected:
         class_ = {};
         core_ = {};
         unsetenv("VELMORA_SIMTV");
+    }
+    // The tuners' scenario replaced in one step: SimTv reads the whole file at each look, and one
+    // written in place is empty for a moment (every tuner gone, then back).
+    void Rewrite(const std::string& text) {
+        TestSupport::WriteFileBytes(scenario_ + ".new", text);
+        ASSERT_EQ(std::rename((scenario_ + ".new").c_str(), scenario_.c_str()), 0);
+    }
+    // A class of this module besides the fixture's, open with `events` as its callback.
+    NolmRef<INolmClass> OpenAnotherClass(DeviceEvents* events) {
+        NolmRef<IClassFactory> factory;
+        NolmRef<INolmClass> made;
+        NolmRef<INolmDeviceClass> devices;
+        if (FAILED(DllGetClassObject(CLSID_NolmTvDeviceClass, IID_IClassFactory, factory.Out())) ||
+            FAILED(factory->CreateInstance(nullptr, IID_INolmClass, made.Out())) || FAILED(made->OpenClass(0)) ||
+            FAILED(made->QueryInterface(IID_INolmDeviceClass, devices.Out())) ||
+            FAILED(devices->SetDeviceCallback(IID_INolmDeviceCallback, events))) {
+            return {};
+        }
+        return made;
     }
     // A bag of the core; `kind` < 0 leaves the media kind out.
     NolmRef<INolmMedia> Bag(LONG kind, const std::u16string& name = std::u16string()) {
@@ -245,7 +280,7 @@ TEST_F(DeviceClassTest, TunersAreListedAndTheirChangesReachTheCallbackOnceOpen) 
     ASSERT_EQ(devices_->SetDeviceCallback(IID_INolmDeviceCallback, events), S_OK);
     EXPECT_EQ(events->SoFar().size(), 0u);
 
-    TestSupport::WriteFileBytes(scenario_, "[tuner]\nname = A\nkey = A\n");
+    Rewrite("[tuner]\nname = A\nkey = A\n");
     std::vector<Heard> heard = events->WaitFor(1);
     ASSERT_EQ(heard.size(), 1u);
     EXPECT_EQ(heard[0].event, 2);
@@ -282,7 +317,7 @@ TEST_F(DeviceClassTest, TunersAreListedAndTheirChangesReachTheCallbackOnceOpen) 
     EXPECT_EQ(heard[2].text, u"notice");
 
     // A scenario that does not parse lists no tuner: the last one goes.
-    TestSupport::WriteFileBytes(scenario_, "[tuner]\nname = A\nkey = A\nnot a line\n");
+    Rewrite("[tuner]\nname = A\nkey = A\nnot a line\n");
     heard = events->WaitFor(4);
     ASSERT_EQ(heard.size(), 4u);
     EXPECT_EQ(heard[3].event, 2);
@@ -295,6 +330,48 @@ TEST_F(DeviceClassTest, TunersAreListedAndTheirChangesReachTheCallbackOnceOpen) 
     EXPECT_EQ(class_->CloseClass(), S_OK);
     EXPECT_EQ(events->SoFar().size(), 4u);
     ResetEvent(changed);
+    CloseHandle(changed);
+}
+
+// Every open device class of the user (the core's own too) watches the one global event and resets it
+// once woken: a class that was away from its wait, reporting a tuner, when the event was set still
+// sends its one event 48, though another class reset the event before it looked.
+TEST_F(DeviceClassTest, ChannelDataReachesAClassThatWasReportingWhenAnotherResetTheEvent) {
+    auto* held = new DeviceEvents();
+    NolmRef<INolmDeviceCallback> heldByTest(held);
+    auto* other = new DeviceEvents();
+    NolmRef<INolmDeviceCallback> otherByTest(other);
+    struct Releaser {
+        DeviceEvents* events;
+        ~Releaser() { events->LetGo(); }
+    } releaser{held};
+    NolmRef<INolmClass> second = OpenAnotherClass(other);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(class_->OpenClass(0), S_OK);
+    ASSERT_EQ(devices_->SetDeviceCallback(IID_INolmDeviceCallback, held), S_OK);
+    held->HoldOn(kDeviceEventRemoved);
+    Rewrite("[tuner]\nname = A\nkey = A\n");
+    ASSERT_EQ(held->WaitFor(1).size(), 1u) << "the fixture's class is inside its report";
+    ASSERT_EQ(other->WaitFor(1).size(), 1u);
+
+    const HANDLE changed = CreateGlobalEvent(kChannelDataChangedEvent, TRUE);
+    ASSERT_NE(changed, nullptr);
+    SetEvent(changed);
+    std::vector<Heard> heard = other->WaitFor(2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1].event, 48);
+    EXPECT_EQ(WaitForSingleObject(changed, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "reset once seen";
+
+    held->LetGo();
+    heard = held->WaitFor(2);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].event, 2);
+    EXPECT_EQ(heard[1].event, 48);
+    EXPECT_EQ(heard[1].text, u"");
+    EXPECT_EQ(second->CloseClass(), S_OK);
+    EXPECT_EQ(class_->CloseClass(), S_OK);
+    EXPECT_EQ(held->SoFar().size(), 2u) << "one event for the one set";
+    EXPECT_EQ(other->SoFar().size(), 2u);
     CloseHandle(changed);
 }
 

@@ -131,6 +131,12 @@ bool NamedEvent::Set() {
         return false;
     }
     block->signalled = 1;
+    // A manual event releases every waiter of this moment, also one that looks only after another
+    // handle reset it again (several watchers that each reset it once woken): the pulse count
+    // tells them it was set while they waited.
+    if (block->manualReset != 0 && block->waiters > 0) {
+        ++block->pulses;
+    }
     // Every waiter looks again (one of an automatic event takes it): a waiter of a wait on several
     // events may be on its way out and must not swallow the only wake-up.
     pthread_cond_broadcast(&block->changed);

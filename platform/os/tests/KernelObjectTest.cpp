@@ -271,6 +271,27 @@ TEST(NamedEvent, AManualEventReleasesEveryWaiter) {
     EXPECT_EQ(second.Wait(10), WaitStatus::TimedOut);
 }
 
+// Watchers that each reset a manual event once woken: the one that looks last still goes, as it
+// waited when the event was set; a wait that begins after the reset does not.
+TEST(NamedEvent, ASetReleasesTheWaitersOfThatMomentThoughAnotherResetsItFirst) {
+    NamedEvent watcher;
+    bool existed = false;
+    ASSERT_TRUE(watcher.Create(u"SetThenReset", EventReset::Manual, false, existed));
+    NamedEvent other;
+    ASSERT_TRUE(other.Open(u"SetThenReset"));
+    uint64_t since = 0;
+    ASSERT_TRUE(watcher.BeginWait(since));
+    EXPECT_FALSE(watcher.TakeIfReady(since));
+    ASSERT_TRUE(other.Set());
+    ASSERT_TRUE(other.Reset());
+    EXPECT_TRUE(watcher.TakeIfReady(since));
+    watcher.EndWait();
+    ASSERT_TRUE(watcher.BeginWait(since));
+    EXPECT_FALSE(watcher.TakeIfReady(since)) << "begun after the reset";
+    watcher.EndWait();
+    EXPECT_EQ(watcher.Wait(0), WaitStatus::TimedOut);
+}
+
 // A name of this process alone, so that tests running side by side never share an event.
 std::u16string UniqueName(const char* what) {
     return Velmora::Os::Utf8ToUtf16("Global\\" + std::string(what) + "-" + std::to_string(getpid()));

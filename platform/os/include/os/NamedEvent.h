@@ -31,6 +31,8 @@ public:
     void Close();
     bool IsOpen() const;
 
+    // Set: every waiter of this moment of a manual event goes, even when the event is reset before
+    // it looks; one waiter takes an automatic event.
     bool Set();
     bool Reset();
     // PulseEvent: releases the waiters of this moment (every one of a manual event, one of an
