@@ -398,7 +398,7 @@ private:
         EndDeviceEvents();
         std::vector<Event> events;
         for (const Event& event : CurrentScenario().events) {
-            if (event.device && event.code >= 0 && event.code < kDeviceEvents) {
+            if (event.code >= 0 && event.code < kDeviceEvents) {
                 events.push_back(event);
             }
         }
