@@ -10,16 +10,12 @@
 #include "Nolm/NolmFilterControls.h"
 
 #include "COM/ClassFactory.h"
-#include "os/Clock.h"
 #include "os/Win32Handles.h"
 #include "os/Text.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
