@@ -1269,6 +1269,30 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     }
     // The tuner delivers on the os clock: the recording holds a second of the stream before it stops.
     ASSERT_TRUE(PumpUntil([&] { return RecordedBytes() >= 1000000; })) << RecordedBytes();
+    // Meanwhile the tuner's renderer draws the stream's picture (its colour bars) into the page's
+    // analog monitor on the page's thread, and again after the page painted itself whole: most of the
+    // monitor's middle row is in strong colours.
+    CaptureMonitorWnd* monitor = m_page->GetAnalogMonitor();
+    ASSERT_NE(monitor, nullptr);
+    const auto showsThePicture = [&] {
+        RECT client{};
+        ::Velmora::GetClientRect(monitor->m_hWnd, &client);
+        HDC dc = ::Velmora::GetDC(monitor->m_hWnd);
+        int samples = 0;
+        int coloured = 0;
+        for (LONG x = client.left + 4; x < client.right; x += 8, ++samples) {
+            const COLORREF c = ::Velmora::GetPixel(dc, x, (client.top + client.bottom) / 2);
+            const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+            const int low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+            coloured += high - low > 150 ? 1 : 0;
+        }
+        ::Velmora::ReleaseDC(monitor->m_hWnd, dc);
+        return samples > 0 && coloured * 2 > samples;
+    };
+    ASSERT_TRUE(PumpUntil(showsThePicture)) << "the stream's picture in the monitor";
+    PagesTesting::PaintNow(m_host.m_hWnd);
+    ASSERT_TRUE(PumpUntil(showsThePicture)) << "the picture again after the page painted itself";
+    PagesTesting::WriteShownSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-tuner-preview");
     Command(u"StopCapturing");
     ASSERT_TRUE(PumpUntil([&] {
         m_session.Advance(100);
