@@ -7,7 +7,7 @@
 // Usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]
 // [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N] [--theme NAME] [--title MOVIE]...
 // [--titler NAME TITLE SUBTITLE] [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]
-// [--opening-shake NAME] [--tv-recording BOOKMARKS]
+// [--opening-shake NAME] [--tv-recording]
 // The image folder is OUT/DVDVolume and the disc OUT/disc.iso (written as the program's "Disc image
 // file" target writes it: no drive table).
 // With --top-menu-still the top menu's page, as the theme's plug-in draws it at its still frame, is
@@ -33,9 +33,11 @@
 // disc. With --opening-shake the disc opens, before its top menu, on the movie shake NAME (as the shake
 // dialog lists them) over clips of the movies with the shake's music, made as the opening dialog makes
 // it; an unknown NAME stops the run before any disc. With --tv-recording the movie comes as a TV
-// recording: the media platform's (simulated) tuner records it with BOOKMARKS, the marker filter's
-// bookmark side file, beside it, and the movie manager divides the recording at the commercials the
-// tuner device reads from it, as the capture page hands a finished recording over. A movie whose header names more than the file
+// recording: a TV platform installed in OUT ("wyra") whose simulated tuner sends the movie (an MPEG-2
+// program stream) at its own rate, recorded through the TV device plug-in until the recording holds
+// the movie, and the movie manager divides the recording at the chapter points the device hands over
+// with it, as the capture page hands a finished recording over (the capture package switches the record
+// graph's marker filter's detection off, so a recording of the suite's has none). A movie whose header names more than the file
 // holds makes a disc of what it holds, and a warning on standard error names it. Exit code 0 when both
 // are made; 1 with one line on standard error otherwise (a bad option value too, before any disc is
 // made).
@@ -83,6 +85,7 @@
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "QelThread/QelObservable.h"
 #include "QelThread/QelObserver.h"
+#include "SimTvPlatform/SimTvPlatform.h"
 #include "StyleKeeper/ILShakeListGenerator.h"
 #include "StyleKeeper/ILStyleKeeper.h"
 #include "StyleKeeper/ILDvdTheme.h"
@@ -112,6 +115,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,6 +128,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -484,13 +489,23 @@ int DivideAt(ILDvdStructManager& structure, Managers& managers, unsigned folder,
 class TunerWatch : public QelObserver {
 public:
     void update(QelObservable&, void* record) override {
-        const auto* report = dynamic_cast<const LLineInIntakeResult*>(static_cast<LCommandResult*>(record));
+        auto* report = dynamic_cast<LLineInIntakeResult*>(static_cast<LCommandResult*>(record));
         if (report == nullptr) {
             return;
         }
+        LString file;
+        report->GetCreateCapturedFileName(file);
         const std::lock_guard<std::mutex> hold(m_mutex);
         m_reports.emplace_back(report->GetStatus(), static_cast<int32_t>(report->GetError()));
+        if (report->GetStatus() == 2) {
+            m_file = Os::Utf16ToUtf8(file.GetString());
+        }
         m_changed.notify_all();
+    }
+    // The capture file the recording's start named.
+    std::string File() {
+        const std::lock_guard<std::mutex> hold(m_mutex);
+        return m_file;
     }
     // The error of the first report of `status` not waited for before, or of a failure (status 3)
     // before it; nothing when neither came within a minute (the device hangs).
@@ -513,6 +528,7 @@ private:
     std::condition_variable m_changed;
     std::vector<std::pair<int32_t, int32_t>> m_reports;
     size_t m_seen = 0;
+    std::string m_file;
 };
 
 // The line that says why a report of the tuner did not come as `status` with no error; empty when it did.
@@ -529,23 +545,31 @@ std::string TunerRefusal(const std::optional<std::pair<int32_t, int32_t>>& repor
 }
 
 // Records `movie` from the first input of the media platform's TV tuner through the analog device
-// manager, as the capture page's manual recording does: the simulated tuner (its scenario written into
-// `out` and named by VELMORA_SIMTV) sends the movie and leaves `bookmarks` beside the recording as the
-// record graph's marker filter leaves its bookmark side file. The recording as the device hands it
-// over (its chapter points at the commercials) in `recorded`; the line that says why not otherwise.
-std::string RecordFromTuner(const std::string& movie, const std::string& bookmarks, const fs::path& out,
+// manager, as the capture page's manual recording does: a TV platform installed in `out` whose
+// simulated tuner sends the movie (`milliseconds` long) at the bit rate it holds, recorded through the TV device plug-in
+// until the recording holds the movie's bytes (its marker filter analyses it as it goes). The recording
+// as the device hands it over (its chapter points at the commercials) in `recorded`; the line that says
+// why not otherwise.
+std::string RecordFromTuner(const std::string& movie, long long milliseconds, const fs::path& out,
                             LVideoSource& recorded) {
-    const fs::path scenario = out / "tv-tuner.txt";
-    {
-        std::ofstream file(scenario, std::ios::trunc);
-        file << "[tuner]\nname = Tuner A\ninput = TV 1, 0x21\nbitrates = 8000000\nstream = "
-             << fs::absolute(movie).string() << "\nbookmarks = " << fs::absolute(bookmarks).string()
-             << "\nnative = 720x480\npreviewmodes = 0x10001\n";
-        if (!file) {
-            return scenario.string() + ": the tuner's scenario cannot be written";
-        }
+    std::error_code error;
+    const uintmax_t movieBytes = fs::file_size(movie, error);
+    const double seconds = static_cast<double>(milliseconds) / 1000.0;
+    if (error || !(seconds > 0.0)) {
+        return movie + ": not a movie the tuner can send";
     }
-    setenv("VELMORA_SIMTV", scenario.c_str(), 1);
+    // The tuner's one parameter set: the movie's own rate, so a pass of it is sent in its length unpadded.
+    const auto rate = static_cast<uint32_t>(static_cast<double>(movieBytes) * 8.0 / seconds) + 224000u;
+    Velmora::SimTvPlatform::SimTvPlatform::Installed platform;
+    try {
+        platform = Velmora::SimTvPlatform::SimTvPlatform()
+                       .Channels({{"TV 1", 0x21, 1}})
+                       .StreamFile(fs::absolute(movie).string())
+                       .BitRates(std::to_string(rate))
+                       .Install(out / "wyra");
+    } catch (const std::exception& failure) {
+        return std::string("the TV platform cannot be installed: ") + failure.what();
+    }
     ILAnalogDeviceManager* tuner = CreateAnalogDeviceManager();
     if (tuner == nullptr) {
         return "no analog device manager";
@@ -576,8 +600,19 @@ std::string RecordFromTuner(const std::string& movie, const std::string& bookmar
         }
     }
     if (refusal.empty()) {
+        // The tuner sends in real time: the movie's length, with a generous limit.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(static_cast<int64_t>(seconds) * 3 + 60);
+        std::error_code sizeError;
+        while (fs::file_size(watch.File(), sizeError) < movieBytes && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (fs::file_size(watch.File(), sizeError) < movieBytes) {
+            refusal = "the TV tuner's recording did not reach the movie's length";
+        }
         tuner->StopRecording();
-        refusal = TunerRefusal(watch.WaitFor(4), 4, "the recording's end");
+        if (refusal.empty()) {
+            refusal = TunerRefusal(watch.WaitFor(4), 4, "the recording's end");
+        }
     }
     if (refusal.empty()) {
         if (const int32_t handed = tuner->GetCapturedVideoSource(recorded); handed != 0) {
@@ -1053,7 +1088,7 @@ struct TourOptions {
     std::optional<std::string> theme;        // the installed theme of that name (UTF-8), else the default
     std::optional<TitlerOptions> titler;     // an opening titler before the first chapter
     std::optional<std::string> openingShake; // the movie shake of that name (UTF-8) as the disc's opening
-    std::optional<std::string> tvBookmarks;  // the movie comes as a TV recording with this bookmark side file
+    bool tvRecording = false;  // the movie comes as a TV recording
 };
 
 // Selects the installed theme named `name` (its category, then the theme); false when none is.
@@ -1134,9 +1169,9 @@ int Tour(const std::string& movie, const std::string& outArgument, const TourOpt
         structure->MakeCutList();
         ILStructCutList* list = structure->GetCutList(structure->GetCutListCount() - 1);
         list->SetCutListName(LString(Os::FromNativePath(fs::path(movie).stem().string())));
-        if (options.tvBookmarks) {
+        if (options.tvRecording) {
             LVideoSource recorded;
-            const std::string refusal = RecordFromTuner(movie, *options.tvBookmarks, out, recorded);
+            const std::string refusal = RecordFromTuner(movie, milliseconds, out, recorded);
             result = refusal.empty() ? AddTvRecording(*structure, managers, structure->GetCutListCount() - 1, recorded)
                                      : Stop(refusal);
         } else {
@@ -1242,6 +1277,11 @@ int main(int argc, char** argv) {
             i += 2;
             continue;
         }
+        if (option == "--tv-recording") {
+            options.tvRecording = true;
+            --i;
+            continue;
+        }
         usage = i + 1 >= argc;
         if (usage) {
             break;
@@ -1281,12 +1321,6 @@ int main(int argc, char** argv) {
             }
         } else if (option == "--title") {
             options.furtherTitles.emplace_back(value);
-        } else if (option == "--tv-recording") {
-            options.tvBookmarks = value;
-            std::error_code error;
-            if (!fs::is_regular_file(value, error) && refusal.empty()) {
-                refusal = std::string("--tv-recording ") + value + ": no such bookmark side file";
-            }
         } else if (option == "--burn-poll-seconds") {
             char* end = nullptr;
             const long seconds = std::strtol(value, &end, 10);
@@ -1301,14 +1335,14 @@ int main(int argc, char** argv) {
             stderr, "usage: disc_tour MOVIE OUT [--top-menu-still PNG] [--chapters N] [--divide-at SECONDS]\n"
                     "                 [--top-menu-title TEXT] [--movie MOVIE]... [--burn-poll-seconds N]\n"
                     "                 [--theme NAME] [--title MOVIE]... [--titler NAME TITLE SUBTITLE]\n"
-                    "                 [--opening-shake NAME] [--tv-recording BOOKMARKS]\n"
+                    "                 [--opening-shake NAME] [--tv-recording]\n"
                     "                 [--slide-show FOLDER [--scene-change NAME] [--still-seconds S]]\n");
         return 2;
     }
     if (refusal.empty() && options.divideAt && options.chapters > 1) {
         refusal = "--divide-at and --chapters cannot both divide the movie";
     }
-    if (refusal.empty() && options.tvBookmarks && (options.divideAt || options.chapters > 1)) {
+    if (refusal.empty() && options.tvRecording && (options.divideAt || options.chapters > 1)) {
         refusal = "--tv-recording divides the movie at its commercials; --divide-at and --chapters cannot";
     }
     if (refusal.empty() && !options.slides.folder && (options.slides.sceneChange || options.slides.stillSeconds != 5.0)) {

@@ -178,18 +178,14 @@ protected:
         m_unit.emplace(unit.Install(std::filesystem::path(m_folder) / "simcam.txt"));
     }
 
-    // The TV platform with the simulated tuner's channels `channels` (its inputs), recording a copy of
-    // the media fixture `stream` at 8000000 or 7000000 bit/s, with a copy of the bookmark side file
-    // `bookmarks` beside it when given; its calls logged to `log` when given.
-    void WithTuner(const std::vector<SimTvPlatform::Channel>& channels, const std::string& log = {},
-                   const std::string& stream = "dvd.vob", const std::string& bookmarks = {}) {
+    // The TV platform with the simulated tuner's channels `channels` (the TV device plug-in's inputs),
+    // its stream the DVD stream fixture, recording at 8000000 or 7000000 bit/s; the tuner's calls
+    // logged to `log` when given.
+    void WithTuner(const std::vector<SimTvPlatform::Channel>& channels, const std::string& log = {}) {
         SimTvPlatform::SimTvPlatform platform;
-        platform.Channels(channels).Stream(stream).BitRates("8000000, 7000000");
+        platform.Channels(channels).BitRates("8000000, 7000000");
         if (!log.empty()) {
             platform.Log(log);
-        }
-        if (!bookmarks.empty()) {
-            platform.TunerLines("bookmarks = " + bookmarks + "\n");
         }
         m_platform = platform.Install(std::filesystem::path(m_folder) / "wyra");
     }
@@ -207,6 +203,18 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return m_facade->GetLineInIntake()->IsReady(); }));
     }
 
+    // The bytes of the tuner recordings in the test's folders so far.
+    static uintmax_t RecordedBytes() {
+        uintmax_t bytes = 0;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(TestSupport::ScratchRoot(), error)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("Rlq", 0) == 0 && entry.path().extension() == ".mpg" && entry.is_regular_file(error)) {
+                bytes += entry.file_size(error);
+            }
+        }
+        return bytes;
+    }
     // A manual recording of the tuner's analog input started from the page, its stop button shown.
     void StartManualTunerRecording() {
         OpenAnalogDevice();
@@ -1259,6 +1267,32 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
         const std::string expected = "00:00:0" + std::to_string(second);
         ASSERT_TRUE(PumpUntil([&] { return U8(Item(u"MovieCapture_TimeCode")->GetText()) == expected; }));
     }
+    // The tuner delivers on the os clock: the recording holds a second of the stream before it stops.
+    ASSERT_TRUE(PumpUntil([&] { return RecordedBytes() >= 1000000; })) << RecordedBytes();
+    // Meanwhile the tuner's renderer draws the stream's picture (its colour bars) into the page's
+    // analog monitor on the page's thread, and again after the page painted itself whole: most of the
+    // monitor's middle row is in strong colours.
+    CaptureMonitorWnd* monitor = m_page->GetAnalogMonitor();
+    ASSERT_NE(monitor, nullptr);
+    const auto showsThePicture = [&] {
+        RECT client{};
+        ::Velmora::GetClientRect(monitor->m_hWnd, &client);
+        HDC dc = ::Velmora::GetDC(monitor->m_hWnd);
+        int samples = 0;
+        int coloured = 0;
+        for (LONG x = client.left + 4; x < client.right; x += 8, ++samples) {
+            const COLORREF c = ::Velmora::GetPixel(dc, x, (client.top + client.bottom) / 2);
+            const int high = std::max({GetRValue(c), GetGValue(c), GetBValue(c)});
+            const int low = std::min({GetRValue(c), GetGValue(c), GetBValue(c)});
+            coloured += high - low > 150 ? 1 : 0;
+        }
+        ::Velmora::ReleaseDC(monitor->m_hWnd, dc);
+        return samples > 0 && coloured * 2 > samples;
+    };
+    ASSERT_TRUE(PumpUntil(showsThePicture)) << "the stream's picture in the monitor";
+    PagesTesting::PaintNow(m_host.m_hWnd);
+    ASSERT_TRUE(PumpUntil(showsThePicture)) << "the picture again after the page painted itself";
+    PagesTesting::WriteShownSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-tuner-preview");
     Command(u"StopCapturing");
     ASSERT_TRUE(PumpUntil([&] {
         m_session.Advance(100);
@@ -1271,67 +1305,6 @@ TEST_F(MovieCapturePageTest, AFiveSecondTunerRecordingBecomesAChapterOfMpeg2) {
     const std::string file = Os::Utf16ToUtf8(cut->GetMediaUnit(0)->GetMediaItem()->GetPathName().Text());
     EXPECT_NE(MediaProbe::FirstVideo(file).find("mpeg2video 720x480"), std::string::npos)
         << file << ": " << MediaProbe::FirstVideo(file);
-}
-
-TEST_F(MovieCapturePageTest, ATunerRecordingIsDividedAtTheCommercialsTheMarkerFilterFound) {
-    // The record graph's marker filter found the stream's 15-s commercial at its first cut (picture
-    // 600): one kind-8 segment, left beside the recording as its bookmark side file.
-    const std::string bookmarks = m_folder + "/found.nlbm";
-    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 50050, {{20020, 35020}}));
-    WithTuner({{"TV 1", 0x21, 1}}, {}, "cue_tv_50s.mpg", bookmarks);
-    Start(false, false, true);
-    Enter();
-    ASSERT_NO_FATAL_FAILURE(StartManualTunerRecording());
-    // Stopped under the script: a box the page shows in place of the chapters (a refused recording)
-    // is answered and fails the test instead of waiting for a click.
-    const auto divided = [&] {
-        return !m_page->IsCapturing() && SelectedCuts() == 3 &&
-               List(u"MovieCapture_MovieChapterListView")->GetElementCount() == 3;
-    };
-    {
-        UiScript script(m_session);
-        script.Call([&] { Command(u"StopCapturing"); })
-            .CallWhen(
-                [&] {
-                    if (CurrentUiLoops().size() > 1) {
-                        return true; // a box's (or a dialog's) own loop
-                    }
-                    m_session.Advance(100);
-                    return divided();
-                },
-                [&] {
-                    if (CurrentUiLoops().size() > 1) {
-                        script.AnswerBox(IDOK, [](const UiBoxInfo& box) {
-                            ADD_FAILURE() << "a box: " << Os::Utf16ToUtf8(box.text);
-                        });
-                    }
-                })
-            .Run();
-    }
-    ASSERT_TRUE(divided());
-    // The chapters start at 0, on the commercial's first picture (600) and on the first after the
-    // 15 s the filter gives it (1050), and end where the recording does.
-    ILStructCutList& folder = *Clips().GetSelectedMovieFolder();
-    std::vector<long long> starts;
-    long long total = 0;
-    for (unsigned i = 0; i < 3; ++i) {
-        ILStructCut* cut = folder.GetStructCut(i);
-        ASSERT_GT(cut->GetMediaUnitCount(), 0u);
-        starts.push_back(cut->GetMediaUnit(0)->GetMediaItem()->GetSpan().GetInPoint().GetFrameIndex());
-        total += cut->GetDuration().GetFrameIndex();
-    }
-    EXPECT_EQ(starts, (std::vector<long long>{0, 600, 1050}));
-    EXPECT_NEAR(total, 1500, 15) << "the recording's pictures";
-
-    // The movie edit page shows the three chapters, their pictures made.
-    UiScript script(m_session);
-    script.Call([this] { m_stage->GetSceneChanger()->ChangeScene(u"MovieEditPage"); }).Run();
-    auto* edit = dynamic_cast<RlqUxMovieEditPanel*>(m_stage->SearchItem(u"MovieEditPanel", u"RlqUxMovieEditPanel"));
-    ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(PumpUntil([&] { return edit->GetMonitor() != nullptr && edit->ChapterList() != nullptr; }));
-    EXPECT_EQ(edit->ChapterList()->GetElementCount(), 3);
-    ASSERT_TRUE(PumpUntil([&] { return edit->GetPendingThumbnails() == 0; }));
-    PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieEditPage-tv-chapters");
 }
 
 TEST_F(MovieCapturePageTest, ANetworkRecordingPickedBecomesAMovieWithItsChaptersAndTheBilingualMark) {
@@ -1456,6 +1429,7 @@ TEST_F(MovieCapturePageTest, TheTvSchedulesAnswersRefuseOrWarnAndAManualStartAsk
         if (each.recording) {
             PagesTesting::WriteSnapshot(m_session, m_host.m_hWnd, "MovieCapturePage-recording-warned");
             ASSERT_TRUE(PumpUntil([&] { return Mode(u"MovieCapture_Start_Capturing") == CString(u"Stop"); }));
+            ASSERT_TRUE(PumpUntil([&] { return RecordedBytes() >= 1000000; })) << "a recording to import";
             Command(u"StopCapturing");
             ASSERT_TRUE(PumpUntil([&] {
                 m_session.Advance(100);

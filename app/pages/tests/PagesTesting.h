@@ -88,9 +88,9 @@ inline std::string SnapshotFolder() {
     return folder && *folder ? std::string(folder) : std::string(VELMORA_PAGE_SNAPSHOT_DIR);
 }
 
-// Writes the window with its children as <name>.png into the snapshot folder; the path written.
-inline std::string WriteSnapshot(UiTestSession& session, HWND window, const std::string& name) {
-    PaintNow(window);
+// Writes the window with its children as they show now (nothing painted first) as <name>.png into the
+// snapshot folder; the path written.
+inline std::string WriteShownSnapshot(UiTestSession& session, HWND window, const std::string& name) {
     const std::u16string taken = session.Snapshot(window, Os::Utf8ToUtf16(name));
     EXPECT_FALSE(taken.empty()) << name;
     if (taken.empty()) {
@@ -103,6 +103,13 @@ inline std::string WriteSnapshot(UiTestSession& session, HWND window, const std:
                                std::filesystem::copy_options::overwrite_existing, error);
     EXPECT_FALSE(error) << target << ": " << error.message();
     return target;
+}
+
+// Writes the window with its children, painted whole first, as <name>.png into the snapshot folder; the
+// path written.
+inline std::string WriteSnapshot(UiTestSession& session, HWND window, const std::string& name) {
+    PaintNow(window);
+    return WriteShownSnapshot(session, window, name);
 }
 
 // ReelcraftRes as the program holds it while it runs: the framework's resource handle and the image

@@ -2,7 +2,6 @@
 // the scenario file names the tuners, and the recording is a real MPEG program stream read back with
 // ffprobe.
 #include "NolmAnalogDevice.h"
-#include "BookmarkFixture/BookmarkFile.h"
 #include "ReportLog.h"
 
 #include "CoreKit/LRegistry.h"
@@ -11,10 +10,14 @@
 #include "MediaProbe/Ffprobe.h"
 #include "OsDoubles/TestClock.h"
 #include "OsDoubles/TestDriveTable.h"
+#include "SimTvPlatform/SimTvPlatform.h"
 #include "TestSupport/ScratchFolder.h"
 #include "Utility/LMovieBitRates.h"
 #include "Utility/LVideoSource.h"
 #include "Utility/LVideoSystemSetting.h"
+#include "UiRuntime/Gdi.h"
+#include "UiRuntime/Messages.h"
+#include "UiRuntime/Painting.h"
 #include "UiRuntime/Window.h"
 #include "os/DriveMap.h"
 #include "os/Text.h"
@@ -39,14 +42,20 @@ std::string Stream() {
     return MediaFixtures::FixturePath("dvd.vob");
 }
 
+// The TV platform's channels, the inputs of every tuner (each tuner's own list starts from them).
+SimTvPlatform::SimTvPlatform Platform() {
+    return SimTvPlatform::SimTvPlatform()
+        .Channels({{"TV 1", 0x21, 1}, {"VIDEO 1", 0x22, 0}, {"Off air", 0x1, 0}})
+        .StreamFile(Stream());
+}
+
+// The simulated tuners "Tuner A" (8, 6 and 4 Mbit/s in all) and "Tuner B" (5 and 3 Mbit/s), then
+// `extra`.
 std::string TwoTuners(const std::string& extra = std::string()) {
-    return "[tuner]\nname = Tuner A\ninput = TV 1, 0x21\ninput = VIDEO 1, 0x22\ninput = Off air, 0x1\n"
-           "bitrates = 8000000, 6000000, 4000000\nstream = " +
-           Stream() +
-           "\nnative = 720x480\npreviewmodes = 0x10001\n"
-           "[tuner]\nname = Tuner B\ninput = TV 1, 0x21\ninput = BS 1, 0x100000021\ninput = TV 2, 0x23\n"
-           "bitrates = 5000000, 3000000\nstream = " +
-           Stream() + "\n" + extra;
+    std::string second = Platform().BitRates("5000000, 3000000").ScenarioText();
+    const std::string first = "name = Tuner A\n";
+    second.replace(second.find(first), first.size(), "name = Tuner B\n");
+    return Platform().BitRates("8000000, 6000000, 4000000").ScenarioText() + second + extra;
 }
 
 class NolmAnalogDeviceTest : public testing::Test {
@@ -58,15 +67,15 @@ protected:
         Os::SetTestDriveTable(&drives_);
         LRegistry(LString(u"Kovo Corporation\\Reelcraft 2\\2.4"))
             .Save(LString(u"WorkAndCaptureFolder"), LString(Os::Utf8ToUtf16(base_).c_str()));
-        scenario_ = base_ + "/scenario.txt";
+        platform_ = Platform().Install(fs::path(base_) / "wyra");
+        scenario_ = base_ + "/wyra/tuners.txt";
         log_ = base_ + "/calls.log";
-        setenv("VELMORA_SIMTV", scenario_.c_str(), 1);
         observable_.addObserver(&reports_);
     }
     void TearDown() override {
         device_.reset();
         Os::SetTestClock(nullptr);
-        unsetenv("VELMORA_SIMTV");
+        platform_ = {};
         Os::SetTestDriveTable(nullptr);
     }
     void Scenario(const std::string& text) { std::ofstream(scenario_) << "log = " << log_ << "\n" << text; }
@@ -103,6 +112,11 @@ protected:
         }
         return started;
     }
+    static uintmax_t RecordedBytes(const fs::path& file) {
+        std::error_code error;
+        const uintmax_t bytes = fs::file_size(file, error);
+        return error ? 0 : bytes;
+    }
     // Advances the stepped clock a second at a time until `count` reports came.
     void StepUntil(size_t count, uint64_t stepMs = 1000) {
         for (int i = 0; i < 100000 && reports_.Reports().size() < count; ++i) {
@@ -121,23 +135,6 @@ protected:
             reports_.WaitForCount(before + 1);
         }
     }
-    // Advances the stepped clock a second at a time, at most `seconds`, until a report of (status, error)
-    // came, then waits for it in real time (the platform's threads may be behind the clock); true once
-    // it came.
-    bool StepUntilStatus(int32_t status, int32_t error, int seconds) {
-        const auto seen = [&](const std::vector<Report>& reports) {
-            return std::any_of(reports.begin(), reports.end(), [&](const Report& report) {
-                return report.status == status && report.error == error;
-            });
-        };
-        for (int i = 0; i < seconds && !seen(reports_.Reports()); ++i) {
-            const size_t before = reports_.Reports().size();
-            clock_.Advance(1000);
-            reports_.WaitUntil(
-                [&](const std::vector<Report>& reports) { return reports.size() > before || seen(reports); });
-        }
-        return reports_.WaitUntil(seen);
-    }
     // The statuses after the recording started, progress left out.
     std::vector<std::pair<int32_t, int32_t>> Ending() {
         std::vector<std::pair<int32_t, int32_t>> ending;
@@ -150,6 +147,7 @@ protected:
     }
 
     std::string base_;
+    SimTvPlatform::SimTvPlatform::Installed platform_;
     std::string scenario_;
     std::string log_;
     std::vector<Os::DriveEntry> drives_;
@@ -167,9 +165,8 @@ TEST_F(NolmAnalogDeviceTest, ListsTheUsableInputsOfEveryTunerOnceAndTheBitRatesO
     for (unsigned i = 0; i < names.GetCount(); ++i) {
         listed.push_back(names.GetString(i).GetString());
     }
-    EXPECT_EQ(listed, (std::vector<std::u16string>{u"TV 1", u"VIDEO 1", u"BS 1", u"TV 2"}))
-        << "the second tuner's TV 1 is the same input; an input without 0x20 is not usable";
-    EXPECT_NE(Calls().find("FindItem -2=1312 11146=2\n"), std::string::npos) << Calls();
+    EXPECT_EQ(listed, (std::vector<std::u16string>{u"TV 1", u"VIDEO 1"}))
+        << "the second tuner's inputs are the same; an input without 0x20 is not usable";
 
     std::vector<uint32_t> rates;
     EXPECT_EQ(device.GetAvailableBitRates(rates), 0);
@@ -177,8 +174,8 @@ TEST_F(NolmAnalogDeviceTest, ListsTheUsableInputsOfEveryTunerOnceAndTheBitRatesO
     EXPECT_EQ(device.SelectInput(0), 0);
     EXPECT_EQ(device.GetAvailableBitRates(rates), 0);
     EXPECT_EQ(rates, (std::vector<uint32_t>{8000000, 6000000, 4000000})) << "the first tuner, reopened";
-    EXPECT_EQ(device.SelectInput(2), 0);
-    EXPECT_EQ(device.SelectInput(7), 413009);
+    EXPECT_EQ(device.SelectInput(1), 0);
+    EXPECT_EQ(device.SelectInput(2), 413009);
     EXPECT_EQ(device.SetVideoWindow(HWND()), 413009);
     EXPECT_EQ(reports_.Statuses(), (std::vector<std::pair<int32_t, int32_t>>{{1, 0}, {1, 0}, {1, 413009}}));
     int32_t system = 0;
@@ -224,15 +221,16 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
     for (const fs::path& kept : {upper, other}) {
         std::ofstream(kept) << "kept";
     }
+    // The tuner on the input's channel (1 of band 0x21), recording the 6-Mbit/s set.
     const std::string calls = Calls();
-    EXPECT_NE(calls.find("Recorder SetParam 142=6000000 500=" + started.file + " 11112=2 11194=0\n"),
-              std::string::npos)
-        << calls;
-    EXPECT_NE(calls.find("GetConverter 11110=3 11112=5 11122=Tuner A 11173=7 "
-                         "11174=Reelcraft {B46F641D-F33F-4052-A898-DCCDA7B3FEDE} | 142=6000000 500="),
-              std::string::npos)
-        << calls;
-    EXPECT_EQ(calls.find("Preview"), std::string::npos) << "no window, no preview";
+    EXPECT_NE(calls.find("SetTuning 0=0 1=0 2=33 3=1 "), std::string::npos) << calls;
+    EXPECT_NE(calls.find("SelectParamSet 1 1\n"), std::string::npos) << calls;
+    EXPECT_EQ(calls.find("Renderer"), std::string::npos) << "no window, no preview";
+    // The tuner sends on the os clock: a second of its stream is in before the minute is up.
+    for (int i = 0; i < 3000 && RecordedBytes(file) < 750000; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(RecordedBytes(file), 750000u);
 
     StepUntil(63);
     ASSERT_EQ(reports_.Reports().size(), 63u) << "selected, started, 60 progress reports, finished";
@@ -265,88 +263,21 @@ TEST_F(NolmAnalogDeviceTest, RecordsAMinuteIntoAnRlqFileWithProgressEachSecond) 
     EXPECT_FALSE(fs::exists(file)) << "removed with its last handle once nobody took it over";
 }
 
-TEST_F(NolmAnalogDeviceTest, TheCommercialsOfTheBookmarkSideFileBecomeTheRecordingsChapterPoints) {
-    // The record graph's marker filter found a 15-s commercial 20 s into a 50-s recording.
-    const std::string bookmarks = base_ + "/found.nlbm";
-    ASSERT_TRUE(BookmarkFixture::WriteBookmarkFile(bookmarks, 50000, {{20054, 35054}}));
-    const std::string scenario = TwoTuners();
-    const size_t stream = scenario.find("\nnative");
-    NolmAnalogDevice& device = Opened(scenario.substr(0, stream) + "\nbookmarks = " + bookmarks + scenario.substr(stream));
+// The platform's end and abort events and the commercials of a recording's bookmark side file are the
+// recording thread's (NolmCapturingThreadTest): through the TV device plug-in a short recording's
+// marker filter finds no commercial, and the recording hands over no chapter point.
+TEST_F(NolmAnalogDeviceTest, ARecordingWithoutCommercialsHasNoChapterPoints) {
+    NolmAnalogDevice& device = Opened(TwoTuners());
     const Report started = Recording(device, 1);
     ASSERT_EQ(started.error, 0);
-    EXPECT_TRUE(fs::exists(fs::path(started.file).replace_extension(".nlbm")));
     device.StopRecording();
     EXPECT_FALSE(fs::exists(fs::path(started.file).replace_extension(".nlbm"))) << "read, then removed";
-    // Each at the picture whose start is nearest, NTSC's here.
-    const VIDEO_SYSTEM system = LVideoTime::GetVideoSystem();
-    LVideoTime::SetVideoSystem(VS_NTSC);
-    LVideoSource source;
-    ASSERT_EQ(device.GetCapturedVideoSource(source), 0);
-    LVideoTime::SetVideoSystem(system);
-    ASSERT_EQ(source.GetInPointCount(), 2u);
-    EXPECT_EQ(source.GetInPointInfo(0).GetInPoint().GetFrameIndex(), 601);
-    EXPECT_EQ(source.GetInPointInfo(1).GetInPoint().GetFrameIndex(), 1051);
-    // A recording without the side file has none, also after one that had them.
-    device.ForgetCapturedFile();
-    reports_.Clear();
-    NolmAnalogDevice& plainDevice = Opened(scenario);
-    const Report again = Recording(plainDevice, 1);
-    ASSERT_EQ(again.error, 0);
-    plainDevice.StopRecording();
     LVideoSource plain;
-    ASSERT_EQ(plainDevice.GetCapturedVideoSource(plain), 0);
+    ASSERT_EQ(device.GetCapturedVideoSource(plain), 0);
     EXPECT_EQ(plain.GetInPointCount(), 0u);
 }
 
-TEST_F(NolmAnalogDeviceTest, ThePlatformEndsOrAbortsARecording) {
-    struct Case {
-        const char* name;
-        int32_t code;
-        int32_t flag;
-        std::vector<std::pair<int32_t, int32_t>> ending;
-        bool fileKept;
-    };
-    const Case cases[] = {
-        {"stopped by the platform", 38, 0, {{4, 413006}, {3, 413006}}, true},
-        {"the tuner went away", 2, 0, {{4, 413006}, {3, 413006}}, true},
-        {"aborted", 36, 1, {{3, 413003}}, false},
-        {"an abort notice without its flag", 36, 0, {{4, 0}}, true},
-        {"a platform error", 5, 0, {{3, 413009}, {4, 0}}, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reports_.Clear();
-        NolmAnalogDevice& device = Opened(TwoTuners("[event]\nat = 2\ncode = " + std::to_string(c.code) +
-                                                    "\nflag = " + std::to_string(c.flag)));
-        Os::SetTestClock(&clock_);
-        const Report started = Recording(device, 2);
-        ASSERT_EQ(started.error, 0);
-        const auto [status, error] = c.ending.front();
-        const bool goesOn = c.ending.back() == std::make_pair(4, 0);
-        if (status != 4 || error != 0) {
-            EXPECT_TRUE(StepUntilStatus(status, error, 5)) << Calls();
-        } else {
-            StepSeconds(3); // past the event, which changes nothing
-        }
-        const size_t before = reports_.Reports().size();
-        if (goesOn) {
-            // The recording goes on (a progress report more) until it is asked to stop.
-            clock_.Advance(1000);
-            EXPECT_TRUE(reports_.WaitForCount(before + 1));
-            EXPECT_EQ(reports_.Reports().back().status, 5);
-            EXPECT_TRUE(device.IsRecording());
-        }
-        device.StopRecording();
-        EXPECT_FALSE(device.IsRecording());
-        EXPECT_EQ(Ending(), c.ending);
-        EXPECT_EQ(fs::exists(started.file), c.fileKept);
-        LVideoSource source;
-        EXPECT_EQ(device.GetCapturedVideoSource(source), c.fileKept ? 0 : 413005);
-        Os::SetTestClock(nullptr);
-    }
-}
-
-TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowWithoutItsEdgesAndFollowsItsSize) {
+TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowThroughTheTunersRendererAndFollowsItsSize) {
     UiRuntimeOptions options;
     options.backend = UiBackend::Headless;
     ASSERT_TRUE(StartUiRuntime(options));
@@ -367,22 +298,49 @@ TEST_F(NolmAnalogDeviceTest, PreviewsInTheWindowWithoutItsEdgesAndFollowsItsSize
     Os::SetTestClock(&clock_);
     ASSERT_EQ(device.SetVideoWindow(window), 0);
     ASSERT_EQ(Recording(device, 2).error, 0);
-    std::string calls = Calls();
-    for (const char* line : {"Preview GetAvailablePreviewMode 65537\n", "Preview GetNativeVideoSize 720 480\n",
-                             "Preview PutPreviewMode 65537\n", "Preview PutOwner window\n",
-                             "Preview PutVideoPosition none | 0 0 320 240\n", "Preview PowerOn\n",
-                             "Preview Play\n", "Preview PutVideoPosition 36 24 684 456 | 0 0 320 240\n",
-                             "Preview RePaint\n", "Preview PutAudioMix 3\n"}) {
-        EXPECT_NE(calls.find(line), std::string::npos) << line << calls;
-    }
+    // The preview converter drives the tuner's renderer (made with flags 2) and turns both sound
+    // switches on while the preview runs.
+    const std::string started = Calls();
+    const size_t renderer = started.find("Renderer 2\n");
+    ASSERT_NE(renderer, std::string::npos) << started;
+    EXPECT_NE(started.find("AudioSwitches 1 1\n", renderer), std::string::npos) << started;
+
+    // Grown, the window is drawn to its new edge: the renderer follows the size (the picture is
+    // drawn on this, the window's, thread).
+    constexpr COLORREF kUnpainted = RGB(255, 0, 255);
     SetWindowPos(window, HWND(), 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+    const auto pixel = [&] {
+        HDC dc = GetDC(window);
+        const COLORREF colour = GetPixel(dc, 390, 290);
+        ReleaseDC(window, dc);
+        return colour;
+    };
+    {
+        HDC dc = GetDC(window);
+        const RECT whole{0, 0, 400, 300};
+        HBRUSH magenta = CreateSolidBrush(kUnpainted);
+        FillRect(dc, &whole, magenta);
+        DeleteObject(HGDIOBJ(magenta));
+        ReleaseDC(window, dc);
+    }
     StepSeconds(2);
+    const auto drawn = [&] {
+        for (int i = 0; i < 600; ++i) {
+            MSG message;
+            while (PeekMessageW(&message, HWND(), 0, 0, PM_REMOVE)) {
+                DispatchMessageW(&message);
+            }
+            if (pixel() != kUnpainted) {
+                return true;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+        return false;
+    };
+    EXPECT_TRUE(drawn()) << "the picture reaches the grown window's corner";
     device.StopRecording();
-    calls = Calls();
-    EXPECT_NE(calls.find("Preview PutVideoPosition 36 24 684 456 | 0 0 400 300\n"), std::string::npos)
-        << calls;
-    EXPECT_NE(calls.find("Preview PutAudioMix 0\n"), std::string::npos);
-    EXPECT_NE(calls.find("Preview PowerOff\n"), std::string::npos);
+    const std::string calls = Calls();
+    EXPECT_NE(calls.find("AudioSwitches 0 0\n", renderer), std::string::npos) << calls;
     DestroyWindow(window);
 }
 

@@ -107,6 +107,17 @@ HRESULT ModuleClassObject(REFCLSID clsid, REFIID iid, void** object) {
 
 } // namespace Velmora::NolmDevices
 
+// The core loads the plug-in as the class of TV tuner devices.
+extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
+NolmGetClassInfo(void*, Velmora::CLSID* clsid, Velmora::LONG* classKind, Velmora::LONG* mediaKind) {
+    if (clsid == nullptr || classKind == nullptr || mediaKind == nullptr) {
+        return Velmora::E_POINTER;
+    }
+    *clsid = Velmora::NolmDevices::CLSID_NolmTvDeviceClass;
+    *classKind = Velmora::NOLM_CLASS_TV;
+    *mediaKind = Velmora::NOLM_MEDIA_TV_TUNER;
+    return Velmora::S_OK;
+}
 extern "C" __attribute__((visibility("default"))) Velmora::HRESULT
 DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object) {
     return Velmora::NolmDevices::ModuleClassObject(clsid, iid, object);

@@ -31,6 +31,8 @@
 
 extern "C" Velmora::HRESULT DllGetClassObject(Velmora::REFCLSID clsid, Velmora::REFIID iid, void** object);
 extern "C" Velmora::HRESULT DllCanUnloadNow();
+extern "C" Velmora::HRESULT NolmGetClassInfo(void*, Velmora::CLSID* clsid, Velmora::LONG* classKind,
+                                             Velmora::LONG* mediaKind);
 extern "C" Velmora::HRESULT DllRegisterServer();
 extern "C" Velmora::HRESULT DllUnregisterServer();
 
@@ -216,6 +218,18 @@ TEST_F(DeviceClassTest, TheClassAnswersItsKindsAndOffersNoReaderOrWriter) {
     EXPECT_EQ(class_->GetWriter(IID_INolmMedia, Bag(5).Get(), IID_IUnknown, &made), NOLM_E_NOT_OFFERED);
     EXPECT_EQ(made, nullptr);
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE) << "the class lives";
+
+    // What the core reads before it makes the class: its id, the TV class kind and the tuner media kind.
+    CLSID clsid{};
+    LONG classKind = 0;
+    LONG mediaKind = 0;
+    ASSERT_EQ(NolmGetClassInfo(nullptr, &clsid, &classKind, &mediaKind), S_OK);
+    EXPECT_TRUE(clsid == CLSID_NolmTvDeviceClass);
+    EXPECT_EQ(classKind, 3);
+    EXPECT_EQ(mediaKind, 5);
+    EXPECT_EQ(NolmGetClassInfo(nullptr, nullptr, &classKind, &mediaKind), E_POINTER);
+    EXPECT_EQ(NolmGetClassInfo(nullptr, &clsid, nullptr, &mediaKind), E_POINTER);
+    EXPECT_EQ(NolmGetClassInfo(nullptr, &clsid, &classKind, nullptr), E_POINTER);
 }
 
 TEST_F(DeviceClassTest, TheDestinationsMediaKindChoosesTheConverter) {

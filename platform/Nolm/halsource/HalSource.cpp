@@ -19,6 +19,7 @@
 
 #include "COM/ClassFactory.h"
 #include "COM/TaskMemory.h"
+#include "os/Clock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -120,6 +121,8 @@ public:
         m_log = scenario.log;
         m_error = scenario.error;
         m_paced = scenario.paced;
+        m_failingRun = scenario.failing.count("Play") != 0;
+        m_stopDelayMs = scenario.stopDelayMs;
     }
     ~CHalSource() override { EndDelivery(); }
 
@@ -134,6 +137,10 @@ public:
     }
 
     HRESULT Run(REFERENCE_TIME start) override {
+        if (m_failingRun) {
+            AppendLogLine(m_log, "Hal Run failed");
+            return E_FAIL;
+        }
         const HRESULT hr = CBaseFilter::Run(start);
         std::lock_guard<std::mutex> guard(m_stateLock);
         if (SUCCEEDED(hr) && !m_thread.joinable()) {
@@ -144,13 +151,20 @@ public:
     }
     // The thread is told first, then the pins let go of any wait for a buffer, then it is joined.
     HRESULT Stop() override {
+        bool running = false;
         {
             std::lock_guard<std::mutex> guard(m_stateLock);
             m_stopping = true;
+            running = m_thread.joinable();
         }
         m_wake.notify_all();
         const HRESULT hr = CBaseFilter::Stop();
         EndDelivery();
+        // "stopdelay": the stop of a run returns that late on the process clock.
+        for (const uint64_t begun = Os::MonotonicMilliseconds();
+             running && Os::MonotonicMilliseconds() - begun < m_stopDelayMs;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return hr;
     }
 
@@ -390,6 +404,8 @@ private:
     std::string m_log;
     std::optional<SourceError> m_error;
     bool m_paced = true;
+    bool m_failingRun = false;
+    uint64_t m_stopDelayMs = 0;
 
     std::mutex m_stateLock;
     std::condition_variable m_wake;

@@ -116,7 +116,7 @@ bool LoadPlugin(const std::string& path, Plugin& plugin) {
 
 // The platform's classes that the plug-ins make with CoCreateInstance: the resource manager and its
 // channel record, and the hardware enumerator (with the tuning object and the tuner source filter) of
-// the first plug-in that offers one. Registered once for the rest of the process.
+// the first module of the plug-in folder that offers one. Registered once for the rest of the process.
 void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
     static StaticClassFactory manager(MakeResourceManager);
     static StaticClassFactory record(MakeChannelRecord);
@@ -126,6 +126,13 @@ void RegisterPlatformClasses(const std::vector<std::string>& pluginPaths) {
         CoRegisterClassObject(CLSID_NlHardwareResourceManager, &manager, CLSCTX_ALL, REGCLS_MULTIPLEUSE, &cookie);
         CoRegisterClassObject(CLSID_NlChannelRecord, &record, CLSCTX_ALL, REGCLS_MULTIPLEUSE, &cookie);
         for (const std::string& path : pluginPaths) {
+            // Kept loaded as the plug-ins are: a module asked here and let go would take libraries
+            // with it whose state outlives their use.
+            void* kept = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+            if (kept == nullptr) {
+                continue;
+            }
+            dlclose(kept);
             Ref<IClassFactory> enumerator;
             if (SUCCEEDED(GetClassObjectFromPath(path, CLSID_NolmHardwareEnumerator, IID_IClassFactory,
                                                  enumerator.Out()))) {
@@ -194,11 +201,6 @@ public:
         std::lock_guard<std::mutex> guard(m_lock);
         if (!m_initialized) {
             LoadPlugins();
-            std::vector<std::string> paths;
-            for (const Plugin& plugin : m_plugins) {
-                paths.push_back(plugin.path);
-            }
-            RegisterPlatformClasses(paths);
         }
         m_initialized = true;
         return S_OK;
@@ -406,10 +408,13 @@ private:
         FreeProperties(count, ids, values);
         return hr;
     }
-    // Every shared object in the plug-in folder beside this library, in name order.
+    // Every shared object in the plug-in folder beside this library, in name order. The platform's
+    // classes come first, from any module there (the tuner hardware's is no device plug-in): a
+    // plug-in's class may make them as it opens.
     void LoadPlugins() {
         const std::string folder = ModuleFolderOf(reinterpret_cast<const void*>(&MakeCoreAnchor));
         if (folder.empty()) {
+            RegisterPlatformClasses({});
             return;
         }
         std::error_code error;
@@ -420,6 +425,7 @@ private:
             }
         }
         std::sort(paths.begin(), paths.end());
+        RegisterPlatformClasses(paths);
         for (const std::string& path : paths) {
             Plugin plugin;
             if (LoadPlugin(path, plugin)) {

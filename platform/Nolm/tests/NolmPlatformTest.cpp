@@ -691,12 +691,16 @@ TEST(NolmPluginsTest, ModulesWithoutClassInfoOrWithAFailingClassArePassedBy) {
     ASSERT_TRUE(classes);
     LONG count = 0;
     ASSERT_EQ(classes->GetCount(&count), S_OK);
-    ASSERT_EQ(count, 1) << "SimTv's tuner alone";
-    VARIANT name;
-    VariantInit(&name);
-    ASSERT_EQ(classes->GetItemProperty(0, NOLM_PROPERTY_DEVICE_ID, &name), S_OK);
-    EXPECT_EQ(std::u16string(name.bstrVal), u"Only");
-    VariantClear(&name);
+    std::vector<std::u16string> names;
+    for (LONG i = 0; i < count; ++i) {
+        VARIANT name;
+        VariantInit(&name);
+        ASSERT_EQ(classes->GetItemProperty(i, NOLM_PROPERTY_DEVICE_ID, &name), S_OK);
+        names.emplace_back(name.bstrVal);
+        VariantClear(&name);
+    }
+    EXPECT_EQ(names, (std::vector<std::u16string>{u"{DB898EE6-595C-452F-993B-2E21C3AE49CA} Only"}))
+        << "the TV device plug-in's one tuner over SimTv's hardware";
     unsetenv("VELMORA_SIMTV");
 }
 

@@ -9,8 +9,8 @@ namespace {
 TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     const auto scenario =
         ParseScenario("# two tuners\nlog = /tmp/calls\n[tuner]\nname = Tuner A\n"
-                      "input = TV 1, 0x21\ninput = BS, 1, 0x100000021\nbitrates = 8000000, 6000000\n"
-                      "stream = /tmp/a.mpg\nnative = 704x576\npreviewmodes = 0x10001\nbookmarks = /tmp/a.nlbm\n"
+                      "bitrates = 8000000, 6000000\n"
+                      "stream = /tmp/a.mpg\nnative = 704x576\n"
                       "bands = 0 1 2, 3 0 0x120\nsupported = 1, 5\n"
                       "[event]\nat = 1.5\ncode = 38\nflag = 1\nfail = Play|SetChannel\n[tuner]\nname = B\n"
                       "key = pci-7\nusb = yes\nclock = 12.3456 after 1.5\nsampling = 44100, 48000\nstreamtypes = 1\n"
@@ -19,15 +19,9 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     ASSERT_EQ(scenario->tuners.size(), 2u);
     const Tuner& first = scenario->tuners[0];
     EXPECT_EQ(first.name, u"Tuner A");
-    ASSERT_EQ(first.inputs.size(), 2u);
-    EXPECT_EQ(first.inputs[1].name, u"BS, 1") << "the flags follow the last comma";
-    EXPECT_EQ(first.inputs[1].flags, 0x100000021);
     EXPECT_EQ(first.bitRates, (std::vector<uint32_t>{8000000, 6000000}));
     EXPECT_EQ(first.width, 704);
     EXPECT_EQ(first.height, 576);
-    EXPECT_EQ(first.previewModes, 0x10001);
-    EXPECT_EQ(first.bookmarks, "/tmp/a.nlbm");
-    EXPECT_TRUE(scenario->tuners[1].bookmarks.empty());
     ASSERT_EQ(first.bands.size(), 2u);
     EXPECT_EQ(first.bands[1].region, 3);
     EXPECT_EQ(first.bands[1].standard, 0);
@@ -40,8 +34,7 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     ASSERT_EQ(scenario->events.size(), 2u);
     EXPECT_EQ(scenario->events[0].atMs, 1500u);
     EXPECT_EQ(scenario->events[0].code, 38);
-    EXPECT_FALSE(scenario->events[0].device);
-    EXPECT_TRUE(scenario->events[1].device) << "a device event of the video interface";
+    EXPECT_EQ(scenario->events[1].code, 4) << "source = device may be given";
     EXPECT_EQ(scenario->failing, (std::set<std::string>{"Play", "SetChannel"}));
     EXPECT_EQ(scenario->log, "/tmp/calls");
     ASSERT_TRUE(scenario->clock.has_value());
@@ -62,13 +55,13 @@ TEST(SimTvScenarioTest, ReadsTunersEventsFailuresAndTheLog) {
     EXPECT_TRUE(ParseScenario("log = x\n")->paced) << "paced when not given";
 
     for (const char* refused :
-         {"name = outside a section\n", "[tuner]\ninput = no flags\n", "[tuner]\nbitrates = 1, x\n",
+         {"name = outside a section\n", "[tuner]\ninput = TV 1, 0x21\n", "[tuner]\nbookmarks = a.nlbm\n", "[tuner]\nbitrates = 1, x\n",
           "[tuner]\nnative = 720\n", "[event]\nat = soon\n", "[tuner]\ncolour = blue\n",
           "[event]\nname = x\n", "just text\n", "[tuner]\nusb = maybe\n",
           "[tuner]\nbands = 0 1\n", "[tuner]\nsupported = one\n",
           "clock = 5\n", "clock = 5 before 1\n", "clock = 5 after -1\n", "clock = 5 after 1 x\n",
           "error = 0x80004005\n", "error = bad at 1\n", "error = 1 after 1\n", "error = 1 at -1\n",
-          "[tuner]\nsampling = fast\n", "pace = fast\n", "[event]\nsource = tuner\n", "[tuner]\nframerate = 1, 2\n", "[tuner]\nstreamtypes = x\n"}) {
+          "[tuner]\nsampling = fast\n", "pace = fast\n", "[event]\nsource = tuner\n", "[event]\nsource = recorder\n", "[tuner]\nframerate = 1, 2\n", "[tuner]\nstreamtypes = x\n"}) {
         EXPECT_FALSE(ParseScenario(refused).has_value()) << refused;
     }
 }

@@ -1,7 +1,7 @@
-// The simulated TV tuner plug-in of the media-platform core: a device class listing the scenario's
-// tuners, their device objects (inputs and recording-parameter sets), and the tuner, recorder and
-// preview converters. A recording copies the scenario's stream to the destination's file, writes
-// the index and side data beside it and sends the scenario's events from the moment it plays.
+// The simulated TV tuner hardware beneath the TV device plug-in: the hardware enumerator listing the
+// scenario's tuners, the tuning object, the tuner device objects (control, input, picture values,
+// scanner, q.WIRE output and the preview side's interfaces) and the tuner source filter, whose stream
+// the plug-in's record graph records.
 #include "NolmBags.h"
 #include "SimTvScenario.h"
 #include "SimTv/HalSource.h"
@@ -10,16 +10,12 @@
 #include "Nolm/NolmFilterControls.h"
 
 #include "COM/ClassFactory.h"
-#include "os/Clock.h"
 #include "os/Win32Handles.h"
 #include "os/Text.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -29,10 +25,6 @@ using namespace Velmora::SimTv;
 
 namespace {
 
-// {6B0F3C1E-5A1D-4E8B-9C37-2F64A1D0B7E5}
-constexpr CLSID CLSID_SimTvClass{
-    0x6B0F3C1E, 0x5A1D, 0x4E8B, {0x9C, 0x37, 0x2F, 0x64, 0xA1, 0xD0, 0xB7, 0xE5}};
-constexpr uint32_t kEventPollMs = 5;
 
 // The call log of the scenario (none when it names no file).
 class Log {
@@ -57,441 +49,6 @@ std::string Describe(const VARIANT& value) {
         return "?";
     }
 }
-
-// "id=value ..." by id (as signed numbers).
-std::string Describe(INolmMedia* bag) {
-    ULONG count = 0;
-    LONG* ids = nullptr;
-    VARIANT* values = nullptr;
-    if (bag == nullptr || FAILED(bag->GetAllProperties(&count, &ids, &values))) {
-        return std::string();
-    }
-    std::vector<std::pair<int32_t, std::string>> all;
-    for (ULONG i = 0; i < count; ++i) {
-        all.emplace_back(static_cast<int32_t>(ids[i]), Describe(values[i]));
-    }
-    FreeProperties(count, ids, values);
-    std::sort(all.begin(), all.end());
-    std::string text;
-    for (const auto& [id, value] : all) {
-        text += (text.empty() ? "" : " ") + std::to_string(id) + "=" + value;
-    }
-    return text;
-}
-
-std::string Describe(const NolmRect* rect) {
-    return rect == nullptr ? std::string("none")
-                           : std::to_string(rect->left) + " " + std::to_string(rect->top) + " " +
-                                 std::to_string(rect->right) + " " + std::to_string(rect->bottom);
-}
-
-class Item final : public NolmUnknown<INolmItem> {
-public:
-    explicit Item(const Input& input) : NolmMulti(IID_INolmItem), m_input(input) {}
-    HRESULT GetProperty(LONG id, VARIANT* value) override { return Descriptor()->GetProperty(id, value); }
-    HRESULT GetAllProperties(LONG*, LONG**, VARIANT**) override { return NOLM_E_NOT_OFFERED; }
-    HRESULT PutProperty(LONG, VARIANT) override { return NOLM_E_NOT_OFFERED; }
-    HRESULT GetParentItem(REFIID, void**) override { return NOLM_E_NOT_OFFERED; }
-    HRESULT CreateItemDescriptor(REFIID iid, void** media) override {
-        return Hand(Descriptor().Get(), iid, media);
-    }
-
-private:
-    Ref<Bag> Descriptor() const {
-        return MakeBag({{NOLM_PROPERTY_ITEM_NAME, Value(m_input.name)},
-                        {NOLM_PROPERTY_ITEM_FLAGS, Value(m_input.flags)}});
-    }
-    Input m_input;
-};
-
-// The items of a tuner; the filtered container and the device object's own.
-class Items {
-public:
-    explicit Items(std::vector<Input> inputs) : m_inputs(std::move(inputs)) {}
-    HRESULT Count(LONG* count) const {
-        if (count == nullptr) {
-            return E_POINTER;
-        }
-        *count = static_cast<LONG>(m_inputs.size());
-        return S_OK;
-    }
-    HRESULT Get(LONG index, REFIID iid, void** item) const {
-        if (index < 0 || static_cast<size_t>(index) >= m_inputs.size()) {
-            return item != nullptr ? (*item = nullptr, E_INVALIDARG) : E_POINTER;
-        }
-        Ref<Item> made(new (std::nothrow) Item(m_inputs[static_cast<size_t>(index)]));
-        return Hand(made.Get(), iid, item);
-    }
-    const std::vector<Input>& Inputs() const { return m_inputs; }
-
-private:
-    std::vector<Input> m_inputs;
-};
-
-class Container final : public NolmUnknown<INolmContainer> {
-public:
-    Container(std::vector<Input> inputs, Log log)
-        : NolmMulti(IID_INolmContainer), m_items(std::move(inputs)), m_log(std::move(log)) {}
-    HRESULT FindItem(REFIID, INolmMedia* filter, LONG, REFIID iid, void** container) override {
-        m_log.Line("FindItem " + Describe(filter));
-        Ref<Container> made(new (std::nothrow) Container(m_items.Inputs(), m_log));
-        return Hand(made.Get(), iid, container);
-    }
-    HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
-    HRESULT GetItemMaxCount(LONG* count) override { return m_items.Count(count); }
-    HRESULT GetItem(LONG index, REFIID iid, void** item) override {
-        return m_items.Get(index, iid, item);
-    }
-
-private:
-    Items m_items;
-    Log m_log;
-};
-
-class DeviceObject final : public NolmMulti<INolmObject, INolmContainer, INolmTvDeviceInfo> {
-public:
-    DeviceObject(Tuner tuner, Log log)
-        : NolmMulti(IID_INolmObject, IID_INolmContainer, IID_INolmTvDeviceInfo), m_tuner(std::move(tuner)),
-          m_items(m_tuner.inputs), m_log(std::move(log)) {}
-
-    // The tuner comes with the object's making; nothing is kept of the manager or the bag.
-    HRESULT SetObjectCsManager(REFIID, IUnknown*) override { return S_OK; }
-    HRESULT SetObjectSource(REFIID, INolmMedia*) override { return S_OK; }
-    HRESULT OpenObject(LONG mode) override {
-        m_log.Line("OpenObject " + std::to_string(mode));
-        return S_OK;
-    }
-    HRESULT CloseObject() override {
-        m_log.Line("CloseObject");
-        return S_OK;
-    }
-    HRESULT FindItem(REFIID, INolmMedia* filter, LONG, REFIID iid, void** container) override {
-        m_log.Line("FindItem " + Describe(filter));
-        Ref<Container> made(new (std::nothrow) Container(m_tuner.inputs, m_log));
-        return Hand(made.Get(), iid, container);
-    }
-    HRESULT GetItemCount(LONG* count) override { return m_items.Count(count); }
-    HRESULT GetItemMaxCount(LONG* count) override { return m_items.Count(count); }
-    HRESULT GetItem(LONG index, REFIID iid, void** item) override {
-        return m_items.Get(index, iid, item);
-    }
-    HRESULT GetAvailableRecordingParams(REFIID iid, void** list) override {
-        std::vector<Entry> sets;
-        for (const uint32_t rate : m_tuner.bitRates) {
-            sets.push_back({{NOLM_PROPERTY_BIT_RATE, Value(static_cast<int32_t>(rate))}});
-        }
-        return Hand(MakeList(sets).Get(), iid, list);
-    }
-
-private:
-    Tuner m_tuner;
-    Items m_items;
-    Log m_log;
-};
-
-// What every converter does: open, close, the callback.
-template <class... Extra> class Converter : public NolmMulti<INolmConverter, Extra...> {
-public:
-    Converter(const char* kind, const Log& log, std::conditional_t<true, const IID&, Extra>... iids)
-        : NolmMulti<INolmConverter, Extra...>(IID_INolmConverter, iids...), m_kind(kind), m_log(log) {}
-
-    // The bags come with the converter's making; nothing is kept of the manager or of later bags.
-    HRESULT SetConverterCsManager(REFIID, IUnknown*) override { return S_OK; }
-    HRESULT SetConverterSource(REFIID, INolmMedia*) override { return S_OK; }
-    HRESULT SetConverterDestination(REFIID, INolmMedia*) override { return S_OK; }
-    HRESULT OpenConverter(LONG flags) override {
-        Line("OpenConverter " + std::to_string(flags));
-        return S_OK;
-    }
-    HRESULT CloseConverter() override {
-        Line("CloseConverter");
-        return S_OK;
-    }
-    HRESULT SetConverterCallback(INolmConverterCallback* callback) override {
-        Line(callback != nullptr ? "SetConverterCallback" : "SetConverterCallback none");
-        m_callback = callback;
-        return S_OK;
-    }
-
-protected:
-    void Line(const std::string& text) const { m_log.Line(std::string(m_kind) + " " + text); }
-    INolmConverterCallback* Callback() const { return m_callback; }
-
-private:
-    const char* m_kind;
-    Log m_log;
-    std::atomic<INolmConverterCallback*> m_callback{nullptr};
-};
-
-class TunerConverter final : public Converter<INolmTvTuner> {
-public:
-    TunerConverter(const Scenario& scenario, const Log& log)
-        : Converter("Tuner", log, IID_INolmTvTuner), m_failing(scenario.failing) {}
-    HRESULT Initialize(LONG option) override { return Call("Initialize", option); }
-    HRESULT Uninitialize(LONG option) override { return Call("Uninitialize", option); }
-    HRESULT SetChannel(REFIID, IUnknown* descriptor) override {
-        Ref<INolmMedia> bag;
-        if (descriptor != nullptr) {
-            descriptor->QueryInterface(IID_INolmMedia, bag.Out());
-        }
-        Line("SetChannel " + Describe(bag.Get()));
-        return m_failing.count("SetChannel") != 0 ? E_FAIL : S_OK;
-    }
-    HRESULT GetChannel(REFIID, void**) override { return NOLM_E_NOT_OFFERED; }
-    HRESULT GetAvailableAudioFunction(LONG*, LONG**) override { return NOLM_E_NOT_OFFERED; }
-    HRESULT GetAudioFunction(LONG*) override { return NOLM_E_NOT_OFFERED; }
-    HRESULT SetAudioFunction(LONG function) override { return Call("SetAudioFunction", function); }
-
-private:
-    HRESULT Call(const std::string& name, int32_t value) {
-        Line(name + " " + std::to_string(value));
-        return m_failing.count(name) != 0 ? E_FAIL : S_OK;
-    }
-    std::set<std::string> m_failing;
-};
-
-class Recorder final : public Converter<INolmPlayer, INolmOutput> {
-public:
-    Recorder(const Scenario& scenario, const Tuner& tuner, INolmMedia* destination, const Log& log)
-        : Converter("Recorder", log, IID_INolmPlayer, IID_INolmOutput), m_scenario(scenario), m_tuner(tuner),
-          m_destination(Ref<INolmMedia>::Share(destination)) {}
-    ~Recorder() override { EndEvents(); }
-
-    HRESULT SetParam(REFIID, INolmMedia* parameters) override {
-        Line("SetParam " + Describe(parameters));
-        return S_OK;
-    }
-    HRESULT Play() override {
-        Line("Play");
-        if (m_scenario.failing.count("Play") != 0) {
-            return E_FAIL;
-        }
-        const std::string path = Os::Utf16ToUtf8(TextOf(m_destination.Get(), NOLM_PROPERTY_CAPTURE_PATH));
-        if (path.empty() || !Record(path)) {
-            return E_FAIL;
-        }
-        EndEvents();
-        m_stop = false;
-        m_events = std::thread([this, start = Os::MonotonicMilliseconds()] { SendEvents(start); });
-        return S_OK;
-    }
-    HRESULT Stop() override {
-        Line("Stop");
-        EndEvents();
-        for (const uint64_t start = Os::MonotonicMilliseconds();
-             Os::MonotonicMilliseconds() - start < m_scenario.stopDelayMs;) {
-            std::unique_lock<std::mutex> guard(m_lock);
-            m_wake.wait_for(guard, std::chrono::milliseconds(kEventPollMs));
-        }
-        return S_OK;
-    }
-
-private:
-    // The stream copied to the file, and the platform's index and side data beside it.
-    bool Record(const std::string& path) const {
-        std::error_code error;
-        std::filesystem::copy_file(m_tuner.stream, path, std::filesystem::copy_options::overwrite_existing,
-                                   error);
-        if (error) {
-            return false;
-        }
-        const std::filesystem::path base(path);
-        for (const char* extension : {".nlix", ".idx"}) {
-            std::filesystem::path side = base;
-            std::ofstream(side.replace_extension(extension), std::ios::binary) << "SimTv\n";
-        }
-        if (!m_tuner.bookmarks.empty()) {
-            std::filesystem::path side = base;
-            std::filesystem::copy_file(m_tuner.bookmarks, side.replace_extension(".nlbm"),
-                                       std::filesystem::copy_options::overwrite_existing, error);
-        }
-        return !error;
-    }
-    void SendEvents(uint64_t start) {
-        for (const Event& event : m_scenario.events) {
-            if (event.device) {
-                continue; // the tuner's video interface sets it
-            }
-            std::unique_lock<std::mutex> guard(m_lock);
-            while (!m_stop && Os::MonotonicMilliseconds() - start < event.atMs) {
-                m_wake.wait_for(guard, std::chrono::milliseconds(kEventPollMs));
-            }
-            if (m_stop) {
-                return;
-            }
-            guard.unlock();
-            Line("Event " + std::to_string(event.code) + " " + std::to_string(event.flag));
-            if (INolmConverterCallback* callback = Callback()) {
-                VARIANT empty;
-                VariantInit(&empty);
-                callback->OnConverterEvent(nullptr, event.code, event.flag, empty);
-            }
-        }
-    }
-    void EndEvents() {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_stop = true;
-        }
-        m_wake.notify_all();
-        if (m_events.joinable() && m_events.get_id() != std::this_thread::get_id()) {
-            m_events.join();
-        } else if (m_events.joinable()) {
-            m_events.detach();
-        }
-    }
-
-    Scenario m_scenario;
-    Tuner m_tuner;
-    Ref<INolmMedia> m_destination;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    bool m_stop = false;
-    std::thread m_events;
-};
-
-class Preview final : public Converter<INolmPlayer, INolmVideoOutput, INolmAudioOutput> {
-public:
-    Preview(const Tuner& tuner, const Log& log)
-        : Converter("Preview", log, IID_INolmPlayer, IID_INolmVideoOutput, IID_INolmAudioOutput),
-          m_tuner(tuner) {}
-
-    HRESULT Play() override { return Said("Play"); }
-    HRESULT Stop() override { return Said("Stop"); }
-    HRESULT GetAvailablePreviewMode(LONG* modes) override {
-        if (modes == nullptr) {
-            return E_POINTER;
-        }
-        *modes = m_tuner.previewModes;
-        return Said("GetAvailablePreviewMode " + std::to_string(*modes));
-    }
-    HRESULT PutPreviewMode(LONG mode, REFIID, IUnknown* parameters) override {
-        return Said("PutPreviewMode " + std::to_string(mode) + (parameters != nullptr ? " with parameters" : ""));
-    }
-    HRESULT PutOwner(NolmWindow window) override {
-        return Said(window != 0 ? "PutOwner window" : "PutOwner none");
-    }
-    HRESULT PutVideoPosition(const NolmRect* source, const NolmRect* destination) override {
-        return Said("PutVideoPosition " + Describe(source) + " | " + Describe(destination));
-    }
-    HRESULT GetNativeVideoSize(LONG* width, LONG* height, LONG*, LONG*) override {
-        if (width == nullptr || height == nullptr) {
-            return E_POINTER;
-        }
-        *width = m_tuner.width;
-        *height = m_tuner.height;
-        return Said("GetNativeVideoSize " + std::to_string(*width) + " " + std::to_string(*height));
-    }
-    HRESULT RePaint(NolmWindow, NolmDc) override { return Said("RePaint"); }
-    HRESULT PowerOn() override { return Said("PowerOn"); }
-    HRESULT PowerOff() override { return Said("PowerOff"); }
-    HRESULT PutAudioMix(LONG mix) override { return Said("PutAudioMix " + std::to_string(mix)); }
-
-private:
-    HRESULT Said(const std::string& text) {
-        Line(text);
-        return S_OK;
-    }
-    Tuner m_tuner;
-};
-
-class DeviceClass final : public NolmMulti<INolmClass, INolmDeviceClass> {
-public:
-    DeviceClass() : NolmMulti(IID_INolmClass, IID_INolmDeviceClass) {}
-
-    HRESULT OpenClass(LONG) override { return S_OK; }
-    HRESULT CloseClass() override { return S_OK; }
-    HRESULT GetProperty(LONG id, VARIANT* value) override {
-        if (value == nullptr) {
-            return E_POINTER;
-        }
-        VariantInit(value);
-        if (id == NOLM_PROPERTY_MEDIA_KIND || id == NOLM_PROPERTY_CLASS_KIND) {
-            value->vt = VT_I4;
-            value->lVal = id == NOLM_PROPERTY_MEDIA_KIND ? NOLM_MEDIA_TV_TUNER : NOLM_CLASS_TV;
-        }
-        return S_OK;
-    }
-    HRESULT EnumObjects(REFIID, INolmMedia* source, REFIID iid, void** list) override {
-        if (list == nullptr) {
-            return E_INVALIDARG;
-        }
-        *list = nullptr;
-        std::lock_guard<std::mutex> guard(m_lock);
-        m_scenario = CurrentScenario();
-        const Log log(m_scenario.log);
-        log.Line("EnumObjects " + Describe(source));
-        if (NumberOf(source, NOLM_PROPERTY_MEDIA_KIND) != NOLM_MEDIA_TV_TUNER) {
-            return S_OK;
-        }
-        std::vector<Entry> devices;
-        for (const Tuner& tuner : m_scenario.tuners) {
-            devices.push_back({{NOLM_PROPERTY_DEVICE_ID, Value(tuner.name)}});
-        }
-        return Hand(MakeList(devices).Get(), iid, list);
-    }
-    HRESULT GetObject(REFIID, INolmMedia* source, REFIID iid, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        std::lock_guard<std::mutex> guard(m_lock);
-        const Log log(m_scenario.log);
-        log.Line("GetObject " + Describe(source));
-        const Tuner* tuner = Find(source);
-        if (NumberOf(source, NOLM_PROPERTY_MEDIA_KIND) != NOLM_MEDIA_TV_TUNER || tuner == nullptr) {
-            return E_FAIL;
-        }
-        Ref<DeviceObject> made(new (std::nothrow) DeviceObject(*tuner, log));
-        return Hand(static_cast<INolmObject*>(made.Get()), iid, object);
-    }
-    HRESULT GetConverter(REFIID, INolmMedia* source, REFIID, INolmMedia* destination, REFIID iid,
-                         void** converter) override {
-        if (converter == nullptr) {
-            return E_POINTER;
-        }
-        *converter = nullptr;
-        std::lock_guard<std::mutex> guard(m_lock);
-        const Log log(m_scenario.log);
-        log.Line("GetConverter " + Describe(source) + " | " + Describe(destination));
-        const Tuner* tuner = Find(source);
-        if (NumberOf(source, NOLM_PROPERTY_MEDIA_KIND) != NOLM_MEDIA_TV_TUNER || tuner == nullptr) {
-            return E_FAIL;
-        }
-        VARIANT kind;
-        VariantInit(&kind);
-        const bool plain = destination == nullptr ||
-                           FAILED(destination->GetProperty(NOLM_PROPERTY_MEDIA_KIND, &kind)) ||
-                           kind.vt == VT_EMPTY;
-        VariantClear(&kind);
-        const int32_t destinationKind = NumberOf(destination, NOLM_PROPERTY_MEDIA_KIND);
-        Ref<INolmConverter> made;
-        if (plain) {
-            made = Ref<INolmConverter>(new (std::nothrow) TunerConverter(m_scenario, log));
-        } else if (destinationKind == NOLM_MEDIA_FILE || destinationKind == 8) {
-            made = Ref<INolmConverter>(new (std::nothrow) Recorder(m_scenario, *tuner, destination, log));
-        } else if (destinationKind == NOLM_MEDIA_PREVIEW) {
-            made = Ref<INolmConverter>(new (std::nothrow) Preview(*tuner, log));
-        } else {
-            return E_FAIL;
-        }
-        return Hand(made.Get(), iid, converter);
-    }
-
-private:
-    const Tuner* Find(INolmMedia* source) const {
-        const std::u16string name = TextOf(source, NOLM_PROPERTY_DEVICE_ID);
-        for (const Tuner& tuner : m_scenario.tuners) {
-            if (tuner.name == name) {
-                return &tuner;
-            }
-        }
-        return nullptr;
-    }
-
-    std::mutex m_lock;
-    Scenario m_scenario;
-};
 
 // One tuner as the hardware enumerator lists it: its key and connection kind.
 class HardwareItem final : public NolmUnknown<INolmHardwareItem> {
@@ -703,7 +260,7 @@ public:
     // The input and the scanner (their Initialize and Uninitialize are shared).
     HRESULT Initialize(LONG reserved) override {
         m_log.Line("Initialize " + std::to_string(reserved));
-        return S_OK;
+        return CurrentScenario().failing.count("Initialize") != 0 ? E_FAIL : S_OK;
     }
     HRESULT Uninitialize(LONG reserved) override {
         m_log.Line("Uninitialize " + std::to_string(reserved));
@@ -780,7 +337,7 @@ public:
             VariantClear(&value);
         }
         m_log.Line(line);
-        return S_OK;
+        return CurrentScenario().failing.count("SetChannel") != 0 ? E_FAIL : S_OK;
     }
     HRESULT GetAvailableAudioFunction(LONG* count, LONG** functions) override {
         return HandArray(std::vector<LONG>{0, 1, 2}, count, functions);
@@ -1051,12 +608,6 @@ HRESULT MakeEnumerator(REFIID iid, void** object) {
     return Hand(made.Get(), iid, object);
 }
 
-HRESULT MakeClass(REFIID iid, void** object) {
-    Ref<DeviceClass> made(new (std::nothrow) DeviceClass());
-    return Hand(static_cast<INolmClass*>(made.Get()), iid, object);
-}
-
-StaticClassFactory g_factory(MakeClass);
 StaticClassFactory g_enumeratorFactory(MakeEnumerator);
 StaticClassFactory g_tuningFactory(MakeTuning);
 
@@ -1070,14 +621,6 @@ const Tuner* Velmora::SimTv::TunerOfDevice(IUnknown* device) {
     }
     const auto* hardware = dynamic_cast<const TunerHardware*>(tunerDevice.Get());
     return hardware != nullptr ? &hardware->ScenarioTuner() : nullptr;
-}
-
-extern "C" __attribute__((visibility("default"))) HRESULT
-NolmGetClassInfo(void*, CLSID* clsid, LONG* classKind, LONG* mediaKind) {
-    *clsid = CLSID_SimTvClass;
-    *classKind = NOLM_CLASS_TV;
-    *mediaKind = NOLM_MEDIA_TV_TUNER;
-    return S_OK;
 }
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,
@@ -1095,5 +638,5 @@ extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFC
     if (clsid == CLSID_NolmHalSourceFilter) {
         return GetHalSourceFactory(iid, object);
     }
-    return clsid == CLSID_SimTvClass ? g_factory.QueryInterface(iid, object) : CLASS_E_CLASSNOTAVAILABLE;
+    return CLASS_E_CLASSNOTAVAILABLE;
 }

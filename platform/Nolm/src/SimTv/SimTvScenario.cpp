@@ -192,14 +192,6 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
                 return false;
             }
             tuner.usb = value == "yes";
-        } else if (key == "input") {
-            const size_t comma = value.rfind(',');
-            const auto flags =
-                comma == std::string::npos ? std::nullopt : Number(Trim(value.substr(comma + 1)));
-            if (!flags) {
-                return false;
-            }
-            tuner.inputs.push_back({Os::Utf8ToUtf16(Trim(value.substr(0, comma))), *flags});
         } else if (key == "bitrates") {
             for (const std::string& rate : Split(value, ',')) {
                 const auto number = Number(rate);
@@ -230,8 +222,6 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
             }
         } else if (key == "stream") {
             tuner.stream = value;
-        } else if (key == "bookmarks") {
-            tuner.bookmarks = value;
         } else if (key == "native") {
             const std::vector<std::string> size = Split(value, 'x');
             const auto width = size.size() == 2 ? Number(size[0]) : std::nullopt;
@@ -241,12 +231,6 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
             }
             tuner.width = static_cast<int32_t>(*width);
             tuner.height = static_cast<int32_t>(*height);
-        } else if (key == "previewmodes") {
-            const auto modes = Number(value);
-            if (!modes) {
-                return false;
-            }
-            tuner.previewModes = static_cast<int32_t>(*modes);
         } else {
             return ApplyHardware(tuner, key, value);
         }
@@ -264,8 +248,7 @@ bool Apply(Scenario& scenario, Section section, const std::string& key, const st
             return true;
         }
         if (key == "source") {
-            event.device = value == "device";
-            return value == "device" || value == "recorder";
+            return value == "device";
         }
         const auto number = Number(value);
         if (!number || (key != "code" && key != "flag")) {

@@ -1,15 +1,13 @@
-// The scenario of the simulated TV tuner plug-in: the tuners it lists, their inputs and recording bit
-// rates, the stream a recording copies, the events a recording sends, the calls that fail and the log
-// of calls. Read from the file that VELMORA_SIMTV names, at every listing of the devices.
+// The scenario of the simulated TV tuner hardware: the tuners it lists, their recording bit rates, the
+// stream their tuner source sends, the device events of their video interface, the calls that fail and
+// the log of calls. Read from the file that VELMORA_SIMTV names, at every listing of the tuners.
 //
 // The file is UTF-8 text, "key = value" lines in sections; blank lines and lines starting with '#'
 // are skipped:
 //   [tuner]            a new tuner: name = NAME; key = KEY (the hardware enumerator's key of it,
 //                      the name when not given); usb = yes|no (a USB tuner; no when not given);
-//                      input = NAME, FLAGS (any number, in order);
-//                      bitrates = B1, B2, ...; stream = MPEG program stream file; native = WxH;
-//                      previewmodes = FLAGS; bookmarks = FILE (copied beside a recording as its
-//                      ".nlbm", the bookmark side file the marker filter of the record graph leaves);
+//                      bitrates = B1, B2, ... (the video rates of its recording-parameter sets);
+//                      stream = MPEG program stream file (its tuner source's, looped); native = WxH;
 //                      bands = REGION STANDARD BAND, ... (its tuner control's band table);
 //                      supported = N, ... (its tuner control's supported list);
 //                      capabilities = MASK, qwire = yes|no, extra = FLAGS (its device properties
@@ -24,17 +22,19 @@
 //                      rest; 48000 and 0 when not given); framerate = CODE (every set's frame-rate
 //                      code; 4 when not given); rating = CODE (the raw rating code its second
 //                      device interface reports; 0 when not given)
-//   [event]            a converter event of a recording: at = seconds after Play; code = N; flag = N;
-//                      source = device: instead the device event N (0 to 10) of the tuner's video
-//                      interface set, at seconds after the interface's Run
-//   fail = Initialize|SetChannel|Play|Renderer   (anywhere) the tuner calls that fail (Renderer: the
+//   [event]            a device event of the tuners' video interface: code = N (0 to 10) set at = seconds
+//                      after the interface's Run; flag = N is read and not used; source = device
+//                      may be given
+//   fail = Initialize|SetChannel|Play|Renderer   (anywhere) the tuner calls that fail (Initialize and
+//                                       SetChannel: the tuner device's; Play: its tuner source's run; Renderer: the
 //                                       initialise of the tuner device's renderers)
 //   log = FILE                          (anywhere) a line for every call of the plug-in
 //   clock = SECONDS after S             (anywhere) the clock-adjust renderer ("Chronix Filter") has
 //                                       the value SECONDS once it has run S seconds (none without it)
 //   error = HRESULT at S                (anywhere) the tuner source ("Hal Source Filter") reports the
 //                                       status HRESULT once it has run S seconds
-//   stopdelay = SECONDS                 (anywhere) a recorder's Stop returns that late (process clock)
+//   stopdelay = SECONDS                 (anywhere) the tuner source's stop of a run returns that late
+//                                       (process clock)
 //   pace = on|off                       (anywhere) off: the tuner source sends its stream as fast as
 //                                       the graph takes it, not at the bit rate (on when not given)
 // Numbers are decimal or 0x hexadecimal.
@@ -48,11 +48,6 @@
 
 namespace Velmora::SimTv {
 
-struct Input {
-    std::u16string name;
-    int64_t flags = 0;
-};
-
 // One row of a tuner's band table.
 struct Band {
     int32_t region = 0;
@@ -64,13 +59,10 @@ struct Tuner {
     std::u16string name;
     std::u16string key; // empty: the name
     bool usb = false;
-    std::vector<Input> inputs;
     std::vector<uint32_t> bitRates;
     std::string stream;
-    std::string bookmarks;
     int32_t width = 720;
     int32_t height = 480;
-    int32_t previewModes = 0;
     std::vector<Band> bands;
     std::vector<int32_t> supported;
     int32_t capabilities = 0;
@@ -96,7 +88,6 @@ struct Event {
     uint64_t atMs = 0;
     int32_t code = 0;
     int32_t flag = 0;
-    bool device = false; // a device event of the video interface, not a recording's
 };
 
 // What the clock-adjust renderer reports, and after how long a run.

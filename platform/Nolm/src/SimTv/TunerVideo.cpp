@@ -23,6 +23,8 @@ namespace Velmora::SimTv {
 namespace {
 
 constexpr LONG kDeviceEvents = 11;
+// How often a renderer with an owner draws its picture again, as live video keeps coming.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(200);
 // The filter graph's "not running" status.
 constexpr HRESULT kNotRunning = static_cast<HRESULT>(0x80040226u);
 
@@ -55,7 +57,8 @@ private:
 
 // A renderer of the device, of whichever of the four kinds was asked for: `fail = Renderer` fails its
 // initialise; the drawing calls want it initialised. Once it has an owner window it draws the tuner's
-// picture there at each owner, position and repaint.
+// picture there at each owner, position and repaint, and again every 200 ms while it has the owner (so
+// the picture stands again after the owner paints itself, as live video does).
 class TunerRenderer final : public NolmMulti<INolmTunerRenderer, INolmTunerCustomRenderer, INolmTunerPalvoRenderer,
                                              INolmTunerCustomPalvoRenderer> {
 public:
@@ -75,14 +78,23 @@ public:
     }
     HRESULT Initialize(LONG flags, GUID, BSTR) override { return Initialize(flags); }
     HRESULT GetCustomInterface(REFIID, void** object) override { return Refuse(object); }
+    ~TunerRenderer() override { EndRedraws(); }
+
     HRESULT PutOwner(NolmWindow window) override {
-        std::lock_guard<std::mutex> guard(m_lock);
-        if (!m_initialized) {
-            return E_UNEXPECTED;
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            if (!m_initialized) {
+                return E_UNEXPECTED;
+            }
+            m_owner = window;
+            m_picture.SetOwner(window);
+            m_picture.Draw();
+            if (window == 0 || m_redraws.joinable()) {
+                return S_OK;
+            }
+            m_ending = false;
+            m_redraws = std::thread([this] { Redraw(); });
         }
-        m_owner = window;
-        m_picture.SetOwner(window);
-        m_picture.Draw();
         return S_OK;
     }
     HRESULT PutVideoPosition(const NolmRect*, const NolmRect* destination) override {
@@ -127,6 +139,7 @@ public:
         return S_OK;
     }
     HRESULT Close(LONG) override {
+        EndRedraws();
         std::lock_guard<std::mutex> guard(m_lock);
         m_initialized = false;
         m_owner = 0;
@@ -135,6 +148,24 @@ public:
     }
 
 private:
+    void Redraw() {
+        std::unique_lock<std::mutex> guard(m_lock);
+        while (!m_wake.wait_for(guard, kRedrawInterval, [this] { return m_ending; })) {
+            if (m_initialized && m_owner != 0) {
+                m_picture.Draw();
+            }
+        }
+    }
+    void EndRedraws() {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_ending = true;
+        }
+        m_wake.notify_all();
+        if (m_redraws.joinable()) {
+            m_redraws.join();
+        }
+    }
     HRESULT Ready() {
         std::lock_guard<std::mutex> guard(m_lock);
         return m_initialized ? S_OK : E_UNEXPECTED;
@@ -147,6 +178,9 @@ private:
     NolmWindow m_owner = 0;
     LONG m_zoom = 0;
     TunerPicture m_picture;
+    std::condition_variable m_wake;
+    bool m_ending = false;
+    std::thread m_redraws;
 };
 
 // The device's audio: both switches on at first; each setting of them logged "AudioSwitches A B".
@@ -398,7 +432,7 @@ private:
         EndDeviceEvents();
         std::vector<Event> events;
         for (const Event& event : CurrentScenario().events) {
-            if (event.device && event.code >= 0 && event.code < kDeviceEvents) {
+            if (event.code >= 0 && event.code < kDeviceEvents) {
                 events.push_back(event);
             }
         }

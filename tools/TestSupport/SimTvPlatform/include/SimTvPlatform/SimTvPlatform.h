@@ -12,6 +12,7 @@
 #include "os/Registry.h"
 #include "os/Text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +42,7 @@ struct Channel {
 class SimTvPlatform {
 public:
     // The tuner "Tuner A" with the channels "TV 1" (band 0x21, channel 1) and "VIDEO 1" (band 0x22),
-    // recording the DVD stream fixture at 8000000 or 6000000 bit/s, stream type 2.
+    // recording the DVD stream fixture at 8000000 or 6000000 bit/s in all, stream type 2.
     SimTvPlatform() = default;
 
     SimTvPlatform& Channels(std::vector<Channel> channels) {
@@ -60,11 +61,13 @@ public:
         m_stream = std::move(path);
         return *this;
     }
+    // The recording rates in all ("8000000, 7000000"): the tuner's parameter sets carry each as its
+    // video rate and 224 kbit/s of sound, and the platform lists the sum.
     SimTvPlatform& BitRates(std::string rates) {
         m_bitRates = std::move(rates);
         return *this;
     }
-    // Further lines of the tuner's section (bookmarks, events, fail, ...).
+    // Further lines of the tuner's section (device events, fail, ...).
     SimTvPlatform& TunerLines(std::string lines) {
         m_tunerLines += lines;
         return *this;
@@ -84,15 +87,12 @@ public:
     std::string ScenarioText() const {
         std::string text = m_log.empty() ? std::string() : "log = " + m_log + "\n";
         text += "[tuner]\nname = Tuner A\n";
-        for (const Channel& channel : m_channels) {
-            text += "input = " + channel.caption + ", " + Hex(channel.band) + "\n";
-        }
         std::string bands;
         for (const Channel& channel : m_channels) {
             bands += (bands.empty() ? "bands = 0 0 " : ", 0 0 ") + Hex(channel.band);
         }
-        return text + bands + "\n" + kHardware + "bitrates = " + m_bitRates + "\nstreamtypes = 2\nstream = " +
-               StreamPath() + "\nnative = 720x480\npreviewmodes = 0x10001\n" +
+        return text + bands + "\n" + kHardware + "bitrates = " + VideoRates() + "\nstreamtypes = 2\nstream = " +
+               StreamPath() + "\nnative = 720x480\n" +
                m_tunerLines;
     }
     // The channel files' text: an entry per channel.
@@ -177,6 +177,22 @@ private:
             throw std::runtime_error("no stream file for the simulated tuner");
         }
         return m_stream;
+    }
+    // The video rates of the sets: each rate in all less the sound's 224 kbit/s.
+    std::string VideoRates() const {
+        constexpr uint32_t kSoundRate = 224000;
+        std::string video;
+        size_t at = 0;
+        while (at < m_bitRates.size()) {
+            const size_t comma = std::min(m_bitRates.find(',', at), m_bitRates.size());
+            const uint32_t total = static_cast<uint32_t>(std::stoul(m_bitRates.substr(at, comma - at)));
+            if (total <= kSoundRate) {
+                throw std::runtime_error("a recording rate below the sound's");
+            }
+            video += (video.empty() ? "" : ", ") + std::to_string(total - kSoundRate);
+            at = comma + 1;
+        }
+        return video;
     }
     static std::string Hex(uint32_t value) {
         char text[16];
