@@ -4,8 +4,17 @@
 // window, powered on and played from the start; then it seeks to the middle and plays at twice the
 // speed to the end. The window's last picture is written as OUT/capsule.png.
 //
+// With --record the capsule is one still being recorded: the player writes a TV platform into OUT
+// (OUT/settings its settings, OUT/wyra the simulated tuner, broadcasting the colour-bar recording
+// OUT/stream/cue_tv_32k.mpg made by the MediaFixtures program beside the player), records from the
+// tuner through the core's recorder into OUT/capsule.mpg (its side files kept beside it) and plays that
+// capsule while it grows: from its start, then from the middle of what is recorded at rate 2 to the
+// recording edge (event 42, where the converter plays on at rate 1). The recording lasts SECONDS, or
+// until the play reached the edge when that takes longer.
+//
 // Usage: capsule_player CAPSULE OUT   (CAPSULE the main file; its side files .nlbm, .nlix, .nlfr and
 //                                      .amf lie beside it under the same name)
+//        capsule_player --record SECONDS OUT
 // Headless, or on SDL2 when VELMORA_UI_BACKEND is "sdl" (scripts/ui-screenshot.sh). Prints a line per
 // step and "finished" at the end; exit 0, or 1 with one line on standard error naming what failed.
 #include "Nolm/NolmInterfaces.h"
@@ -17,6 +26,9 @@
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Messages.h"
 #include "UiRuntime/Window.h"
+#include "SimTvPlatform/SimTvPlatform.h"
+#include "os/ChildProgram.h"
+#include "os/Event.h"
 #include "os/Text.h"
 
 #include <algorithm>
@@ -27,6 +39,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Velmora;
@@ -36,8 +49,9 @@ namespace {
 
 constexpr LONG kWidth = 352;
 constexpr LONG kHeight = 240;
-// The converter's event: the end reached while playing.
+// The converter's events: the end reached while playing, the recording edge of a growing capsule.
 constexpr LONG kEventEnd = 8;
+constexpr LONG kEventRecordingEdge = 42;
 
 [[noreturn]] void Fail(const std::string& what) {
     std::fprintf(stderr, "capsule_player: %s\n", what.c_str());
@@ -118,23 +132,30 @@ NolmRef<INolmCsManager> MakeCore() {
     return core;
 }
 
-// A bag of the core with the media kind (11112) and the texts.
-NolmRef<INolmMedia> Bag(INolmCsManager* core, LONG kind, const std::vector<std::pair<LONG, fs::path>>& texts) {
+// A bag of the core with the VT_I4 `numbers` and the `texts`.
+NolmRef<INolmMedia> Bag(INolmCsManager* core, const std::vector<std::pair<LONG, LONG>>& numbers,
+                        const std::vector<std::pair<LONG, std::u16string>>& texts) {
     NolmRef<INolmMedia> bag;
     Check(core->CreateObject(1, IID_INolmMedia, bag.Out()), "the core makes no bag");
     VARIANT v;
     VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = kind;
-    Check(bag->PutProperty(NOLM_PROPERTY_MEDIA_KIND, v), "the bag takes no media kind");
+    for (const auto& [id, number] : numbers) {
+        v.vt = VT_I4;
+        v.lVal = number;
+        Check(bag->PutProperty(id, v), "the bag takes no property " + std::to_string(id));
+    }
     for (const auto& [id, text] : texts) {
         v.vt = VT_BSTR;
-        v.bstrVal = SysAllocString(Os::Utf8ToUtf16(text.string()).c_str());
+        v.bstrVal = SysAllocString(text.c_str());
         const HRESULT hr = bag->PutProperty(id, v);
         VariantClear(&v);
         Check(hr, "the bag takes no property " + std::to_string(id));
     }
     return bag;
+}
+
+std::u16string Text(const fs::path& path) {
+    return Os::Utf8ToUtf16(path.string());
 }
 
 // The player's window: a plain pop-up of the picture's size, black until a picture is drawn.
@@ -174,13 +195,13 @@ struct Player {
 // edge) comes; the last picture goes to OUT/capsule.png.
 void PlayCapsule(INolmCsManager* core, const fs::path& capsule, const fs::path& out, LONG until, const std::string& name) {
     const auto side = [&](const char* extension) { return fs::path(capsule).replace_extension(extension); };
-    NolmRef<INolmMedia> source = Bag(core, 2,
-                                     {{500, capsule},
-                                      {515, side(".nlfr")},
-                                      {516, side(".nlbm")},
-                                      {517, side(".amf")},
-                                      {518, side(".nlix")}});
-    NolmRef<INolmMedia> destination = Bag(core, 4, {});
+    NolmRef<INolmMedia> source = Bag(core, {{NOLM_PROPERTY_MEDIA_KIND, NOLM_MEDIA_FILE}},
+                                     {{500, Text(capsule)},
+                                      {515, Text(side(".nlfr"))},
+                                      {516, Text(side(".nlbm"))},
+                                      {517, Text(side(".amf"))},
+                                      {518, Text(side(".nlix"))}});
+    NolmRef<INolmMedia> destination = Bag(core, {{NOLM_PROPERTY_MEDIA_KIND, 4}}, {});
     Events events;
     Player made;
     Check(core->GetConverter(IID_INolmMedia, source.Get(), IID_INolmMedia, destination.Get(), IID_INolmConverter,
@@ -228,16 +249,121 @@ void PlayCapsule(INolmCsManager* core, const fs::path& capsule, const fs::path& 
     DestroyWindow(window);
 }
 
+// ---- --record
+
+// Runs the build's program `name` beside this one with `arguments`; true when it returned 0.
+bool RunBeside(const char* name, const std::vector<std::string>& arguments) {
+    Os::ChildProgramSetup setup;
+    setup.program = Os::Utf8ToUtf16(ModuleFolderOf(nullptr) + name);
+    for (const std::string& argument : arguments) {
+        setup.arguments.push_back(Os::Utf8ToUtf16(argument));
+    }
+    setup.standardError.kind = Os::ChildStream::Kind::Inherit;
+    Os::ChildProgram child;
+    return child.Start(setup) == 0 && child.Wait(Os::kWaitForever) && child.Succeeded();
+}
+
+// The TV platform in OUT: its settings (the machine hive) in OUT/settings/registry, the colour-bar
+// recording made in OUT/stream, the platform with the simulated tuner in OUT/wyra. Lives as long as
+// the recording.
+SimTvPlatform::SimTvPlatform::Installed InstallTvPlatform(const fs::path& out) {
+    const fs::path registry = out / "settings" / "registry";
+    std::error_code error;
+    fs::create_directories(registry, error);
+    setenv("VELMORA_REGISTRY_DIR", registry.c_str(), 1);
+    const fs::path stream = out / "stream" / "cue_tv_32k.mpg";
+    if (!RunBeside("MediaFixtures", {stream.parent_path().string(), stream.filename().string()})) {
+        Fail("the tuner's stream cannot be made in " + stream.parent_path().string() + " (MediaFixtures)");
+    }
+    Say("tuner stream " + stream.string());
+    try {
+        return SimTvPlatform::SimTvPlatform().StreamFile(stream.string()).Install(out / "wyra");
+    } catch (const std::exception& failure) {
+        Fail(std::string("the TV platform cannot be written: ") + failure.what());
+    }
+}
+
+// A recording from the core's first TV tuner into `file` through the core's recorder, from Start
+// to Stop.
+class Recording {
+public:
+    Recording(INolmCsManager* core, const fs::path& file) {
+        NolmRef<INolmMedia> query = Bag(core, {{NOLM_PROPERTY_CLASS_KIND, NOLM_CLASS_TV},
+                                               {NOLM_PROPERTY_MEDIA_KIND, NOLM_MEDIA_TV_TUNER}}, {});
+        NolmRef<INolmMediaList> tuners;
+        Check(core->FindClasses(IID_INolmMedia, query.Get(), IID_INolmMediaList, tuners.Out()),
+              "the core lists no TV tuners");
+        LONG count = 0;
+        VARIANT name;
+        VariantInit(&name);
+        if (!tuners || FAILED(tuners->GetCount(&count)) || count < 1 ||
+            FAILED(tuners->GetItemProperty(0, NOLM_PROPERTY_DEVICE_ID, &name)) || name.vt != VT_BSTR) {
+            Fail("the core lists no TV tuner");
+        }
+        const std::u16string device = name.bstrVal;
+        VariantClear(&name);
+        Say("tuner " + Os::Utf16ToUtf8(device));
+        NolmRef<INolmMedia> source =
+            Bag(core, {{NOLM_PROPERTY_MEDIA_KIND, NOLM_MEDIA_TV_TUNER}, {NOLM_PROPERTY_CLIENT_PRIORITY, 7}},
+                {{NOLM_PROPERTY_DEVICE_ID, device}, {NOLM_PROPERTY_CLIENT_NAME, u"capsule_player"}});
+        Check(core->GetConverter(IID_INolmMedia, source.Get(), IID_INolmMedia,
+                                 Bag(core, {{NOLM_PROPERTY_MEDIA_KIND, NOLM_MEDIA_FILE}}, {}).Get(), IID_INolmConverter,
+                                 m_recorder.Out()),
+              "the core makes no recorder of the tuner");
+        Check(m_recorder->QueryInterface(IID_INolmPlayer, m_player.Out()), "the recorder is no player");
+        NolmRef<INolmOutput> output;
+        Check(m_recorder->QueryInterface(IID_INolmOutput, output.Out()), "the recorder has no output");
+        Check(m_recorder->OpenConverter(0), "the recorder does not open");
+        Check(m_recorder->SetConverterCallback(&m_events), "the recorder takes no callback");
+        Check(output->SetParam(IID_INolmMedia, Bag(core, {{NOLM_PROPERTY_MEDIA_KIND, NOLM_MEDIA_FILE},
+                                                          {NOLM_PROPERTY_OUTPUT_OPTION, 0}},
+                                                   {{NOLM_PROPERTY_CAPTURE_PATH, Text(file)}})
+                                                  .Get()),
+              "the recorder does not take " + file.string());
+        Check(m_player->Play(), "the recording does not start");
+        m_started = std::chrono::steady_clock::now();
+        Say("recording " + file.string());
+    }
+    ~Recording() {
+        if (m_recorder) {
+            m_recorder->CloseConverter();
+        }
+    }
+
+    // Once the recording has lasted `seconds` (at once when it has already).
+    void StopAfter(int seconds) {
+        std::this_thread::sleep_until(m_started + std::chrono::seconds(seconds));
+        Check(m_events.Error(), "the recording failed");
+        Check(m_player->Stop(), "the recording does not stop");
+        const auto lasted = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+        char line[64];
+        std::snprintf(line, sizeof line, "recorded %.1f s", lasted);
+        Say(line);
+    }
+
+private:
+    Events m_events;
+    NolmRef<INolmConverter> m_recorder;
+    NolmRef<INolmPlayer> m_player;
+    std::chrono::steady_clock::time_point m_started;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: capsule_player CAPSULE OUT\n");
+    const bool record = argc == 4 && std::string(argv[1]) == "--record";
+    const int seconds = record ? std::atoi(argv[2]) : 0;
+    if ((argc != 3 && !record) || (record && (seconds < 2 || seconds > 3600))) {
+        std::fprintf(stderr, "usage: capsule_player CAPSULE OUT | --record SECONDS OUT (2 to 3600 s)\n");
         return 2;
     }
-    const fs::path out = fs::absolute(argv[2]);
+    const fs::path out = fs::absolute(argv[argc - 1]);
     std::error_code error;
     fs::create_directories(out, error);
+    SimTvPlatform::SimTvPlatform::Installed platform;
+    if (record) {
+        platform = InstallTvPlatform(out);
+    }
     const char* backend = std::getenv("VELMORA_UI_BACKEND");
     UiRuntimeOptions options = UiRuntimeOptionsFromEnvironment();
     options.backend = backend != nullptr && std::string(backend) == "sdl" ? UiBackend::Sdl : UiBackend::Headless;
@@ -247,7 +373,14 @@ int main(int argc, char** argv) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     {
         NolmRef<INolmCsManager> core = MakeCore();
-        PlayCapsule(core.Get(), fs::absolute(argv[1]), out, kEventEnd, "end");
+        if (record) {
+            const fs::path capsule = out / "capsule.mpg";
+            Recording recording(core.Get(), capsule);
+            PlayCapsule(core.Get(), capsule, out, kEventRecordingEdge, "recording edge");
+            recording.StopAfter(seconds);
+        } else {
+            PlayCapsule(core.Get(), fs::absolute(argv[1]), out, kEventEnd, "end");
+        }
     }
     CoUninitialize();
     StopUiRuntime();

@@ -1,18 +1,32 @@
-# Plays a finished capsule of the two-second recording of colour bars (cue_tv_32k.mpg) with
-# capsule_player headless and, when Xvfb is there, through scripts/ui-screenshot.sh: each run ends
-# "finished" and its picture shows the seven bars, each within 24 of the recording's own colour (FFmpeg's
-# decoding of it) at the bar's centre.
-# -DPLAYER=<capsule_player> -DFIXTURE=<capsule_fixture> -DFIXTURES_DIR=<media fixtures> -DSCRIPT=<ui-screenshot.sh>
-# -DWORK=<folder>
+# Plays a capsule of colour bars with capsule_player headless and, when Xvfb is there, through
+# scripts/ui-screenshot.sh: each run ends "finished" and its picture shows the seven bars, each within 24
+# of the recording's own colour (FFmpeg's decoding of it) at the bar's centre. With FIXTURE the capsule
+# is a finished one of the two-second recording cue_tv_32k.mpg; without, each run records 3 s from the
+# simulated tuner (--record) and plays that capsule while it grows.
+# -DPLAYER=<capsule_player> [-DFIXTURE=<capsule_fixture> -DFIXTURES_DIR=<media fixtures>]
+# -DSCRIPT=<ui-screenshot.sh> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/TourSettings.cmake)
 tour_folders(${WORK})
 file(APPEND ${WORK}/lsan.supp "leak:libdbus-1.so\n")
 
-execute_process(COMMAND ${FIXTURE} ${FIXTURES_DIR}/cue_tv_32k.mpg 1944 ${WORK}/capsule RESULT_VARIABLE result
-  ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "capsule_fixture: ${result} ${errors}")
+if(FIXTURE)
+  execute_process(COMMAND ${FIXTURE} ${FIXTURES_DIR}/cue_tv_32k.mpg 1944 ${WORK}/capsule RESULT_VARIABLE result
+    ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "capsule_fixture: ${result} ${errors}")
+  endif()
 endif()
+
+# What capsule_player plays into the folder `out`, and the recording its picture is compared with.
+function(player_run out args_var recording_var)
+  if(FIXTURE)
+    set(${args_var} ${WORK}/capsule/capsule.mpg ${out} PARENT_SCOPE)
+    set(${recording_var} ${WORK}/capsule/capsule.mpg PARENT_SCOPE)
+  else()
+    set(${args_var} --record 3 ${out} PARENT_SCOPE)
+    set(${recording_var} ${out}/capsule.mpg PARENT_SCOPE)
+  endif()
+endfunction()
 
 # The 352 x 240 picture `file` (the recording or a PNG) as RGB bytes into `raw`.
 function(rgb_bytes file raw)
@@ -41,14 +55,13 @@ function(bar_colours raw out)
   set(${out} "${colours}" PARENT_SCOPE)
 endfunction()
 
-rgb_bytes(${WORK}/capsule/capsule.mpg ${WORK}/recording.rgb)
-bar_colours(${WORK}/recording.rgb expected)
-
-# Fails unless the run's `output` ends "finished" and OUT/capsule.png shows the bars.
-function(expect_bars what output out)
+# Fails unless the run's `output` ends "finished" and OUT/capsule.png shows the bars of `recording`.
+function(expect_bars what output out recording)
   if(NOT output MATCHES "(^|\n)finished\n")
     message(FATAL_ERROR "capsule_player (${what}) did not finish:\n${output}")
   endif()
+  rgb_bytes(${recording} ${out}/recording.rgb)
+  bar_colours(${out}/recording.rgb expected)
   rgb_bytes(${out}/capsule.png ${out}/capsule.rgb)
   bar_colours(${out}/capsule.rgb shown)
   foreach(i RANGE 6)
@@ -69,15 +82,17 @@ function(expect_bars what output out)
 endfunction()
 
 set(ENV{VELMORA_UI_BACKEND} headless)
-execute_process(COMMAND ${PLAYER} ${WORK}/capsule/capsule.mpg ${WORK}/headless RESULT_VARIABLE result
-  OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 120)
+player_run(${WORK}/headless args recording)
+execute_process(COMMAND ${PLAYER} ${args} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors
+  TIMEOUT 120)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "capsule_player: ${result}\n${output}\n${errors}")
 endif()
-expect_bars(headless "${output}" ${WORK}/headless)
+expect_bars(headless "${output}" ${WORK}/headless ${recording})
 
 # Through the screenshot script the program ends by itself once its picture is written.
-ui_screenshot_run(${SCRIPT} ${WORK} 60 result ${PLAYER} ${WORK}/capsule/capsule.mpg ${WORK}/window)
+player_run(${WORK}/window args recording)
+ui_screenshot_run(${SCRIPT} ${WORK} 60 result ${PLAYER} ${args})
 if(result STREQUAL "no Xvfb")
   return()
 endif()
@@ -85,4 +100,4 @@ file(READ ${WORK}/shown/program.log output)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "capsule_player under ui-screenshot.sh: ${result}\n${output}")
 endif()
-expect_bars(window "${output}" ${WORK}/window)
+expect_bars(window "${output}" ${WORK}/window ${recording})
