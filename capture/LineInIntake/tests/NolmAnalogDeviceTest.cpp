@@ -388,6 +388,19 @@ TEST_F(NolmAnalogDeviceTest, WithoutTheTvApplicationTheOpenFailsOnceAndThePlatfo
     EXPECT_FALSE(fs::exists(log_)) << Calls();
 }
 
+// A TV platform whose channel file is missing: the tuner's device object cannot open (0x80044400), so
+// the tuner offers no input to record from.
+TEST_F(NolmAnalogDeviceTest, WithoutItsChannelFileATunerOffersNoInput) {
+    platform_ = Platform().WithoutChannelFile().Install(fs::path(base_) / "wyra-no-channels");
+    NolmAnalogDevice& device = Device();
+    EXPECT_EQ(device.Open(), 413001);
+    EXPECT_EQ(reports_.Statuses(), (std::vector<std::pair<int32_t, int32_t>>{{0, 413009}}));
+    LStringArray names;
+    device.GetInputNames(names);
+    EXPECT_EQ(names.GetCount(), 0u);
+    EXPECT_NE(device.SelectInput(0), 0);
+}
+
 TEST_F(NolmAnalogDeviceTest, WithoutATunerOrWhenTheTunerFailsNothingIsRecorded) {
     Scenario("");
     EXPECT_EQ(Device().Open(), 413001);
