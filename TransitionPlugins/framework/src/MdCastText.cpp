@@ -363,7 +363,7 @@ struct MdCastText::Layout {
         int smoothingAlpha = 0;
     };
     struct Key {
-        std::u16string text;
+        uint64_t textRevision = 0;
         MdFontSpec faces[2];
         uint32_t color = 0;
         int alignment = 0;
@@ -436,7 +436,7 @@ void MdCastText::Draw(MdStage& stage, MdSprite& sprite, MdTween& tween, double p
     stage.ScaleRect(rect);
     const double fontScale = FontScaleAt(tween, progress);
     const TImage* output = stage.GetPicture();
-    Layout::Key key{m_text,
+    Layout::Key key{m_textRevision,
                     {m_faces[0], m_faces[1]},
                     m_color,
                     m_alignment,

@@ -81,7 +81,12 @@ public:
     explicit MdCastText(std::string name);
     ~MdCastText() override;
 
-    void SetText(const std::u16string& text) { m_text = text; }
+    void SetText(const std::u16string& text) {
+        if (text != m_text) {
+            m_text = text;
+            ++m_textRevision;
+        }
+    }
     const std::u16string& GetText() const { return m_text; }
     // Alpha in the top byte (0 and 255 both opaque for the plain renderer).
     void SetColor(uint32_t color) { m_color = color; }
@@ -124,6 +129,9 @@ private:
 
     MdFontSpec m_faces[2];
     std::u16string m_text;
+    // Counts the texts set: a frame's layout is for the text of its revision (a long text is neither
+    // copied nor compared per frame).
+    uint64_t m_textRevision = 0;
     MdTextLayout m_plainLayout;
     MdTextLayout m_outlinedLayout;
     uint32_t m_color = 0x00FFFFFF;
