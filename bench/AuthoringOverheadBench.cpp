@@ -3,8 +3,9 @@
 // the authoring engine's real back end builds a VIDEO_TS folder of one title from the converted
 // stream (time A), both in one run and both timed inside it; three runs (or `repetitions`), each a
 // program of its own (this one started again as its own side). Each prints both times and its ratio
-// A / E; the end the median "authoring overhead ratio" against its goal of 0.05, and the exit status
-// says whether it was met.
+// A / E, and beside it, without a goal, what dvdauthor alone takes over the title it built (its title
+// set and video manager from the built VOB); the end the median "authoring overhead ratio" against its
+// goal of 0.05, and the exit status says whether it was met.
 //
 // Usage: bench_authoring_overhead [repetitions]
 #include "BenchSupport.h"
@@ -134,7 +135,20 @@ double Measure() {
     if (!fs::exists(output / "VIDEO_TS" / "VTS_01_1.VOB")) {
         Bench::Abandon(kProgram, "the build left no title VOB");
     }
-    std::printf("encode %.2f s, authoring %.2f s\n", encode, authoring);
+    // dvdauthor alone on the built title (its title set, then the video manager), as a front end that
+    // had the title multiplexed would run it: what no build of this disc can go below.
+    const fs::path alone = folder / "dvdauthor-alone";
+    fs::remove_all(alone);
+    const std::string log = (folder / "dvdauthor-alone.log").string();
+    setenv("VIDEO_FORMAT", "NTSC", 1); // the video manager's system, which -T does not take from a title
+    const double dvdauthor =
+        Bench::RunProgram({"dvdauthor", "-o", alone.string(), "-t", (output / "VIDEO_TS" / "VTS_01_1.VOB").string()},
+                          kProgram, log)
+            .wall +
+        Bench::RunProgram({"dvdauthor", "-o", alone.string(), "-T"}, kProgram, log).wall;
+    fs::remove_all(alone);
+    std::printf("encode %.2f s, authoring %.2f s; dvdauthor alone on the built title %.2f s (%.3f of the encode)\n",
+                encode, authoring, dvdauthor, dvdauthor / encode);
     catalogue->Release();
     return authoring / encode;
 }
