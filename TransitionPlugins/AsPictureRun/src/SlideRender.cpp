@@ -7,6 +7,7 @@
 #include "TBaseU/TImage.h"
 #include "os/MultimediaTimer.h"
 
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,9 @@
 namespace Velmora::PictureRun {
 
 namespace {
+
+// The pixels are moved as little-endian words.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int32_t kRefused = 0;
 constexpr int32_t kWritten = 3;
@@ -61,13 +65,47 @@ uint8_t* RowOf(const SFX_Frame& frame, int row) {
     return frame.bits + static_cast<ptrdiff_t>(row) * frame.bytesPerRow;
 }
 
-// A frame into a 32-bit picture: the three colour bytes of each pixel and 255.
+// Four 24-bit pixels (three little-endian words w0..w2) as four 32-bit pixels of alpha 255.
+inline void WidenFour(const uint8_t* from, uint8_t* to) {
+    uint32_t w[3];
+    std::memcpy(w, from, 12);
+    const uint32_t p[4] = {(w[0] & 0x00FFFFFFu) | 0xFF000000u, ((w[0] >> 24) | (w[1] << 8)) | 0xFF000000u,
+                           ((w[1] >> 16) | (w[2] << 16)) | 0xFF000000u, (w[2] >> 8) | 0xFF000000u};
+    std::memcpy(to, p, 16);
+}
+
+// Four 32-bit pixels as four 24-bit ones: their colour bytes packed into three words.
+inline void NarrowFour(const uint8_t* from, uint8_t* to) {
+    uint32_t p[4];
+    std::memcpy(p, from, 16);
+    const uint32_t w[3] = {(p[0] & 0x00FFFFFFu) | (p[1] << 24), ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
+                           ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
+    std::memcpy(to, w, 12);
+}
+
+// A frame into a 32-bit picture: the three colour bytes of each pixel and 255. The pixels are moved a
+// word at a time (four 24-bit pixels as three words), the row's last few a byte at a time.
 void ReadFrame(const SFX_Frame& frame, const SFX_FrameFormat& format, TImage& picture) {
-    const size_t step = Is32(format) ? 4 : 3;
-    for (int y = 0; y < picture.GetHeight(); ++y) {
+    const bool wide = Is32(format);
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    for (int y = 0; y < height; ++y) {
         const uint8_t* from = RowOf(frame, y);
         uint8_t* to = picture.GetLine(y);
-        for (int x = 0; x < picture.GetWidth(); ++x, from += step, to += 4) {
+        int x = 0;
+        if (wide) {
+            for (; x < width; ++x, from += 4, to += 4) {
+                uint32_t pixel;
+                std::memcpy(&pixel, from, 4);
+                pixel |= 0xFF000000u;
+                std::memcpy(to, &pixel, 4);
+            }
+            continue;
+        }
+        for (; x + 4 <= width; x += 4, from += 12, to += 16) {
+            WidenFour(from, to);
+        }
+        for (; x < width; ++x, from += 3, to += 4) {
             to[0] = from[0];
             to[1] = from[1];
             to[2] = from[2];
@@ -76,20 +114,32 @@ void ReadFrame(const SFX_Frame& frame, const SFX_FrameFormat& format, TImage& pi
     }
 }
 
-// A picture into a frame: the colour bytes, and 255 in a 32-bit frame's fourth.
+// A picture into a frame: the colour bytes, and 255 in a 32-bit frame's fourth; a word at a time as
+// ReadFrame.
 void WriteFrame(const TImage& picture, const SFX_FrameFormat& format, SFX_Frame& frame) {
     const bool wide = Is32(format);
-    const size_t step = wide ? 4 : 3;
-    for (int y = 0; y < picture.GetHeight(); ++y) {
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    for (int y = 0; y < height; ++y) {
         const uint8_t* from = picture.GetLine(y);
         uint8_t* to = RowOf(frame, y);
-        for (int x = 0; x < picture.GetWidth(); ++x, from += 4, to += step) {
+        int x = 0;
+        if (wide) {
+            for (; x < width; ++x, from += 4, to += 4) {
+                uint32_t pixel;
+                std::memcpy(&pixel, from, 4);
+                pixel |= 0xFF000000u;
+                std::memcpy(to, &pixel, 4);
+            }
+            continue;
+        }
+        for (; x + 4 <= width; x += 4, from += 16, to += 12) {
+            NarrowFour(from, to);
+        }
+        for (; x < width; ++x, from += 4, to += 3) {
             to[0] = from[0];
             to[1] = from[1];
             to[2] = from[2];
-            if (wide) {
-                to[3] = 255;
-            }
         }
     }
 }
