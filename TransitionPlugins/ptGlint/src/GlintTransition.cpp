@@ -43,10 +43,15 @@ protected:
     int DrawFrame(float progress, SeImageList& list) override {
         list.source1 = nullptr;
         const SwirlParams params = SwirlParamsAt(progress, list.target->width, list.target->height);
-        CSeSwirl kernel(true);
-        return RunKernel(kernel, list, params);
+        return RunKernel(m_kernel, list, params);
     }
     bool ComposesOverIncoming() const override { return true; }
+
+private:
+    // Kept from frame to frame: its radius and direction of every pixel depend only on the target's
+    // size (the block's offset and scale are the same in every frame), and are worked out again only
+    // when that changes.
+    CSeSwirl m_kernel{true};
 };
 
 class TransitionPanning final : public GlintTransition {
