@@ -7,13 +7,21 @@
 #include "TBaseU/TImage.h"
 #include "os/MultimediaTimer.h"
 
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace Velmora::PictureRun {
 
 namespace {
+
+// The pixels are moved as little-endian words.
+static_assert(std::endian::native == std::endian::little);
 
 constexpr int32_t kRefused = 0;
 constexpr int32_t kWritten = 3;
@@ -61,17 +69,124 @@ uint8_t* RowOf(const SFX_Frame& frame, int row) {
     return frame.bits + static_cast<ptrdiff_t>(row) * frame.bytesPerRow;
 }
 
+// Four 24-bit pixels (three little-endian words w0..w2) as four 32-bit pixels of alpha 255.
+inline void WidenFour(const uint8_t* from, uint8_t* to) {
+    uint32_t w[3];
+    std::memcpy(w, from, 12);
+    const uint32_t p[4] = {(w[0] & 0x00FFFFFFu) | 0xFF000000u, ((w[0] >> 24) | (w[1] << 8)) | 0xFF000000u,
+                           ((w[1] >> 16) | (w[2] << 16)) | 0xFF000000u, (w[2] >> 8) | 0xFF000000u};
+    std::memcpy(to, p, 16);
+}
+
+// Four 32-bit pixels as four 24-bit ones: their colour bytes packed into three words.
+inline void NarrowFour(const uint8_t* from, uint8_t* to) {
+    uint32_t p[4];
+    std::memcpy(p, from, 16);
+    const uint32_t w[3] = {(p[0] & 0x00FFFFFFu) | (p[1] << 24), ((p[1] >> 8) & 0xFFFFu) | (p[2] << 16),
+                           ((p[2] >> 16) & 0xFFu) | (p[3] << 8)};
+    std::memcpy(to, w, 12);
+}
+
+// A row of `width` 24-bit pixels from `x` on as 32-bit pixels of alpha 255: four at a time as words,
+// the last few a byte at a time.
+void WidenRowFrom(const uint8_t* from, uint8_t* to, int x, int width) {
+    for (; x + 4 <= width; x += 4, from += 12, to += 16) {
+        WidenFour(from, to);
+    }
+    for (; x < width; ++x, from += 3, to += 4) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = 255;
+    }
+}
+
+// A row of `width` 32-bit pixels from `x` on as 24-bit pixels.
+void NarrowRowFrom(const uint8_t* from, uint8_t* to, int x, int width) {
+    for (; x + 4 <= width; x += 4, from += 16, to += 12) {
+        NarrowFour(from, to);
+    }
+    for (; x < width; ++x, from += 4, to += 3) {
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The same rows four pixels to a byte shuffle, on processors that have one (SSSE3). A step reads (or
+// writes) 16 bytes where its four 24-bit pixels hold 12, so it is taken only while six pixels are left:
+// the bytes past the four are the row's own, read, or written and then written again by the next step.
+__attribute__((target("ssse3"))) void WidenRowShuffled(const uint8_t* from, uint8_t* to, int width) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int x = 0;
+    for (; x + 6 <= width; x += 4, from += 12, to += 16) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_shuffle_epi8(pixels, order), opaque));
+    }
+    WidenRowFrom(from, to, x, width);
+}
+
+__attribute__((target("ssse3"))) void NarrowRowShuffled(const uint8_t* from, uint8_t* to, int width) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= width; x += 4, from += 16, to += 12) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_shuffle_epi8(pixels, order));
+    }
+    NarrowRowFrom(from, to, x, width);
+}
+
+bool HasShuffle() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("ssse3") != 0;
+    }();
+    return has;
+}
+#endif
+
+void WidenRow(const uint8_t* from, uint8_t* to, int width) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasShuffle()) {
+        WidenRowShuffled(from, to, width);
+        return;
+    }
+#endif
+    WidenRowFrom(from, to, 0, width);
+}
+
+void NarrowRow(const uint8_t* from, uint8_t* to, int width) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasShuffle()) {
+        NarrowRowShuffled(from, to, width);
+        return;
+    }
+#endif
+    NarrowRowFrom(from, to, 0, width);
+}
+
+// A 32-bit row with 255 in every fourth byte.
+void OpaqueRow(const uint8_t* from, uint8_t* to, int width) {
+    for (int x = 0; x < width; ++x, from += 4, to += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, from, 4);
+        pixel |= 0xFF000000u;
+        std::memcpy(to, &pixel, 4);
+    }
+}
+
 // A frame into a 32-bit picture: the three colour bytes of each pixel and 255.
 void ReadFrame(const SFX_Frame& frame, const SFX_FrameFormat& format, TImage& picture) {
-    const size_t step = Is32(format) ? 4 : 3;
-    for (int y = 0; y < picture.GetHeight(); ++y) {
-        const uint8_t* from = RowOf(frame, y);
-        uint8_t* to = picture.GetLine(y);
-        for (int x = 0; x < picture.GetWidth(); ++x, from += step, to += 4) {
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-            to[3] = 255;
+    const bool wide = Is32(format);
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    for (int y = 0; y < height; ++y) {
+        if (wide) {
+            OpaqueRow(RowOf(frame, y), picture.GetLine(y), width);
+        } else {
+            WidenRow(RowOf(frame, y), picture.GetLine(y), width);
         }
     }
 }
@@ -79,17 +194,13 @@ void ReadFrame(const SFX_Frame& frame, const SFX_FrameFormat& format, TImage& pi
 // A picture into a frame: the colour bytes, and 255 in a 32-bit frame's fourth.
 void WriteFrame(const TImage& picture, const SFX_FrameFormat& format, SFX_Frame& frame) {
     const bool wide = Is32(format);
-    const size_t step = wide ? 4 : 3;
-    for (int y = 0; y < picture.GetHeight(); ++y) {
-        const uint8_t* from = picture.GetLine(y);
-        uint8_t* to = RowOf(frame, y);
-        for (int x = 0; x < picture.GetWidth(); ++x, from += 4, to += step) {
-            to[0] = from[0];
-            to[1] = from[1];
-            to[2] = from[2];
-            if (wide) {
-                to[3] = 255;
-            }
+    const int width = picture.GetWidth();
+    const int height = picture.GetHeight();
+    for (int y = 0; y < height; ++y) {
+        if (wide) {
+            OpaqueRow(picture.GetLine(y), RowOf(frame, y), width);
+        } else {
+            NarrowRow(picture.GetLine(y), RowOf(frame, y), width);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "UiRuntime/Gdi.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -50,6 +51,28 @@ void ShadeCorner(TImage* picture, int left, int top, int centreX, int centreY, i
     }
 }
 
+static_assert(std::endian::native == std::endian::little, "the pixels are read as little-endian words");
+
+// BlendByAlpha's row where the destination is the source (the effects blend their drawn picture over
+// the incoming one in place): a pixel at a time as words, so that the compiler keeps the bytes in
+// registers; the same arithmetic, the alpha byte kept.
+void BlendRowInPlace(uint8_t* __restrict d, const uint8_t* __restrict t, int width) {
+    for (int x = 0; x < width; ++x, d += 4, t += 4) {
+        uint32_t drawn;
+        uint32_t under;
+        std::memcpy(&drawn, d, 4);
+        std::memcpy(&under, t, 4);
+        const int weight = static_cast<int>(drawn >> 24) + 1;
+        uint32_t blended = drawn & 0xFF000000u;
+        for (int channel = 0; channel < 3; ++channel) {
+            const int s = static_cast<int>((drawn >> (8 * channel)) & 0xFF);
+            const int u = static_cast<int>((under >> (8 * channel)) & 0xFF);
+            blended |= static_cast<uint32_t>(static_cast<uint8_t>(u + (((s - u) * weight) >> 8))) << (8 * channel);
+        }
+        std::memcpy(d, &blended, 4);
+    }
+}
+
 } // namespace
 
 void CopyImageRect(TImage* destination, const TImage* source, const RECT& rect) {
@@ -86,6 +109,10 @@ void BlendByAlpha(TImage* destination, const TImage* source, const TImage* under
         uint8_t* d = destination->GetLine(y);
         const uint8_t* s = source->GetLine(y);
         const uint8_t* t = under->GetLine(y);
+        if (d == s && d != t) {
+            BlendRowInPlace(d, t, width);
+            continue;
+        }
         for (int x = 0; x < width; ++x, d += 4, s += 4, t += 4) {
             const int weight = s[3] + 1;
             for (int channel = 0; channel < 3; ++channel) {

@@ -43,10 +43,15 @@ protected:
     int DrawFrame(float progress, SeImageList& list) override {
         list.source1 = nullptr;
         const SwirlParams params = SwirlParamsAt(progress, list.target->width, list.target->height);
-        CSeSwirl kernel(true);
-        return RunKernel(kernel, list, params);
+        return RunKernel(m_kernel, list, params);
     }
     bool ComposesOverIncoming() const override { return true; }
+
+private:
+    // Kept from frame to frame: its radius and direction of every pixel depend only on the target's
+    // size (the block's offset and scale are the same in every frame), and are worked out again only
+    // when that changes.
+    CSeSwirl m_kernel{true};
 };
 
 class TransitionPanning final : public GlintTransition {
@@ -243,20 +248,43 @@ GlintTransition::GlintTransition(uint32_t id, int duration) : TransitionBase(dur
     InitEffectEngine();
 }
 
+namespace {
+
+// A work picture of width x height with every byte 0: the kept one cleared when it has that shape,
+// else made anew.
+std::unique_ptr<TImage> ClearedWorkPicture(std::unique_ptr<TImage> kept, int width, int height) {
+    if (kept != nullptr && kept->IsValid() && kept->GetBitCount() == 32 && kept->GetWidth() == width &&
+        kept->GetHeight() == height) {
+        std::memset(kept->GetBits(), 0, kept->GetSize());
+        return kept;
+    }
+    kept.reset();
+    return MakeWorkPicture(width, height);
+}
+
+} // namespace
+
 int GlintTransition::Prepare(int width, int height, IParameter*) {
     ReleaseImages();
-    m_incoming = MakeWorkPicture(width, height);
-    m_outgoing = MakeWorkPicture(width, height);
+    m_incoming = ClearedWorkPicture(std::move(m_keptIncoming), width, height);
+    m_outgoing = ClearedWorkPicture(std::move(m_keptOutgoing), width, height);
     if (m_incoming == nullptr || m_outgoing == nullptr) {
-        ReleaseImages();
+        m_incoming.reset();
+        m_outgoing.reset();
         return -1;
     }
     return 0;
 }
 
 void GlintTransition::ReleaseImages() {
-    m_incoming.reset();
-    m_outgoing.reset();
+    // Kept for the next Prepare: a host that prepares the effect for every frame (the slide show)
+    // would otherwise have the pictures' memory given back and faulted in again each time.
+    if (m_incoming != nullptr) {
+        m_keptIncoming = std::move(m_incoming);
+    }
+    if (m_outgoing != nullptr) {
+        m_keptOutgoing = std::move(m_outgoing);
+    }
 }
 
 void GlintTransition::SetTo(TImage* incoming, IParameter* param) {

@@ -46,6 +46,9 @@ private:
     uint32_t m_id;
     std::unique_ptr<TImage> m_incoming;
     std::unique_ptr<TImage> m_outgoing;
+    // The pictures ReleaseImages gave up, cleared and taken again by a Prepare of their size.
+    std::unique_ptr<TImage> m_keptIncoming;
+    std::unique_ptr<TImage> m_keptOutgoing;
 };
 
 // Begin, the attach operation, Run over the whole target and End of one kernel; 0 when all succeeded.

@@ -29,12 +29,15 @@ ARInitializer& LibraryEngine() {
     return holder;
 }
 
-// A cleared 32-bit picture of the size: `spare`, emptied, when it has that size, else a new one.
-std::unique_ptr<TImage> MakeWorkPicture(std::unique_ptr<TImage>& spare, int width, int height) {
+// A 32-bit picture of the size with every byte 0: `spare` when it has that size, its clear left to
+// `owed` (set; done by SettleClear before the picture is read, unless the picture is overwritten whole
+// first), else a new one.
+std::unique_ptr<TImage> MakeWorkPicture(std::unique_ptr<TImage>& spare, int width, int height, bool& owed) {
     std::unique_ptr<TImage> picture = std::move(spare);
+    owed = false;
     if (picture && picture->IsValid() && picture->GetBitCount() == 32 && picture->GetWidth() == width &&
         picture->GetHeight() == height) {
-        std::memset(picture->GetBits(), 0, picture->GetSize());
+        owed = true;
         return picture;
     }
     picture.reset(new (std::nothrow) TImage());
@@ -102,6 +105,14 @@ bool Is32(const TImage* picture) {
     return picture && picture->IsValid() && picture->GetBitCount() == 32;
 }
 
+// The clear Prepare left owed, done now.
+void SettleClear(const std::unique_ptr<TImage>& picture, bool& owed) {
+    if (owed && picture) {
+        std::memset(picture->GetBits(), 0, picture->GetSize());
+    }
+    owed = false;
+}
+
 } // namespace
 
 SceneManager& GetLibraryScenes() {
@@ -152,12 +163,14 @@ TransitionXSIBase::~TransitionXSIBase() {
 
 int TransitionXSIBase::Prepare(int width, int height, IParameter*) {
     ReleaseImages();
-    incoming_ = MakeWorkPicture(spareIncoming_, width, height);
-    outgoing_ = MakeWorkPicture(spareOutgoing_, width, height);
+    incoming_ = MakeWorkPicture(spareIncoming_, width, height, incomingOwed_);
+    outgoing_ = MakeWorkPicture(spareOutgoing_, width, height, outgoingOwed_);
     return incoming_ && outgoing_ ? 0 : -1;
 }
 
 void TransitionXSIBase::ReleaseImages() {
+    incomingOwed_ = false;
+    outgoingOwed_ = false;
     if (incoming_) {
         spareIncoming_ = std::move(incoming_);
     }
@@ -170,9 +183,15 @@ void TransitionXSIBase::SetFrom(TImage* outgoing, IParameter*) {
     lastCopied_ = 0;
     if (!outgoing_ || !Is32(outgoing) || outgoing->GetWidth() != outgoing_->GetWidth() ||
         outgoing->GetHeight() != outgoing_->GetHeight() || outgoing->GetWidthBytes() != outgoing_->GetWidthBytes()) {
+        SettleClear(outgoing_, outgoingOwed_);
         return;
     }
     lastCopied_ = std::min(outgoing->GetSize(), outgoing_->GetSize());
+    // The same size and rows: the copy covers the whole picture, Prepare's clear included.
+    if (lastCopied_ < outgoing_->GetSize()) {
+        SettleClear(outgoing_, outgoingOwed_);
+    }
+    outgoingOwed_ = false;
     std::memcpy(outgoing_->GetBits(), outgoing->GetBits(), lastCopied_);
 }
 
@@ -181,7 +200,14 @@ void TransitionXSIBase::SetTo(TImage* incoming, IParameter* param) {
         delete incoming;
         return;
     }
+    // The fit clears the whole picture (black, no brush) before it draws, unless it has no picture to
+    // fit; with a brush it is cleared first as Prepare left it.
+    if (incoming == nullptr || !incoming->IsValid() || (param != nullptr && param->GetBackgroundBrush() != 0)) {
+        SettleClear(incoming_, incomingOwed_);
+    }
+    incomingOwed_ = false;
     FitPictureIntoFrame(incoming_.get(), incoming, param);
+    SettleClear(outgoing_, outgoingOwed_);
     UpdateTexturePicture(texture0_, outgoing_.get(), madeOf0_);
     UpdateTexturePicture(texture1_, incoming_.get(), madeOf1_);
     GetTimeKeeper()->Reset();
@@ -244,6 +270,7 @@ int TransitionXSIBase::Render(TImage* target, IParameter*, const RECT* clip, Upd
 
 int TransitionXSIBase::RenderLast(TImage* target, IParameter*, const RECT* clip, UpdateRectList* updates) {
     const RECT rect = ReportWorkingRect(incoming_.get(), clip, updates);
+    SettleClear(incoming_, incomingOwed_);
     if (Is32(target) && incoming_ && target->GetWidth() == incoming_->GetWidth() &&
         target->GetHeight() == incoming_->GetHeight()) {
         CopyImageRect(target, incoming_.get(), rect);

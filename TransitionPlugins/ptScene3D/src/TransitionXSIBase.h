@@ -63,6 +63,10 @@ private:
     // next Prepare and Render of the same size (a slide show prepares and releases for every frame).
     std::unique_ptr<TImage> spareIncoming_;
     std::unique_ptr<TImage> spareOutgoing_;
+    // A kept work picture's clear, owed since Prepare: done before the picture is read, or dropped when
+    // SetFrom or SetTo overwrites it whole.
+    bool incomingOwed_ = false;
+    bool outgoingOwed_ = false;
     std::unique_ptr<uint8_t[]> frameBuffer_;
     size_t frameBufferBytes_ = 0;
     PictureCopy madeOf0_; // the work pictures the texture pictures were last made of

@@ -12,6 +12,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -108,6 +109,31 @@ TEST_F(Scene3DTest, RenderAnswersOutsideItsTimeBeforePrepareAndForOtherPictures)
     EXPECT_GT(SharesOf(target).outgoing, 0.99) << "progress 0 is the outgoing picture";
     EXPECT_EQ(effect->RenderLast(&target, &param, nullptr, &updates), 0);
     EXPECT_GT(SharesOf(target).incoming, 0.99);
+
+    // Prepared again at that size, the kept work pictures read as cleared wherever nothing overwrote
+    // them: the incoming one through RenderLast, the outgoing one (no SetFrom, then a SetFrom of
+    // another size) through its texture at progress 0.
+    effect->ReleaseImages();
+    ASSERT_EQ(effect->Prepare(64, 48, &param), 0);
+    std::memset(target.GetBits(), 0x5A, target.GetSize());
+    EXPECT_EQ(effect->RenderLast(&target, &param, nullptr, &updates), 0);
+    EXPECT_EQ(std::count(target.GetBits(), target.GetBits() + target.GetSize(), 0), 64 * 48 * 4);
+    for (const bool copyNothing : {false, true}) {
+        effect->ReleaseImages();
+        ASSERT_EQ(effect->Prepare(64, 48, &param), 0);
+        effect->SetFrom(outgoing.get(), &param);
+        effect->SetTo(MakeStill(false, 64, 48).release(), &param);
+        effect->ReleaseImages();
+        ASSERT_EQ(effect->Prepare(64, 48, &param), 0);
+        if (copyNothing) {
+            effect->SetFrom(small.get(), &param);
+        }
+        effect->SetTo(MakeStill(false, 64, 48).release(), &param);
+        effect->UseNoTimeKeeper(1000, 2997);
+        ASSERT_TRUE(effect->GetTimeKeeper()->Seek(0));
+        EXPECT_EQ(effect->Render(&target, &param, nullptr, &updates), 1);
+        EXPECT_EQ(SharesOf(target).outgoing, 0.0) << "the outgoing picture is Prepare's black; " << copyNothing;
+    }
 }
 
 TEST_F(Scene3DTest, ARequestNothingCanBeDrawnForIsAnsweredAsFailed) {

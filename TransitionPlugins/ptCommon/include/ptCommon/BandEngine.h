@@ -61,7 +61,8 @@ struct SeImageList {
 int SeBandLimit();
 void InitEffectEngine();
 
-// The base of every kernel. A kernel lives for one Render: Begin, its attach operation, one Run, End.
+// The base of every kernel. A kernel serves one Render at a time: Begin, its attach operation, one Run,
+// End; an effect may keep it for the next frame, with what its Setup built for the size.
 // RenderBand runs on up to four threads at once for one object: the bands never overlap, and what
 // Setup builds is only read during the bands.
 class CSeBaseEffect {
