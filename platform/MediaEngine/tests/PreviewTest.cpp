@@ -5,8 +5,8 @@
 #include "MediaEngine/QivTimeline.h"
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "MediaEngine/IQivMediaObject.h"
-#include "MediaEngine/ProcessorSlots.h"
 
+#include "MediaEngineDoubles/ProcessorSlotCount.h"
 #include "MediaFixtures/FixturePath.h"
 
 #include "UiRuntime/Gdi.h"
@@ -317,16 +317,6 @@ std::vector<uint64_t> DecodeAloneHashes(const std::string& path) {
     return hashes;
 }
 
-class FixedProcessors : public ProcessorCountSource {
-public:
-    explicit FixedProcessors(int count) : m_count(count) { SetProcessorCountSource(this); }
-    ~FixedProcessors() override { SetProcessorCountSource(nullptr); }
-    int ProcessorCount() override { return m_count; }
-
-private:
-    int m_count;
-};
-
 TEST_F(Preview, ADvClipShowsThePicturesOfOneDecoderPlayedSoughtOrBackwardOnAnyProcessors) {
     // DV's pictures decode on their own: on more than one processor the preview decodes them ahead on
     // threads of its own, a few more than the threads; on one, through FFmpeg's frame threads.
@@ -335,7 +325,7 @@ TEST_F(Preview, ADvClipShowsThePicturesOfOneDecoderPlayedSoughtOrBackwardOnAnyPr
     const size_t last = alone.size() - 1;
     for (int processors : {1, 2, 3, 8}) {
         SCOPED_TRACE(processors);
-        FixedProcessors fixed(processors);
+        SetProcessorSlotCountForTesting(processors);
         Make({{"dv_ntsc.avi", 0, static_cast<int64_t>(last)}});
         const std::vector<QivShownFrame> forward = PlayToEnd();
         ASSERT_EQ(forward.size(), alone.size());
@@ -363,6 +353,7 @@ TEST_F(Preview, ADvClipShowsThePicturesOfOneDecoderPlayedSoughtOrBackwardOnAnyPr
         }
         m_preview.reset();
     }
+    SetProcessorSlotCountForTesting(0);
 }
 
 TEST_F(Preview, AFileThatCannotBeReadIsReported) {
