@@ -19,6 +19,7 @@ struct SwrContext;
 namespace Velmora {
 
 class FormatInput;
+class PreviewIntraDecode;
 
 // An AVFrame reference that frees itself.
 struct PreviewFrameDeleter {
@@ -49,8 +50,14 @@ private:
     void SeekBefore(int64_t picture);
     void SeekToStart();
 
+    // Around a seek: the decoding stops reading and drops what it held, then starts again from where
+    // the seek left the demuxer.
+    void HaltDecoding();
+    void ResumeDecoding();
+
     std::unique_ptr<FormatInput> m_input;
-    AVCodecContext* m_decoder = nullptr;
+    AVCodecContext* m_decoder = nullptr;             // pictures that depend on others: FFmpeg's threads
+    std::unique_ptr<PreviewIntraDecode> m_intra;     // pictures that decode on their own: own threads
     AVPacket* m_packet = nullptr;
     int m_videoIndex = -1;
     RenderVideoClock m_clock;

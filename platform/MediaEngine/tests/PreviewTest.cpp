@@ -6,6 +6,7 @@
 #include "MediaEngine/TSkeldaMediaObjectManager.h"
 #include "MediaEngine/IQivMediaObject.h"
 
+#include "MediaEngineDoubles/ProcessorSlotCount.h"
 #include "MediaFixtures/FixturePath.h"
 
 #include "UiRuntime/Gdi.h"
@@ -15,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -256,6 +263,97 @@ TEST_F(Preview, TheClockRunsAtTheRate) {
     EXPECT_EQ(m_preview->GetCurrentFrame(), 11);
     m_preview.reset();
     Os::SetTestClock(nullptr);
+}
+
+// The hash the headless sink records of a picture: FNV-1a over the visible bytes of its first plane.
+uint64_t HashLuma(const AVFrame& frame) {
+    uint64_t hash = 14695981039346656037ull;
+    const int bytes = std::min(frame.linesize[0], frame.width);
+    for (int row = 0; row < frame.height; ++row) {
+        const uint8_t* p = frame.data[0] + static_cast<ptrdiff_t>(row) * frame.linesize[0];
+        for (int i = 0; i < bytes; ++i) {
+            hash = (hash ^ p[i]) * 1099511628211ull;
+        }
+    }
+    return hash;
+}
+
+// The hashes of a file's video pictures as one FFmpeg decoder of one thread gives them, in order.
+std::vector<uint64_t> DecodeAloneHashes(const std::string& path) {
+    std::vector<uint64_t> hashes;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) {
+        return hashes;
+    }
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* codec = index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
+    AVCodecContext* decoder = codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "threads", "1", 0);
+    if (decoder && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0 &&
+        avcodec_open2(decoder, codec, &options) >= 0) {
+        bool more = true;
+        while (more) {
+            more = av_read_frame(format, packet) >= 0;
+            if (!more) {
+                avcodec_send_packet(decoder, nullptr);
+            } else if (packet->stream_index == index) {
+                avcodec_send_packet(decoder, packet);
+            }
+            av_packet_unref(packet);
+            while (avcodec_receive_frame(decoder, frame) == 0) {
+                hashes.push_back(HashLuma(*frame));
+                av_frame_unref(frame);
+            }
+        }
+    }
+    av_dict_free(&options);
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return hashes;
+}
+
+TEST_F(Preview, ADvClipShowsThePicturesOfOneDecoderPlayedSoughtOrBackwardOnAnyProcessors) {
+    // DV's pictures decode on their own: on more than one processor the preview decodes them ahead on
+    // threads of its own, a few more than the threads; on one, through FFmpeg's frame threads.
+    const std::vector<uint64_t> alone = DecodeAloneHashes(MediaFixtures::FixturePath("dv_ntsc.avi"));
+    ASSERT_EQ(alone.size(), 45u);
+    const size_t last = alone.size() - 1;
+    for (int processors : {1, 2, 3, 8}) {
+        SCOPED_TRACE(processors);
+        SetProcessorSlotCountForTesting(processors);
+        Make({{"dv_ntsc.avi", 0, static_cast<int64_t>(last)}});
+        const std::vector<QivShownFrame> forward = PlayToEnd();
+        ASSERT_EQ(forward.size(), alone.size());
+        for (size_t i = 0; i < forward.size(); ++i) {
+            EXPECT_EQ(forward[i].mediaFrame, static_cast<int64_t>(i));
+            EXPECT_EQ(forward[i].pictureHash, alone[i]) << i;
+        }
+
+        // Seeks forward, back and within what was decoded ahead; then backward play from the end.
+        m_sink->ClearShownFrames();
+        int64_t count = 0;
+        for (int64_t frame : {17, 3, 4, 44, 0, 12, 40}) {
+            ASSERT_EQ(m_preview->Seek(frame), QIV_S_OK);
+            ++count;
+            ASSERT_TRUE(WaitFor([&] { return m_sink->GetShownCount() == count; }));
+            EXPECT_EQ(m_sink->GetShownFrames().back().pictureHash, alone[static_cast<size_t>(frame)]) << frame;
+        }
+        m_preview->Seek(static_cast<int64_t>(last));
+        ASSERT_TRUE(WaitFor([&] { return m_sink->GetShownCount() == count + 1; }));
+        ASSERT_EQ(m_preview->SetRate(-2.0), QIV_S_OK);
+        const std::vector<QivShownFrame> backward = PlayToEnd();
+        ASSERT_EQ(backward.size(), alone.size());
+        for (size_t i = 0; i < backward.size(); ++i) {
+            EXPECT_EQ(backward[i].pictureHash, alone[last - i]) << i;
+        }
+        m_preview.reset();
+    }
+    SetProcessorSlotCountForTesting(0);
 }
 
 TEST_F(Preview, AFileThatCannotBeReadIsReported) {
