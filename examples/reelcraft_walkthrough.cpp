@@ -58,6 +58,7 @@
 
 #include "CommonControls/Controls.h"
 #include "CommonControls/FileDialogs.h"
+#include "FfmpegOnDemand/FfmpegOnDemand.h"
 
 #include "AssetItem/ILAssetItemManager.h"
 #include "AssetItemInterface/ILAssetItem.h"
@@ -1299,6 +1300,7 @@ int StartUp() {
               std::chrono::seconds(60)});
     walk.boxes = Agree;
     SetUiDriver(&walk);
+    FfmpegOnDemand::LoadSoon(); // as the program's entry does
     char name[] = "Reelcraft";
     char* argv[] = {name, nullptr};
     const int result = AfxWinMain(1, argv);
@@ -1422,6 +1424,7 @@ int WalkThrough(const fs::path& movie, const fs::path& out, bool tuner) {
     InstallContentPickers();
     InstallProgramProjectDialogs();
     InstallDiscImageTarget();
+    FfmpegOnDemand::LoadSoon();
     char name[] = "Reelcraft";
     char* argv[] = {name, nullptr};
     AfxWinMain(1, argv);

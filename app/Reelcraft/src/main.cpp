@@ -1,12 +1,13 @@
-// Reelcraft: the program's entry. The program's folder goes in front of Path, the arguments are kept
-// for the command line, the pages' pickers become the content picker's dialog, the project dialogs
-// the settings pages' own, the burn page's "Disc image file" joins the machine's drives, and the
-// application object runs.
+// Reelcraft: the program's entry. FFmpeg's libraries start loading, the program's folder goes in front
+// of Path, the arguments are kept for the command line, the pages' pickers become the content picker's
+// dialog, the project dialogs the settings pages' own, the burn page's "Disc image file" joins the
+// machine's drives, and the application object runs.
 #include "ReelcraftFrame/CorvanneApp.h"
 #include "ReelcraftFrame/MainFrame.h"
 #include "ReelcraftPages/ContentPickers.h"
 #include "ReelcraftPages/RlqUxBurnDVDPanel.h"
 
+#include "FfmpegOnDemand/FfmpegOnDemand.h"
 #include "Mfc/AfxWin.h"
 #include "os/HeapPolicy.h"
 #include "os/Text.h"
@@ -22,6 +23,9 @@ Velmora::CCorvanneApp theApp;
 int main(int argc, char** argv) {
     // Pages, pictures and renders on many threads: memory they free goes back to the system.
     Velmora::Os::KeepHeapCompact();
+    // The top page plays its theme's music and the start checks the test movie, both through FFmpeg:
+    // its libraries load beside the window system's start.
+    Velmora::FfmpegOnDemand::LoadSoon();
     if (argc > 0 && argv[0]) {
         const std::string program(argv[0]);
         const size_t slash = program.find_last_of('/');

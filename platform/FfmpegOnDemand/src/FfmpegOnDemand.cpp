@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -179,6 +180,15 @@ void WhenLoaded(void (*hook)()) {
     hook();
 }
 
+void LoadSoon() {
+    // Detached: a library half loaded when the process ends needs nothing of the thread.
+    std::thread([] {
+        for (const Library library : {AVCODEC, AVFORMAT, SWRESAMPLE}) {
+            EnsureLoaded(library);
+        }
+    }).detach();
+}
+
 } // namespace Velmora::FfmpegOnDemand
 
 #else
@@ -188,6 +198,8 @@ namespace Velmora::FfmpegOnDemand {
 void WhenLoaded(void (*hook)()) {
     hook();
 }
+
+void LoadSoon() {}
 
 } // namespace Velmora::FfmpegOnDemand
 #endif

@@ -1,18 +1,21 @@
 // FFmpeg's libraries through the stubs: none is loaded before its first call; that call, from several
 // threads at once too, reaches the real function with its arguments (variadic and floating-point ones
-// included); the hooks run before the first call goes on.
+// included); the hooks run before the first call goes on. LoadSoon loads the first screen's libraries
+// on a thread of its own, and a call made meanwhile waits for its library.
 #include "FfmpegOnDemand/FfmpegOnDemand.h"
 
 #include <gtest/gtest.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 #include <libavutil/mathematics.h>
 }
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -83,6 +86,24 @@ TEST(FfmpegOnDemand, LoadsEachLibraryOnItsFirstCall) {
         EXPECT_EQ(codec, found[0]);
     }
     EXPECT_EQ(g_hooksRun, 2);
+}
+
+// libavcodec, libavformat and libswresample come in without a call of theirs, libswscale and libavfilter
+// stay out, and a call made at once gets the real function.
+TEST(FfmpegOnDemand, LoadSoonLoadsTheFirstScreensLibrariesBesideTheCaller) {
+    ASSERT_FALSE(IsLoaded(VELMORA_SONAME_AVFORMAT));
+    ASSERT_FALSE(IsLoaded(VELMORA_SONAME_SWRESAMPLE));
+    Velmora::FfmpegOnDemand::LoadSoon();
+    // Made while the thread may still be loading: it waits for libavformat, then goes on.
+    EXPECT_EQ(avformat_version(), static_cast<unsigned>(LIBAVFORMAT_VERSION_INT));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!IsLoaded(VELMORA_SONAME_SWRESAMPLE) && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(IsLoaded(VELMORA_SONAME_SWRESAMPLE));
+    EXPECT_TRUE(IsLoaded(VELMORA_SONAME_AVCODEC));
+    EXPECT_FALSE(IsLoaded(VELMORA_SONAME_SWSCALE));
+    EXPECT_FALSE(IsLoaded(VELMORA_SONAME_AVFILTER));
 }
 
 } // namespace

@@ -14,13 +14,13 @@
 #include "FilterGraph/SinkSupport.h"
 #include "FilterGraph/Sync.h"
 #include "FilterGraph/Uuids.h"
+#include "os/SoundOutput.h"
 
 #include <SDL2/SDL.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <new>
@@ -305,22 +305,11 @@ public:
     }
 
 private:
-    // Whether the machine has somewhere to play to: a sound card, or a sound server's socket.
-    static bool SoundDeviceExists() {
-        std::error_code error;
-        if (std::filesystem::exists("/dev/snd", error)) {
-            return true;
-        }
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        return runtime != nullptr && *runtime != 0 &&
-               (std::filesystem::exists(std::filesystem::path(runtime) / "pulse" / "native", error) ||
-                std::filesystem::exists(std::filesystem::path(runtime) / "pipewire-0", error));
-    }
     // The sound device, opened at the first samples (once per run); false when there is none.
     bool Open() {
         if (!m_tried) {
             m_tried = true;
-            if (SoundDeviceExists() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+            if (Os::SoundOutputExists() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
                 m_audioStarted = true;
                 SDL_AudioSpec wanted{};
                 wanted.freq = static_cast<int>(m_format.nSamplesPerSec);

@@ -2,6 +2,7 @@
 
 #include "UiRuntime/Gdi.h"
 #include "UiRuntime/Window.h"
+#include "os/SoundOutput.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -125,7 +126,7 @@ bool PreviewHeadlessSink::ReadLastPicture(int width, int height, std::vector<uin
 }
 
 PreviewWindowSink::PreviewWindowSink(HWND window) : m_window(window) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!Os::SoundOutputExists() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return;
     }
     SDL_AudioSpec wanted{};

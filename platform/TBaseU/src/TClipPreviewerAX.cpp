@@ -5,6 +5,7 @@
 #include "UiRuntime/Window.h"
 #include "os/BuiltPath.h"
 #include "os/Clock.h"
+#include "os/SoundOutput.h"
 #include "os/Text.h"
 
 extern "C" {
@@ -120,7 +121,7 @@ private:
 };
 
 std::unique_ptr<SoundSink> MakeSink() {
-    if (UiRuntimeOptionsFromEnvironment().backend == UiBackend::Sdl) {
+    if (UiRuntimeOptionsFromEnvironment().backend == UiBackend::Sdl && Os::SoundOutputExists()) {
         auto sdl = std::make_unique<SdlSink>();
         if (sdl->Open()) {
             return sdl;

@@ -13,4 +13,10 @@ namespace Velmora::FfmpegOnDemand {
 // see (the log callback) that a static constructor would otherwise make at the program's start.
 FFMPEGONDEMAND_API void WhenLoaded(void (*hook)());
 
+// Starts loading the libraries a program's first screen decodes with (libavutil, libswresample,
+// libavcodec, libavformat) on a thread of its own and returns: their loading runs beside the
+// program's other start-up work instead of inside its first FFmpeg call. A call that needs one of them
+// meanwhile waits for it, as a first call from two threads does; the hooks run on the loading thread.
+FFMPEGONDEMAND_API void LoadSoon();
+
 } // namespace Velmora::FfmpegOnDemand
