@@ -337,9 +337,8 @@ void WriteRenderHeader(AVFormatContext* format, const RenderPlan& plan, std::uni
     }
     if (plan.soundOnly) {
         // libavformat flushes its buffer after every packet into an I/O context of ours (it knows no
-        // packet size to wait for): a write of 1 KB per AC-3 frame. A sound file is read only once it
-        // is written, so it is written in the buffer's blocks. (Movies keep the flushes: a recording
-        // is played while it grows.)
+        // packet size to wait for): a write of 1 KB per AC-3 frame. A sound file is read once it is
+        // written, so it is written in the buffer's blocks. (Movie outputs keep the flushes.)
         format->flush_packets = 0;
     }
     AVDictionary* options = nullptr;
