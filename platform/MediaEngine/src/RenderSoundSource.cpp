@@ -298,6 +298,11 @@ struct RenderSoundSource::Streams {
     std::vector<std::thread> decoders;
     std::mutex mutex;
     std::condition_variable changed;
+    // The pieces' threads each wait on their own: the render for the front piece, the reader for
+    // room, the decoders for a piece to take (one shared variable woke all six at every change).
+    std::condition_variable pieceDone;
+    std::condition_variable pieceRoom;
+    std::condition_variable pieceRead;
     std::deque<DecodedPacket> decoded; // read and decoded, not yet taken
     bool readerDone = false;           // the reader reached the end or a read error
     bool stopping = false;
@@ -353,6 +358,9 @@ struct RenderSoundSource::Streams {
                 stopping = true;
             }
             changed.notify_all();
+            pieceDone.notify_all();
+            pieceRoom.notify_all();
+            pieceRead.notify_all();
             reader.join();
         }
         for (std::thread& thread : decoders) {
@@ -390,7 +398,7 @@ private:
     DecodedPacket NextOfPieces() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] {
+            pieceDone.wait(lock, [&] {
                 return (!pieces.empty() && pieces.front()->done) || (pieces.empty() && readerDone);
             });
             if (pieces.empty()) {
@@ -404,7 +412,7 @@ private:
             }
             pieces.pop_front();
             handedOut = 0;
-            changed.notify_all(); // the reader may wait for room
+            pieceRoom.notify_one(); // the reader may wait for room
         }
     }
     // Reads the next sound packet into `packet`: 1, or 0 at the end, or the read error.
@@ -457,13 +465,18 @@ private:
                 }
             }
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return stopping || pieces.size() < piecesAhead; });
+            pieceRoom.wait(lock, [&] { return stopping || pieces.size() < piecesAhead; });
             if (stopping) {
                 break;
             }
             pieces.push_back(std::move(piece));
             readerDone = done;
-            changed.notify_all();
+            if (done) {
+                pieceRead.notify_all(); // the decoders end once everything read is taken
+                pieceDone.notify_all(); // the render may wait for the end
+            } else {
+                pieceRead.notify_one();
+            }
         }
         av_packet_free(&last);
     }
@@ -480,7 +493,7 @@ private:
                     }
                     return nullptr;
                 };
-                changed.wait(lock, [&] { return stopping || untaken() || readerDone; });
+                pieceRead.wait(lock, [&] { return stopping || untaken() || readerDone; });
                 piece = stopping ? nullptr : untaken();
                 if (!piece) {
                     return; // stopped, or everything read is being decoded
@@ -488,11 +501,15 @@ private:
                 piece->taken = true;
             }
             DecodePiece(*piece);
+            bool front = false;
             {
                 const std::lock_guard<std::mutex> hold(mutex);
                 piece->done = true;
+                front = !pieces.empty() && pieces.front().get() == piece;
             }
-            changed.notify_all();
+            if (front) {
+                pieceDone.notify_one(); // the render waits for the front piece only
+            }
         }
     }
     void DecodePiece(Piece& piece) {
