@@ -35,7 +35,6 @@ struct RenderOutput::Codecs {
     RenderPacketSink sink; // a segment's encoder: where its packets go instead of a muxer
     bool headerWritten = false;
     std::unique_ptr<RenderSoundChunks> chunks; // a sound-only AC-3 stream: encoded side by side
-    std::vector<float> chunkSamples;           // one chunk read from the queue, channel after channel
 
     ~Codecs() {
         chunks.reset(); // its workers end before the contexts they copy go
@@ -336,6 +335,12 @@ void WriteRenderHeader(AVFormatContext* format, const RenderPlan& plan, std::uni
     if (plan.packetSize > 0) {
         format->packet_size = static_cast<unsigned>(plan.packetSize);
     }
+    if (plan.soundOnly) {
+        // libavformat flushes its buffer after every packet into an I/O context of ours (it knows no
+        // packet size to wait for): a write of 1 KB per AC-3 frame. A sound file is read once it is
+        // written, so it is written in the buffer's blocks. (Movie outputs keep the flushes.)
+        format->flush_packets = 0;
+    }
     AVDictionary* options = nullptr;
     if (plan.muxRate > 0) {
         av_dict_set_int(&options, "muxrate", plan.muxRate, 0);
@@ -431,12 +436,25 @@ void RenderOutput::WriteVideoPacket(AVPacket* packet) {
                 m_path);
 }
 
-void RenderOutput::WriteSound(const AVFrame* frame, int sampleCount) {
+void RenderOutput::WriteSound(const AVFrame* frame, int sampleCount, int firstSample) {
     Codecs& c = *m_codecs;
     if (!c.audio || sampleCount <= 0) {
         return;
     }
     void* const* planes = reinterpret_cast<void* const*>(frame->extended_data);
+    std::vector<void*> from;
+    if (firstSample > 0) {
+        const auto format = static_cast<AVSampleFormat>(frame->format);
+        const int channels = frame->ch_layout.nb_channels;
+        const bool planar = av_sample_fmt_is_planar(format) != 0;
+        const size_t skip = static_cast<size_t>(firstSample) * av_get_bytes_per_sample(format) *
+                            (planar ? 1 : static_cast<size_t>(channels));
+        from.resize(planar ? static_cast<size_t>(channels) : 1);
+        for (size_t i = 0; i < from.size(); ++i) {
+            from[i] = frame->extended_data[i] + skip;
+        }
+        planes = from.data();
+    }
     if (av_audio_fifo_write(c.fifo, const_cast<void**>(planes), sampleCount) < sampleCount) {
         ThrowEncoderOutOfMemory(m_path);
     }
@@ -483,7 +501,6 @@ void RenderOutput::EncodeSound(bool flush) {
 void RenderOutput::QueueSoundChunks(bool flush) {
     Codecs& c = *m_codecs;
     const int chunk = c.chunks->ChunkSamples();
-    const int channels = c.audio->ch_layout.nb_channels;
     const RenderSoundChunks::PacketWriter write = [&c, this](AVPacket* packet) {
         packet->stream_index = c.audioStream->index;
         av_packet_rescale_ts(packet, c.audio->time_base, c.audioStream->time_base);
@@ -497,14 +514,12 @@ void RenderOutput::QueueSoundChunks(bool flush) {
             break;
         }
         const int take = std::min(queued, chunk);
-        c.chunkSamples.resize(static_cast<size_t>(take) * channels);
-        std::vector<float*> planes(channels);
-        for (int ch = 0; ch < channels; ++ch) {
-            planes[ch] = c.chunkSamples.data() + static_cast<size_t>(ch) * take;
-        }
-        av_audio_fifo_read(c.fifo, reinterpret_cast<void**>(planes.data()), take);
+        // Read from the queue straight into the chunk's own planes.
+        const auto fill = [&c, take](float* const* planes) {
+            av_audio_fifo_read(c.fifo, reinterpret_cast<void**>(const_cast<float**>(planes)), take);
+        };
         m_samples += take;
-        c.chunks->Queue(planes.data(), take, write);
+        c.chunks->Queue(take, fill, write);
     }
     if (flush) {
         c.chunks->Finish(write);

@@ -78,8 +78,9 @@ public:
     // Writes a segment's encoded picture (time stamps in pictures) into the file and counts it.
     // Throws RenderError.
     void WriteVideoPacket(AVPacket* packet);
-    // Queues sound samples; they are encoded in the encoder's frame size. Throws RenderError.
-    void WriteSound(const AVFrame* frame, int sampleCount);
+    // Queues `sampleCount` sound samples of `frame` from its sample `firstSample` on; they are
+    // encoded in the encoder's frame size. Throws RenderError.
+    void WriteSound(const AVFrame* frame, int sampleCount, int firstSample = 0);
     // Queues `sampleCount` samples of silence.
     void WriteSilence(int64_t sampleCount);
     int64_t PicturesWritten() const { return m_pictures; }

@@ -27,8 +27,10 @@ struct FrameFreer {
 
 struct RenderSoundChunks::Chunk {
     enum class Phase { Waiting, Encoding, Done };
-    // The lead-in frame (none for the stream's first chunk), then the chunk's own samples.
-    std::vector<std::vector<float>> planes;
+    // The lead-in frame (none for the stream's first chunk), then the chunk's own samples: `total`
+    // samples a plane.
+    std::vector<std::unique_ptr<float[]>> planes;
+    int total = 0;
     int leadIn = 0;          // samples of the lead-in
     int64_t firstSample = 0; // of the lead-in, in the stream
     Phase phase = Phase::Waiting;
@@ -106,7 +108,7 @@ void RenderSoundChunks::Encode(Chunk& chunk) {
             ThrowEncoderOutOfMemory(m_path);
         }
         chunk.packets.push_back(packet); // freed with the chunk whatever happens; reused below
-        const int total = static_cast<int>(chunk.planes.front().size());
+        const int total = chunk.total;
         int dropped = chunk.leadIn > 0 ? 1 : 0; // the lead-in frame's packet
         std::vector<AVPacket*> kept;
         const auto receive = [&] {
@@ -140,7 +142,7 @@ void RenderSoundChunks::Encode(Chunk& chunk) {
             CheckRender(av_frame_get_buffer(frame.get(), 0), QIV_RENDER_ERROR_OUT_OF_MEMORY,
                         QIV_ERROR_IN_ENCODER, m_path);
             for (int ch = 0; ch < m_channels; ++ch) {
-                std::memcpy(frame->extended_data[ch], chunk.planes[ch].data() + at, sizeof(float) * take);
+                std::memcpy(frame->extended_data[ch], chunk.planes[ch].get() + at, sizeof(float) * take);
             }
             frame->pts = chunk.firstSample + at;
             CheckRender(avcodec_send_frame(codec.get(), frame.get()), QIV_RENDER_ERROR_ENCODER,
@@ -155,31 +157,49 @@ void RenderSoundChunks::Encode(Chunk& chunk) {
     } catch (...) {
         chunk.failure = std::current_exception();
     }
+    std::lock_guard lock(m_mutex);
+    for (std::unique_ptr<float[]>& plane : chunk.planes) {
+        m_spare.push_back(std::move(plane));
+    }
     chunk.planes.clear();
     chunk.planes.shrink_to_fit();
 }
 
-void RenderSoundChunks::Queue(const float* const* planes, int count, const PacketWriter& write) {
+void RenderSoundChunks::Queue(int count, const SampleFiller& fill, const PacketWriter& write) {
     if (count <= 0) {
         return;
     }
     auto chunk = std::make_unique<Chunk>();
     chunk->leadIn = m_tail.empty() ? 0 : static_cast<int>(m_tail.front().size());
     chunk->firstSample = m_samples - chunk->leadIn;
+    chunk->total = chunk->leadIn + count;
     chunk->planes.resize(m_channels);
-    for (int ch = 0; ch < m_channels; ++ch) {
-        std::vector<float>& plane = chunk->planes[ch];
-        plane.reserve(static_cast<size_t>(chunk->leadIn) + count);
-        if (chunk->leadIn > 0) {
-            plane.assign(m_tail[ch].begin(), m_tail[ch].end());
+    {
+        // Every plane holds a whole chunk and its lead-in, the most a chunk has.
+        std::lock_guard lock(m_mutex);
+        for (int ch = 0; ch < m_channels && !m_spare.empty(); ++ch) {
+            chunk->planes[ch] = std::move(m_spare.back());
+            m_spare.pop_back();
         }
-        plane.insert(plane.end(), planes[ch], planes[ch] + count);
     }
+    std::vector<float*> own(m_channels);
+    for (int ch = 0; ch < m_channels; ++ch) {
+        // Left unset: the lead-in and `fill` write every sample.
+        if (!chunk->planes[ch]) {
+            chunk->planes[ch].reset(new float[static_cast<size_t>(ChunkSamples() + m_frameSize)]);
+        }
+        float* plane = chunk->planes[ch].get();
+        if (chunk->leadIn > 0) {
+            std::copy(m_tail[ch].begin(), m_tail[ch].end(), plane);
+        }
+        own[ch] = plane + chunk->leadIn;
+    }
+    fill(own.data());
     // The next chunk's lead-in: this one's last whole frame (a chunk but the last holds whole frames).
     m_tail.assign(m_channels, {});
     if (count >= m_frameSize) {
         for (int ch = 0; ch < m_channels; ++ch) {
-            m_tail[ch].assign(planes[ch] + count - m_frameSize, planes[ch] + count);
+            m_tail[ch].assign(own[ch] + count - m_frameSize, own[ch] + count);
         }
     } else {
         m_tail.clear();

@@ -41,10 +41,13 @@ public:
 
     // Samples a full chunk holds.
     int ChunkSamples() const { return kSoundChunkFrames * m_frameSize; }
-    // Queues the next `count` samples of `planes` (one per channel) as a chunk: a whole chunk, or the
-    // stream's rest at its end. Writes the chunks finished before it and, while too many wait, waits
-    // for (or itself encodes) the oldest. Throws the RenderError of a failed chunk.
-    void Queue(const float* const* planes, int count, const PacketWriter& write);
+    // Fills `count` samples into each of the planes (one per channel) it is given.
+    using SampleFiller = std::function<void(float* const* planes)>;
+
+    // Queues the next `count` samples as a chunk, `fill` writing them into the chunk's planes: a whole
+    // chunk, or the stream's rest at its end. Writes the chunks finished before it and, while too many
+    // wait, waits for (or itself encodes) the oldest. Throws the RenderError of a failed chunk.
+    void Queue(int count, const SampleFiller& fill, const PacketWriter& write);
     // Writes every queued chunk once encoded (encoding those no worker has taken). Throws RenderError.
     void Finish(const PacketWriter& write);
 
@@ -70,6 +73,9 @@ private:
     std::condition_variable m_ready;             // a chunk was encoded
     std::deque<std::unique_ptr<Chunk>> m_chunks; // queued, in stream order, not yet written
     std::vector<std::thread> m_workers;
+    // Planes of encoded chunks, kept for the next chunks: fresh ones would cost a page fault every
+    // 4 KB on the thread that fills them.
+    std::vector<std::unique_ptr<float[]>> m_spare; // under m_mutex
     int m_slots = 0; // render slots the workers hold
     bool m_stopping = false;
 };

@@ -79,15 +79,49 @@ std::string PanFilter(const AVChannelLayout& source, const RenderChannelTake& ta
 
 constexpr AVRational kMicroseconds{1, AV_TIME_BASE};
 
+std::atomic<bool> g_soundGraphForTesting{false};
+
 } // namespace
+
+void SetSoundFilterGraphForTesting(bool always) {
+    g_soundGraphForTesting.store(always);
+}
 
 RenderSoundFilter::~RenderSoundFilter() {
     avfilter_graph_free(&m_graph);
+    av_frame_free(&m_held);
 }
 
 void RenderSoundFilter::Build(const AVFrame& frame, const RenderChannelTake& take, int64_t trimStart,
                               int64_t trimEnd, const RenderStreamFormat& format, const std::string& path) {
     m_path = path;
+    const bool taking = take.count > 0 && take.mask != 0;
+    if (!g_soundGraphForTesting.load() && !taking && frame.ch_layout.order == AV_CHANNEL_ORDER_NATIVE && frame.sample_rate > 0 &&
+        frame.sample_rate == format.audioSamplingRate && frame.format == format.audioSampleFormat &&
+        trimStart >= 0) {
+        AVChannelLayout wanted{};
+        if (format.audioLayoutMask != 0) {
+            av_channel_layout_from_mask(&wanted, format.audioLayoutMask);
+        } else {
+            av_channel_layout_default(&wanted, format.audioChannels > 0 ? format.audioChannels : 2);
+        }
+        const bool same = av_channel_layout_compare(&wanted, &frame.ch_layout) == 0;
+        av_channel_layout_uninit(&wanted);
+        if (same) {
+            m_held = av_frame_alloc();
+            if (!m_held) {
+                ThrowEncoderOutOfMemory(path);
+            }
+            m_passing = true;
+            m_passFormat = frame.format;
+            m_passRate = frame.sample_rate;
+            m_passMask = frame.ch_layout.u.mask;
+            m_passChannels = frame.ch_layout.nb_channels;
+            m_trimStart = trimStart;
+            m_trimEnd = trimEnd;
+            return;
+        }
+    }
     m_graph = avfilter_graph_alloc();
     if (!m_graph) {
         ThrowEncoderOutOfMemory(path);
@@ -124,10 +158,65 @@ void RenderSoundFilter::Push(AVFrame* frame) {
         return;
     }
     m_closed = frame == nullptr;
+    if (m_passing) {
+        PushPassing(frame);
+        return;
+    }
     CheckRender(av_buffersrc_add_frame(m_in, frame), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, m_path);
 }
 
+void RenderSoundFilter::PushPassing(AVFrame* frame) {
+    av_frame_unref(m_held); // drained already
+    m_heldCount = 0;
+    if (frame == nullptr) {
+        return;
+    }
+    // The graph's source refuses frames whose properties change, and so does this.
+    if (frame->format != m_passFormat || frame->sample_rate != m_passRate ||
+        frame->ch_layout.order != AV_CHANNEL_ORDER_NATIVE || frame->ch_layout.u.mask != m_passMask ||
+        frame->ch_layout.nb_channels != m_passChannels) {
+        CheckRender(AVERROR(EINVAL), QIV_RENDER_ERROR_ENCODER, QIV_ERROR_IN_ENCODER, m_path);
+    }
+    const int64_t samples = frame->nb_samples;
+    int64_t first = 0;
+    int64_t end = samples;
+    if (m_trimEnd >= 0) {
+        // As atrim: a frame wholly before the start, or any frame once the end was reached, is dropped.
+        const int64_t seen = m_seen;
+        m_seen += samples;
+        if (m_trimEnded || seen + samples <= m_trimStart) {
+            av_frame_unref(frame);
+            return;
+        }
+        if (seen >= m_trimEnd) {
+            m_trimEnded = true;
+            av_frame_unref(frame);
+            return;
+        }
+        first = std::max<int64_t>(0, m_trimStart - seen);
+        end = std::min<int64_t>(samples, m_trimEnd - seen);
+    }
+    if (first >= end) {
+        av_frame_unref(frame);
+        return;
+    }
+    av_frame_move_ref(m_held, frame);
+    m_heldFirst = static_cast<int>(first);
+    m_heldCount = static_cast<int>(end - first);
+}
+
 void RenderSoundFilter::Drain(RenderOutput& output, AVFrame* scratch, int64_t total, int64_t& written) {
+    if (m_passing) {
+        if (m_heldCount > 0) {
+            const int64_t room = std::max<int64_t>(total - written, 0);
+            const int count = static_cast<int>(std::min<int64_t>(m_heldCount, room));
+            output.WriteSound(m_held, count, m_heldFirst);
+            written += count;
+        }
+        av_frame_unref(m_held);
+        m_heldCount = 0;
+        return;
+    }
     while (m_graph && av_buffersink_get_frame(m_out, scratch) >= 0) {
         const int64_t room = std::max<int64_t>(total - written, 0);
         const int count = static_cast<int>(std::min<int64_t>(scratch->nb_samples, room));
@@ -209,6 +298,11 @@ struct RenderSoundSource::Streams {
     std::vector<std::thread> decoders;
     std::mutex mutex;
     std::condition_variable changed;
+    // The pieces' threads each wait on their own: the render for the front piece, the reader for
+    // room, the decoders for a piece to take (one shared variable woke all six at every change).
+    std::condition_variable pieceDone;
+    std::condition_variable pieceRoom;
+    std::condition_variable pieceRead;
     std::deque<DecodedPacket> decoded; // read and decoded, not yet taken
     bool readerDone = false;           // the reader reached the end or a read error
     bool stopping = false;
@@ -264,6 +358,9 @@ struct RenderSoundSource::Streams {
                 stopping = true;
             }
             changed.notify_all();
+            pieceDone.notify_all();
+            pieceRoom.notify_all();
+            pieceRead.notify_all();
             reader.join();
         }
         for (std::thread& thread : decoders) {
@@ -301,7 +398,7 @@ private:
     DecodedPacket NextOfPieces() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] {
+            pieceDone.wait(lock, [&] {
                 return (!pieces.empty() && pieces.front()->done) || (pieces.empty() && readerDone);
             });
             if (pieces.empty()) {
@@ -315,7 +412,7 @@ private:
             }
             pieces.pop_front();
             handedOut = 0;
-            changed.notify_all(); // the reader may wait for room
+            pieceRoom.notify_one(); // the reader may wait for room
         }
     }
     // Reads the next sound packet into `packet`: 1, or 0 at the end, or the read error.
@@ -368,13 +465,18 @@ private:
                 }
             }
             std::unique_lock<std::mutex> lock(mutex);
-            changed.wait(lock, [&] { return stopping || pieces.size() < piecesAhead; });
+            pieceRoom.wait(lock, [&] { return stopping || pieces.size() < piecesAhead; });
             if (stopping) {
                 break;
             }
             pieces.push_back(std::move(piece));
             readerDone = done;
-            changed.notify_all();
+            if (done) {
+                pieceRead.notify_all(); // the decoders end once everything read is taken
+                pieceDone.notify_all(); // the render may wait for the end
+            } else {
+                pieceRead.notify_one();
+            }
         }
         av_packet_free(&last);
     }
@@ -391,7 +493,7 @@ private:
                     }
                     return nullptr;
                 };
-                changed.wait(lock, [&] { return stopping || untaken() || readerDone; });
+                pieceRead.wait(lock, [&] { return stopping || untaken() || readerDone; });
                 piece = stopping ? nullptr : untaken();
                 if (!piece) {
                     return; // stopped, or everything read is being decoded
@@ -399,11 +501,15 @@ private:
                 piece->taken = true;
             }
             DecodePiece(*piece);
+            bool front = false;
             {
                 const std::lock_guard<std::mutex> hold(mutex);
                 piece->done = true;
+                front = !pieces.empty() && pieces.front().get() == piece;
             }
-            changed.notify_all();
+            if (front) {
+                pieceDone.notify_one(); // the render waits for the front piece only
+            }
         }
     }
     void DecodePiece(Piece& piece) {

@@ -40,7 +40,7 @@ public:
     // stamps (trimEnd < 0: no trim). Throws RenderError naming `path`.
     void Build(const AVFrame& frame, const RenderChannelTake& take, int64_t trimStart, int64_t trimEnd,
                const RenderStreamFormat& format, const std::string& path);
-    bool IsBuilt() const { return m_graph != nullptr; }
+    bool IsBuilt() const { return m_graph != nullptr || m_passing; }
     // Adds `frame` (null: the end of the input).
     void Push(AVFrame* frame);
     // Writes the converted frames that are ready to `output`, through `scratch`, as long as `written`
@@ -48,12 +48,33 @@ public:
     void Drain(RenderOutput& output, AVFrame* scratch, int64_t total, int64_t& written);
 
 private:
+    // Frames already in the output's rate, sample format and layout, with no channels to take, pass
+    // without the filter graph: its resampler would only copy them. Only the trim is applied, as
+    // FFmpeg's atrim does it (by the samples seen since the first frame).
+    void PushPassing(AVFrame* frame);
+
     AVFilterGraph* m_graph = nullptr;
     AVFilterContext* m_in = nullptr;
     AVFilterContext* m_out = nullptr;
     std::string m_path;
     bool m_closed = false;
+    bool m_passing = false;
+    AVFrame* m_held = nullptr;   // the passing frame not yet drained
+    int m_heldFirst = 0;         // its first sample kept by the trim
+    int m_heldCount = 0;         // its samples kept by the trim
+    int m_passFormat = -1;       // the frames' sample format, rate and layout, which must not change
+    int m_passRate = 0;
+    uint64_t m_passMask = 0;
+    int m_passChannels = 0;
+    int64_t m_trimStart = 0;     // the trim's bounds (m_trimEnd < 0: none), counted as atrim counts
+    int64_t m_trimEnd = -1;
+    int64_t m_seen = 0;          // samples pushed so far
+    bool m_trimEnded = false;    // the trim's end was passed: every later frame is dropped
 };
+
+// Every sound through the filter graph, even one it would only copy (false: such sound passes it), for
+// tests.
+void SetSoundFilterGraphForTesting(bool always);
 
 // The packets of the pieces MPEG sound is decoded in side by side (0: the usual size), for tests.
 void SetSoundPiecePacketsForTesting(int packets);

@@ -564,6 +564,45 @@ TEST(AudioOutputTest, MpegSoundDecodedInPiecesSideBySideGivesTheWholeStreamsSamp
     }
 }
 
+TEST(AudioOutputTest, SoundAlreadyInTheOutputsFormatPassesTheFilterGraphUnchanged) {
+    // MPEG audio decodes to planar float, what the AC-3 encoder takes; the DV clip's sound is 16-bit,
+    // what PCM output takes. Each span, starting and ending within the source's frames or not, gives
+    // the bytes the filter graph gives.
+    const std::string mpeg = AudioScratch("passing.mp2");
+    RenderFixtureSound(mpeg, QIV_RENDER_AUDIO_MPEG, 2, 3, 44);
+    struct Case {
+        std::u16string source;
+        int kind;
+        const char* name;
+        int64_t in;
+        int64_t out;
+    };
+    const Case cases[] = {
+        {AudioWide(mpeg), QIV_RENDER_AUDIO_AC3, "mpeg-whole.ac3", 0, 44},
+        {AudioWide(mpeg), QIV_RENDER_AUDIO_AC3, "mpeg-span.ac3", 7, 30},
+        {MediaFixtures::FixturePath16("dv_ntsc.avi"), QIV_RENDER_AUDIO_PCM, "dv-whole.pcm", 0, 44},
+        {MediaFixtures::FixturePath16("dv_ntsc.avi"), QIV_RENDER_AUDIO_PCM, "dv-span.pcm", 5, 34},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<uint8_t>> outputs;
+        for (const bool graph : {true, false}) {
+            SetSoundFilterGraphForTesting(graph);
+            const std::string output = AudioScratch(std::string(graph ? "graph-" : "passed-") + c.name);
+            EndNotify notify;
+            RenderSound(c.source, SoundRequest(output, c.kind, 2, 3), notify, c.in, c.out);
+            EXPECT_EQ(notify.WaitEnd(), QIV_RENDER_END_COMPLETED);
+            EXPECT_TRUE(notify.errors.empty());
+            outputs.push_back(::TestSupport::ReadFileData(output));
+        }
+        SetSoundFilterGraphForTesting(false);
+        ASSERT_FALSE(outputs[0].empty());
+        EXPECT_TRUE(outputs[1] == outputs[0]) << "the passed sound differs from the filter graph's";
+    }
+    // The span's PCM is its frames' samples: 30 frames at 30000/1001 are 48048 sample frames.
+    EXPECT_EQ(std::filesystem::file_size(AudioScratch("passed-dv-span.pcm")), 48048u * 4);
+}
+
 TEST(AudioOutputTest, APullSourceThatStopsFailsTheRenderAndLeavesNoFile) {
     RampSource source;
     source.stopAt = 7;
