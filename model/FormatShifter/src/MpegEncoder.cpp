@@ -11,6 +11,7 @@
 #include "QivMpegRenderNotify.h"
 
 #include "CoreKit/LString.h"
+#include "FfmpegOnDemand/FfmpegOnDemand.h"
 #include "CoreKit/Log.h"
 #include "Utility/LVideoFormat.h"
 
@@ -339,6 +340,9 @@ int32_t MpegEncoder::FillBuffer(uint32_t, uint32_t, uint32_t, uint32_t, uint8_t*
 }
 
 ILMpegEncoder* CreateMpegEncoder() {
+    // An encoder made is an encode to come: FFmpeg's libraries load beside what its caller does first
+    // (a transition's renderers draw their first frames) instead of inside the encode's opening.
+    FfmpegOnDemand::LoadSoon();
     return new (std::nothrow) MpegEncoder();
 }
 

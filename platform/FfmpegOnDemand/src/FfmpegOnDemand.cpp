@@ -181,12 +181,16 @@ void WhenLoaded(void (*hook)()) {
 }
 
 void LoadSoon() {
-    // Detached: a library half loaded when the process ends needs nothing of the thread.
-    std::thread([] {
-        for (const Library library : {AVCODEC, AVFORMAT, SWRESAMPLE}) {
-            EnsureLoaded(library);
-        }
-    }).detach();
+    // Once a process: a later call finds the libraries loaded or loading.
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // Detached: a library half loaded when the process ends needs nothing of the thread.
+        std::thread([] {
+            for (const Library library : {AVCODEC, AVFORMAT, SWRESAMPLE}) {
+                EnsureLoaded(library);
+            }
+        }).detach();
+    });
 }
 
 } // namespace Velmora::FfmpegOnDemand

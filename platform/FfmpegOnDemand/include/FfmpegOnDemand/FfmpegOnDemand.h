@@ -17,6 +17,7 @@ FFMPEGONDEMAND_API void WhenLoaded(void (*hook)());
 // libavcodec, libavformat) on a thread of its own and returns: their loading runs beside the
 // program's other start-up work instead of inside its first FFmpeg call. A call that needs one of them
 // meanwhile waits for it, as a first call from two threads does; the hooks run on the loading thread.
+// Only the first call in a process starts the thread.
 FFMPEGONDEMAND_API void LoadSoon();
 
 } // namespace Velmora::FfmpegOnDemand
